@@ -1,0 +1,51 @@
+# Shared helpers for the project's targets.
+
+add_library(g4_warnings INTERFACE)
+target_compile_options(g4_warnings INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+
+add_library(g4_sanitize INTERFACE)
+if(G4_SANITIZE)
+  target_compile_options(g4_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(g4_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+if(G4_FUZZ)
+  # Coverage for the fuzzers in every library they link.
+  target_compile_options(g4_sanitize INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# g4_library(<name> [LINKS <targets>...])
+# One static library per source folder: every .cpp of the folder (not its
+# sub-folders) is compiled in. Headers are reached from the repository root,
+# as in #include "kiln/src/app/Log.h".
+function(g4_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} g4_sanitize PRIVATE ${ARG_PRIVATE_LINKS} g4_warnings)
+endfunction()
+
+# g4_test(<area> [LINKS <targets>...])
+# One GoogleTest program per test folder (tests/<area>), every .cpp in it,
+# registered with CTest under the label <area>.
+function(g4_test area)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${area})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${area} ENVIRONMENT "ALSOFT_DRIVERS=null;G4_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;G4_RUN_DIR=${G4_RUN_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# g4_fuzzer(<name> <source> LINKS ...): a libFuzzer target (G4_FUZZ=ON, clang).
+function(g4_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} g4_warnings)
+endfunction()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kiln {
+
+// Milliseconds since the timer's creation, from the monotonic clock. The
+// device manager creates it and destroys it.
+class Timer {
+public:
+    static Timer& getInstance();
+    static void destroyInstance();
+
+    // Wraps like a 32-bit tick count.
+    uint32_t getElapsedMs() const;
+
+    // The monotonic tick count of the system in milliseconds.
+    static uint32_t systemTicks();
+
+private:
+    Timer();
+    uint32_t startTicks_;
+};
+
+}  // namespace kiln
