@@ -1,0 +1,11 @@
+#pragma once
+// Process-wide developer switches decided once at start-up.
+
+namespace kiln {
+
+// The developer marker file was found in the folder current at launch. The
+// start-up sets it before anything reads it; it stays false otherwise.
+void setMarkerFilePresent(bool present);
+bool isMarkerFilePresent();
+
+}  // namespace kiln
