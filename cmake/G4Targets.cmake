@@ -37,8 +37,13 @@ function(g4_test area)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${area} ENVIRONMENT "ALSOFT_DRIVERS=null;G4_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;G4_RUN_DIR=${G4_RUN_DIR}"
+    PROPERTIES LABELS ${area}
     DISCOVERY_TIMEOUT 60)
+  # The environment is a list, which the discovery's PROPERTIES would split
+  # into separate properties; set it on the discovered tests instead.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${env_file} "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"ALSOFT_DRIVERS=null;G4_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;G4_RUN_DIR=${G4_RUN_DIR}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # g4_fuzzer(<name> <source> LINKS ...): a libFuzzer target (G4_FUZZ=ON, clang).

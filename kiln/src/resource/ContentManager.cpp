@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/app/ResourceBytes.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/resource/FileLookup.h"
 
@@ -28,11 +29,23 @@ bool ResourcePackage::open(const std::string& path) {
 }
 
 ContentManager& ContentManager::getInstance() {
-    if (!g_instance) g_instance = std::make_unique<ContentManager>();
+    if (!g_instance) {
+        g_instance = std::make_unique<ContentManager>();
+        // The engine services below the resource layer read through us from now on.
+        setResourceBytesReader([](const std::string& name, std::string& bytes) {
+            std::unique_ptr<ResourceData> data = ContentManager::getInstance().openResource(name);
+            if (!data || data->size() <= 0) return false;
+            const uint8_t* content = data->data();
+            if (!content) return false;
+            bytes.assign(reinterpret_cast<const char*>(content), static_cast<size_t>(data->size()));
+            return true;
+        });
+    }
     return *g_instance;
 }
 
 void ContentManager::releaseInstance() {
+    setResourceBytesReader(nullptr);
     g_instance.reset();
 }
 

@@ -1,0 +1,164 @@
+#include "kiln/src/resource/LocaleSet.h"
+
+#include "kiln/src/app/Text.h"
+
+namespace kiln {
+
+namespace {
+
+// Big-endian reads that never step past the end; the first failure is kept.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    size_t remaining() const { return size_ - pos_; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    bool readInt32(int32_t& value, const char* what) {
+        if (failed()) return false;
+        if (remaining() < 4) return fail(what, "is cut off");
+        const uint32_t u = (uint32_t{data_[pos_]} << 24) | (uint32_t{data_[pos_ + 1]} << 16) |
+                           (uint32_t{data_[pos_ + 2]} << 8) | uint32_t{data_[pos_ + 3]};
+        value = static_cast<int32_t>(u);
+        pos_ += 4;
+        return true;
+    }
+
+    bool readString(std::string& value, const char* what) {
+        if (failed()) return false;
+        if (remaining() < 2) return fail(what, "length is cut off");
+        const unsigned length = (unsigned{data_[pos_]} << 8) | unsigned{data_[pos_ + 1]};
+        if (length > kLocaleStringMax) return fail(what, "has a negative length");
+        if (remaining() - 2 < length) return fail(what, "runs past the end");
+        value.assign(reinterpret_cast<const char*>(data_ + pos_ + 2), length);
+        pos_ += 2 + length;
+        return true;
+    }
+
+    // A count of items each at least `minItemSize` bytes long; negative counts
+    // mean none. Refuses a count the remaining bytes cannot hold.
+    bool readCount(size_t& count, size_t minItemSize, const char* what) {
+        int32_t value = 0;
+        if (!readInt32(value, what)) return false;
+        count = value > 0 ? static_cast<size_t>(value) : 0;
+        if (count > remaining() / minItemSize) return fail(what, "is larger than the data");
+        return true;
+    }
+
+    bool fail(const char* what, const char* problem) {
+        if (!failed()) error_ = formatString("%s %s at byte %zu", what, problem, pos_);
+        return false;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    std::string error_;
+};
+
+void putInt32(std::vector<uint8_t>& out, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    out.push_back(static_cast<uint8_t>(u >> 24));
+    out.push_back(static_cast<uint8_t>(u >> 16));
+    out.push_back(static_cast<uint8_t>(u >> 8));
+    out.push_back(static_cast<uint8_t>(u));
+}
+
+void putString(std::vector<uint8_t>& out, const std::string& value) {
+    out.push_back(static_cast<uint8_t>(value.size() >> 8));
+    out.push_back(static_cast<uint8_t>(value.size()));
+    out.insert(out.end(), value.begin(), value.end());
+}
+
+}  // namespace
+
+bool readLocaleSet(const uint8_t* data, size_t size, LocaleSetData& out, std::string& error) {
+    out = {};
+    LocaleSetData set;
+    Reader in(data, size);
+    size_t count = 0;
+
+    if (in.readCount(count, 2, "language count")) {
+        set.languages.resize(count);
+        for (auto& name : set.languages)
+            if (!in.readString(name, "language name")) break;
+    }
+    if (in.readCount(count, 2, "key count")) {
+        set.keys.resize(count);
+        for (auto& key : set.keys)
+            if (!in.readString(key, "key")) break;
+    }
+    set.blocks.resize(set.languages.size());
+    for (auto& block : set.blocks) {
+        if (!in.readString(block.tag, "block tag")) break;
+        if (!in.readCount(count, 6, "entry count")) break;
+        block.entries.resize(count);
+        for (auto& [index, text] : block.entries) {
+            if (!in.readInt32(index, "key index")) break;
+            if (index < 0 || static_cast<size_t>(index) >= set.keys.size()) {
+                in.fail("key index", "is outside the keys");
+                break;
+            }
+            if (!in.readString(text, "text")) break;
+        }
+        if (in.failed()) break;
+    }
+
+    if (in.failed()) {
+        error = in.error();
+        return false;
+    }
+    out = std::move(set);
+    return true;
+}
+
+bool writeLocaleSet(const LocaleSetData& set, std::vector<uint8_t>& out, std::string& error) {
+    if (set.blocks.size() != set.languages.size()) {
+        error = formatString("%zu text blocks for %zu languages", set.blocks.size(), set.languages.size());
+        return false;
+    }
+    const auto tooLong = [&](const std::string& s) {
+        if (s.size() <= kLocaleStringMax) return false;
+        error = formatString("a string of %zu bytes is longer than %zu", s.size(), kLocaleStringMax);
+        return true;
+    };
+    if (set.languages.size() > INT32_MAX || set.keys.size() > INT32_MAX) {
+        error = "too many languages or keys";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    putInt32(bytes, static_cast<int32_t>(set.languages.size()));
+    for (const auto& name : set.languages) {
+        if (tooLong(name)) return false;
+        putString(bytes, name);
+    }
+    putInt32(bytes, static_cast<int32_t>(set.keys.size()));
+    for (const auto& key : set.keys) {
+        if (tooLong(key)) return false;
+        putString(bytes, key);
+    }
+    for (const auto& block : set.blocks) {
+        if (tooLong(block.tag)) return false;
+        if (block.entries.size() > INT32_MAX) {
+            error = "too many entries";
+            return false;
+        }
+        putString(bytes, block.tag);
+        putInt32(bytes, static_cast<int32_t>(block.entries.size()));
+        for (const auto& [index, text] : block.entries) {
+            if (index < 0 || static_cast<size_t>(index) >= set.keys.size()) {
+                error = formatString("key index %d is outside the %zu keys", index, set.keys.size());
+                return false;
+            }
+            if (tooLong(text)) return false;
+            putInt32(bytes, index);
+            putString(bytes, text);
+        }
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+}  // namespace kiln

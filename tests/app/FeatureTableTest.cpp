@@ -1,0 +1,304 @@
+// The graphics feature table: lookups, marks, the quality figure and the
+// benchmark's budgets.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kiln/src/app/FeatureTable.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using kiln::FeatureTable;
+
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path) : old_(getcwd(nullptr, 0)) { EXPECT_EQ(chdir(path.c_str()), 0); }
+    ~WorkingFolder() {
+        if (chdir(old_) != 0) std::abort();
+        std::free(old_);
+    }
+
+private:
+    char* old_;
+};
+
+std::string runFolder() {
+    const char* dir = std::getenv("G4_RUN_DIR");
+    return dir ? dir : "";
+}
+
+// Feature rows named F1..Fn with the given marks and GPU costs; CPU and memory
+// cost nothing and have generous budgets; the GPU thresholds (time, weight)
+// from row 1 to row 5 are (5000, 10), (4000, 20), (3300, 30), (1000, 40), (300, 100).
+std::string gpuTable(const std::vector<std::pair<std::string, std::string>>& features) {
+    static const char* thresholds[] = {"5000,10", "4000,20", "3300,30", "1000,40", "300,100"};
+    std::string text =
+        "metha,Feature type,CPU (200),RAM (300),GPU (500),CPU_TIME,CPU_WEIGHT,RAM_TIME,RAM_WEIGHT,"
+        "GPU_TIME,GPU_WEIGHT\n";
+    for (size_t i = 0; i < features.size() || i < 5; ++i) {
+        if (i < features.size())
+            text += features[i].first + ",F" + std::to_string(i + 1) + ",0,0," + features[i].second;
+        else
+            text += ",,,,";
+        text += i < 5 ? std::string(",100000,1000,100000,1000,") + thresholds[i] : std::string(",,,,,,");
+        text += "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> markColumn(const FeatureTable& table) {
+    std::vector<std::string> marks;
+    for (size_t row = 1; row < table.rows().size(); ++row) marks.push_back(table.getCell(row, 0));
+    return marks;
+}
+
+}  // namespace
+
+TEST(FeatureTable, SplitsLinesAndCellsAsWritten) {
+    FeatureTable table;
+    table.parseText("a,,b,\nc\n\nd,e\r\n");
+    const std::vector<std::vector<std::string>> expected = {{"a", "", "b"}, {"c"}, {}, {"d", "e\r"}};
+    EXPECT_EQ(table.rows(), expected);
+    EXPECT_EQ(table.getCell(0, 1), "");
+    EXPECT_EQ(table.getCell(1, 1), "");  // past the row's end
+    EXPECT_EQ(table.getCell(9, 0), "");
+    EXPECT_EQ(table.getCell(0, -1), "");
+}
+
+TEST(FeatureTable, FindsColumnsByTheWholeHeaderCell) {
+    FeatureTable table;
+    table.parseText(
+        " Metha ,feature TYPE,CPU,CPU (200),Feature,,GPU (500)\r\n"
+        "x,LOWER_X\n"
+        ",EMPTY_MARK\n"
+        "-,OFF\n"
+        "2,LEVEL2\n"
+        "X,ON\n");
+    EXPECT_EQ(table.findColumn(0, "metha"), 0);
+    EXPECT_EQ(table.findColumn(0, "Feature type"), 1);
+    EXPECT_EQ(table.findColumn(0, "CPU (200)"), 3);  // not the prefix "CPU"
+    EXPECT_EQ(table.findColumn(0, "CPU"), 2);
+    EXPECT_EQ(table.findColumn(0, "GPU (500)"), 6);   // the carriage return is trimmed
+    EXPECT_EQ(table.findColumn(0, "RAM (300)"), -1);  // the empty header cell matches nothing
+    EXPECT_EQ(table.findColumn(7, "metha"), -1);
+    EXPECT_EQ(table.findRow(1, "ON"), 5);
+    EXPECT_EQ(table.findRow(1, "on"), -1);
+    EXPECT_EQ(table.findRow(-1, "ON"), -1);
+
+    const struct {
+        const char* name;
+        bool enabled;
+        int level;
+        const char* mark;
+    } cases[] = {
+        {"LOWER_X", true, 0, "x"}, {"EMPTY_MARK", true, 0, ""}, {"OFF", false, 0, "-"},
+        {"LEVEL2", false, 2, "2"}, {"ON", true, 0, "X"},        {"ABSENT", true, -1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.isFeatureEnabled(c.name), c.enabled) << c.name;
+        EXPECT_EQ(table.getFeatureLevel(c.name), c.level) << c.name;
+        EXPECT_EQ(table.getFeatureMark(c.name), c.mark) << c.name;
+    }
+}
+
+TEST(FeatureTable, MarksAreWrittenIntoTheTwelveFeatureRows) {
+    // Fourteen feature rows: the two past the twelfth keep their cells.
+    std::string text = "metha,Feature type\n";
+    for (int i = 1; i <= 14; ++i) text += "X,F" + std::to_string(i) + "\n";
+    FeatureTable table;
+    table.parseText(text);
+
+    std::array<int8_t, 20> marks;
+    marks.fill(0);
+    marks[0] = -1;
+    marks[1] = 1;
+    marks[2] = 2;
+    marks[3] = 4;
+    marks[4] = 9;  // not a mark: the cell stays
+    table.setFeatureMarks(marks);
+    const std::vector<std::string> expected = {"X", "1", "2", "4", "X", "-", "-", "-", "-", "-", "-", "-", "X", "X"};
+    EXPECT_EQ(markColumn(table), expected);
+    EXPECT_EQ(table.getQualityPercentage(), 20);  // "X" and "1" count: 2 * 833 / 100 = 16 -> 20
+
+    std::array<int8_t, 3> firstThree{};
+    EXPECT_EQ(table.getFeatureMarks(firstThree), 3u);
+    EXPECT_EQ(firstThree, (std::array<int8_t, 3>{-1, 1, 2}));
+    std::array<int8_t, 30> all{};
+    EXPECT_EQ(table.getFeatureMarks(all), 12u);
+
+    // Fewer marks than rows leave the rest as they were.
+    const int8_t one[] = {0};
+    table.setFeatureMarks(one);
+    EXPECT_EQ(table.featureMarks()[0], 0);
+    EXPECT_EQ(table.featureMarks()[3], 4);
+}
+
+TEST(FeatureTable, MarkColumnIsInsertedWhenTheHeaderLacksIt) {
+    FeatureTable table;
+    table.parseText("Feature type,GPU (500)\nA,10\nB,20\n");
+    EXPECT_TRUE(table.isFeatureEnabled("A"));
+    const int8_t marks[] = {0, -1};
+    table.setFeatureMarks(marks);
+    EXPECT_EQ(table.rows()[0], (std::vector<std::string>{"metha", "Feature type", "GPU (500)"}));
+    EXPECT_FALSE(table.isFeatureEnabled("A"));
+    EXPECT_TRUE(table.isFeatureEnabled("B"));
+    EXPECT_EQ(table.sumColumn("GPU (500)"), 20.0f);
+}
+
+TEST(FeatureTable, QualityIsOneCappedFormula) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 10}, {3, 20}, {6, 50}, {10, 80}, {11, 90}, {12, 100}, {20, 100}};
+    for (const auto& [counted, percent] : cases) EXPECT_EQ(kiln::qualityPercentage(counted), percent) << counted;
+
+    std::string text = "metha,Feature type,GPU (500)\n";
+    for (int i = 1; i <= 12; ++i) text += "-,F" + std::to_string(i) + ",0\n";
+    FeatureTable table;
+    table.parseText(text);
+    std::array<int8_t, 12> on;
+    on.fill(-1);
+    table.setFeatureMarks(on);
+    EXPECT_EQ(table.getQualityPercentage(), 100);
+
+    // The benchmark's figure agrees with the marks' figure.
+    on[0] = on[1] = 0;
+    table.setFeatureMarks(on);
+    const int fromMarks = table.getQualityPercentage();
+    table.evaluateBenchmark(1, 1, 1, true);
+    EXPECT_EQ(table.getQualityPercentage(), fromMarks);
+    EXPECT_EQ(fromMarks, 80);
+}
+
+TEST(FeatureTable, SumsCountOnlyNamedFeaturesThatAreNotOff) {
+    FeatureTable table;
+    table.parseText("metha,Feature type,GPU (500)\nX,A,10\n-,B,100\n1,C,2.5\nX,,1000\nX,D,12abc\nX,E,abc\nX,F,inf\n");
+    EXPECT_FLOAT_EQ(table.sumColumn("GPU (500)"), 24.5f);
+    EXPECT_EQ(table.sumColumn("RAM (300)"), 0.0f);
+}
+
+TEST(FeatureTable, LowersTheFeatureWithTheHighestCostPerLevel) {
+    FeatureTable table;
+    table.parseText(gpuTable({{"X", "10"}, {"1", "30"}, {"2", "40"}, {"X", "15"}, {"-", "90"}}));
+    testing::internal::CaptureStdout();
+    table.lowerCostliestFeature("GPU (500)");  // 10/1, 30/2, 40/3, 15/1: F2 and F4 tie, the first wins
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Disable feature: GPU (500) witch score: F2"),
+              std::string::npos);
+    EXPECT_EQ(table.getFeatureMark("F2"), "-");
+    table.lowerCostliestFeature("GPU (500)");
+    EXPECT_EQ(table.getFeatureMark("F4"), "-");
+    table.lowerCostliestFeature("GPU (500)");
+    EXPECT_EQ(table.getFeatureMark("F3"), "-");
+}
+
+TEST(FeatureTable, BenchmarkJudgesWithoutShadersThreeSecondsSlower) {
+    const std::string text = gpuTable({{"X", "40"}, {"X", "30"}, {"X", "20"}});
+
+    FeatureTable withShaders;
+    withShaders.parseText(text);
+    withShaders.evaluateBenchmark(1, 1, 200.7f, true);  // budget 100: the sum 90 fits
+    EXPECT_EQ(withShaders.getScore(), 200);
+    EXPECT_EQ(markColumn(withShaders), (std::vector<std::string>{"X", "X", "X", "X", "X"}));
+
+    FeatureTable without;
+    without.parseText(text);
+    without.evaluateBenchmark(1, 1, 200.7f, false);  // judged as 3200.7: budget 30
+    EXPECT_EQ(without.getScore(), 200);
+    EXPECT_EQ(markColumn(without), (std::vector<std::string>{"-", "-", "X", "X", "X"}));
+    EXPECT_EQ(without.featureMarks()[0], 0);
+    EXPECT_EQ(without.featureMarks()[2], -1);
+    EXPECT_EQ(without.getQualityPercentage(), kiln::qualityPercentage(1));
+}
+
+TEST(FeatureTable, TextureQualityClimbsLevelsAndIsNeverSwitchedOff) {
+    FeatureTable table;
+    std::string text = gpuTable({{"1", "60"}, {"X", "20"}});
+    text.replace(text.find(",F1,"), 4, ",CS_TEXTURE_QUALITY,");
+    table.parseText(text);
+    table.evaluateBenchmark(1, 1, 9000, true);  // slower than every threshold: budget 0
+    EXPECT_EQ(table.getFeatureMark("CS_TEXTURE_QUALITY"), "3");
+    EXPECT_EQ(table.getFeatureMark("F2"), "-");
+    EXPECT_EQ(table.featureMarks()[0], 3);
+    EXPECT_EQ(table.featureMarks()[1], 0);
+}
+
+TEST(FeatureTable, ParseTakesTheMarksOfTheTable) {
+    FeatureTable fresh;
+    EXPECT_EQ(fresh.featureMarks()[0], -1);
+    EXPECT_EQ(fresh.featureMarks()[2], 1);
+
+    FeatureTable table;
+    table.parseText(gpuTable({{"-", "1"}, {"x", "1"}, {"3", "1"}, {"", "1"}}));
+    EXPECT_EQ(table.featureMarks()[0], 0);
+    EXPECT_EQ(table.featureMarks()[1], -1);
+    EXPECT_EQ(table.featureMarks()[2], 3);
+    EXPECT_EQ(table.featureMarks()[3], -1);
+    // A benchmark with room for everything keeps what the table switched off.
+    table.evaluateBenchmark(1, 1, 1, true);
+    EXPECT_FALSE(table.isFeatureEnabled("F1"));
+    EXPECT_TRUE(table.isFeatureEnabled("F2"));
+}
+
+TEST(FeatureTable, ScoreAndMissingTable) {
+    FeatureTable table;
+    table.setScore(15000);
+    EXPECT_FALSE(table.isHighPerformance());
+    table.setScore(15001);
+    EXPECT_TRUE(table.isHighPerformance());
+
+    testsupport::TempDir dir;
+    WorkingFolder here(dir.path());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(table.parse("store/config.csv"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[FATAL_ERROR] FeatureTable::parse()"), std::string::npos);
+    EXPECT_TRUE(table.isFeatureEnabled("SHADER"));
+    table.evaluateBenchmark(1, 1, 1, false);  // nothing to judge, nothing to break
+    EXPECT_EQ(table.getQualityPercentage(), 0);
+}
+
+TEST(ShippedFeatureTable, TurnsShadersOffAndNamesEveryFeature) {
+    ASSERT_FALSE(runFolder().empty());
+    WorkingFolder here(runFolder());
+    FeatureTable table;
+    ASSERT_TRUE(table.parse("store/config.csv"));
+    for (const char* column : {"metha", "Feature type", "CPU (200)", "RAM (300)", "GPU (500)", "CPU_TIME", "CPU_WEIGHT",
+                               "RAM_TIME", "RAM_WEIGHT", "GPU_TIME", "GPU_WEIGHT"})
+        EXPECT_GE(table.findColumn(0, column), 0) << column;
+    const char* features[] = {"SHADER",
+                              "CS_SHADER",
+                              "CS_TEXTURE_QUALITY",
+                              "CS_HIGTH_PARTICLE_GAME_PLAY",
+                              "CS_SUN_STAFF_ZICURATE",
+                              "CS_ENABLE_GRASS_ZICURATE",
+                              "CS_CLOUD_ZICURATE",
+                              "CS_FOG_ZICURATE",
+                              "CS_PARTICLE_ZICURATE",
+                              "CS_LENS_FLARE_ZICURATE",
+                              "CS_HIGTH_WATER_ZICURATE"};
+    for (const char* name : features) EXPECT_GT(table.findRow(1, name), 0) << name;
+    EXPECT_EQ(table.rows().size(), 13u);
+    EXPECT_EQ(table.featureMarks()[2], 1);
+
+    // A fast machine without shaders (as every machine is here) keeps every
+    // other feature; the shaders stay off.
+    table.evaluateBenchmark(5, 20, 10, false);
+    EXPECT_FALSE(table.isFeatureEnabled("SHADER"));
+    EXPECT_FALSE(table.isFeatureEnabled("CS_SHADER"));
+    for (size_t i = 3; i < std::size(features); ++i) EXPECT_TRUE(table.isFeatureEnabled(features[i])) << features[i];
+    EXPECT_EQ(table.getFeatureLevel("CS_TEXTURE_QUALITY"), 1);
+    EXPECT_EQ(table.getQualityPercentage(), 80);  // ten of twelve rows on
+
+    // A slow one loses features until each resource fits its budget (the
+    // slowest tier: 40, 120 and 100).
+    table.evaluateBenchmark(150, 300, 800, false);
+    EXPECT_LE(table.sumColumn("CPU (200)"), 40.0f);
+    EXPECT_LE(table.sumColumn("RAM (300)"), 120.0f);
+    EXPECT_LE(table.sumColumn("GPU (500)"), 100.0f);
+    EXPECT_NE(table.getFeatureMark("CS_TEXTURE_QUALITY"), "-");
+    EXPECT_FALSE(table.isFeatureEnabled("CS_HIGTH_PARTICLE_GAME_PLAY"));
+    EXPECT_LT(table.getQualityPercentage(), 80);
+}
