@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/data/Documents.h"
 #include "game/data/JsonFields.h"
 #include "game/data/StoryStore.h"
-#include "game/data/XmlText.h"
+#include "game/data/XmlDocument.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Random.h"
 
@@ -20,11 +19,6 @@ namespace {
 std::unique_ptr<CPuzzleStore>& instance() {
     static std::unique_ptr<CPuzzleStore> store;
     return store;
-}
-
-const char* attributeText(const TiXmlElement* element, const char* name) {
-    const char* value = element->Attribute(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -39,18 +33,9 @@ void CPuzzleStore::Release() {
 }
 
 bool CPuzzleStore::Load(const std::string& documentId) {
-    std::string text;
-    readDocument(documentId, text);
     TiXmlDocument document;
-    if (!parseXmlText(text, document)) {
-        std::printf("error: can't parse params document\n");
-        return false;
-    }
-    const TiXmlElement* root = document.FirstChildElement("document");
-    if (!root) {
-        std::printf("FAILED: can't find <document>\n");
-        return false;
-    }
+    const TiXmlElement* root = openDocumentRoot(documentId, document);
+    if (!root) return false;
     const TiXmlElement* firstStage = root->FirstChildElement("stage");
     if (!firstStage) {
         std::printf("FAILED: can't find any <stage>\n");
@@ -58,7 +43,7 @@ bool CPuzzleStore::Load(const std::string& documentId) {
     }
     for (const TiXmlElement* element = firstStage; element; element = element->NextSiblingElement("stage")) {
         PuzzleStage stage;
-        stage.name = attributeText(element, "name");
+        stage.name = textAttribute(element, "name");
         const TiXmlElement* firstLevel = element->FirstChildElement("level");
         if (!firstLevel) {
             std::printf("FAILED: can't find any <level>\n");
@@ -67,11 +52,11 @@ bool CPuzzleStore::Load(const std::string& documentId) {
         for (const TiXmlElement* levelElement = firstLevel; levelElement;
              levelElement = levelElement->NextSiblingElement("level")) {
             PuzzleLevel level;
-            level.name = attributeText(levelElement, "name");
+            level.name = textAttribute(levelElement, "name");
             if (const TiXmlElement* params = levelElement->FirstChildElement("params")) {
-                level.roundMode = attributeText(params, "roundmode");
+                level.roundMode = textAttribute(params, "roundmode");
                 params->QueryIntAttribute("roundmode_level", &level.roundModeLevel);
-                level.unlockType = CStoryStore::FindUnlockType(attributeText(params, "unlock_type"));
+                level.unlockType = CStoryStore::FindUnlockType(textAttribute(params, "unlock_type"));
                 params->QueryIntAttribute("common_light_rings", &level.commonLightRings);
                 params->QueryIntAttribute("common_exp", &level.commonExp);
                 applyTypedParams(params, level.params);
@@ -86,7 +71,7 @@ bool CPuzzleStore::Load(const std::string& documentId) {
         for (const TiXmlElement* rewardElement = firstReward; rewardElement;
              rewardElement = rewardElement->NextSiblingElement("reward")) {
             PuzzleReward reward;
-            reward.name = attributeText(rewardElement, "name");
+            reward.name = textAttribute(rewardElement, "name");
             rewardElement->QueryIntAttribute("chance", &reward.chance);  // missing or not a number: 0
             stage.rewards.push_back(std::move(reward));
         }

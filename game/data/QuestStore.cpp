@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "game/data/Documents.h"
 #include "game/data/JsonFields.h"
 #include "game/data/StoryStore.h"
-#include "game/data/XmlText.h"
+#include "game/data/XmlDocument.h"
 #include "kiln/src/app/Random.h"
 
 const char* const QuestStep::kRewardNames[QuestStep::RewardCount] = {
@@ -26,11 +25,6 @@ constexpr const char* kStatusNames[] = {"closed", "opened", "bronze", "silver", 
 std::unique_ptr<CQuestStore>& instance() {
     static std::unique_ptr<CQuestStore> store;
     return store;
-}
-
-const char* attributeText(const TiXmlElement* element, const char* name) {
-    const char* value = element->Attribute(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -67,18 +61,9 @@ int CQuestStore::StatusFromName(const std::string& name) {
 }
 
 bool CQuestStore::Load(const std::string& documentId) {
-    std::string text;
-    readDocument(documentId, text);
     TiXmlDocument document;
-    if (!parseXmlText(text, document)) {
-        std::printf("error: can't parse params document\n");
-        return false;
-    }
-    const TiXmlElement* root = document.FirstChildElement("document");
-    if (!root) {
-        std::printf("FAILED: can't find <document>\n");
-        return false;
-    }
+    const TiXmlElement* root = openDocumentRoot(documentId, document);
+    if (!root) return false;
     const TiXmlElement* prize = root->FirstChildElement("win_prize");
     if (!prize) {
         std::printf("FAILED: can't find any <win_prize>\n");
@@ -95,7 +80,7 @@ bool CQuestStore::Load(const std::string& documentId) {
     // Every element from the first path on is a path, and every element from
     // a path's first step on is a step.
     for (const TiXmlElement* path = firstPath; path; path = path->NextSiblingElement()) {
-        const int pathIndex = QuestIndexFromName(attributeText(path, "name"));
+        const int pathIndex = QuestIndexFromName(textAttribute(path, "name"));
         const TiXmlElement* firstStep = path->FirstChildElement("step");
         if (!firstStep) {
             std::printf("FAILED: can't find any <level>\n");
@@ -104,14 +89,14 @@ bool CQuestStore::Load(const std::string& documentId) {
         for (const TiXmlElement* element = firstStep; element; element = element->NextSiblingElement()) {
             QuestStep step;
             step.path = pathIndex;
-            step.number = static_cast<int16_t>(std::strtol(attributeText(element, "name"), nullptr, 10));
+            step.number = static_cast<int16_t>(std::strtol(textAttribute(element, "name").c_str(), nullptr, 10));
             const TiXmlElement* params = element->FirstChildElement("params");
             if (!params) {
                 std::printf("FAILED: can't find any <params>\n");
                 return false;
             }
-            step.roundMode = attributeText(params, "roundmode");
-            step.unlockType = CStoryStore::FindUnlockType(attributeText(params, "unlock_type"));
+            step.roundMode = textAttribute(params, "roundmode");
+            step.unlockType = CStoryStore::FindUnlockType(textAttribute(params, "unlock_type"));
             double gold = 0.0;
             if (params->QueryDoubleAttribute("timer_medal_gold", &gold) == TIXML_SUCCESS)
                 step.timerMedalGold = std::strtof(params->Attribute("timer_medal_gold"), nullptr);

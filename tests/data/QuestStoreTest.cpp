@@ -199,7 +199,8 @@ TEST(QuestStore, MalformedDocumentsReportAndKeepWhatWasRead) {
     }
     ScopedDocuments none(std::map<std::string, std::string>{});
     CQuestStore store;
-    EXPECT_EQ(printedBy([&] { EXPECT_FALSE(store.Load("game_quest_mod")); }), "error: can't parse params document\n");
+    // A document that cannot be read is reported by whoever provides documents, not twice here.
+    EXPECT_EQ(printedBy([&] { EXPECT_FALSE(store.Load("game_quest_mod")); }), "");
 }
 
 TEST(QuestStore, StatusNames) {
