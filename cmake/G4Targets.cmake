@@ -26,6 +26,11 @@ function(g4_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} g4_sanitize PRIVATE ${ARG_PRIVATE_LINKS} g4_warnings)
 endfunction()
 
+# The shared outside test sets: beside the checkout, or beside the folder of
+# worktrees the checkout is in.
+find_path(G4_TESTDATA_DIR NAMES pngsuite
+  PATHS ${PROJECT_SOURCE_DIR}/../shared/testdata ${PROJECT_SOURCE_DIR}/../../shared/testdata NO_DEFAULT_PATH)
+
 # g4_test(<area> [LINKS <targets>...])
 # One GoogleTest program per test folder (tests/<area>), every .cpp in it,
 # registered with CTest under the label <area>.
@@ -39,10 +44,14 @@ function(g4_test area)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${area}
     DISCOVERY_TIMEOUT 60)
-  # The environment is a list, which the discovery's PROPERTIES would split
-  # into separate properties; set it on the discovered tests instead.
+  # gtest_discover_tests splits a list-valued property into separate words, so
+  # the environment is set on the discovered tests by a file CTest reads after.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
-  file(WRITE ${env_file} "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"ALSOFT_DRIVERS=null;G4_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;G4_RUN_DIR=${G4_RUN_DIR}\")\nendif()\n")
+  file(WRITE ${env_file}
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}\")\n"
+    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 

@@ -1,13 +1,25 @@
 #include "game/data/Documents.h"
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/resource/FileResource.h"
+#include "kiln/src/resource/ResourceManager.h"
 
 namespace {
 
-bool readFromResources(const std::string& id, std::string& /*text*/) {
-    // Wired to the resource manager once the resource kinds are in place.
-    kiln::Log::getInstance().warning("ERROR: Resource '%s' Not found\n", id.c_str());
-    return false;
+// Documents are "file" resources of the lists, loaded on first use.
+bool readFromResources(const std::string& id, std::string& text) {
+    kiln::Resource* resource = kiln::ResourceManager::getInstance().getResource(id);
+    if (!resource) return false;  // the manager has reported the unknown id
+    auto* file = dynamic_cast<kiln::FileResource*>(resource);
+    if (!file) {
+        kiln::Log::getInstance().warning("Document '%s' is not a file resource\n", id.c_str());
+        return false;
+    }
+    kiln::FileStream* stream = file->stream();
+    const char* bytes = stream ? stream->getText() : nullptr;
+    if (!bytes) return false;  // the stream has reported the unreadable file
+    text.assign(bytes, static_cast<size_t>(stream->getSize()));
+    return true;
 }
 
 DocumentProvider& provider() {

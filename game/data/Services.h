@@ -1,8 +1,8 @@
 #pragma once
 // What the data stores take from the engine besides their documents: the
 // player-visible text of a locale key, and the int values of the resource
-// lists. Start-up installs the locale manager and the resource manager here;
-// tests install their own tables.
+// lists. By default they come from the locale manager and the resource
+// manager; tests install their own tables.
 
 #include <functional>
 #include <string>
@@ -12,8 +12,8 @@ using LocaleTextSource = std::function<std::u16string(const std::string& key)>;
 // Answers the int value that the resource lists give an id.
 using ResourceIntSource = std::function<int(const std::string& id)>;
 
-// An empty source restores the default: texts "Not_Found:" + key (what the
-// locale manager shows for a key it lacks), and -1 for every int.
+// An empty source restores the default: the locale manager's text and the
+// resource manager's int.
 void setLocaleTextSource(LocaleTextSource source);
 void setResourceIntSource(ResourceIntSource source);
 

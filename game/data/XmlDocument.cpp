@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "game/data/Documents.h"
-#include "game/data/XmlText.h"
+#include "kiln/src/resource/XmlText.h"
 
 const TiXmlElement* openDocumentRoot(const std::string& id, TiXmlDocument& doc) {
     std::string text;
     if (!readDocument(id, text)) return nullptr;
-    if (!parseXmlText(text, doc)) {
+    if (!kiln::parseXmlText(doc, text)) {
         std::fputs("error: can't parse params document\n", stdout);
         return nullptr;
     }

@@ -17,18 +17,6 @@ namespace {
 
 using kiln::FeatureTable;
 
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& path) : old_(getcwd(nullptr, 0)) { EXPECT_EQ(chdir(path.c_str()), 0); }
-    ~WorkingFolder() {
-        if (chdir(old_) != 0) std::abort();
-        std::free(old_);
-    }
-
-private:
-    char* old_;
-};
-
 std::string runFolder() {
     const char* dir = std::getenv("G4_RUN_DIR");
     return dir ? dir : "";
@@ -251,7 +239,7 @@ TEST(FeatureTable, ScoreAndMissingTable) {
     EXPECT_TRUE(table.isHighPerformance());
 
     testsupport::TempDir dir;
-    WorkingFolder here(dir.path());
+    testsupport::ScopedCwd here(dir.path());
     testing::internal::CaptureStdout();
     EXPECT_FALSE(table.parse("store/config.csv"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[FATAL_ERROR] FeatureTable::parse()"), std::string::npos);
@@ -262,7 +250,7 @@ TEST(FeatureTable, ScoreAndMissingTable) {
 
 TEST(ShippedFeatureTable, TurnsShadersOffAndNamesEveryFeature) {
     ASSERT_FALSE(runFolder().empty());
-    WorkingFolder here(runFolder());
+    testsupport::ScopedCwd here(runFolder());
     FeatureTable table;
     ASSERT_TRUE(table.parse("store/config.csv"));
     for (const char* column : {"metha", "Feature type", "CPU (200)", "RAM (300)", "GPU (500)", "CPU_TIME", "CPU_WEIGHT",

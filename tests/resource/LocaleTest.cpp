@@ -66,18 +66,6 @@ bool load(LocaleManager& locale, const std::vector<uint8_t>& bytes) {
     return locale.loadFromMemory(bytes.data(), bytes.size());
 }
 
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& path) : old_(getcwd(nullptr, 0)) { EXPECT_EQ(chdir(path.c_str()), 0); }
-    ~WorkingFolder() {
-        if (chdir(old_) != 0) std::abort();
-        std::free(old_);
-    }
-
-private:
-    char* old_;
-};
-
 std::string runFolder() {
     const char* dir = std::getenv("G4_RUN_DIR");
     return dir ? dir : "";
@@ -217,7 +205,7 @@ TEST(LocaleManager, RefusesMalformedSetsAndForgetsTheOldOne) {
 
 TEST(LocaleManager, MissingSetLoadsNothing) {
     testsupport::TempDir dir;
-    WorkingFolder here(dir.path());
+    testsupport::ScopedCwd here(dir.path());
     LocaleManager locale;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(locale.load("locales/QLX_2.1"));
@@ -264,7 +252,7 @@ TEST(LocaleIni, GivesAPlainFolderNameOrEnglish) {
 
 TEST(ShippedLocale, EnglishHasTheTextsOfTheShell) {
     ASSERT_FALSE(runFolder().empty());
-    WorkingFolder here(runFolder());
+    testsupport::ScopedCwd here(runFolder());
     LocaleManager locale;
     ASSERT_TRUE(locale.load("locales/QLX_2.1"));
     const std::string language = kiln::languageFromLocaleIni(testsupport::readFile("locale.ini"));

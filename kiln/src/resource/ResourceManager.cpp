@@ -1,0 +1,366 @@
+#include "kiln/src/resource/ResourceManager.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kiln/src/app/Log.h"
+#include "kiln/src/app/Text.h"
+#include "kiln/src/resource/FileResource.h"
+#include "kiln/src/resource/FileStream.h"
+#include "kiln/src/resource/XmlText.h"
+
+namespace kiln {
+namespace {
+
+std::unique_ptr<ResourceManager> g_instance;
+
+const char* nameAt(const char* const* names, int count, int index) {
+    return index >= 0 && index < count ? names[index] : "";
+}
+
+const char* attributeOf(const TiXmlElement& element, const char* name) {
+    const char* value = element.Attribute(name);
+    return value ? value : "";
+}
+
+// The first text node among the element's children.
+const char* firstText(const TiXmlElement& element) {
+    for (const TiXmlNode* node = element.FirstChild(); node; node = node->NextSibling())
+        if (const TiXmlText* text = node->ToText()) return text->Value();
+    return nullptr;
+}
+
+// The candidate elements of an entry, in the order they are tried.
+std::vector<const TiXmlElement*> candidatesOf(const TiXmlElement& resource, const char* language,
+                                              const char* resolution) {
+    std::vector<const TiXmlElement*> found;
+    if (*language && *resolution) {
+        for (const TiXmlElement* l = resource.FirstChildElement(language); l; l = l->NextSiblingElement(language))
+            if (const TiXmlElement* r = l->FirstChildElement(resolution)) found.push_back(r);
+        for (const TiXmlElement* r = resource.FirstChildElement(resolution); r; r = r->NextSiblingElement(resolution))
+            if (const TiXmlElement* l = r->FirstChildElement(language)) found.push_back(l);
+    }
+    if (*language)
+        for (const TiXmlElement* l = resource.FirstChildElement(language); l; l = l->NextSiblingElement(language))
+            found.push_back(l);
+    if (*resolution)
+        for (const TiXmlElement* r = resource.FirstChildElement(resolution); r; r = r->NextSiblingElement(resolution))
+            found.push_back(r);
+    found.push_back(&resource);
+    return found;
+}
+
+}  // namespace
+
+const char* const ResourceManager::kLanguageNames[kLanguageCount] = {
+    "english", "english_us", "german",     "french",        "italian", "russian", "japanese",
+    "spanish", "spanish_us", "portuguese", "portuguese_br", "korean",  "chinese",
+};
+
+const char* const ResourceManager::kResolutionNames[kResolutionCount] = {
+    "screen1920x1080",
+    "screen1024x768",
+    "screen854x480",
+};
+
+ResourceManager& ResourceManager::getInstance() {
+    if (!g_instance) g_instance.reset(new ResourceManager());
+    return *g_instance;
+}
+
+void ResourceManager::releaseInstance() {
+    if (!g_instance) return;
+    // Resources may reach the manager while they unload, so it stays in place until they are done.
+    g_instance->unloadAll();
+    g_instance.reset();
+}
+
+ResourceManager::ResourceManager() {
+    factory_.registerType<FileResource>(FileResource::kTypeName, FileResource::kDefaultWeight);
+}
+
+ResourceManager::~ResourceManager() {
+    unloadAll();
+}
+
+void ResourceManager::unloadAll() {
+    for (auto& [id, value] : entries_) {
+        Resource* resource = value->resource();
+        if (resource && resource->isLoaded()) {
+            resource->unload();
+            resource->setProgress(0.0f);
+        }
+    }
+}
+
+bool ResourceManager::loadListFile(const std::string& path, int languageIndex, int resolutionIndex, std::string& errors,
+                                   bool reloadChanged) {
+    FileStream stream;
+    if (!stream.open(path, 0, true)) {
+        KILN_ERROR("ResourceManager::loadListFile() Can't open resource list '%s'\n", path.c_str());
+        return false;
+    }
+    const size_t known = errors.size();
+    const bool read = loadList(stream.getText(), languageIndex, resolutionIndex, errors, reloadChanged);
+    if (!read)
+        KILN_ERROR("ResourceManager::loadListFile() Can't read resource list '%s'\n", path.c_str());
+    else if (errors.size() > known)
+        KILN_WARNING("ResourceManager::loadListFile() '%s':\n%s", path.c_str(), errors.c_str() + known);
+    return read;
+}
+
+bool ResourceManager::loadList(const char* text, int languageIndex, int resolutionIndex, std::string& errors,
+                               bool reloadChanged) {
+    finishCurrentResource();
+    TiXmlDocument document;
+    if (!parseXmlText(document, text ? text : "")) {
+        errors += "error: can't parse document\n";
+        return false;
+    }
+    const TiXmlElement* root = document.FirstChildElement("document");
+    if (!root) {
+        std::printf("FAILED: can't find <document>\n");
+        return false;
+    }
+    for (const TiXmlElement* e = root->FirstChildElement("resource"); e; e = e->NextSiblingElement("resource"))
+        readResourceElement(*e, languageIndex, resolutionIndex, errors, reloadChanged);
+    return true;
+}
+
+void ResourceManager::readResourceElement(const TiXmlElement& element, int languageIndex, int resolutionIndex,
+                                          std::string& errors, bool reloadChanged) {
+    const std::string id = attributeOf(element, "id");
+    const std::string type = attributeOf(element, "type");
+    const std::string groups = attributeOf(element, "groups");
+    const std::string weight = attributeOf(element, "weight");
+    if (id.empty() || type.empty()) {
+        errors += "warning: parsing <resource> failed:(incorrect parameters) id = '" + id + "', groups = '" + groups +
+                  "', type='" + type + "', weight='" + weight + "' \n";
+        return;
+    }
+    const char* language = nameAt(kLanguageNames, kLanguageCount, languageIndex);
+    const char* resolution = nameAt(kResolutionNames, kResolutionCount, resolutionIndex);
+    for (const TiXmlElement* candidate : candidatesOf(element, language, resolution)) {
+        std::unique_ptr<ResourceValue> value =
+            buildValue(*candidate, id, type, groups, weight, languageIndex, resolutionIndex, errors);
+        if (value) {
+            defineEntry(id, std::move(value), reloadChanged);
+            return;
+        }
+    }
+    errors += std::string("warning: parsing <resource> failed (can't find/create resource) language='") + language +
+              "' resolution='" + resolution + "' id='" + id + "', groups='" + groups + "', type='" + type +
+              "', weight='" + weight + "' \n";
+}
+
+std::unique_ptr<ResourceValue> ResourceManager::buildValue(const TiXmlElement& candidate, const std::string& id,
+                                                           const std::string& type, const std::string& groups,
+                                                           const std::string& weight, int languageIndex,
+                                                           int resolutionIndex, std::string& errors) const {
+    auto value = std::make_unique<ResourceValue>();
+    value->languageIndex = languageIndex;
+    value->resolutionIndex = resolutionIndex;
+    value->groups = groups;
+    const int givenWeight = weight.empty() ? 0 : std::atoi(weight.c_str());
+
+    if (type == "string" || type == "int" || type == "float") {
+        if (!weight.empty()) value->weight = givenWeight;
+        const char* text = firstText(candidate);
+        if (!text) return nullptr;
+        if (type == "string")
+            value->value = utf8ToWide(text);
+        else if (type == "int")
+            value->value = static_cast<int>(std::strtol(text, nullptr, 10));
+        else
+            value->value = static_cast<float>(std::strtod(text, nullptr));
+        return value;
+    }
+    CreatedResource created = factory_.createFromXml(id, type, candidate, errors);
+    if (!created.resource) return nullptr;
+    value->weight = givenWeight == 0 ? created.defaultWeight : givenWeight;
+    value->value = std::move(created.resource);
+    return value;
+}
+
+void ResourceManager::defineEntry(const std::string& id, std::unique_ptr<ResourceValue> value, bool reloadChanged) {
+    const auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        entries_.emplace(id, std::move(value));
+        return;
+    }
+    Resource* old = it->second->resource();
+    Resource* incoming = value->resource();
+    if (incoming && old && old->isLoaded()) {
+        if (old->sameAs(*incoming)) return;  // the loaded definition stays
+        replaceEntry(id, std::move(value));
+        if (reloadChanged) loadResource(id, true);
+        return;
+    }
+    replaceEntry(id, std::move(value));
+}
+
+void ResourceManager::replaceEntry(const std::string& id, std::unique_ptr<ResourceValue> value) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        entries_.emplace(id, std::move(value));
+        return;
+    }
+    // A loaded resource gives back what it holds before it goes.
+    Resource* old = it->second->resource();
+    if (old && old->isLoaded()) unloadResource(id);
+    it->second = std::move(value);
+}
+
+const ResourceValue* ResourceManager::findEntry(const std::string& id) const {
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> ResourceManager::getIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(entries_.size());
+    for (const auto& entry : entries_) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Resource* ResourceManager::resourceOf(const std::string& id) const {
+    const ResourceValue* entry = findEntry(id);
+    return entry ? entry->resource() : nullptr;
+}
+
+std::u16string ResourceManager::getString(const std::string& id) {
+    const ResourceValue* entry = findEntry(id);
+    if (!entry) {
+        setString(id, utf8ToWide("<unknown string:" + id + ">"));
+        entry = findEntry(id);
+    }
+    if (const auto* text = std::get_if<std::u16string>(&entry->value)) return *text;
+    KILN_WARNING("ResourceManager::getString() '%s' is not a string\n", id.c_str());
+    return {};
+}
+
+int ResourceManager::getInt(const std::string& id) {
+    const ResourceValue* entry = findEntry(id);
+    if (!entry) {
+        KILN_WARNING("ResourceManager::getInt() Unknown id '%s'\n", id.c_str());
+        return 0;
+    }
+    if (const int* value = std::get_if<int>(&entry->value)) return *value;
+    if (const float* value = std::get_if<float>(&entry->value)) return static_cast<int>(*value);
+    KILN_WARNING("ResourceManager::getInt() '%s' is not a number\n", id.c_str());
+    return 0;
+}
+
+float ResourceManager::getFloat(const std::string& id) {
+    const ResourceValue* entry = findEntry(id);
+    if (!entry) {
+        KILN_WARNING("ResourceManager::getFloat() Unknown id '%s'\n", id.c_str());
+        return 0.0f;
+    }
+    if (const float* value = std::get_if<float>(&entry->value)) return *value;
+    if (const int* value = std::get_if<int>(&entry->value)) return static_cast<float>(*value);
+    KILN_WARNING("ResourceManager::getFloat() '%s' is not a number\n", id.c_str());
+    return 0.0f;
+}
+
+void ResourceManager::setString(const std::string& id, std::u16string text) {
+    auto value = std::make_unique<ResourceValue>();
+    value->value = std::move(text);
+    replaceEntry(id, std::move(value));
+}
+
+void ResourceManager::setInt(const std::string& id, int number) {
+    auto value = std::make_unique<ResourceValue>();
+    value->value = number;
+    replaceEntry(id, std::move(value));
+}
+
+Resource* ResourceManager::getResource(const std::string& id) {
+    Resource* resource = resourceOf(id);
+    if (!resource) {
+        KILN_WARNING("ERROR: Resource '%s' Not found\n", id.c_str());
+        return nullptr;
+    }
+    if (resource->isLoaded()) return resource;
+    if (id == currentId_) {
+        KILN_WARNING("WARNING: resource '%s' not loaded and temporary loaded now. Start Loading.\n", id.c_str());
+        const LoadResult result = loadResource(id, true);
+        currentId_.clear();
+        loadedWeight_ += result.weightDelta;
+        return resource;
+    }
+    KILN_WARNING("WARNING: resource '%s' not loaded. Start Loading... \n", id.c_str());
+    loadResource(id, true);
+    return resource;
+}
+
+ResourceManager::LoadResult ResourceManager::loadResource(const std::string& id, bool whole) {
+    LoadResult result;
+    const ResourceValue* entry = findEntry(id);
+    Resource* resource = entry ? entry->resource() : nullptr;
+    if (!resource || resource->isLoaded()) return result;
+    KILN_WARNING("Load resource - %s", id.c_str());
+    const float before = resource->progress();
+    const float after = resource->loadStep(whole);
+    resource->setProgress(after <= 0.0f ? 0.0f : (after > 100.0f ? 100.0f : after));
+    float gain = after - before;
+    gain = gain < 0.0f ? 0.0f : (gain > 100.0f ? 100.0f : gain);
+    result.weightDelta = static_cast<float>(entry->weight) * gain * 0.01f;
+    result.done = after >= 100.0f;
+    return result;
+}
+
+void ResourceManager::unloadResource(const std::string& id) {
+    if (Resource* resource = resourceOf(id)) {
+        resource->unload();
+        resource->setProgress(0.0f);
+    }
+}
+
+void ResourceManager::finishCurrentResource() {
+    if (currentId_.empty()) return;
+    const LoadResult result = loadResource(currentId_, true);
+    if (result.done) currentId_.clear();
+    loadedWeight_ += result.weightDelta;
+}
+
+void ResourceManager::unloadUnused(int64_t pixels) {
+    static const char kWhere[] = "kiln::ResourceManager::unloadUnused";
+    for (;;) {
+        const std::string* pickedId = nullptr;
+        Resource::TextureUsage picked;
+        for (const auto& [id, value] : entries_) {
+            const Resource* resource = value->resource();
+            Resource::TextureUsage usage;
+            if (!resource || resource->typeName() != "Texture" || !resource->isLoaded() ||
+                !resource->getTextureUsage(usage))
+                continue;
+            // Equal ticks: the smaller id, so that the choice does not depend on hashing.
+            if (!pickedId || usage.lastUseTick < picked.lastUseTick ||
+                (usage.lastUseTick == picked.lastUseTick && id < *pickedId)) {
+                pickedId = &id;
+                picked = usage;
+            }
+        }
+        if (!pickedId) {
+            KILN_ERROR(" %s: No texture for unload. \n", kWhere);
+            return;
+        }
+        const std::string id = *pickedId;
+        KILN_ERROR(" %s: unload - %s [%ix%i]", kWhere, id.c_str(), picked.width, picked.height);
+        pixels -= static_cast<int64_t>(picked.width) * picked.height;
+        unloadResource(id);
+        if (releaseDeferred_) releaseDeferred_();
+        if (pixels < 1) return;
+    }
+}
+
+void ResourceManager::freeTextureMemory(int64_t pixels) {
+    getInstance().unloadUnused(pixels);
+}
+
+}  // namespace kiln

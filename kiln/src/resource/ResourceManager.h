@@ -1,0 +1,155 @@
+#pragma once
+// The resource manager: reads the resource lists, keeps one entry per id,
+// answers values (strings, ints, floats) and loadable resources by id, and
+// reclaims texture memory on demand.
+//
+// Resource list format (XML):
+//   <document>
+//     <resource id=".." type=".." groups=".." weight="..">content</resource>
+//   </document>
+// "type" is "string", "int", "float" or a registered resource type, whose
+// entry holds a <params> element with the resource's parameters. Variants: an
+// element named after the reader's language (for example "english") and/or
+// its resolution ("screen1920x1080") inside <resource> holds the content for
+// that case; the first of these candidates that yields an entry wins:
+// language>resolution, resolution>language, language, resolution, and the
+// <resource> element itself. A later list may redefine an id.
+//
+// Loading one resource is loadResource/unloadResource; loading sets of them
+// at once or step by step goes through those two.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "kiln/src/resource/Resource.h"
+
+namespace kiln {
+
+// One entry of the lists.
+struct ResourceValue {
+    enum Kind { kString = 0, kInt = 1, kFloat = 2, kResource = 3 };
+
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    Resource* resource() const {
+        const auto* held = std::get_if<std::unique_ptr<Resource>>(&value);
+        return held ? held->get() : nullptr;
+    }
+
+    int languageIndex = 0;
+    int resolutionIndex = 0;
+    std::string groups;
+    // Share of a loading progress: the "weight" attribute, 1 when absent; a
+    // resource with none (or "0") takes its type's default weight.
+    int weight = 1;
+    std::variant<std::u16string, int, float, std::unique_ptr<Resource>> value;
+};
+
+class ResourceManager {
+public:
+    static constexpr int kLanguageCount = 13;
+    static constexpr int kResolutionCount = 3;
+    // By index: 0 "english", 1 "english_us", ... 12 "chinese".
+    static const char* const kLanguageNames[kLanguageCount];
+    // By index: 0 "screen1920x1080", 1 "screen1024x768", 2 "screen854x480".
+    static const char* const kResolutionNames[kResolutionCount];
+
+    // Created on first use with the "file" kind registered; the layers that
+    // own the other kinds register them in getFactory() at start-up.
+    static ResourceManager& getInstance();
+    // Unloads every loaded resource and destroys the manager; a later
+    // getInstance makes a fresh one.
+    static void releaseInstance();
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Reads one list (a missing ".xml" falls back to its ".XMB" twin). A list
+    // that cannot be opened or read leaves the entries as they were, logs an
+    // error and answers false. Problems with single entries skip that entry
+    // and add a line to `errors`; the lines of one list also go to the log as
+    // one warning. `reloadChanged`: a loaded resource redefined differently is
+    // loaded again at once (else it stays unloaded until asked for).
+    bool loadListFile(const std::string& path, int languageIndex, int resolutionIndex, std::string& errors,
+                      bool reloadChanged);
+    // The same for the text of a list.
+    bool loadList(const char* text, int languageIndex, int resolutionIndex, std::string& errors, bool reloadChanged);
+
+    // The entry of the id, or null when no list defines it.
+    const ResourceValue* findEntry(const std::string& id) const;
+    // Every defined id, in byte order.
+    std::vector<std::string> getIds() const;
+
+    // An undefined id is defined from then on as "<unknown string:" + id + ">".
+    std::u16string getString(const std::string& id);
+    // An undefined id or a text entry answers 0 with a warning; an int entry
+    // read as float (or the reverse) is converted.
+    int getInt(const std::string& id);
+    float getFloat(const std::string& id);
+    // Replace any entry of the id (a loaded resource is unloaded first).
+    void setString(const std::string& id, std::u16string text);
+    void setInt(const std::string& id, int value);
+
+    // The resource of the id, loaded (at once, with a warning, when it was not);
+    // null with a warning when the id names no resource.
+    Resource* getResource(const std::string& id);
+
+    // The language folder that resource kinds read before the working folder.
+    const std::string& getRootFolder() const { return rootFolder_; }
+    void setRootFolder(std::string folder) { rootFolder_ = std::move(folder); }
+
+    // Unloads the least recently used loaded textures until `pixels` pixels
+    // have been freed (at least one when any is loaded).
+    void unloadUnused(int64_t pixels);
+    static void freeTextureMemory(int64_t pixels);
+    // Called after textures were unloaded to delete the device textures that
+    // wait for release; installed by the render layer.
+    void setDeferredReleaseHook(std::function<void()> hook) { releaseDeferred_ = std::move(hook); }
+
+    ResourceFactory& getFactory() { return factory_; }
+
+    // ---- One resource at a time; the loading of sets goes through these.
+    struct LoadResult {
+        bool done = true;          // the resource is loaded (or is no resource)
+        float weightDelta = 0.0f;  // entry weight x the step's progress gain / 100
+    };
+    // One load step of an unloaded resource entry (logs "Load resource - <id>").
+    LoadResult loadResource(const std::string& id, bool whole);
+    // Unloads a resource entry and sets its progress to 0.
+    void unloadResource(const std::string& id);
+    // Completes the resource whose last step did not complete, if any.
+    void finishCurrentResource();
+    // The id whose last load step did not complete (empty when none), and the
+    // weight done so far, of a load spread over frames.
+    const std::string& getCurrentId() const { return currentId_; }
+    void setCurrentId(std::string id) { currentId_ = std::move(id); }
+    float getLoadedWeight() const { return loadedWeight_; }
+    void setLoadedWeight(float weight) { loadedWeight_ = weight; }
+
+private:
+    ResourceManager();
+    void unloadAll();
+
+    void readResourceElement(const TiXmlElement& element, int languageIndex, int resolutionIndex, std::string& errors,
+                             bool reloadChanged);
+    std::unique_ptr<ResourceValue> buildValue(const TiXmlElement& candidate, const std::string& id,
+                                              const std::string& type, const std::string& groups,
+                                              const std::string& weight, int languageIndex, int resolutionIndex,
+                                              std::string& errors) const;
+    void defineEntry(const std::string& id, std::unique_ptr<ResourceValue> value, bool reloadChanged);
+    void replaceEntry(const std::string& id, std::unique_ptr<ResourceValue> value);
+    Resource* resourceOf(const std::string& id) const;
+
+    std::unordered_map<std::string, std::unique_ptr<ResourceValue>> entries_;
+    ResourceFactory factory_;
+    std::string rootFolder_;
+    std::string currentId_;
+    float loadedWeight_ = 0.0f;
+    std::function<void()> releaseDeferred_;
+};
+
+}  // namespace kiln
