@@ -9,9 +9,13 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/GameSettings.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/PuzzleStore.h"
+#include "game/data/QuestStore.h"
 #include "game/data/Ranks.h"
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
+#include "game/data/TutorialFlags.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -180,4 +184,29 @@ TEST_F(ShippedContentTest, RanksAndAchievementsHaveTheirTexts) {
         requireText(key + "_header");
         requireText(key + "_description");
     }
+}
+
+TEST_F(ShippedContentTest, NewProfileSavesAndLoadsWithTheShippedStores) {
+    testsupport::TempDir appdata;
+    testsupport::ScopedEnv env("APPDATA", appdata.path().c_str());
+    const std::string out = printed([&] {
+        EXPECT_TRUE(CQuestStore::getInstance().Load("game_quest_mod"));
+        EXPECT_TRUE(CPuzzleStore::getInstance().Load("game_puzzle_mod"));
+        CPlayerProfile* profile = CPlayerProfile::getInstance(0);
+        EXPECT_EQ(profile->name, kiln::utf8ToWide(texts.at("default_name")));
+        EXPECT_EQ(profile->zigguratLevel, 0);
+        EXPECT_EQ(CStoryStore::getInstance()->GetStages().size(), 7u);
+        CStoryStore::getInstance()->stages[2].levels[3].state = 3;
+        CPuzzleStore::getInstance().GetStages().front().level = 2;
+        const Json::Value before = profile->BuildDocument();
+        CPlayerProfile::Release();
+        profile = CPlayerProfile::getInstance(0);
+        EXPECT_FALSE(profile->corrupted);
+        EXPECT_EQ(profile->BuildDocument(), before);
+        CPlayerProfile::Release();
+    });
+    EXPECT_EQ(out, "");
+    CQuestStore::Release();
+    CPuzzleStore::Release();
+    CTutorialFlags::Release();
 }
