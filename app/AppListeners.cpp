@@ -1,0 +1,122 @@
+#include "app/AppListeners.h"
+
+#include "kiln/src/app/AppGlobals.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Text.h"
+#include "kiln/src/app/Timer.h"
+#include "platform/win32/System.h"
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;
+constexpr uint32_t kPausedSleepMs = 1000;
+
+uint64_t g_previousFrameMs = 0;
+bool g_pointerInside = true;
+
+void post(const InputEvent& event) {
+    if (appHooks().postInputEvent) appHooks().postInputEvent(event);
+}
+
+void flush() {
+    if (appHooks().flushDrawQueue) appHooks().flushDrawQueue(0.0f, 0.0f, -1.0f);
+}
+
+}  // namespace
+
+AppHooks& appHooks() {
+    static AppHooks hooks;
+    return hooks;
+}
+
+void resetFrameState() {
+    g_previousFrameMs = 0;
+    g_pointerInside = true;
+}
+
+void onKeyEvent(KeyEventData key) {
+    InputEvent event;
+    event.type = key.up == 1 ? kInputKeyUp : kInputKeyDown;
+    event.code = key.virtualKey;
+    event.key = key;
+    post(event);
+}
+
+void onPointerMove(int x, int y) {
+    InputEvent event;
+    event.type = kInputPointerMoved;
+    event.x = static_cast<float>(x);
+    event.y = static_cast<float>(y);
+    post(event);
+    if (appHooks().setPointerPosition) appHooks().setPointerPosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+void onButtonDown(int x, int y, int button) {
+    InputEvent event;
+    event.type = kInputButtonDown;
+    event.x = static_cast<float>(x);
+    event.y = static_cast<float>(y);
+    event.code = button;
+    post(event);
+}
+
+void onButtonUp(int x, int y, int button) {
+    InputEvent event;
+    event.type = kInputButtonUp;
+    event.x = static_cast<float>(x);
+    event.y = static_cast<float>(y);
+    event.code = button;
+    post(event);
+}
+
+void onFrame() {
+    AppHooks& h = appHooks();
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+
+    const uint64_t now = h.nowMs ? h.nowMs() : kiln::Timer::getInstance().getElapsedMs();
+    float dt = static_cast<float>(now - g_previousFrameMs) * 0.001f;
+    particleScale = static_cast<float>(device.getHeight()) * 1.5f / 1080.0f;
+    // Behind a full pause overlay an inactive game idles.
+    if (h.appInactive && h.appInactive() && h.pauseLevel && h.pauseLevel() >= 1.0f) {
+        if (h.sleepMs)
+            h.sleepMs(kPausedSleepMs);
+        else
+            win32::sleep(kPausedSleepMs);
+    }
+    if (dt > kMaxFrameTime) dt = kMaxFrameTime;
+    g_previousFrameMs = now;
+
+    const bool inside = device.isPointerInWindow();
+    if (inside != g_pointerInside) {
+        g_pointerInside = !g_pointerInside;
+        InputEvent crossing;
+        crossing.type = kInputPointerCrossed;
+        post(crossing);
+    }
+
+    if (h.updateScreens) h.updateScreens(dt);
+    if (h.clearScene) h.clearScene();
+    if (h.drawScreens) h.drawScreens();
+    flush();
+    if (h.clearDepth) h.clearDepth();
+    if (h.setOrthoScaled)
+        h.setOrthoScaled(static_cast<float>(device.getWidth()), static_cast<float>(device.getHeight()), -1000.0f,
+                         1000.0f, 1.0f);
+    updateDebugOverlay(dt);
+    if (g_markerFilePresent && h.enqueueBuildText) h.enqueueBuildText();
+    flush();
+    if (h.processDeferredDeletes) h.processDeferredDeletes();
+}
+
+void updateDebugOverlay(float /*dt*/) {
+    AppHooks& h = appHooks();
+    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    if (h.setOverlayParameter) {
+        h.setOverlayParameter("param", kiln::utf8ToWide(kiln::formatString("%d", static_cast<int>(device.getFps()))));
+        h.setOverlayParameter("qty",
+                              kiln::utf8ToWide(kiln::formatString("%d", h.qualityPercent ? h.qualityPercent() : 0)));
+        h.setOverlayParameter("rtn", kiln::utf8ToWide(kiln::formatString("%dx%d", static_cast<int>(device.getWidth()),
+                                                                         static_cast<int>(device.getHeight()))));
+    }
+    if (g_markerFilePresent && h.enqueueDebugOverlay) h.enqueueDebugOverlay();
+}

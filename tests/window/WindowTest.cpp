@@ -1,0 +1,164 @@
+// The real window on a display: SDL events pushed into its queue come out of
+// the device manager's listeners as the program's input records, the window
+// events reach the screens, and the frame draws on the window.
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppListeners.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/StandInRenderer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+SDL_Event pointerEvent(Uint32 type, Uint32 window, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = window;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = window;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event keyEvent(bool down, Uint32 window, SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = keycode;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+    testsupport::ScopedEnv headless("G4_HEADLESS", "1");
+    // The program's working folder, with the shipped cursor and splash.
+    const std::filesystem::path testFolder = std::filesystem::current_path();
+    std::filesystem::current_path(G4_RUN_FOLDER);
+    testing::internal::CaptureStdout();
+    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
+
+    std::vector<int> windowEvents;
+    kiln::DeviceManagerHooks hooks;
+    hooks.onWindowEvent = [&](int e) { windowEvents.push_back(e); };
+    hooks.getText = [](const std::string& key) {
+        return key == "window_name" ? std::u16string(u"Glimmerstone \u2013 4") : std::u16string();
+    };
+    hooks.createRenderer = [](kiln::DeviceManager& d) {
+        auto renderer = std::make_unique<kiln::StandInRenderer>(d);
+        renderer->setClearColor(0xFF2BC1FF);
+        return renderer;
+    };
+    dm.setHooks(hooks);
+    const int width = 640, height = 360;
+    dm.setWindowSize(width, height);
+    // The display's own pointer waits in a corner, away from the window, so
+    // only the pushed events move it.
+    SDL_WarpMouseGlobal(0, 0);
+
+    std::vector<InputEvent> events;
+    appHooks() = AppHooks{};
+    resetFrameState();
+    appHooks().postInputEvent = [&](const InputEvent& e) {
+        if (e.type != kInputPointerCrossed) events.push_back(e);  // depends on where the real pointer is
+    };
+
+    dm.registerListener(kiln::PlainListenerFn([&] {
+                            const Uint32 id = SDL_GetWindowID(dm.getWindow());
+                            // Once the window is up, the real pointer goes to a corner away from it.
+                            SDL_WarpMouseGlobal(0, 0);
+                            SDL_PumpEvents();
+                            SDL_FlushEvent(SDL_MOUSEMOTION);
+                            std::vector<SDL_Event> pushed = {
+                                pointerEvent(SDL_MOUSEMOTION, id, 100, 50),
+                                pointerEvent(SDL_MOUSEBUTTONDOWN, id, 100, 50),
+                                pointerEvent(SDL_MOUSEBUTTONUP, id, 101, 51),
+                                pointerEvent(SDL_MOUSEBUTTONDOWN, id, 5, 5, SDL_BUTTON_RIGHT),
+                                keyEvent(true, id, SDL_SCANCODE_A, SDLK_a),
+                                {},
+                                keyEvent(false, id, SDL_SCANCODE_A, SDLK_a),
+                                keyEvent(true, id, SDL_SCANCODE_X, SDLK_x, KMOD_LALT),
+                                keyEvent(true, id, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT),
+                                {},
+                            };
+                            pushed[5].type = SDL_TEXTINPUT;
+                            pushed[5].text.windowID = id;
+                            std::strcpy(pushed[5].text.text, "a");
+                            pushed[9].type = SDL_WINDOWEVENT;
+                            pushed[9].window.windowID = id;
+                            pushed[9].window.event = SDL_WINDOWEVENT_CLOSE;
+                            for (SDL_Event& e : pushed) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+                        }),
+                        kiln::kAppInitEvent, false);
+    dm.registerListener(kiln::PlainListenerFn(onFrame), kiln::kFrameEvent, false);
+    int frames = 0;
+    unsigned char centre[4] = {};
+    dm.registerListener(kiln::PlainListenerFn([&] {
+                            if (++frames == 3) {
+                                glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+                                dm.quit();
+                            }
+                        }),
+                        kiln::kFrameEvent, false);
+    dm.registerListener(kiln::KeyListenerFn(onKeyEvent), kiln::kKeyEvent, true);
+    dm.registerListener(kiln::PointerListenerFn(onPointerMove), kiln::kPointerMoveEvent, true);
+    dm.registerListener(kiln::ButtonListenerFn(onButtonDown), kiln::kButtonDownEvent, true);
+    dm.registerListener(kiln::ButtonListenerFn(onButtonUp), kiln::kButtonUpEvent, true);
+
+    const bool started = dm.Init();
+    const std::string log = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(testFolder);
+    ASSERT_TRUE(started) << log;
+    EXPECT_EQ(log.find("Can't load"), std::string::npos) << log;  // cursor and splash
+    EXPECT_STREQ(SDL_GetWindowTitle(dm.getWindow()), "Glimmerstone \xE2\x80\x93 4");
+
+    struct Want {
+        int type;
+        float x, y;
+        int code;
+        char16_t character;
+    };
+    const std::vector<Want> want = {{kInputPointerMoved, 100, 50, 0, 0},
+                                    {kInputButtonDown, 100, 50, 1, 0},
+                                    {kInputButtonUp, 101, 51, 1, 0},
+                                    {kInputKeyDown, 0, 0, 0x41, u'a'},
+                                    {kInputKeyUp, 0, 0, 0x41, u'a'}};
+    ASSERT_EQ(events.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(events[i].type, want[i].type) << i;
+        EXPECT_EQ(events[i].x, want[i].x) << i;
+        EXPECT_EQ(events[i].y, want[i].y) << i;
+        EXPECT_EQ(events[i].code, want[i].code) << i;
+        EXPECT_EQ(events[i].key.character, want[i].character) << i;
+    }
+    // Alt+F4 and the close button each ask once; neither ends the loop by itself.
+    EXPECT_EQ(std::count(windowEvents.begin(), windowEvents.end(), 5), 2);
+    EXPECT_EQ(frames, 3);
+    // The frame drew on the window: the clear colour 0xFF2BC1FF.
+    EXPECT_EQ(centre[0], 0x2B);
+    EXPECT_EQ(centre[1], 0xC1);
+    EXPECT_EQ(centre[2], 0xFF);
+
+    kiln::DeviceManager::destroyInstance();
+    appHooks() = AppHooks{};
+}
+
+}  // namespace
