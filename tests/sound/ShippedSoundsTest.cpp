@@ -1,0 +1,56 @@
+// The interface sounds the build writes into the working folder.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kiln/src/sound/al/OggStream.h"
+#include "kiln/src/sound/al/OpenALSoundManager.h"
+#include "kiln/src/sound/al/WavDecoder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string runFolder() {
+    return G4_RUN_DIR;
+}
+
+TEST(ShippedSounds, ButtonClickIsAShortWav) {
+    kiln::OpenALSoundManager manager(/*runWorker=*/false);
+    ASSERT_TRUE(manager.isInitialized());
+    const std::string bytes = testsupport::readFile(runFolder() + "/store/sfx/button.wav");
+    kiln::WavPcm pcm;
+    std::string error;
+    ASSERT_TRUE(kiln::decodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
+    const double seconds = static_cast<double>(pcm.size) / kiln::bytesPerFrame(pcm.format) / pcm.frequency;
+    EXPECT_GT(seconds, 0.05);
+    EXPECT_LT(seconds, 0.5);
+}
+
+TEST(ShippedSounds, MenuMusicIsAStereoLoopWithoutASeam) {
+    kiln::OggStream stream;
+    ASSERT_TRUE(stream.openFile(runFolder() + "/store/music/main_menu.ogg"));
+    EXPECT_EQ(stream.channels(), 2);
+    EXPECT_GE(stream.duration(), 20.0);
+    EXPECT_LE(stream.duration(), 40.0);
+
+    std::vector<int16_t> samples(static_cast<size_t>(stream.duration() * stream.rate() + 4096) * 2);
+    const size_t bytes = stream.read(reinterpret_cast<uint8_t*>(samples.data()), samples.size() * 2);
+    samples.resize(bytes / 2);
+    ASSERT_GT(samples.size(), 4u);
+    double energy = 0.0, steps = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        energy += static_cast<double>(samples[i]) * samples[i];
+        if (i >= 2) steps += std::abs(samples[i] - samples[i - 2]);
+    }
+    EXPECT_GT(std::sqrt(energy / samples.size()), 1000.0) << "audible";
+    // The end flows into the start: the step where the loop wraps is no
+    // bigger than a usual step from one sample to the next.
+    const double usualStep = steps / static_cast<double>(samples.size() - 2);
+    for (size_t channel = 0; channel < 2; ++channel)
+        EXPECT_LT(std::abs(samples[samples.size() - 2 + channel] - samples[channel]), 3.0 * usualStep) << channel;
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Writes the interface sounds into the working folder given as the argument:
+// store/sfx/button.wav and store/music/main_menu.ogg.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/sfxgen/AudioEncode.h"
+#include "tools/sfxgen/Synth.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sfxgen <working folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(root / "store/sfx", error);
+    std::filesystem::create_directories(root / "store/music", error);
+
+    constexpr int kRate = 44100;
+    const std::string button = (root / "store/sfx/button.wav").string();
+    if (!sfx::writeBytes(button, sfx::encodeWav16(sfx::toPcm16(sfx::makeButtonClick(kRate)), 1, kRate))) {
+        std::fprintf(stderr, "sfxgen: can't write %s\n", button.c_str());
+        return 1;
+    }
+
+    std::vector<uint8_t> ogg;
+    const std::string music = (root / "store/music/main_menu.ogg").string();
+    if (!sfx::encodeOgg(sfx::makeMenuMusic(kRate), 2, kRate, 0.5f, ogg) || !sfx::writeBytes(music, ogg)) {
+        std::fprintf(stderr, "sfxgen: can't write %s\n", music.c_str());
+        return 1;
+    }
+    return 0;
+}
