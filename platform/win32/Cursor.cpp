@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include "platform/win32/ByteOrder.h"
 
 namespace win32 {
 namespace {
@@ -16,22 +17,6 @@ constexpr size_t kInfoHeaderSize = 40;
 constexpr size_t kMaxFileSize = 4u << 20;
 
 // Little-endian reads; callers check the bounds first.
-uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 struct Entry {
     int width = 0;
     int height = 0;
@@ -79,7 +64,7 @@ bool decodePng(const uint8_t* data, size_t size, CursorImage& out, std::string& 
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-    for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = le32(&bytes[i * 4]);
+    for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = readLE32(&bytes[i * 4]);
     return true;
 }
 
@@ -88,12 +73,12 @@ bool decodeBitmap(const uint8_t* data, size_t size, CursorImage& out, std::strin
         error = "bitmap header cut short";
         return false;
     }
-    const uint32_t headerSize = le32(data);
-    const auto width = static_cast<int32_t>(le32(data + 4));
-    const auto doubledHeight = static_cast<int32_t>(le32(data + 8));
-    const uint16_t bitCount = le16(data + 14);
-    const uint32_t compression = le32(data + 16);
-    const uint32_t coloursUsed = le32(data + 32);
+    const uint32_t headerSize = readLE32(data);
+    const auto width = static_cast<int32_t>(readLE32(data + 4));
+    const auto doubledHeight = static_cast<int32_t>(readLE32(data + 8));
+    const uint16_t bitCount = readLE16(data + 14);
+    const uint32_t compression = readLE32(data + 16);
+    const uint32_t coloursUsed = readLE32(data + 32);
     if (headerSize < kInfoHeaderSize || headerSize > size) {
         error = "bad bitmap header size";
         return false;
@@ -146,7 +131,7 @@ bool decodeBitmap(const uint8_t* data, size_t size, CursorImage& out, std::strin
         for (int x = 0; x < width; ++x) {
             uint32_t argb = 0;
             if (bitCount == 32) {
-                argb = le32(src + static_cast<size_t>(x) * 4);
+                argb = readLE32(src + static_cast<size_t>(x) * 4);
                 if (argb >> 24) anyAlpha = true;
             } else if (bitCount == 24) {
                 const uint8_t* p = src + static_cast<size_t>(x) * 3;
@@ -159,7 +144,7 @@ bool decodeBitmap(const uint8_t* data, size_t size, CursorImage& out, std::strin
                     error = "palette index out of range";
                     return false;
                 }
-                argb = le32(data + paletteAt + static_cast<size_t>(index) * 4) & 0x00FFFFFFu;
+                argb = readLE32(data + paletteAt + static_cast<size_t>(index) * 4) & 0x00FFFFFFu;
             }
             dst[x] = argb;
         }
@@ -204,11 +189,11 @@ bool readCursorFile(const uint8_t* data, size_t size, int wantedWidth, int wante
         error = "file too short";
         return false;
     }
-    if (le16(data) != 0 || le16(data + 2) != 2) {
+    if (readLE16(data) != 0 || readLE16(data + 2) != 2) {
         error = "not a cursor file";
         return false;
     }
-    const uint16_t count = le16(data + 4);
+    const uint16_t count = readLE16(data + 4);
     if (count == 0 || kHeaderSize + kEntrySize * count > size) {
         error = "bad image count";
         return false;
@@ -219,10 +204,10 @@ bool readCursorFile(const uint8_t* data, size_t size, int wantedWidth, int wante
         Entry& e = entries[i];
         e.width = p[0] ? p[0] : 256;
         e.height = p[1] ? p[1] : 256;
-        e.hotspotX = le16(p + 4);
-        e.hotspotY = le16(p + 6);
-        e.bytes = le32(p + 8);
-        e.offset = le32(p + 12);
+        e.hotspotX = readLE16(p + 4);
+        e.hotspotY = readLE16(p + 6);
+        e.bytes = readLE32(p + 8);
+        e.offset = readLE32(p + 12);
     }
     const Entry& chosen = entries[chooseEntry(entries, wantedWidth, wantedHeight)];
     if (chosen.offset > size || chosen.bytes > size - chosen.offset || chosen.bytes < 8) {
@@ -251,26 +236,26 @@ std::vector<uint8_t> writeCursorFile(const CursorImage& image) {
         kInfoHeaderSize + static_cast<size_t>(image.width) * image.height * 4 + andStride * image.height;
     std::vector<uint8_t> out;
     out.reserve(kHeaderSize + kEntrySize + imageBytes);
-    put16(out, 0);
-    put16(out, 2);
-    put16(out, 1);
+    appendLE16(out, 0);
+    appendLE16(out, 2);
+    appendLE16(out, 1);
     out.push_back(static_cast<uint8_t>(image.width & 0xFF));
     out.push_back(static_cast<uint8_t>(image.height & 0xFF));
     out.push_back(0);
     out.push_back(0);
-    put16(out, static_cast<uint32_t>(image.hotspotX));
-    put16(out, static_cast<uint32_t>(image.hotspotY));
-    put32(out, static_cast<uint32_t>(imageBytes));
-    put32(out, static_cast<uint32_t>(kHeaderSize + kEntrySize));
+    appendLE16(out, static_cast<uint32_t>(image.hotspotX));
+    appendLE16(out, static_cast<uint32_t>(image.hotspotY));
+    appendLE32(out, static_cast<uint32_t>(imageBytes));
+    appendLE32(out, static_cast<uint32_t>(kHeaderSize + kEntrySize));
     // Info header.
-    put32(out, kInfoHeaderSize);
-    put32(out, static_cast<uint32_t>(image.width));
-    put32(out, static_cast<uint32_t>(image.height * 2));
-    put16(out, 1);                              // planes
-    put16(out, 32);                             // bits per pixel
-    for (int i = 0; i < 6; ++i) put32(out, 0);  // compression, sizes, resolutions, colours
+    appendLE32(out, kInfoHeaderSize);
+    appendLE32(out, static_cast<uint32_t>(image.width));
+    appendLE32(out, static_cast<uint32_t>(image.height * 2));
+    appendLE16(out, 1);                              // planes
+    appendLE16(out, 32);                             // bits per pixel
+    for (int i = 0; i < 6; ++i) appendLE32(out, 0);  // compression, sizes, resolutions, colours
     for (int row = image.height - 1; row >= 0; --row)
-        for (int x = 0; x < image.width; ++x) put32(out, image.pixels[static_cast<size_t>(row) * image.width + x]);
+        for (int x = 0; x < image.width; ++x) appendLE32(out, image.pixels[static_cast<size_t>(row) * image.width + x]);
     for (int row = image.height - 1; row >= 0; --row) {
         std::vector<uint8_t> mask(andStride, 0);
         for (int x = 0; x < image.width; ++x)

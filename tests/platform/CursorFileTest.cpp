@@ -11,19 +11,11 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Window.h"
 #include "tests/support/TestSupport.h"
+#include "platform/win32/ByteOrder.h"
 
 using namespace win32;
 
 namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 struct ImageBlob {
     int width, height, hotX, hotY;
@@ -33,19 +25,19 @@ struct ImageBlob {
 // A cursor file around the given images, entries first, images in order.
 std::vector<uint8_t> cursorFile(const std::vector<ImageBlob>& images) {
     std::vector<uint8_t> out;
-    put16(out, 0);
-    put16(out, 2);
-    put16(out, static_cast<uint32_t>(images.size()));
+    appendLE16(out, 0);
+    appendLE16(out, 2);
+    appendLE16(out, static_cast<uint32_t>(images.size()));
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (const ImageBlob& img : images) {
         out.push_back(static_cast<uint8_t>(img.width));
         out.push_back(static_cast<uint8_t>(img.height));
         out.push_back(0);
         out.push_back(0);
-        put16(out, img.hotX);
-        put16(out, img.hotY);
-        put32(out, static_cast<uint32_t>(img.bytes.size()));
-        put32(out, offset);
+        appendLE16(out, img.hotX);
+        appendLE16(out, img.hotY);
+        appendLE32(out, static_cast<uint32_t>(img.bytes.size()));
+        appendLE32(out, offset);
         offset += static_cast<uint32_t>(img.bytes.size());
     }
     for (const ImageBlob& img : images) out.insert(out.end(), img.bytes.begin(), img.bytes.end());
@@ -57,16 +49,16 @@ std::vector<uint8_t> cursorFile(const std::vector<ImageBlob>& images) {
 std::vector<uint8_t> dib(int width, int height, int bitCount, const std::vector<uint32_t>& palette,
                          const std::vector<uint8_t>& colourRows, const std::vector<uint8_t>& maskRows) {
     std::vector<uint8_t> out;
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height * 2));
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(bitCount));
-    put32(out, 0);                              // compression
-    for (int i = 0; i < 3; ++i) put32(out, 0);  // image size, resolutions
-    put32(out, static_cast<uint32_t>(palette.size()));
-    put32(out, 0);
-    for (uint32_t c : palette) put32(out, c);
+    appendLE32(out, 40);
+    appendLE32(out, static_cast<uint32_t>(width));
+    appendLE32(out, static_cast<uint32_t>(height * 2));
+    appendLE16(out, 1);
+    appendLE16(out, static_cast<uint32_t>(bitCount));
+    appendLE32(out, 0);                              // compression
+    for (int i = 0; i < 3; ++i) appendLE32(out, 0);  // image size, resolutions
+    appendLE32(out, static_cast<uint32_t>(palette.size()));
+    appendLE32(out, 0);
+    for (uint32_t c : palette) appendLE32(out, c);
     out.insert(out.end(), colourRows.begin(), colourRows.end());
     out.insert(out.end(), maskRows.begin(), maskRows.end());
     return out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win32/Cursor.h"
+#include "platform/win32/ByteOrder.h"
 
 namespace {
 
@@ -100,15 +101,6 @@ win32::CursorImage drawCursor() {
 
 // ---------------------------------------------------------------- splash
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 std::vector<uint8_t> drawSplash() {
     constexpr int kWidth = 1280, kHeight = 720, kGradientLevels = 128;
     // Palette: 0..127 the background from top to bottom, then the gem's tones.
@@ -166,21 +158,21 @@ std::vector<uint8_t> drawSplash() {
     std::vector<uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, kHeaders + static_cast<uint32_t>(pixels.size()));
-    put32(out, 0);
-    put32(out, kHeaders);
-    put32(out, 40);
-    put32(out, kWidth);
-    put32(out, kHeight);
-    put16(out, 1);
-    put16(out, 8);
-    put32(out, 1);  // RLE8
-    put32(out, static_cast<uint32_t>(pixels.size()));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 256);
-    put32(out, 0);
-    for (uint32_t c : palette) put32(out, c);  // blue, green, red, 0
+    win32::appendLE32(out, kHeaders + static_cast<uint32_t>(pixels.size()));
+    win32::appendLE32(out, 0);
+    win32::appendLE32(out, kHeaders);
+    win32::appendLE32(out, 40);
+    win32::appendLE32(out, kWidth);
+    win32::appendLE32(out, kHeight);
+    win32::appendLE16(out, 1);
+    win32::appendLE16(out, 8);
+    win32::appendLE32(out, 1);  // RLE8
+    win32::appendLE32(out, static_cast<uint32_t>(pixels.size()));
+    win32::appendLE32(out, 2835);
+    win32::appendLE32(out, 2835);
+    win32::appendLE32(out, 256);
+    win32::appendLE32(out, 0);
+    for (uint32_t c : palette) win32::appendLE32(out, c);  // blue, green, red, 0
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
