@@ -48,6 +48,15 @@ bool Resource::parseXml(const TiXmlElement& element, std::string& errors) {
     return initFromParams(errors);
 }
 
+int scaleModeOf(const ParamMap& params) {
+    const auto it = params.find("factor");
+    if (it == params.end()) return 2;
+    if (it->second == "hv") return 0;
+    if (it->second == "v") return 1;
+    if (it->second == "g") return 3;
+    return 2;
+}
+
 bool ResourceFactory::registerCreator(const std::string& typeName, std::unique_ptr<AbstractResourceCreator> creator) {
     if (!creator || creators_.count(typeName)) return false;
     creators_.emplace(typeName, std::move(creator));

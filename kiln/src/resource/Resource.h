@@ -76,6 +76,10 @@ protected:
     ParamMap params_;
 };
 
+// The screen-scale mode of the graphic objects a resource makes, from its
+// "factor" parameter: "hv" 0, "v" 1, "g" 3, anything else or none 2.
+int scaleModeOf(const ParamMap& params);
+
 // Makes the resources of one type; holds the type's default weight (its
 // share of a loading progress when the entry gives none).
 class AbstractResourceCreator {

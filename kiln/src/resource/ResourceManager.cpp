@@ -7,15 +7,29 @@
 #include <cstdlib>
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/app/Math.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/resource/FileResource.h"
 #include "kiln/src/resource/FileStream.h"
+#include "kiln/src/resource/FontResource.h"
+#include "kiln/src/resource/PictureResource.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ShaderResource.h"
+#include "kiln/src/resource/SpecialObjectResource.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/resource/TextureResource.h"
+#include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/resource/XmlText.h"
 
 namespace kiln {
 namespace {
 
 std::unique_ptr<ResourceManager> g_instance;
+
+template <class Kind>
+void registerKind(ResourceFactory& factory) {
+    factory.registerType<Kind>(Kind::kTypeName, Kind::kDefaultWeight);
+}
 
 const char* nameAt(const char* const* names, int count, int index) {
     return index >= 0 && index < count ? names[index] : "";
@@ -74,26 +88,26 @@ ResourceManager& ResourceManager::getInstance() {
 void ResourceManager::releaseInstance() {
     if (!g_instance) return;
     // Resources may reach the manager while they unload, so it stays in place until they are done.
-    g_instance->unloadAll();
+    g_instance->unloadAll_ = true;
+    g_instance->unloadRequested();
     g_instance.reset();
 }
 
 ResourceManager::ResourceManager() {
-    factory_.registerType<FileResource>(FileResource::kTypeName, FileResource::kDefaultWeight);
+    registerKind<FileResource>(factory_);
+    registerKind<PictureResource>(factory_);
+    registerKind<TextureAtlasResource>(factory_);
+    registerKind<FontResource>(factory_);
+    registerKind<TextureResource>(factory_);
+    registerKind<RenderTechniqueResource>(factory_);
+    registerKind<ShaderResource>(factory_);
+    registerKind<VTAResource>(factory_);
+    registerKind<SpecialObjectResource>(factory_);
 }
 
 ResourceManager::~ResourceManager() {
-    unloadAll();
-}
-
-void ResourceManager::unloadAll() {
-    for (auto& [id, value] : entries_) {
-        Resource* resource = value->resource();
-        if (resource && resource->isLoaded()) {
-            resource->unload();
-            resource->setProgress(0.0f);
-        }
-    }
+    unloadAll_ = true;
+    unloadRequested();
 }
 
 bool ResourceManager::loadListFile(const std::string& path, int languageIndex, int resolutionIndex, std::string& errors,
@@ -303,9 +317,17 @@ ResourceManager::LoadResult ResourceManager::loadResource(const std::string& id,
     const ResourceValue* entry = findEntry(id);
     Resource* resource = entry ? entry->resource() : nullptr;
     if (!resource || resource->isLoaded()) return result;
+    if (std::find(stepping_.begin(), stepping_.end(), resource) != stepping_.end()) return result;
     KILN_WARNING("Load resource - %s", id.c_str());
     const float before = resource->progress();
-    const float after = resource->loadStep(whole);
+    stepping_.push_back(resource);
+    float after = resource->loadStep(whole);
+    stepping_.pop_back();
+    if (whole && !(after >= 100.0f)) {
+        KILN_ERROR("ResourceManager::loadResource() Resource '%s' did not finish its load (%g); it counts as loaded\n",
+                   id.c_str(), static_cast<double>(after));
+        after = 100.0f;
+    }
     resource->setProgress(after <= 0.0f ? 0.0f : (after > 100.0f ? 100.0f : after));
     float gain = after - before;
     gain = gain < 0.0f ? 0.0f : (gain > 100.0f ? 100.0f : gain);
@@ -353,7 +375,8 @@ void ResourceManager::unloadUnused(int64_t pixels) {
         const std::string id = *pickedId;
         KILN_ERROR(" %s: unload - %s [%ix%i]", kWhere, id.c_str(), picked.width, picked.height);
         pixels -= static_cast<int64_t>(picked.width) * picked.height;
-        unloadResource(id);
+        unloadRequests_.insert(id);
+        unloadRequested();
         if (releaseDeferred_) releaseDeferred_();
         if (pixels < 1) return;
     }
@@ -361,6 +384,162 @@ void ResourceManager::unloadUnused(int64_t pixels) {
 
 void ResourceManager::freeTextureMemory(int64_t pixels) {
     getInstance().unloadUnused(pixels);
+}
+
+// ---- Loading sets of resources.
+
+namespace {
+
+constexpr float kUnloadWeight = 0.1f;
+
+}  // namespace
+
+void ResourceManager::request(RequestKind kind, const std::string& id) {
+    if (kind == kLoadRequest)
+        loadRequests_.insert(id);
+    else if (kind == kUnloadRequest)
+        unloadRequests_.insert(id);
+}
+
+void ResourceManager::collectRequests(IdSet& load, IdSet& unload) const {
+    const auto consider = [&](const std::string& id, const Resource& resource) {
+        bool u = unloadAll_ || unloadRequests_.count(id) != 0;
+        bool l = loadRequests_.count(id) != 0;
+        if (l) {
+            u = false;
+            l = !resource.isLoaded();
+        } else if (u) {
+            u = resource.isLoaded();
+        }
+        if (l) load.insert(id);
+        if (u) unload.insert(id);
+    };
+    if (unloadAll_) {
+        for (const auto& [id, value] : entries_)
+            if (const Resource* resource = value->resource()) consider(id, *resource);
+        return;
+    }
+    for (const IdSet* requests : {&loadRequests_, &unloadRequests_})
+        for (const std::string& id : *requests)
+            if (const Resource* resource = resourceOf(id)) consider(id, *resource);
+}
+
+void ResourceManager::clearRequests() {
+    unloadAll_ = false;
+    loadRequests_.clear();
+    unloadRequests_.clear();
+}
+
+float ResourceManager::weightOf(const IdSet& load, const IdSet& unload) const {
+    float weight = 0.0f;
+    for (size_t i = 0; i < unload.size(); ++i) weight += kUnloadWeight;
+    for (const std::string& id : load) {
+        const ResourceValue* entry = findEntry(id);
+        weight += entry ? static_cast<float>(entry->weight) : kUnloadWeight;
+    }
+    return weight;
+}
+
+bool ResourceManager::stepQueues(IdSet& load, IdSet& unload, std::string& current, float& doneWeight,
+                                 float totalWeight) {
+    if (!current.empty()) {
+        const LoadResult result = loadResource(current, true);
+        if (result.done) current.clear();
+        doneWeight += result.weightDelta;
+        return false;
+    }
+    if (!unload.empty()) {
+        const std::string id = *unload.begin();
+        unload.erase(unload.begin());
+        unloadResource(id);
+        doneWeight += kUnloadWeight;
+        return false;
+    }
+    if (!load.empty()) {
+        const std::string id = *load.begin();
+        load.erase(load.begin());
+        const ResourceValue* entry = findEntry(id);
+        const Resource* resource = entry ? entry->resource() : nullptr;
+        if (resource && resource->isLoaded()) {
+            doneWeight += static_cast<float>(entry->weight);
+        } else {
+            const LoadResult result = loadResource(id, true);
+            if (!result.done) current = id;
+            doneWeight += result.weightDelta;
+        }
+        return false;
+    }
+    doneWeight = totalWeight;
+    return true;
+}
+
+void ResourceManager::loadRequested() {
+    finishCurrentResource();
+    IdSet load, unload;
+    collectRequests(load, unload);
+    clearRequests();
+    if (loading_) {
+        for (const IdSet* handled : {&load, &unload})
+            for (const std::string& id : *handled) unloadQueue_.erase(id);
+        for (const std::string& id : load) loadQueue_.erase(id);
+        loadedWeight_ = totalWeight_ = loadedWeight_ + weightOf(loadQueue_, unloadQueue_);
+    }
+    std::string current;
+    float doneWeight = 0.0f;
+    while (!stepQueues(load, unload, current, doneWeight, 100.0f)) {
+    }
+}
+
+void ResourceManager::unloadRequested() {
+    finishCurrentResource();
+    IdSet load, unload;
+    collectRequests(load, unload);
+    unloadAll_ = false;
+    unloadRequests_.clear();
+    loadRequests_ = load;
+    if (loading_) {
+        for (const std::string& id : unload) loadQueue_.erase(id);
+        unload.merge(unloadQueue_);
+        unloadQueue_.clear();
+        loadedWeight_ = totalWeight_ = loadedWeight_ + weightOf(loadQueue_, unloadQueue_);
+    }
+    for (const std::string& id : unload) unloadResource(id);
+}
+
+void ResourceManager::startLoading() {
+    finishCurrentResource();
+    IdSet load, unload;
+    collectRequests(load, unload);
+    clearRequests();
+    loading_ = true;
+    loadQueue_.merge(load);
+    unloadQueue_.merge(unload);
+    for (const std::string& id : loadQueue_) unloadQueue_.erase(id);
+    totalWeight_ = weightOf(loadQueue_, unloadQueue_);
+    loadedWeight_ = 0.0f;
+}
+
+bool ResourceManager::loadStep() {
+    const bool finished = stepQueues(loadQueue_, unloadQueue_, currentId_, loadedWeight_, totalWeight_);
+    if (finished) loading_ = false;
+    return finished;
+}
+
+float ResourceManager::getLoadingProgress() const {
+    if (isNearZero(totalWeight_)) return 0.0f;
+    if (loadedWeight_ >= totalWeight_) return 1.0f;
+    return loadedWeight_ / totalWeight_;
+}
+
+void ResourceManager::cancelLoading() {
+    if (!currentId_.empty()) {
+        unloadResource(currentId_);
+        currentId_.clear();
+    }
+    loadQueue_.clear();
+    unloadQueue_.clear();
+    loading_ = false;
+    loadedWeight_ = totalWeight_ = 0.0f;
 }
 
 }  // namespace kiln

@@ -15,12 +15,20 @@
 // language>resolution, resolution>language, language, resolution, and the
 // <resource> element itself. A later list may redefine an id.
 //
-// Loading one resource is loadResource/unloadResource; loading sets of them
-// at once or step by step goes through those two.
+// Loading sets of resources: callers name the ids to load and to unload
+// (request, or the two request sets directly), then either apply them at once
+// (loadRequested, or unloadRequested, which unloads now and keeps the load
+// requests for later) or start a load spread over frames (startLoading, then
+// one loadStep per frame, with getLoadingProgress for a progress bar). The
+// progress is weighted: each unload counts 0.1, each load its entry's weight.
+// A request to load an id that is loaded, or to unload one that is not, is
+// dropped; an id asked for both is loaded. Ids of values or of nothing are
+// ignored.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -58,8 +66,9 @@ public:
     // By index: 0 "screen1920x1080", 1 "screen1024x768", 2 "screen854x480".
     static const char* const kResolutionNames[kResolutionCount];
 
-    // Created on first use with the "file" kind registered; the layers that
-    // own the other kinds register them in getFactory() at start-up.
+    // Created on first use with the nine resource kinds registered: "file",
+    // "picture", "texture_atlas", "font", "texture", "render_technique",
+    // "shader", "vta", "special_object".
     static ResourceManager& getInstance();
     // Unloads every loaded resource and destroys the manager; a later
     // getInstance makes a fresh one.
@@ -103,7 +112,8 @@ public:
     void setRootFolder(std::string folder) { rootFolder_ = std::move(folder); }
 
     // Unloads the least recently used loaded textures until `pixels` pixels
-    // have been freed (at least one when any is loaded).
+    // have been freed (at least one when any is loaded). Each goes through the
+    // unload requests (unloadRequested), so pending unload requests go too.
     void unloadUnused(int64_t pixels);
     static void freeTextureMemory(int64_t pixels);
     // Called after textures were unloaded to delete the device textures that
@@ -112,12 +122,44 @@ public:
 
     ResourceFactory& getFactory() { return factory_; }
 
+    // ---- Loading sets of resources.
+    using IdSet = std::set<std::string>;
+    enum RequestKind { kLoadRequest = 0, kUnloadRequest = 1 };
+    void request(RequestKind kind, const std::string& id);
+    IdSet& loadRequests() { return loadRequests_; }
+    IdSet& unloadRequests() { return unloadRequests_; }
+    // Performs the requests at once. During a load spread over frames, the ids
+    // it handles leave that load's queues.
+    void loadRequested();
+    // Performs the unload requests at once and keeps the load requests (but
+    // those of loaded ids) for later. During a load spread over frames, the
+    // unloads still queued are done now too.
+    void unloadRequested();
+    // Moves the requests into the queues of a load spread over frames (adding
+    // to a load in progress) and restarts its weights.
+    void startLoading();
+    // One step of that load: one unload, or one resource loaded whole; answers
+    // true once there is nothing left (and the load is over).
+    bool loadStep();
+    bool isLoading() const { return loading_; }
+    // The weight done / the total weight: 0 when there is nothing to do, 1 when
+    // done.
+    float getLoadingProgress() const;
+    // Drops the load in progress; a resource in the middle of its load is unloaded.
+    void cancelLoading();
+    float getTotalWeight() const { return totalWeight_; }
+    const IdSet& getLoadQueue() const { return loadQueue_; }
+    const IdSet& getUnloadQueue() const { return unloadQueue_; }
+
     // ---- One resource at a time; the loading of sets goes through these.
     struct LoadResult {
         bool done = true;          // the resource is loaded (or is no resource)
         float weightDelta = 0.0f;  // entry weight x the step's progress gain / 100
     };
     // One load step of an unloaded resource entry (logs "Load resource - <id>").
+    // A whole step completes the resource: one that answers less is counted
+    // as loaded, with an error line. A resource reached again from inside its
+    // own step is left to that step (done, no weight).
     LoadResult loadResource(const std::string& id, bool whole);
     // Unloads a resource entry and sets its progress to 0.
     void unloadResource(const std::string& id);
@@ -132,7 +174,12 @@ public:
 
 private:
     ResourceManager();
-    void unloadAll();
+
+    void collectRequests(IdSet& load, IdSet& unload) const;
+    void clearRequests();
+    float weightOf(const IdSet& load, const IdSet& unload) const;
+    // One step over a pair of queues; answers whether there was nothing left.
+    bool stepQueues(IdSet& load, IdSet& unload, std::string& current, float& doneWeight, float totalWeight);
 
     void readResourceElement(const TiXmlElement& element, int languageIndex, int resolutionIndex, std::string& errors,
                              bool reloadChanged);
@@ -147,8 +194,16 @@ private:
     std::unordered_map<std::string, std::unique_ptr<ResourceValue>> entries_;
     ResourceFactory factory_;
     std::string rootFolder_;
+    bool unloadAll_ = false;  // unload everything (set by the destructor)
+    IdSet loadRequests_;
+    IdSet unloadRequests_;
+    IdSet loadQueue_;
+    IdSet unloadQueue_;
     std::string currentId_;
     float loadedWeight_ = 0.0f;
+    float totalWeight_ = 0.0f;
+    bool loading_ = false;
+    std::vector<const Resource*> stepping_;  // resources inside their load step
     std::function<void()> releaseDeferred_;
 };
 

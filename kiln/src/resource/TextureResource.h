@@ -1,0 +1,53 @@
+#pragma once
+// The "texture" resource kind: a texture made from a picture file by the
+// installed TextureLoader (see ResourceHooks.h).
+//
+// Parameters: "file" (required, non-empty), "filter" ("none", "neareast",
+// "anisotropic"; anything else or none is linear), and what the texture loader
+// reads ("mip", "format"). The file actually read:
+//   - a compressed twin in the working folder takes the place of the named
+//     file: the name with its extension replaced by ".crn", else by ".dds";
+//     the twin's name is also written into the "file" parameter;
+//   - the root folder's copy is read when there is one, else the file itself;
+//   - when a ".png" file cannot be opened, the ".jpg" of the same name in the
+//     working folder is read instead.
+// A file that cannot be opened, or that the loader refuses, leaves the
+// resource loaded without a texture (with an error line).
+
+#include "kiln/src/resource/ResourceHooks.h"
+#include "kiln/src/resource/StreamedResource.h"
+
+namespace kiln {
+
+class TextureResource : public StreamedResource {
+public:
+    static constexpr const char* kTypeName = "texture";
+    static constexpr int kDefaultWeight = 100;
+
+    // Filter kinds, as handed to TextureLoader::setFilter.
+    enum Filter { kFilterNone = 0, kFilterLinear = 1, kFilterPoint = 2, kFilterAnisotropic = 3 };
+
+    explicit TextureResource(std::string id);
+    ~TextureResource() override;
+
+    float loadStep(bool whole) override;
+    // Hands the texture to the deferred release.
+    void unload() override;
+    bool getTextureUsage(TextureUsage& usage) const override;
+
+    // Null until loaded, and when the texture could not be made.
+    Texture* texture() const { return texture_; }
+    // The loader that made the texture (null when there is none).
+    TextureLoader* loader() const { return loader_; }
+    // The filter kind a "filter" value gives (compared ignoring case).
+    static int filterOf(const std::string& value);
+
+private:
+    void takeCompressedTwin();
+    void dropTexture();
+
+    Texture* texture_ = nullptr;
+    TextureLoader* loader_ = nullptr;
+};
+
+}  // namespace kiln
