@@ -219,6 +219,7 @@ uint32_t DeviceBase::getSamplerState(uint32_t sampler, SamplerState state) const
 
 Result DeviceBase::setTransform(TransformState state, const Matrix& m) {
     if (state >= TransformState::Count) return Result::InvalidCall;
+    if (transforms_[idx(state)] == m) return Result::Ok;
     transforms_[idx(state)] = m;
     dirty_ |= kDirtyTransforms;
     // The view moves the lights; the projection decides how fog measures depth.

@@ -134,7 +134,7 @@ public:
         id_ = makeBuffer(*gl_, bytes_);
     }
     ~GlVertexBuffer() override {
-        unlink(this);
+        unlink(static_cast<const VertexBuffer*>(this));
         if (device()) gl_->DeleteBuffers(1, &id_);
     }
     uint32_t length() const override { return bytes_.length(); }
@@ -168,7 +168,7 @@ public:
         id_ = makeBuffer(*gl_, bytes_);
     }
     ~GlIndexBuffer() override {
-        unlink(this);
+        unlink(static_cast<const IndexBuffer*>(this));
         if (device()) gl_->DeleteBuffers(1, &id_);
     }
     uint32_t length() const override { return bytes_.length(); }
@@ -207,12 +207,15 @@ public:
         gl_->ActiveTexture(GL_TEXTURE0 + kUploadUnit);
         gl_->BindTexture(GL_TEXTURE_2D, id_);
         gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount() - 1));
+        // An automatically mipmapped texture shows one level; GL keeps the chain below it.
+        const uint32_t glLevels =
+            (usage_ & Usage::AutoGenMipmap) ? fullChainLevels(width(), height()) : levelCount();
+        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(glLevels - 1));
         if (format_ == Format::X8R8G8B8) gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         for (uint32_t i = 0; i < levelCount(); ++i) upload(i);
     }
     ~GlTexture() override {
-        unlink(this);
+        unlink(static_cast<const Texture*>(this));
         if (device()) gl_->DeleteTextures(1, &id_);
     }
     ResourceType type() const override { return ResourceType::Texture; }
@@ -493,12 +496,18 @@ Result GlDevice::clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
     const Rect view{static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
                     static_cast<int32_t>(viewport_.x + viewport_.width),
                     static_cast<int32_t>(viewport_.y + viewport_.height)};
-    gl_.Enable(GL_SCISSOR_TEST);
     auto clearRect = [&](const Rect& r) {
         const int32_t left = std::max(r.left, view.left), right = std::min(r.right, view.right);
         const int32_t top = std::max(r.top, view.top), bottom = std::min(r.bottom, view.bottom);
         if (left >= right || top >= bottom) return;
-        gl_.Scissor(left, framebufferHeight_ - bottom, right - left, bottom - top);
+        // A clear of the whole target needs no scissor (and is faster without).
+        const bool whole = left <= 0 && top <= 0 && right >= framebufferWidth_ && bottom >= framebufferHeight_;
+        if (whole) {
+            gl_.Disable(GL_SCISSOR_TEST);
+        } else {
+            gl_.Enable(GL_SCISSOR_TEST);
+            gl_.Scissor(left, framebufferHeight_ - bottom, right - left, bottom - top);
+        }
         gl_.Clear(mask);
     };
     if (rects && rectCount) {
@@ -555,7 +564,7 @@ Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels,
     if ((usage & (Usage::RenderTarget | Usage::DepthStencil)) || width > caps_.maxTextureWidth ||
         height > caps_.maxTextureHeight || checkPool(pool, usage) != Result::Ok)
         return Result::InvalidCall;
-    if (usage & Usage::AutoGenMipmap) levels = 0;  // GL keeps the whole chain; level 0 is what is written
+    if (usage & Usage::AutoGenMipmap) levels = 1;
     TextureLevels storage(width, height, levels, format);
     if (!storage.valid()) return Result::InvalidCall;
     *out = std::make_unique<GlTexture>(link_, &gl_, std::move(storage), usage, format, pool);

@@ -71,6 +71,7 @@ namespace d3d9 {
     X(UNIFORMMATRIX3FV, UniformMatrix3fv)                          \
     X(UNIFORMMATRIX4FV, UniformMatrix4fv)                          \
     X(DRAWARRAYS, DrawArrays)                                      \
+    X(DRAWELEMENTS, DrawElements)                                  \
     X(DRAWELEMENTSBASEVERTEX, DrawElementsBaseVertex)              \
     X(GENTEXTURES, GenTextures)                                    \
     X(DELETETEXTURES, DeleteTextures)                              \

@@ -27,7 +27,7 @@ class NullVertexBuffer final : public VertexBuffer, LinkedResource {
 public:
     NullVertexBuffer(std::shared_ptr<DeviceLink> link, uint32_t length, uint32_t usage, uint32_t fvf, Pool pool)
         : LinkedResource(std::move(link)), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool) {}
-    ~NullVertexBuffer() override { unlink(this); }
+    ~NullVertexBuffer() override { unlink(static_cast<const VertexBuffer*>(this)); }
     uint32_t length() const override { return bytes_.length(); }
     uint32_t usage() const override { return usage_; }
     uint32_t fvf() const override { return fvf_; }
@@ -51,7 +51,7 @@ class NullIndexBuffer final : public IndexBuffer, LinkedResource {
 public:
     NullIndexBuffer(std::shared_ptr<DeviceLink> link, uint32_t length, uint32_t usage, Format format, Pool pool)
         : LinkedResource(std::move(link)), bytes_(length), usage_(usage), format_(format), pool_(pool) {}
-    ~NullIndexBuffer() override { unlink(this); }
+    ~NullIndexBuffer() override { unlink(static_cast<const IndexBuffer*>(this)); }
     uint32_t length() const override { return bytes_.length(); }
     uint32_t usage() const override { return usage_; }
     Format format() const override { return format_; }
@@ -76,7 +76,7 @@ class NullTexture final : public Texture, LinkedResource {
 public:
     NullTexture(std::shared_ptr<DeviceLink> link, TextureLevels levels, uint32_t usage, Format format, Pool pool)
         : LinkedResource(std::move(link)), levels_(std::move(levels)), usage_(usage), format_(format), pool_(pool) {}
-    ~NullTexture() override { unlink(this); }
+    ~NullTexture() override { unlink(static_cast<const Texture*>(this)); }
     ResourceType type() const override { return ResourceType::Texture; }
     uint32_t width() const override { return levels_.width(0); }
     uint32_t height() const override { return levels_.height(0); }
