@@ -365,3 +365,46 @@ TEST_F(GlDeviceTest, IndexedUserDrawsSendOnlyTheNamedVertexRange) {
     // So would a stride shorter than the vertex format.
     EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleList, 1, v, 12), Result::InvalidCall);
 }
+
+TEST_F(GlStageTest, SamplerStatesBelongToTheirUnit) {
+    // A black and a white texel side by side, on stage 1 behind a stage 0
+    // that passes the vertex colour; stage 1 reads coordinates 0..2 across
+    // the quad (set 0, the one the quad spans 0..1 times two).
+    std::unique_ptr<Texture> t;
+    ASSERT_EQ(dev().createTexture(2, 1, 1, 0, Format::A8R8G8B8, Pool::Default, &t), Result::Ok);
+    LockedRect r;
+    ASSERT_EQ(t->lockRect(0, &r, nullptr, 0), Result::Ok);
+    static_cast<uint32_t*>(r.bits)[0] = 0xFF000000;
+    static_cast<uint32_t*>(r.bits)[1] = 0xFFFFFFFF;
+    ASSERT_EQ(t->unlockRect(0), Result::Ok);
+    dev().setTexture(1, t.get());
+    stage(0, TextureOp::SelectArg1, TextureArg::Diffuse, TextureArg::Current, TextureOp::SelectArg1,
+          TextureArg::Diffuse, TextureArg::Current);
+    stage(1, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Current,
+          TextureArg::Current);
+    dev().setTextureStageState(1, StageState::TexCoordIndex, 0);
+    auto draw = [&] {
+        const TexturedVertex v[4] = {{0, 0, 0.5f, 0xFFFFFFFF, 0, 0, 0, 0},
+                                     {64, 0, 0.5f, 0xFFFFFFFF, 2, 0, 0, 0},
+                                     {0, 8, 0.5f, 0xFFFFFFFF, 0, 1, 0, 0},
+                                     {64, 8, 0.5f, 0xFFFFFFFF, 2, 1, 0, 0}};
+        ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(TexturedVertex)), Result::Ok);
+    };
+    // Unit 0 clamps; unit 1 keeps wrapping: black, white, black, white.
+    dev().setSamplerState(0, SamplerState::AddressU, Address::Clamp);
+    draw();
+    EXPECT_EQ(pixel(8, 4), 0xFF000000u);
+    EXPECT_EQ(pixel(24, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(40, 4), 0xFF000000u);
+    // Unit 1 clamps: past u = 1 the last texel repeats.
+    dev().setSamplerState(1, SamplerState::AddressU, Address::Clamp);
+    draw();
+    EXPECT_EQ(pixel(40, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(56, 4), 0xFFFFFFFFu);
+    // Linear filtering blends the two texels between their centres.
+    dev().setSamplerState(1, SamplerState::MagFilter, Filter::Linear);
+    dev().setSamplerState(1, SamplerState::MinFilter, Filter::Linear);
+    draw();
+    EXPECT_NEAR(red(pixel(16, 4)), 128, 6);
+    EXPECT_EQ(pixel(1, 4), 0xFF000000u);
+}

@@ -157,3 +157,38 @@ TEST_F(GlDeviceTest, ClearsStayInsideTheViewportAndIgnoreWriteMasks) {
     quad(10, 5, 30, 15, 0.5f, 0xFFFFFFFF);
     EXPECT_EQ(pixel(20, 10), 0xFF00FF00u);
 }
+
+TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
+    Caps caps;
+    ASSERT_EQ(d3d_->getDeviceCaps(0, DeviceType::Hardware, &caps), Result::Ok);
+    EXPECT_GE(caps.maxTextureWidth, 2048u);
+    EXPECT_EQ(caps.maxActiveLights, 8u);
+    EXPECT_EQ(caps.vertexShaderMajor, 0u);  // no shader byte code runs here
+    EXPECT_EQ(caps.pixelShaderMajor, 0u);
+    EXPECT_TRUE(caps.canAutoGenerateMipmaps);
+    AdapterIdentifier id;
+    ASSERT_EQ(d3d_->getAdapterIdentifier(0, &id), Result::Ok);
+    EXPECT_FALSE(id.description.empty());
+    EXPECT_EQ(d3d_->checkDeviceFormat(0, DeviceType::Hardware, Format::A8R8G8B8, 0, ResourceType::Texture,
+                                      Format::A8R8G8B8),
+              Result::Ok);
+    EXPECT_EQ(d3d_->checkDeviceMultiSampleType(0, DeviceType::Hardware, Format::A8R8G8B8, true, 4, nullptr),
+              Result::NotAvailable);
+    EXPECT_EQ(dev().testCooperativeLevel(), Result::Ok);
+
+    // A reset brings every state back to its default and keeps resources.
+    std::unique_ptr<VertexBuffer> vb;
+    ASSERT_EQ(dev().createVertexBuffer(64, 0, kColorVertexFvf, Pool::Default, &vb), Result::Ok);
+    dev().endScene();  // the fixture switched lighting and culling off
+    PresentParameters pp;
+    pp.window = window_;
+    pp.enableAutoDepthStencil = true;
+    ASSERT_EQ(dev().reset(pp), Result::Ok);
+    EXPECT_EQ(dev().getRenderState(RenderState::Lighting), 1u);
+    EXPECT_EQ(dev().getRenderState(RenderState::CullMode), Cull::CounterClockwise);
+    EXPECT_EQ(dev().getViewport().width, static_cast<uint32_t>(kWidth));
+    void* data = nullptr;
+    EXPECT_EQ(vb->lock(0, 0, &data, 0), Result::Ok);
+    EXPECT_EQ(vb->unlock(), Result::Ok);
+    dev().beginScene();
+}
