@@ -72,11 +72,13 @@ uniform vec4 uLightCone[LIGHT_COUNT];         // cos(inner / 2), cos(outer / 2)
 #endif
 
 #if FLAT_SHADING
-flat out vec4 vDiffuse;
-flat out vec4 vSpecular;
+#define SHADED flat out
 #else
-out vec4 vDiffuse;
-out vec4 vSpecular;
+#define SHADED out
+#endif
+SHADED vec4 vDiffuse;
+#if LIGHTING && SPECULAR
+SHADED vec4 vSpecular;
 #endif
 #if FOG_MODE
 out float vFogDepth;
@@ -147,10 +149,11 @@ void main() {
     }
 #endif
     vDiffuse = clamp(vec4(me.rgb + ma.rgb * ambient + md.rgb * diffuse, md.a), 0.0, 1.0);
+#if SPECULAR
     vSpecular = clamp(vec4(ms.rgb * specular, ms.a), 0.0, 1.0);
+#endif
 #else
     vDiffuse = vertexColor;
-    vSpecular = vec4(0.0);
 #endif
 
 #if TEX0_FLOATS
@@ -186,7 +189,7 @@ std::string argument(uint8_t arg, int stage, bool alpha) {
         case TextureArg::Current: base = "current"; break;
         case TextureArg::Texture: base = "t" + std::to_string(stage); break;
         case TextureArg::TFactor: base = "uTextureFactor"; break;
-        case TextureArg::Specular: base = "vSpecular"; break;
+        case TextureArg::Specular: base = "specular"; break;
         default: base = "vec4(0.0)"; break;  // the temporary register starts at 0
     }
     if (arg & TextureArg::AlphaReplicate) base = "vec4(" + base + ".a)";
@@ -262,7 +265,10 @@ std::string buildVertexSource(const ProgramKey& k) {
 
 std::string buildFragmentSource(const ProgramKey& k) {
     std::string s = "#version 330 core\n";
-    s += k.flatShading ? "flat in vec4 vDiffuse;\nflat in vec4 vSpecular;\n" : "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
+    const bool specular = k.lighting && k.specular;
+    const char* shaded = k.flatShading ? "flat in vec4 " : "in vec4 ";
+    s += std::string(shaded) + "vDiffuse;\n";
+    if (specular) s += std::string(shaded) + "vSpecular;\n";
     for (uint32_t i = 0; i < kShaderStages; ++i) {
         if (k.texCoordFloats[i]) {
             s += std::string("in ") + vecType(k.texCoordFloats[i]) + " vTex" + std::to_string(i) + ";\n";
@@ -273,6 +279,9 @@ std::string buildFragmentSource(const ProgramKey& k) {
     s += "uniform sampler2D uTexture0;\nuniform sampler2D uTexture1;\n";
     s += "layout(location = 0) out vec4 fragColor;\n";
     s += "void main() {\n    vec4 current = vDiffuse;\n";
+    // The specular colour: lit when specular lighting is on; no vertex format
+    // in use carries one, and a vertex without one reads as white.
+    s += specular ? "    vec4 specular = vSpecular;\n" : "    vec4 specular = vec4(1.0);\n";
 
     for (uint32_t i = 0; i < k.stageCount && i < kShaderStages; ++i) {
         const ProgramKey::Stage& st = k.stages[i];
@@ -297,7 +306,7 @@ std::string buildFragmentSource(const ProgramKey& k) {
         }
         s += "        current = clamp(vec4(c, a), 0.0, 1.0);\n    }\n";
     }
-    if (k.specular && k.lighting) s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    if (specular) s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
 
     switch (k.fogMode) {
         case Fog::Linear:
