@@ -11,6 +11,7 @@
 #include "platform/d3d9/DeviceBase.h"
 #include "platform/d3d9/GlFunctions.h"
 #include "platform/d3d9/GlProgram.h"
+#include "platform/d3d9/GlResources.h"
 #include "platform/d3d9/TextureLevels.h"
 #include "platform/d3d9/VertexLayout.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr GLenum kMaxAnisotropyParam = 0x84FE;     // GL_TEXTURE_MAX_ANISOTROPY(_EXT)
 constexpr GLenum kMaxAnisotropyLimit = 0x84FF;     // GL_MAX_TEXTURE_MAX_ANISOTROPY(_EXT)
-constexpr GLuint kUploadUnit = kMaxTextureStages;  // texture unit used only to fill textures
 constexpr size_t kVertexStreamBytes = 4u << 20;
 constexpr size_t kIndexStreamBytes = 1u << 20;
 
@@ -95,169 +95,6 @@ GLint addressMode(uint32_t a) {
     }
 }
 
-// Uploads what a lock wrote. Discard orphans the old storage first;
-// NoOverwrite writes without waiting for draws in flight.
-void uploadRange(const GlFunctions& gl, GLuint id, const uint8_t* bytes, uint32_t length, uint32_t offset,
-                 uint32_t size, uint32_t flags) {
-    if ((flags & LockFlag::ReadOnly) || size == 0) return;
-    gl.BindBuffer(GL_COPY_WRITE_BUFFER, id);
-    if (flags & LockFlag::Discard) {
-        gl.BufferData(GL_COPY_WRITE_BUFFER, length, nullptr, GL_DYNAMIC_DRAW);
-        gl.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes + offset);
-    } else if (flags & LockFlag::NoOverwrite) {
-        void* p = gl.MapBufferRange(GL_COPY_WRITE_BUFFER, offset, size,
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-        if (p) {
-            std::memcpy(p, bytes + offset, size);
-            gl.UnmapBuffer(GL_COPY_WRITE_BUFFER);
-        } else {
-            gl.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes + offset);
-        }
-    } else {
-        gl.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes + offset);
-    }
-}
-
-GLuint makeBuffer(const GlFunctions& gl, const BufferBytes& bytes) {
-    GLuint id = 0;
-    gl.GenBuffers(1, &id);
-    gl.BindBuffer(GL_COPY_WRITE_BUFFER, id);
-    gl.BufferData(GL_COPY_WRITE_BUFFER, bytes.length(), bytes.data(), GL_DYNAMIC_DRAW);
-    return id;
-}
-
-class GlVertexBuffer final : public VertexBuffer, public LinkedResource {
-public:
-    GlVertexBuffer(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t length, uint32_t usage,
-                   uint32_t fvf, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool) {
-        id_ = makeBuffer(*gl_, bytes_);
-    }
-    ~GlVertexBuffer() override {
-        unlink(static_cast<const VertexBuffer*>(this));
-        if (device()) gl_->DeleteBuffers(1, &id_);
-    }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    uint32_t fvf() const override { return fvf_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        Result r = bytes_.unlock(&offset, &size, &flags);
-        if (r == Result::Ok && device()) uploadRange(*gl_, id_, bytes_.data(), bytes_.length(), offset, size, flags);
-        return r;
-    }
-    GLuint id() const { return id_; }
-
-private:
-    const GlFunctions* gl_;
-    BufferBytes bytes_;
-    uint32_t usage_, fvf_;
-    Pool pool_;
-    GLuint id_ = 0;
-};
-
-class GlIndexBuffer final : public IndexBuffer, public LinkedResource {
-public:
-    GlIndexBuffer(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t length, uint32_t usage,
-                  Format format, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), bytes_(length), usage_(usage), format_(format), pool_(pool) {
-        id_ = makeBuffer(*gl_, bytes_);
-    }
-    ~GlIndexBuffer() override {
-        unlink(static_cast<const IndexBuffer*>(this));
-        if (device()) gl_->DeleteBuffers(1, &id_);
-    }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        Result r = bytes_.unlock(&offset, &size, &flags);
-        if (r == Result::Ok && device()) uploadRange(*gl_, id_, bytes_.data(), bytes_.length(), offset, size, flags);
-        return r;
-    }
-    GLuint id() const { return id_; }
-    const uint8_t* bytes() const { return bytes_.data(); }
-
-private:
-    const GlFunctions* gl_;
-    BufferBytes bytes_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
-    GLuint id_ = 0;
-};
-
-// Seam: 2D textures of 32-bit texels, the least the stages need to sample.
-class GlTexture final : public Texture, public LinkedResource {
-public:
-    GlTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
-              Format format, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), levels_(std::move(levels)), usage_(usage), format_(format),
-          pool_(pool) {
-        gl_->GenTextures(1, &id_);
-        gl_->ActiveTexture(GL_TEXTURE0 + kUploadUnit);
-        gl_->BindTexture(GL_TEXTURE_2D, id_);
-        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        // An automatically mipmapped texture shows one level; GL keeps the chain below it.
-        const uint32_t glLevels =
-            (usage_ & Usage::AutoGenMipmap) ? fullChainLevels(width(), height()) : levelCount();
-        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(glLevels - 1));
-        if (format_ == Format::X8R8G8B8) gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        for (uint32_t i = 0; i < levelCount(); ++i) upload(i);
-    }
-    ~GlTexture() override {
-        unlink(static_cast<const Texture*>(this));
-        if (device()) gl_->DeleteTextures(1, &id_);
-    }
-    ResourceType type() const override { return ResourceType::Texture; }
-    uint32_t width() const override { return levels_.width(0); }
-    uint32_t height() const override { return levels_.height(0); }
-    uint32_t levelCount() const override { return levels_.levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
-        return levels_.lock(level, out, rect, flags);
-    }
-    Result unlockRect(uint32_t level) override {
-        uint32_t flags = 0;
-        Result r = levels_.unlock(level, &flags);
-        if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) {
-            gl_->ActiveTexture(GL_TEXTURE0 + kUploadUnit);
-            gl_->BindTexture(GL_TEXTURE_2D, id_);
-            upload(level);
-        }
-        return r;
-    }
-    GLuint id() const { return id_; }
-
-private:
-    // Texel words 0xAARRGGBB are bytes B, G, R, A: BGRA with reversed 8-bit packing.
-    void upload(uint32_t level) {
-        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl_->TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(levels_.width(level)),
-                        static_cast<GLsizei>(levels_.height(level)), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        levels_.bytes(level));
-        if (level == 0 && (usage_ & Usage::AutoGenMipmap)) gl_->GenerateMipmap(GL_TEXTURE_2D);
-    }
-
-    const GlFunctions* gl_;
-    TextureLevels levels_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
-    GLuint id_ = 0;
-};
-
 // A buffer written front to back, draw after draw, and orphaned when full, so
 // that no write waits for the draws that read earlier parts.
 struct StreamBuffer {
@@ -310,6 +147,8 @@ private:
     size_t stream(StreamBuffer& s, const void* data, size_t bytes, size_t align);
     void bindElementBuffer(GLuint id);
     void forgetGlState();
+    // GL's bottom-up row of the top of a span of rows of the target.
+    int glRow(int top, int height) const { return targetFlipped_ ? top : framebufferHeight_ - top - height; }
 
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
@@ -317,6 +156,10 @@ private:
     bool ownsContext_ = false;
     GlFunctions gl_;
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
+    // Drawing into a texture: its rows run top-down in GL memory as the
+    // engine sees them, so window y is not turned over but clip y is, and
+    // with it the winding. Seam: render targets set this with their size.
+    bool targetFlipped_ = false;
     int depthBits_ = 24;
     float maxAnisotropy_ = 1.0f;
 
@@ -506,7 +349,7 @@ Result GlDevice::clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
             gl_.Disable(GL_SCISSOR_TEST);
         } else {
             gl_.Enable(GL_SCISSOR_TEST);
-            gl_.Scissor(left, framebufferHeight_ - bottom, right - left, bottom - top);
+            gl_.Scissor(left, glRow(top, bottom - top), right - left, bottom - top);
         }
         gl_.Clear(mask);
     };
@@ -527,11 +370,11 @@ Result GlDevice::readRenderTarget(const Rect& rect, uint32_t* argb) {
     const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
     std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_.ReadPixels(rect.left, framebufferHeight_ - rect.bottom, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                   rows.data());
-    // GL rows run bottom-up.
+    gl_.ReadPixels(rect.left, glRow(rect.top, h), w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // The window's GL rows run bottom-up.
     for (int32_t y = 0; y < h; ++y) {
-        std::memcpy(argb + static_cast<size_t>(y) * w, rows.data() + static_cast<size_t>(h - 1 - y) * w,
+        const int32_t from = targetFlipped_ ? y : h - 1 - y;
+        std::memcpy(argb + static_cast<size_t>(y) * w, rows.data() + static_cast<size_t>(from) * w,
                     static_cast<size_t>(w) * 4);
     }
     return Result::Ok;
@@ -671,16 +514,18 @@ void GlDevice::applyRaster() {
     }
 
     // Window y runs upward in GL and the picture is the same, so what is
-    // clockwise on screen is clockwise to GL too.
+    // clockwise on screen is clockwise to GL too (unless the target is flipped).
+    const GLenum clockwiseKept = targetFlipped_ ? GL_CW : GL_CCW;
+    const GLenum counterKept = targetFlipped_ ? GL_CCW : GL_CW;
     switch (rs[idx(RenderState::CullMode)]) {
         case Cull::Clockwise:
             gl_.Enable(GL_CULL_FACE);
-            gl_.FrontFace(GL_CCW);
+            gl_.FrontFace(clockwiseKept);
             gl_.CullFace(GL_BACK);
             break;
         case Cull::CounterClockwise:
             gl_.Enable(GL_CULL_FACE);
-            gl_.FrontFace(GL_CW);
+            gl_.FrontFace(counterKept);
             gl_.CullFace(GL_BACK);
             break;
         default: gl_.Disable(GL_CULL_FACE); break;
@@ -719,13 +564,15 @@ void GlDevice::applyRaster() {
 
 void GlDevice::applyViewport() {
     const Viewport& v = viewport_;
-    gl_.Viewport(static_cast<GLint>(v.x), framebufferHeight_ - static_cast<GLint>(v.y + v.height),
+    gl_.Viewport(static_cast<GLint>(v.x), glRow(static_cast<int>(v.y), static_cast<int>(v.height)),
                  static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
     gl_.DepthRange(v.minZ, v.maxZ);
-    // Half a pixel right and down: NDC spans 2 over the viewport's size.
+    // Half a pixel right and down (NDC spans 2 over the viewport's size),
+    // after clip y is turned over for a flipped target.
+    const float ySign = targetFlipped_ ? -1.0f : 1.0f;
     clipAdjust_[0] = 1.0f / static_cast<float>(v.width);
-    clipAdjust_[1] = -1.0f / static_cast<float>(v.height);
-    clipAdjust_[2] = 1.0f;
+    clipAdjust_[1] = -ySign / static_cast<float>(v.height);
+    clipAdjust_[2] = ySign;
     clipAdjust_[3] = 0.0f;
     versions_[kGroupClip] = nextVersion_++;
 }
