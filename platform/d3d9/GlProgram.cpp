@@ -214,9 +214,8 @@ bool stageReadsTexture(uint8_t op, uint8_t a1, uint8_t a2) {
 namespace {
 
 std::string operation(uint8_t op, uint8_t a1, uint8_t a2, int stage, bool alpha) {
-    const std::string x = argument(a1, stage, alpha);
-    const std::string y = argument(a2, stage, alpha);
-    const std::string channel = alpha ? "" : "vec3";
+    std::string x = argument(a1, stage, alpha);
+    std::string y = argument(a2, stage, alpha);
     auto blend = [&](const std::string& factor) { return "mix(" + y + ", " + x + ", " + factor + ")"; };
     switch (op) {
         case TextureOp::SelectArg1: return x;
@@ -294,7 +293,8 @@ std::string buildFragmentSource(const ProgramKey& k) {
                 case 1: coord = "vec2(vTex" + n + ", 0.0)"; break;
                 default: coord = "vTex" + n + ".xy"; break;
             }
-            s += "    vec4 t" + n + " = texture(uTexture" + n + ", " + coord + ");\n";
+            s += "    vec4 t" + n + " = texture(uTexture" + n + ", ";
+            s += coord + ");\n";
         }
         s += "    {\n        vec3 c = " + operation(st.colorOp, st.colorArg1, st.colorArg2, static_cast<int>(i), false) +
              ";\n";

@@ -99,7 +99,7 @@ private:
 std::vector<uint32_t> widenIndices(const void* indices, Format format, uint32_t start, uint32_t count) {
     std::vector<uint32_t> out(count);
     if (format == Format::Index32) {
-        std::memcpy(out.data(), static_cast<const uint32_t*>(indices) + start, count * 4u);
+        std::memcpy(out.data(), static_cast<const uint32_t*>(indices) + start, static_cast<size_t>(count) * 4u);
     } else {
         const uint16_t* p = static_cast<const uint16_t*>(indices) + start;
         for (uint32_t i = 0; i < count; ++i) out[i] = p[i];
@@ -133,7 +133,7 @@ void NullDevice::record(const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    (void)std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     calls_.emplace_back(buffer);
 }
@@ -460,7 +460,7 @@ Result NullDirect3D::checkDeviceFormat(uint32_t adapter, DeviceType, Format, uin
 Result NullDirect3D::createDevice(uint32_t adapter, DeviceType type, SDL_Window*, uint32_t behaviorFlags,
                                   PresentParameters& params, std::unique_ptr<Device>* out) {
     char line[128];
-    std::snprintf(line, sizeof line, "createDevice adapter=%u type=%d flags=0x%X", adapter, static_cast<int>(type),
+    (void)std::snprintf(line, sizeof line, "createDevice adapter=%u type=%d flags=0x%X", adapter, static_cast<int>(type),
                   behaviorFlags);
     calls_.emplace_back(line);
     if (!out) return Result::InvalidCall;

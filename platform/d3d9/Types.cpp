@@ -106,12 +106,12 @@ void logLine(bool isError, const char* format, ...) {
     char buffer[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    (void)std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (g_logHandler) {
         g_logHandler(isError, buffer);
     } else {
-        std::fprintf(stderr, "%s%s\n", isError ? "d3d9 error: " : "d3d9: ", buffer);
+        (void)std::fprintf(stderr, "%s%s\n", isError ? "d3d9 error: " : "d3d9: ", buffer);
     }
 }
 

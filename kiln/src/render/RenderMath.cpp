@@ -134,7 +134,7 @@ void billboardCorners(Vector3 out[4], const Matrix4& m, const Vector3& centre, f
 void buildQuadIndexData() {
     for (int q = 0; q < kQuadIndexQuads; ++q) {
         const auto v = static_cast<uint16_t>(4 * q);
-        uint16_t* p = g_quadIndices + 6 * q;
+        uint16_t* p = g_quadIndices + static_cast<size_t>(6) * q;
         p[0] = static_cast<uint16_t>(v + 2);
         p[1] = static_cast<uint16_t>(v + 1);
         p[2] = v;

@@ -176,7 +176,7 @@ void RenderStates::applyDefaults() {
 }
 
 void RenderStates::recordCreationStates() {
-    stored_[kStateBlendMode - kStateBlendMode] = 0;
+    stored_[0] = 0;  // blend mode
     for (int t = kStateDepthTest; t <= kStateLighting; ++t) stored_[t - kStateBlendMode] = 1;
 }
 
