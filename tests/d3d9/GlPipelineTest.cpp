@@ -336,8 +336,16 @@ TEST_F(GlDeviceTest, BufferDrawsReadLockedVerticesAndIndices) {
     ASSERT_EQ(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 4, 0, 4, 0, 2), Result::Ok);
     EXPECT_EQ(pixel(45, 25), 0xFF0000FFu);
 
+    // Without indices: the same corners as a fan from vertex 4.
+    clear(0xFF000000);
+    dev().setStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
+    ASSERT_EQ(dev().drawPrimitive(PrimitiveType::TriangleFan, 4, 2), Result::Ok);
+    EXPECT_EQ(pixel(45, 25), 0xFF0000FFu);
+    EXPECT_EQ(pixel(5, 5), 0xFF000000u);
+
     // A draw past the end of the buffer is refused.
     EXPECT_EQ(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 5, 0, 4, 0, 2), Result::InvalidCall);
+    EXPECT_EQ(dev().drawPrimitive(PrimitiveType::TriangleFan, 5, 2), Result::InvalidCall);
 }
 
 TEST_F(GlDeviceTest, IndexedUserDrawsSendOnlyTheNamedVertexRange) {
