@@ -1,0 +1,252 @@
+// Frame cost of 2,000 alpha-blended coloured quads (24 × 24 pixels, spread
+// over a 1280 × 720 window) through the d3d9 layer's GL device, against the
+// same quads drawn by a bare OpenGL 3.3 program from one static buffer.
+//
+// Each frame clears, draws and waits for the picture (a one-pixel read back),
+// so the times are the rendering cost, not how fast commands are queued. Run
+// under a display (xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for llvmpipe); without
+// a GL 3.3 context the benchmarks report an error and skip.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/d3d9/Device.h"
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlFunctions.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kQuads = 2000;
+constexpr float kSide = 24.0f;
+
+struct Vertex {
+    float x, y, z;
+    uint32_t color;
+};
+
+// The same quads every run: a fixed pseudo-random scatter.
+std::vector<Vertex> makeQuads() {
+    std::vector<Vertex> v;
+    v.reserve(kQuads * 4);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int q = 0; q < kQuads; ++q) {
+        const float x = static_cast<float>(next() % (kWidth - 24));
+        const float y = static_cast<float>(next() % (kHeight - 24));
+        const uint32_t color = 0xC0000000u | (next() << 8 & 0xFFFF00u) | (next() & 0xFF);
+        // Corner order of the shared quad index pattern (2, 1, 0, 0, 3, 2).
+        v.push_back({x, y + kSide, 0.5f, color});
+        v.push_back({x, y, 0.5f, color});
+        v.push_back({x + kSide, y, 0.5f, color});
+        v.push_back({x + kSide, y + kSide, 0.5f, color});
+    }
+    return v;
+}
+
+std::vector<uint16_t> makeIndices() {
+    std::vector<uint16_t> indices;
+    indices.reserve(kQuads * 6);
+    for (int q = 0; q < kQuads; ++q) {
+        const auto b = static_cast<uint16_t>(4 * q);
+        for (uint16_t i : {2, 1, 0, 0, 3, 2}) indices.push_back(static_cast<uint16_t>(b + i));
+    }
+    return indices;
+}
+
+// Pixels of the finished frame that are not the black background: the two
+// paths must cover the same ones.
+int64_t coveredPixels(const std::vector<uint32_t>& frame) {
+    int64_t n = 0;
+    for (uint32_t p : frame) n += (p & 0xFFFFFF) != 0;
+    return n;
+}
+
+SDL_Window* makeWindow() {
+    d3d9::prepareGlWindowAttributes();
+    return SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
+                            SDL_WINDOW_OPENGL);
+}
+
+// The layer set up as the renderer's 2D pass would: pixel projection,
+// alpha blending, no lighting, no depth, no culling, stage 0 texture ×
+// diffuse with no texture bound.
+struct LayerScene {
+    std::unique_ptr<d3d9::Direct3D> d3d;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<d3d9::Device> device;
+
+    bool open() {
+        d3d = d3d9::createGlDirect3D();
+        if (d3d->getAdapterCount() == 0) return false;
+        window = makeWindow();
+        if (!window) return false;
+        d3d9::PresentParameters pp;
+        pp.window = window;
+        pp.enableAutoDepthStencil = true;
+        pp.presentationInterval = d3d9::PresentInterval::Immediate;
+        if (d3d->createDevice(0, d3d9::DeviceType::Hardware, window, 0, pp, &device) != d3d9::Result::Ok) return false;
+        d3d9::Matrix p;
+        p.m[0] = 2.0f / kWidth;
+        p.m[5] = -2.0f / kHeight;
+        p.m[10] = 1.0f;
+        p.m[12] = -1.0f;
+        p.m[13] = 1.0f;
+        p.m[15] = 1.0f;
+        device->setTransform(d3d9::TransformState::Projection, p);
+        using d3d9::RenderState;
+        device->setRenderState(RenderState::Lighting, 0);
+        device->setRenderState(RenderState::ZEnable, d3d9::ZBuffer::False);
+        device->setRenderState(RenderState::CullMode, d3d9::Cull::None);
+        device->setRenderState(RenderState::AlphaBlendEnable, 1);
+        device->setRenderState(RenderState::SrcBlend, d3d9::Blend::SrcAlpha);
+        device->setRenderState(RenderState::DestBlend, d3d9::Blend::InvSrcAlpha);
+        device->setTextureStageState(0, d3d9::StageState::ColorArg2, d3d9::TextureArg::Diffuse);
+        device->setTextureStageState(0, d3d9::StageState::AlphaOp, d3d9::TextureOp::Modulate);
+        device->setTextureStageState(0, d3d9::StageState::AlphaArg2, d3d9::TextureArg::Diffuse);
+        device->setFVF(d3d9::Fvf::Xyz | d3d9::Fvf::Diffuse);
+        return true;
+    }
+    void finish() {
+        uint32_t pixel;
+        device->readRenderTarget(d3d9::Rect{0, 0, 1, 1}, &pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    void count(benchmark::State& state) {
+        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data());
+        state.counters["covered"] = static_cast<double>(coveredPixels(frame));
+    }
+    ~LayerScene() {
+        device.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+void BM_LayerOneBatch(benchmark::State& state) {
+    LayerScene scene;
+    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
+    const auto vertices = makeQuads();
+    const auto indices = makeIndices();
+    for (auto _ : state) {
+        scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0);
+        scene.device->drawIndexedPrimitiveUP(d3d9::PrimitiveType::TriangleList, 0, kQuads * 4, kQuads * 2,
+                                             indices.data(), d3d9::Format::Index16, vertices.data(), sizeof(Vertex));
+        scene.finish();
+    }
+    scene.count(state);
+}
+BENCHMARK(BM_LayerOneBatch)->Unit(benchmark::kMillisecond);
+
+// As pictures draw: one user-memory draw per quad, each with its own world matrix.
+void BM_LayerQuadPerDraw(benchmark::State& state) {
+    LayerScene scene;
+    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
+    const auto vertices = makeQuads();
+    const auto indices = makeIndices();
+    d3d9::Matrix world = d3d9::Matrix::identity();
+    for (auto _ : state) {
+        scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0);
+        for (int q = 0; q < kQuads; ++q) {
+            world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
+            scene.device->setTransform(d3d9::TransformState::World, world);
+            scene.device->drawIndexedPrimitiveUP(d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(),
+                                                 d3d9::Format::Index16, &vertices[static_cast<size_t>(q) * 4],
+                                                 sizeof(Vertex));
+        }
+        scene.finish();
+    }
+    scene.count(state);
+}
+BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kBareVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x * (2.0 / 1280.0) - 1.0, 1.0 - aPosition.y * (2.0 / 720.0), 0.0, 1.0);
+}
+)";
+constexpr const char* kBareFragment = R"(#version 330 core
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+void BM_BareGl(benchmark::State& state) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = makeWindow();
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    d3d9::GlFunctions gl;
+    if (!context || !gl.load()) {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return state.SkipWithError("no GL 3.3 context");
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto compile = [&](GLenum type, const char* source) {
+        GLuint s = gl.CreateShader(type);
+        gl.ShaderSource(s, 1, &source, nullptr);
+        gl.CompileShader(s);
+        return s;
+    };
+    GLuint program = gl.CreateProgram();
+    GLuint vs = compile(GL_VERTEX_SHADER, kBareVertex), fs = compile(GL_FRAGMENT_SHADER, kBareFragment);
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.LinkProgram(program);
+    gl.UseProgram(program);
+
+    const auto vertices = makeQuads();
+    const auto indices = makeIndices();
+    GLuint vao, buffers[2];
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(2, buffers);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Viewport(0, 0, kWidth, kHeight);
+    gl.ClearColor(0, 0, 0, 1);
+
+    for (auto _ : state) {
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        uint32_t pixel;
+        gl.ReadPixels(0, kHeight - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, frame.data());
+    state.counters["covered"] = static_cast<double>(coveredPixels(frame));
+
+    gl.DeleteBuffers(2, buffers);
+    gl.DeleteVertexArrays(1, &vao);
+    gl.DeleteProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareGl)->Unit(benchmark::kMillisecond);
+
+}  // namespace

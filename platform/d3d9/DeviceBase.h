@@ -1,0 +1,157 @@
+#pragma once
+// State shared by both devices: every render, stage and sampler state, the
+// transforms, lights, material, viewport, vertex format and bindings, with
+// the defaults a freshly made device has, and dirty bits that tell the GL
+// device what to send before the next draw.
+
+#include <array>
+#include <vector>
+
+#include "platform/d3d9/Device.h"
+#include "platform/d3d9/VertexLayout.h"
+
+namespace d3d9 {
+
+class DeviceBase;
+
+// Ties resources to the device that made them: a resource that goes tells
+// the device (so no binding keeps pointing at it), and a device that goes
+// first leaves its resources a null device to tell.
+struct DeviceLink {
+    DeviceBase* device = nullptr;
+};
+
+class DeviceBase : public Device {
+public:
+    ~DeviceBase() override;
+
+    // Drops every binding of the resource (texture, vertex or index buffer).
+    virtual void forget(const void* resource);
+
+    Caps getDeviceCaps() const override { return caps_; }
+
+    Result setRenderState(RenderState state, uint32_t value) override;
+    uint32_t getRenderState(RenderState state) const override;
+    Result setTextureStageState(uint32_t stage, StageState state, uint32_t value) override;
+    uint32_t getTextureStageState(uint32_t stage, StageState state) const override;
+    Result setSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override;
+    uint32_t getSamplerState(uint32_t sampler, SamplerState state) const override;
+
+    Result setTransform(TransformState state, const Matrix& m) override;
+    Matrix getTransform(TransformState state) const override;
+    Result multiplyTransform(TransformState state, const Matrix& m) override;
+    Result setLight(uint32_t index, const Light& light) override;
+    Result getLight(uint32_t index, Light* light) const override;
+    Result lightEnable(uint32_t index, bool enable) override;
+    bool isLightEnabled(uint32_t index) const override;
+    Result setMaterial(const Material& material) override;
+    Material getMaterial() const override { return material_; }
+    Result setViewport(const Viewport& viewport) override;
+    Viewport getViewport() const override { return viewport_; }
+    Result setFVF(uint32_t fvf) override;
+    uint32_t getFVF() const override { return fvf_; }
+
+    Result setTexture(uint32_t stage, Texture* texture) override;
+    Texture* getTexture(uint32_t stage) const override;
+    Result setVertexShader(VertexShader* shader) override;
+    Result setPixelShader(PixelShader* shader) override;
+    Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+    Result setIndices(IndexBuffer* buffer) override;
+
+    Result beginScene() override;
+    Result endScene() override;
+
+    Result createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) override;
+    Result createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) override;
+
+protected:
+    DeviceBase(const Caps& caps, bool extended);
+
+    // Every state to the value a new device starts with; the viewport covers
+    // width × height.
+    void setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_t height);
+
+    // What changed since the GL device last sent it.
+    enum Dirty : uint32_t {
+        kDirtyRaster = 1u << 0,      // depth, blending, culling, masks, bias, fill, multisampling
+        kDirtyProgram = 1u << 1,     // anything that selects the shader variant
+        kDirtyTransforms = 1u << 2,  // world, view or projection
+        kDirtyLights = 1u << 3,      // light records or the view they are seen from
+        kDirtyMaterial = 1u << 4,    // material or ambient
+        kDirtyFog = 1u << 5,
+        kDirtyTextureFactor = 1u << 6,
+        kDirtyAlphaRef = 1u << 7,
+        kDirtyViewport = 1u << 8,
+        kDirtySamplers = 1u << 9,
+        kDirtyTextures = 1u << 10,
+        kDirtyAll = 0x7FF,
+    };
+    static uint32_t dirtyBitsOf(RenderState state);
+
+    // A draw this layer can make: a known primitive type, at least one
+    // primitive, the current vertex format has a position the layer knows,
+    // and `stride` holds a whole vertex of it. Fills *layout.
+    Result checkDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, VertexLayout* layout) const;
+    // A pool the device accepts for a resource of that usage: none outside
+    // Default..Scratch, and no managed pool for dynamic resources or on an
+    // extended device.
+    Result checkPool(Pool pool, uint32_t usage) const;
+
+    std::shared_ptr<DeviceLink> link_;
+    Caps caps_;
+    bool extended_;
+    uint32_t dirty_ = kDirtyAll;
+    uint32_t dirtySamplerMask_ = 0xFF;  // which samplers' states changed
+    bool inScene_ = false;
+
+    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
+    std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, kMaxTextureStages> stageStates_{};
+    std::array<std::array<uint32_t, static_cast<size_t>(SamplerState::Count)>, kMaxTextureStages> samplerStates_{};
+    std::array<Matrix, static_cast<size_t>(TransformState::Count)> transforms_{};
+    struct LightSlot {
+        Light light;
+        bool set = false;
+        bool enabled = false;
+    };
+    std::array<LightSlot, kMaxLights> lights_{};
+    Material material_;
+    Viewport viewport_;
+    uint32_t fvf_ = 0;
+    std::array<Texture*, kMaxTextureStages> textures_{};
+    VertexBuffer* streamBuffer_ = nullptr;
+    uint32_t streamOffset_ = 0;
+    uint32_t streamStride_ = 0;
+    IndexBuffer* indexBuffer_ = nullptr;
+};
+
+// Base of the resources a device makes: tells the device when the resource goes.
+class LinkedResource {
+public:
+    explicit LinkedResource(std::shared_ptr<DeviceLink> link) : link_(std::move(link)) {}
+    void unlink(const void* self) {
+        if (link_->device) link_->device->forget(self);
+    }
+    DeviceBase* device() const { return link_->device; }
+
+private:
+    std::shared_ptr<DeviceLink> link_;
+};
+
+// Bytes in system memory behind a vertex or index buffer: lock bookkeeping
+// and the range the last lock wrote.
+class BufferBytes {
+public:
+    explicit BufferBytes(uint32_t length) : bytes_(length) {}
+    uint32_t length() const { return static_cast<uint32_t>(bytes_.size()); }
+    const uint8_t* data() const { return bytes_.data(); }
+    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+    // InvalidCall when not locked; else the locked range and flags.
+    Result unlock(uint32_t* offset, uint32_t* size, uint32_t* flags);
+
+private:
+    std::vector<uint8_t> bytes_;
+    bool locked_ = false;
+    uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
+};
+
+}  // namespace d3d9
