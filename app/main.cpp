@@ -1,8 +1,7 @@
 // The program's entry.
 
-#include "kiln/src/app/Log.h"
+#include "app/Startup.h"
 
-int main(int /*argc*/, char** /*argv*/) {
-    kiln::Log::getInstance().warning("Execution finished.");
-    return 0;
+int main(int argc, char** argv) {
+    return runEntry(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/Termination.h"
 #include "platform/win32/Utf.h"
 #include "platform/win32/VirtualKeys.h"
 
@@ -228,6 +229,8 @@ EventTranslator& translator() {
 }  // namespace
 
 void fetchMessages() {
+    // A termination signal: the session asks the program to end.
+    if (takeTerminationRequest()) postMessage(simple(WM_ENDSESSION, 1));
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_PumpEvents();
     std::vector<SDL_Event> batch;

@@ -57,6 +57,24 @@ void sleep(uint32_t milliseconds) {
     }
 }
 
+std::string getExecutablePath() {
+    // The link names the program whatever its path's length.
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool setCurrentFolder(const std::string& folder) {
+    return ::chdir(folder.c_str()) == 0;
+}
+
 int getProcessorCount() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;

@@ -15,6 +15,11 @@ int64_t queryPerformanceCounter();
 int64_t queryPerformanceFrequency();
 void sleep(uint32_t milliseconds);
 
+// The full path of the running program; empty when it cannot be read.
+std::string getExecutablePath();
+// Makes `folder` the process's current folder; false when it cannot.
+bool setCurrentFolder(const std::string& folder);
+
 // Processors online (at least 1).
 int getProcessorCount();
 // Total physical memory in bytes (0 when unknown).

@@ -368,8 +368,14 @@ class FakeSound : public kiln::ISoundHost {
 public:
     bool isInitialized() const override { return true; }
     void frameUpdate() override { FakeRenderer::log.push_back("sound"); }
-    void pauseAll() override {}
-    void resumeAll() override {}
+    void pauseAll() override { FakeRenderer::log.push_back("pause"); }
+    void resumeAll() override { FakeRenderer::log.push_back("resume"); }
+    void setWindowState(bool active, bool locked, bool fullscreen) override {
+        states.push_back(std::string(active ? "active" : "inactive") + (locked ? " locked" : "") +
+                         (fullscreen ? " fullscreen" : ""));
+    }
+
+    static inline std::vector<std::string> states;
 };
 
 class DeviceManagerStartTest : public DeviceManagerTest {
@@ -377,6 +383,7 @@ protected:
     void SetUp() override {
         DeviceManagerTest::SetUp();
         FakeRenderer::log.clear();
+        FakeSound::states.clear();
     }
     void install(bool rendererStarts, bool withSound) {
         kiln::DeviceManagerHooks hooks;
@@ -418,6 +425,43 @@ TEST_F(DeviceManagerStartTest, RunsTheLoopInOrderAndEndsCleanly) {
     EXPECT_NE(std::find(windowEvents.begin(), windowEvents.end(), 6), windowEvents.end());
     DeviceManager::destroyInstance();
     EXPECT_EQ(log.take().find("Could Not Unregister Class"), std::string::npos);
+}
+
+// The sound follows the window: its state when the sound starts and at every
+// change of the focus, the lock or fullscreen; its sounds pause while the
+// window is moved.
+TEST_F(DeviceManagerStartTest, TheSoundHearsOfEveryWindowStateChange) {
+    install(true, true);
+    kiln::DeviceManagerHooks hooks = dm().hooks();
+    hooks.isForegroundWindow = [this] { return foreground; };
+    hooks.isDesktopLocked = [this] { return desktopLocked; };
+    dm().setHooks(std::move(hooks));
+    foreground = true;
+    dm().setFullscreen(false);
+    dm().registerListener(kiln::PlainListenerFn([&] {
+                              FakeSound::states.push_back("--");
+                              foreground = false;
+                              dm().checkWindowEvents(0);
+                              desktopLocked = true;
+                              dm().checkWindowEvents(0);
+                              dm().checkWindowEvents(0);  // no change: not told again
+                              desktopLocked = false;
+                              foreground = true;
+                              dm().checkWindowEvents(0);
+                              dm().handleMessage(keyMessage(win32::WM_SYSKEYDOWN, win32::VK_RETURN, 13, win32::kLeftAlt));
+                              win32::Message move;
+                              move.message = win32::WM_ENTERSIZEMOVE;
+                              dm().handleMessage(move);
+                              move.message = win32::WM_EXITSIZEMOVE;
+                              dm().handleMessage(move);
+                          }),
+                          kiln::kAppInitEvent, false);
+    LogCapture log;
+    ASSERT_TRUE(dm().Init());
+    EXPECT_EQ(FakeSound::states, (std::vector<std::string>{"inactive", "active", "--", "inactive", "inactive locked",
+                                                           "active", "active fullscreen"}));
+    EXPECT_EQ(std::count(FakeRenderer::log.begin(), FakeRenderer::log.end(), "pause"), 1);
+    EXPECT_EQ(std::count(FakeRenderer::log.begin(), FakeRenderer::log.end(), "resume"), 1);
 }
 
 TEST_F(DeviceManagerStartTest, WithoutSoundTheGameGoesOnAfterTheNote) {

@@ -1,41 +1,308 @@
-// The real program on the shipped content, in a scratch save folder.
+// The real program on the shipped content, on the test's X display, with a
+// scratch save folder: it starts, draws frames, lets a second start leave it
+// alone, and ends cleanly on SIGTERM and on a close request, saving the
+// profile; a start that cannot open its device fails loudly.
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
+extern char** environ;
+
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string savesFolder;
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "Glimmerstone 4";
+constexpr const char* kTail = "\t</ul>\n</body>\n</html>\n";
+
+std::string savesOf(const testsupport::TempDir& home) {
+    return home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// A started program: its environment is the test's with `overrides` (a null
+// value removes the variable); its standard output and error go to `output`.
+class Process {
+public:
+    Process(const std::string& exe, const std::vector<std::string>& args,
+            const std::map<std::string, const char*>& overrides, const std::string& output) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!overrides.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+        }
+        for (const auto& [name, value] : overrides)
+            if (value) env.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStore{exe};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : argStore) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process() {
+        if (pid_ > 0 && !exitCode_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void signal(int number) const { ::kill(pid_, number); }
+
+    // The exit code once the program ended within `limit` (-1 for an end by
+    // a signal); nothing when it still runs.
+    std::optional<int> waitExit(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!exitCode_) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return exitCode_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
 };
 
-RunResult runGame(const testsupport::TempDir& home, const std::string& args) {
-    const std::string command = "APPDATA='" + home.path() + "' '" + G4_GAME_EXE + "' " + args + " > '" +
-                                home.file("stdout.txt") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.savesFolder = home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";
-    return r;
+// The test's X display: finds the game's window by its title and its
+// process, reads its pixels and asks it to close the way a window manager
+// does.
+class TestDisplay {
+public:
+    // A display server that has just started may refuse the first connections.
+    TestDisplay() {
+        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+            display_ = XOpenDisplay(nullptr);
+            if (!display_) std::this_thread::sleep_for(100ms);
+        }
+    }
+    ~TestDisplay() {
+        if (display_) XCloseDisplay(display_);
+    }
+    TestDisplay(const TestDisplay&) = delete;
+    TestDisplay& operator=(const TestDisplay&) = delete;
+    bool open() const { return display_ != nullptr; }
+
+    // The viewable window titled `title` of the process `pid`, waited for at
+    // most `limit`.
+    Window waitWindow(const char* title, pid_t pid, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            if (Window w = find(DefaultRootWindow(display_), title, pid)) return w;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return 0;
+    }
+
+    XWindowAttributes attributes(Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display_, w, &a);
+        return a;
+    }
+
+    // 0xRRGGBB of the pixel at (x, y) of the window.
+    uint32_t pixel(Window w, int x, int y) {
+        XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFF;
+        const uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+
+    void requestClose(Window w) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, w, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+private:
+    pid_t pidOf(Window w) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
+
+    Window find(Window parent, const char* title, pid_t pid) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display_, children[i], &name) && name) {
+                if (std::strcmp(name, title) == 0 && attributes(children[i]).map_state == IsViewable &&
+                    pidOf(children[i]) == pid)
+                    found = children[i];
+                XFree(name);
+            }
+            if (!found) found = find(children[i], title, pid);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    Display* display_ = nullptr;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+        ASSERT_TRUE(display.open()) << "cannot open the display " << std::getenv("DISPLAY");
+    }
+
+    std::unique_ptr<Process> start(const testsupport::TempDir& home, std::map<std::string, const char*> env,
+                                   const std::string& output) {
+        env["APPDATA"] = home.path().c_str();
+        auto process = std::make_unique<Process>(G4_GAME_EXE, std::vector<std::string>{}, env, home.file(output));
+        EXPECT_TRUE(process->started());
+        return process;
+    }
+
+    // A finished page: the head, no error item, the last line, the tail.
+    static void expectFinishedLog(const std::string& page) {
+        EXPECT_EQ(page.rfind("<html>\n<head>\n\t<title>Kiln Log</title>", 0), 0u) << page;
+        EXPECT_EQ(countOf(page, "class=\"error\""), 0) << page;
+        const std::string last = std::string("\t\t<li class=\"warning\">Execution finished.</li>\n") + kTail;
+        ASSERT_GE(page.size(), last.size());
+        EXPECT_EQ(page.substr(page.size() - last.size()), last);
+        EXPECT_EQ(countOf(page, "Execution finished."), 1);
+    }
+
+    // The save of slot 0 opens with the game's own tool; answers its document.
+    static std::string savedDocument(const testsupport::TempDir& home) {
+        const std::string json = home.file("save0.json");
+        const std::string command =
+            std::string("'") + G4_SAVETOOL_EXE + "' decrypt '" + savesOf(home) + "/save0.g4s' '" + json + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return testsupport::readFile(json);
+    }
+
+    TestDisplay display;
+};
+
+// A first run (fullscreen, as a new profile asks) draws its frames in the
+// clear colour; a second start meanwhile ends at once and leaves the first
+// one's log alone; SIGTERM ends the game through its shutdown, saving the
+// profile.
+TEST_F(StartupTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
+    testsupport::TempDir home;
+    auto game = start(home, {}, "first.txt");
+    const Window window = display.waitWindow(kTitle, game->pid(), 60s);
+    ASSERT_NE(window, 0u) << testsupport::readFile(home.file("first.txt"));
+    std::this_thread::sleep_for(2s);
+    const XWindowAttributes a = display.attributes(window);
+    EXPECT_EQ(display.pixel(window, a.width / 2, a.height / 2), 0x2BC1FFu);
+
+    const std::string page = savesOf(home) + "/game.html";
+    const std::string before = testsupport::readFile(page);
+    auto second = start(home, {}, "second.txt");
+    EXPECT_EQ(second->waitExit(10s), std::optional<int>(0));
+    const std::string secondOutput = testsupport::readFile(home.file("second.txt"));
+    EXPECT_NE(secondOutput.find("already running"), std::string::npos) << secondOutput;
+    EXPECT_EQ(secondOutput.find("[WARNING]"), std::string::npos) << secondOutput;
+    EXPECT_EQ(testsupport::readFile(page).rfind(before, 0), 0u) << "the running game's log was rewritten";
+    EXPECT_FALSE(game->waitExit(0ms)) << "the second start ended the first";
+
+    game->signal(SIGTERM);
+    ASSERT_EQ(game->waitExit(30s), std::optional<int>(0));
+    const std::string finished = testsupport::readFile(page);
+    expectFinishedLog(finished);
+    EXPECT_NE(finished.find("DeviceManager window: 1920x1080"), std::string::npos);
+    EXPECT_NE(finished.find("DeviceManager: the session is ending; the game ends"), std::string::npos);
+    EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
+}
+
+// A windowed run ends when its window is closed (no screen asks for a
+// confirmation yet), saving the profile, whose own fullscreen choice stays.
+TEST_F(StartupTest, ACloseRequestEndsAWindowedRunCleanly) {
+    testsupport::TempDir home;
+    auto game = start(home, {{"G4_WINDOWED", "1"}}, "out.txt");
+    const Window window = display.waitWindow(kTitle, game->pid(), 60s);
+    ASSERT_NE(window, 0u) << testsupport::readFile(home.file("out.txt"));
+    std::this_thread::sleep_for(1s);
+    const XWindowAttributes a = display.attributes(window);
+    EXPECT_EQ(a.width, 1280);
+    EXPECT_EQ(a.height, 720);
+    EXPECT_EQ(display.pixel(window, 10, 10), 0x2BC1FFu);
+
+    display.requestClose(window);
+    ASSERT_EQ(game->waitExit(30s), std::optional<int>(0));
+    const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
+    expectFinishedLog(page);
+    EXPECT_NE(page.find("The window was closed: the game ends"), std::string::npos);
+    EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
+}
+
+// Without a display the device cannot start: the program says so in an error
+// line, still shuts down in order, and ends with a failing exit code.
+TEST_F(StartupTest, AStartThatCannotOpenTheDeviceFails) {
+    testsupport::TempDir home;
+    auto game = start(home, {{"SDL_VIDEODRIVER", "no_such_driver"}}, "out.txt");
+    ASSERT_EQ(game->waitExit(30s), std::optional<int>(1));
+    const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
+    EXPECT_NE(page.find("<li class=\"error\">runApplication() The game could not start"), std::string::npos) << page;
+    EXPECT_NE(page.find("Execution finished."), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - std::strlen(kTail)), kTail);
+    EXPECT_NE(testsupport::readFile(home.file("out.txt")).find("[FATAL_ERROR]"), std::string::npos);
 }
 
 }  // namespace
-
-TEST(Startup, RunsAndLeavesAFinishedLog) {
-    testsupport::TempDir home;
-    const RunResult r = runGame(home, "");
-    EXPECT_EQ(r.exitCode, 0);
-    const std::string page = testsupport::readFile(r.savesFolder + "/game.html");
-    EXPECT_EQ(page.rfind("<html>\n<head>\n\t<title>Kiln Log</title>", 0), 0u) << page;
-    const std::string last = "\t\t<li class=\"warning\">Execution finished.</li>\n\t</ul>\n</body>\n</html>\n";
-    ASSERT_GE(page.size(), last.size());
-    EXPECT_EQ(page.substr(page.size() - last.size()), last);
-    EXPECT_NE(testsupport::readFile(home.file("stdout.txt")).find("[WARNING] Execution finished."), std::string::npos);
-}

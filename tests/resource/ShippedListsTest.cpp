@@ -4,72 +4,26 @@
 #include <string>
 
 #include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
 #include "tests/resource/ResourceTestSupport.h"
 
 using kiln::ResourceManager;
 
-namespace {
-
-// The resource lists the game reads at start, in their order.
-const char* const kLists[] = {
-    "gls4.xml",
-    "xml/intro.xml",
-    "xml/materials.xml",
-    "xml/vta_object.xml",
-    "xml/scores.xml",
-    "xml/ziggurat.xml",
-    "xml/menu.xml",
-    "xml/screen_common.xml",
-    "xml/main_screen.xml",
-    "xml/story_screen.xml",
-    "xml/story_level_select_screen.xml",
-    "xml/pause_more_screen.xml",
-    "xml/options_screen.xml",
-    "xml/help_screen.xml",
-    "xml/hiscores_stats_screen.xml",
-    "xml/level_results_screen.xml",
-    "xml/growth.xml",
-    "xml/profiles_screen.xml",
-    "xml/achievements_screen.xml",
-    "xml/shop_screen.xml",
-    "xml/confirmation_screen.xml",
-    "xml/quest_screen.xml",
-    "xml/puzzle_screen.xml",
-    "xml/conversation_screen.xml",
-    "xml/boss_fight.xml",
-    "xml/badges.xml",
-    "xml/tutorial.xml",
-    "xml/ui.xml",
-    "xml/events.xml",
-    "xml/tooltip.xml",
-    "xml/board_elements.xml",
-    "xml/bonuses.xml",
-    "xml/totems.xml",
-    "xml/chips.xml",
-    "params/game.xml",
-    "params/board_effects.xml",
-    "params/bonus_effects.xml",
-    "params/totems_effects.xml",
-    "xml/special_objects.xml",
-    "xml/game_field.xml",
-    "xml/loading.xml",
-};
-
-}  // namespace
-
-// Every shipped list reads without a problem, and every resource it defines
-// loads without an error line.
+// Every shipped list (the start's lists and both font lists) reads without a
+// problem, and every resource it defines loads without an error line.
 TEST(ShippedContent, ResourceListsLoadClean) {
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
     resourcetest::ScopedCwd cwd(runDir);
     ResourceManager::releaseInstance();
     ResourceManager& manager = ResourceManager::getInstance();
-    static_assert(std::size(kLists) == 41);
 
     resourcetest::CapturedOutput out;
     std::string errors;
-    for (const char* list : kLists) EXPECT_TRUE(manager.loadListFile(list, 0, 0, errors, true)) << list;
+    for (const char* list : kiln::kStartupResourceLists)
+        EXPECT_TRUE(manager.loadListFile(list, 0, 0, errors, true)) << list;
+    for (const char* list : {kiln::kFontListHD, kiln::kFontListSD})
+        EXPECT_TRUE(manager.loadListFile(list, 0, 0, errors, true)) << list;
     EXPECT_EQ(errors, "");
     for (const std::string& id : manager.getIds()) {
         if (manager.findEntry(id)->kind() != kiln::ResourceValue::kResource) continue;

@@ -1,4 +1,6 @@
 #include "kiln/src/app/AppGlobals.h"
 
 bool g_markerFilePresent = false;
+bool g_debugMode = false;
+kiln::SoundBank* g_interfaceSoundBank = nullptr;
 float particleScale = 0.0f;

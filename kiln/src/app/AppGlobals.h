@@ -2,8 +2,21 @@
 // Process-wide values that the program's start and frame set and that the
 // screens and drawables below the program read.
 
-// The developer marker file was found in the folder current at launch.
+namespace kiln {
+class SoundBank;
+}  // namespace kiln
+
+// The developer marker file was found in the folder current at launch. The
+// one flag behind kiln::isMarkerFilePresent as well.
 extern bool g_markerFilePresent;
+
+// Debug mode: started with "debug" on the command line and the marker file.
+// Keeps the start folder and puts the debug start screen after the intro.
+extern bool g_debugMode;
+
+// The interface sound bank ("sfx_click", "music_main_menu"), made when the
+// application is initialised and destroyed at shutdown; null outside that.
+extern kiln::SoundBank* g_interfaceSoundBank;
 
 // The scale of every particle emitter started: window height * 1.5 / 1080,
 // set by the frame listener every frame.

@@ -1,19 +1,15 @@
 #include "kiln/src/app/DeveloperFlags.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<bool> g_markerFilePresent{false};
-}  // namespace
+#include "kiln/src/app/AppGlobals.h"
 
 namespace kiln {
 
 void setMarkerFilePresent(bool present) {
-    g_markerFilePresent.store(present);
+    g_markerFilePresent = present;
 }
 
 bool isMarkerFilePresent() {
-    return g_markerFilePresent.load();
+    return g_markerFilePresent;
 }
 
 }  // namespace kiln

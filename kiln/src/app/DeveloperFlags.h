@@ -4,7 +4,8 @@
 namespace kiln {
 
 // The developer marker file was found in the folder current at launch. The
-// start-up sets it before anything reads it; it stays false otherwise.
+// start-up sets it before anything reads it; it stays false otherwise. The
+// same flag as g_markerFilePresent (AppGlobals.h): setting one sets both.
 void setMarkerFilePresent(bool present);
 bool isMarkerFilePresent();
 

@@ -41,6 +41,9 @@ public:
     // Around moving the window.
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+    // The window's state behind the sound's focus fade: called when the sound
+    // host is made and whenever the focus, the lock or fullscreen changes.
+    virtual void setWindowState(bool active, bool locked, bool fullscreen) {}
     // The engine's sound manager behind this host.
     virtual SoundManager* getSoundManager() { return nullptr; }
 };

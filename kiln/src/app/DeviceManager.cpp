@@ -132,6 +132,7 @@ bool DeviceManager::Init() {
         return false;
     }
     if (soundKind_ == 2 && hooks_.createSoundManager) sound_ = hooks_.createSoundManager(*this);
+    updateSoundWindowState();
     if (!sound_ || !sound_->isInitialized()) {
         KILN_WARNING("DeviceManager::Init() Sound manager initialization failed.\n");
         showMessage("no_sound_note");
@@ -195,6 +196,7 @@ bool DeviceManager::Init() {
 
     isActive_ = foreground();
     isLocked_ = false;
+    updateSoundWindowState();
     // Session-change notifications and desktop composition have no
     // counterpart here: locking shows up as the loss of the focus.
     win32::setCursor(currentCursor_);
@@ -367,7 +369,14 @@ void DeviceManager::checkWindowEvents(int sessionCode) {
         isLocked_ = false;
     }
     lastWindowEvent_ = event;
-    if (event != kWindowNoEvent) raiseWindowEvent(event);
+    if (event != kWindowNoEvent) {
+        updateSoundWindowState();
+        raiseWindowEvent(event);
+    }
+}
+
+void DeviceManager::updateSoundWindowState() {
+    if (sound_) sound_->setWindowState(isActive_, isLocked_, fullscreen_);
 }
 
 void DeviceManager::quit() {
@@ -490,7 +499,10 @@ int64_t DeviceManager::handleMessage(const win32::Message& message) {
         // The session is ending (a termination signal): end the loop so the
         // shutdown runs and the profile is saved.
         case win32::WM_ENDSESSION:
-            if (message.wParam) quit();
+            if (message.wParam) {
+                KILN_WARNING("DeviceManager: the session is ending; the game ends\n");
+                quit();
+            }
             return 0;
         default:
             return 0;

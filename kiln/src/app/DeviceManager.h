@@ -208,6 +208,8 @@ private:
     void keyMessage(const win32::Message& message, bool up);
     void showMessage(const std::string& key);
     void installDisplayHooks();
+    // Hands the window state to the sound host (focus fade).
+    void updateSoundWindowState();
     const DisplayModes& scaleModes() const;
 
     DeviceManagerHooks hooks_;

@@ -71,6 +71,7 @@ void DeviceManager::setFullscreen(bool wanted) {
     display_.setFullscreen(fullscreen_);
     display_.setFullscreen(wanted);
     fullscreen_ = display_.isFullscreen();
+    updateSoundWindowState();
 }
 
 bool DeviceManager::hasLargeMemory() const { return kiln::hasLargeMemory(win32::getTotalPhysicalMemory()); }

@@ -1,0 +1,6 @@
+#include "app/AppSeams.h"
+
+AppSeams& appSeams() {
+    static AppSeams seams;
+    return seams;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The steps of the start and the shutdown that belong to parts of the game
+// not built yet: the renderer, text objects and fonts, the particle layer,
+// videos, the screens and the screen manager, the event notifier, the engine
+// widgets, the temple scene and the profiler. Each is a named seam that the
+// part's owner fills in when it arrives; an empty seam is a step that does
+// nothing yet (nothing stands in for it unless its comment says so).
+//
+// The start-up (Startup.h) calls them in the order of its steps; the seams
+// own whatever they create (text objects, the particle device, screens) and
+// release it in their shutdown seams.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kiln {
+class DeviceManager;
+class IRendererHost;
+}  // namespace kiln
+
+struct AppSeams {
+    // ---- Device manager.
+    // Makes the renderer. Empty: the device manager's stand-in, an OpenGL
+    // window cleared to the clear colour each frame.
+    std::function<std::unique_ptr<kiln::IRendererHost>(kiln::DeviceManager&)> createRenderer;
+    // The screen manager's window-event entry (events 1 to 6). Empty: a close
+    // request (event 5; the close button, Alt+F4) ends the game at once, since
+    // there is no screen to ask for a confirmation; the other events are not
+    // looked at.
+    std::function<void(int event)> screenManagerWindowEvent;
+
+    // ---- Application initialised, in the order called.
+    // The debug overlay text "Quality: %qty% Resolution: %rtn% FPS: %param% "
+    // in "test_font" (text objects).
+    std::function<void()> createDebugTexts;
+    // The renderer's shared quad index data.
+    std::function<void()> buildQuadIndexData;
+    // The particle device over the device manager and the particle manager's
+    // initialisation.
+    std::function<void()> createParticles;
+    // The renderer's clear colour (0xAARRGGBB). Empty: the stand-in renderer's.
+    std::function<void(uint32_t argb)> setClearColor;
+    // The build text "build: 1.1.1(14827)" in "test_font" (text objects).
+    std::function<void()> createBuildText;
+    // The tween clocks of the emitters and of the pictures.
+    std::function<void()> resetTweenClocks;
+    // The video decoder threads.
+    std::function<void()> startVideoDecoders;
+    // The first screen: the intro, followed by the trailer (in debug mode by
+    // the debug start screen). Empty: no screen; the window shows the clear
+    // colour.
+    std::function<void()> showFirstScreen;
+
+    // ---- Shutdown, in the order called.
+    std::function<void()> clearScreenStack;
+    std::function<void()> destroyEventNotifier;
+    std::function<void()> releaseBuildText;
+    std::function<void()> destroyVtaViewerScene;
+    std::function<void()> shutdownWidgets;
+    std::function<void()> releaseDebugOverlay;
+    std::function<void()> unloadZiggurat;
+    // Deletes the objects whose release was deferred (textures).
+    std::function<void()> deleteAllDeferred;
+    std::function<void()> destroyParticleManager;
+    std::function<void()> deleteParticleDevice;
+    // The profiler's timing samples and the profiler itself.
+    std::function<void()> releaseProfiler;
+};
+
+AppSeams& appSeams();

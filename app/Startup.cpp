@@ -1,0 +1,341 @@
+#include "app/Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppListeners.h"
+#include "app/AppSeams.h"
+#include "game/data/GameSettings.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/PuzzleStore.h"
+#include "game/data/QuestStore.h"
+#include "game/data/StoryDialogs.h"
+#include "game/data/StoryStore.h"
+#include "game/data/TutorialFlags.h"
+#include "kiln/src/app/AppGlobals.h"
+#include "kiln/src/app/DeveloperFlags.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/app/InstanceGuard.h"
+#include "kiln/src/app/Log.h"
+#include "kiln/src/app/Math.h"
+#include "kiln/src/app/Paths.h"
+#include "kiln/src/app/Random.h"
+#include "kiln/src/app/StandInRenderer.h"
+#include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/sound/SoundBank.h"
+#include "kiln/src/sound/SoundManagerHost.h"
+#include "kiln/src/sound/al/OpenALContext.h"
+#include "kiln/src/sound/al/OpenALSoundManager.h"
+#include "platform/win32/System.h"
+#include "platform/win32/Termination.h"
+
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr uint32_t kClearColour = 0xFF2BC1FF;
+constexpr const char* kLocaleSet = "locales/QLX_2.1";
+
+// Every list is read with language 0 ("english"), resolution 0
+// ("screen1920x1080"), an empty error text and reloadChanged on.
+void readList(const char* path) {
+    std::string errors;
+    kiln::ResourceManager::getInstance().loadListFile(path, 0, 0, errors, true);
+}
+
+void call(const std::function<void()>& seam) {
+    if (seam) seam();
+}
+
+std::unique_ptr<kiln::ISoundHost> createSoundHost() {
+    auto manager = std::make_unique<kiln::OpenALSoundManager>();
+    const CPlayerProfile* profile = CPlayerProfile::getInstance();
+    manager->setEffectsVolume(profile->sound_volume);
+    manager->setMusicVolume(profile->music_volume);
+    return std::make_unique<kiln::SoundManagerHost>(std::move(manager));
+}
+
+void installDeviceHooks(kiln::DeviceManager& device) {
+    kiln::DeviceManagerHooks hooks = device.hooks();
+    hooks.onWindowEvent = onWindowEvent;
+    hooks.getText = [](const std::string& key) { return kiln::LocaleManager::getInstance().getText(key); };
+    hooks.getResourceFloat = [](const std::string& name) {
+        return kiln::ResourceManager::getInstance().getFloat(name);
+    };
+    hooks.createRenderer = appSeams().createRenderer;
+    hooks.createSoundManager = [](kiln::DeviceManager&) { return createSoundHost(); };
+    // A windowed run needs no display mode of the window's size: the window
+    // only has to fit the desktop (a desktop may list its native mode alone).
+    if (windowedRequested() && !hooks.displayModes) {
+        hooks.displayModes = [] {
+            std::vector<win32::DisplayMode> modes = win32::getDisplayModes();
+            modes.push_back({kWindowWidth, kWindowHeight});
+            return modes;
+        };
+    }
+    device.setHooks(std::move(hooks));
+    setLargeMemoryQuery([] { return kiln::DeviceManager::getInstance().hasLargeMemory(); });
+}
+
+void registerListeners(kiln::DeviceManager& device) {
+    device.registerListener(kiln::PlainListenerFn(onAppInitialised), kiln::kAppInitEvent, false);
+    device.registerListener(kiln::PlainListenerFn(onFrame), kiln::kFrameEvent, false);
+    device.registerListener(kiln::KeyListenerFn(onKeyEvent), kiln::kKeyEvent, true);
+    device.registerListener(kiln::PointerListenerFn(onPointerMove), kiln::kPointerMoveEvent, true);
+    device.registerListener(kiln::ButtonListenerFn(onButtonDown), kiln::kButtonDownEvent, true);
+    device.registerListener(kiln::ButtonListenerFn(onButtonUp), kiln::kButtonUpEvent, true);
+}
+
+// The language name of "locale.ini" (trimmed, and a plain folder name, since
+// it also names the resource root folder), "English" when it is missing.
+std::string readLocaleIni() {
+    std::unique_ptr<kiln::ResourceData> data = kiln::ContentManager::getInstance().openResource("locale.ini");
+    std::string text;
+    if (data && data->size() > 0) {
+        text.resize(static_cast<size_t>(data->size()));
+        const int64_t got = data->read(text.data(), data->size());
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    return kiln::languageFromLocaleIni(text);
+}
+
+void setClearColour(uint32_t argb) {
+    if (appSeams().setClearColor) {
+        appSeams().setClearColor(argb);
+        return;
+    }
+    auto* standIn = dynamic_cast<kiln::StandInRenderer*>(kiln::DeviceManager::getInstance().getRendererHost());
+    if (standIn) standIn->setClearColor(argb);
+}
+
+void loadInterfaceSounds() {
+    if (!g_interfaceSoundBank) g_interfaceSoundBank = new kiln::SoundBank();
+    g_interfaceSoundBank->LoadSound("store/sfx/button.wav", "sfx_click");
+    if (kiln::Sound* click = g_interfaceSoundBank->get("sfx_click")) click->setVolume(0.8f);
+    g_interfaceSoundBank->LoadSound("store/music/main_menu.ogg", "music_main_menu");
+}
+
+}  // namespace
+
+bool windowedRequested() {
+    const char* value = std::getenv("G4_WINDOWED");
+    return value && std::string(value) == "1";
+}
+
+LaunchOptions decideLaunchOptions(std::string_view commandLine, int showCommand, bool markerFilePresent) {
+    LaunchOptions options;
+    options.markerFilePresent = markerFilePresent;
+    options.debugMode = showCommand > 0 && commandLine.find("debug") != std::string_view::npos && markerFilePresent;
+    options.keepStartFolder = options.debugMode || commandLine.find("nopatch") != std::string_view::npos;
+    return options;
+}
+
+int runEntry(int argc, char** argv) {
+    // Unhandled exceptions take the system's default course (the run time's
+    // terminate): there is nothing to install for them.
+    // The session's end and Ctrl+C end the game through its shutdown.
+    win32::catchTerminationSignals();
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    const LaunchOptions options = decideLaunchOptions(commandLine, kShowNormal, kiln::fileExists(kMarkerFileName));
+    kiln::setMarkerFilePresent(options.markerFilePresent);
+    g_debugMode = options.debugMode;
+    if (!options.keepStartFolder) {
+        const std::string folder = kiln::pathFolder(win32::getExecutablePath());
+        if (!folder.empty()) win32::setCurrentFolder(folder);
+    }
+
+    const RunResult result = runApplication();
+    if (result == RunResult::SecondInstance) {
+        std::printf("Glimmerstone 4 is already running: its window is brought to the front.\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    kiln::Log::getInstance().warning("Execution finished.");
+    return result == RunResult::StartFailed ? 1 : 0;
+}
+
+RunResult runApplication() {
+    // Before anything writes: a second start must leave the running game's
+    // log and profiles alone.
+    if (!kiln::acquireSingleInstance()) return RunResult::SecondInstance;
+
+    // The power-scheme service has no counterpart here (see onAppInitialised).
+    loadResourceLists();
+    CQuestStore::getInstance().Load("game_quest_mod");
+    CPuzzleStore::getInstance().Load("game_puzzle_mod");
+
+    kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+    if (!locale.load(kLocaleSet)) KILN_ERROR("runApplication() Can't load the locale text set '%s'\n", kLocaleSet);
+    const std::string language = readLocaleIni();
+    if (!locale.selectLanguage(language)) locale.selectLanguage("English");
+    kiln::ResourceManager::getInstance().setRootFolder(language);
+
+    chooseStartupProfile();
+
+    // The window title is the locale text "window_name", which the device
+    // manager asks for through its hooks.
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    installDeviceHooks(device);
+    resetFrameState();
+    registerListeners(device);
+
+    int width = kWindowWidth;
+    int height = kWindowHeight;
+    device.setFullscreen(CPlayerProfile::getInstance()->fullscreen && !windowedRequested());
+    if (!device.updateWindowSize(width, height)) {
+        // No windowed size fits the desktop.
+        device.setFullscreen(true);
+        CPlayerProfile::getInstance()->fullscreen = true;
+        device.updateWindowSize(width, height);
+    }
+    loadFontList(width);
+
+    const bool ran = device.Init();
+    if (!ran) KILN_ERROR("runApplication() The game could not start: the device did not initialise\n");
+    shutdownApplication();
+    return ran ? RunResult::Finished : RunResult::StartFailed;
+}
+
+void loadResourceLists() {
+    for (const char* list : kiln::kStartupResourceLists) readList(list);
+}
+
+void loadFontList(int windowWidth) {
+    const bool hd = windowWidth > kWindowWidth;
+    readList(hd ? kiln::kFontListHD : kiln::kFontListSD);
+    kiln::ResourceManager::getInstance().setInt("fontHD", hd ? 1 : 0);
+}
+
+void chooseStartupProfile() {
+    int first = 0;
+    for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot) {
+        if (CPlayerProfile::SaveFileExists(slot)) {
+            first = slot;
+            break;
+        }
+    }
+    int lastSound = -1;
+    int lastDamaged = -1;
+    // Looks at the current profile; true when it is the one marked default.
+    const auto isDefault = [&](int slot) {
+        const CPlayerProfile* profile = CPlayerProfile::getInstance();
+        if (profile->corrupted) {
+            lastDamaged = slot;
+            return false;
+        }
+        if (profile->is_default_profile) return true;
+        if (CPlayerProfile::SaveFileExists(slot)) lastSound = slot;
+        return false;
+    };
+
+    CPlayerProfile::SelectSlot(first);
+    bool chosen = isDefault(first);
+    for (int slot = first + 1; !chosen && slot < CPlayerProfile::kSlotCount; ++slot) {
+        if (!CPlayerProfile::SaveFileExists(slot)) continue;
+        CPlayerProfile::SelectSlot(slot);
+        chosen = isDefault(slot);
+    }
+    if (!chosen) {
+        if (lastSound >= 0)
+            CPlayerProfile::SelectSlot(lastSound);
+        else if (lastDamaged >= 0)
+            CPlayerProfile::SelectSlot(lastDamaged);
+    }
+
+    if (lastDamaged < 0) return;
+    const int current = CPlayerProfile::getInstance()->slot;
+    if (CPlayerProfile::getInstance()->corrupted)
+        KILN_WARNING(
+            "chooseStartupProfile() Only damaged save files were found: the profile of slot %d starts from default "
+            "values; its damaged save file is kept\n",
+            current);
+    else
+        KILN_WARNING(
+            "chooseStartupProfile() The save file of slot %d is damaged and was passed over: the profile of slot %d "
+            "is used; the damaged file is kept\n",
+            lastDamaged, current);
+}
+
+void onAppInitialised() {
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    AppSeams& seams = appSeams();
+
+    device.useSystemCursor(CPlayerProfile::getInstance()->systemCursor);
+    call(seams.createDebugTexts);
+    kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    kiln::buildFastTrigTables();
+    call(seams.buildQuadIndexData);
+    call(seams.createParticles);
+    setClearColour(kClearColour);
+    call(seams.createBuildText);
+    CStoryDialogs::getInstance()->Load("story_dialogs");
+    loadInterfaceSounds();
+    KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
+    call(seams.resetTweenClocks);
+    call(seams.startVideoDecoders);
+    device.showCursor(true);
+    call(seams.showFirstScreen);
+}
+
+void onWindowEvent(int event) {
+    if (appSeams().screenManagerWindowEvent) {
+        appSeams().screenManagerWindowEvent(event);
+        return;
+    }
+    if (event == kiln::kWindowCloseRequested) {
+        KILN_WARNING("The window was closed: the game ends\n");
+        kiln::DeviceManager::getInstance().quit();
+    }
+}
+
+void shutdownApplication() {
+    AppSeams& seams = appSeams();
+
+    call(seams.clearScreenStack);
+    CGameSettings::Release();
+    CPlayerProfile::Release();
+    CStoryStore::Release();
+    CQuestStore::Release();
+    CPuzzleStore::Release();
+    call(seams.destroyEventNotifier);
+    CStoryDialogs::Release();
+    CTutorialFlags::Release();
+    kiln::LocaleManager::release();
+    if (g_interfaceSoundBank) {
+        g_interfaceSoundBank->stopAll();
+        delete g_interfaceSoundBank;
+        g_interfaceSoundBank = nullptr;
+    }
+    call(seams.releaseBuildText);
+    call(seams.destroyVtaViewerScene);
+    call(seams.shutdownWidgets);
+    call(seams.releaseDebugOverlay);
+    call(seams.unloadZiggurat);
+    kiln::SoundBank::releaseSharedBank();
+    kiln::ResourceManager::releaseInstance();
+    call(seams.deleteAllDeferred);
+    call(seams.destroyParticleManager);
+    // The renderer, then the sound manager (its worker stops and its output
+    // closes), the listeners and the timer.
+    kiln::DeviceManager::destroyInstance();
+    kiln::ContentManager::releaseInstance();
+    call(seams.deleteParticleDevice);
+    kiln::freeFastTrigTables();
+    // Whatever OpenAL context the sound manager left open.
+    kiln::releaseCurrentOpenALContext();
+    kiln::FeatureTable::release();
+    call(seams.releaseProfiler);
+}

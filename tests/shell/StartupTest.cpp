@@ -1,0 +1,351 @@
+// The program's start-up and shutdown in process: the launch words, the
+// choice of the start-up profile, the font list, the window events without a
+// screen manager, the second start that writes nothing, and whole runs on
+// the shipped content with a stand-in device on SDL's window-less driver.
+
+#include <gtest/gtest.h>
+
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSeams.h"
+#include "app/Startup.h"
+#include "game/data/PlayerProfile.h"
+#include "kiln/src/app/AppGlobals.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Paths.h"
+#include "kiln/src/app/SaveFolder.h"
+#include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/sound/SoundBank.h"
+#include "kiln/src/sound/SoundManager.h"
+#include "platform/win32/SingleInstance.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::CapturedOutput;
+
+std::string runFolder() {
+    const char* folder = std::getenv("G4_RUN_DIR");
+    return folder ? folder : "";
+}
+
+// A scratch save folder and the shipped working folder for one test, and
+// every service back to its state at load afterwards.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(runFolder().empty()) << "G4_RUN_DIR names the assembled working folder";
+        appSeams() = AppSeams{};
+        win32::processInstanceLock().release();
+        kiln::ContentManager::releaseInstance();
+        kiln::ResourceManager::releaseInstance();
+    }
+    void TearDown() override {
+        CPlayerProfile::Release();
+        kiln::DeviceManager::destroyInstance();
+        kiln::ResourceManager::releaseInstance();
+        kiln::ContentManager::releaseInstance();
+        win32::processInstanceLock().release();
+        appSeams() = AppSeams{};
+    }
+
+    std::string saves() const { return kiln::getSaveFolder(); }
+
+    testsupport::TempDir home;
+    testsupport::ScopedEnv appData{"APPDATA", home.path().c_str()};
+    testsupport::ScopedEnv headless{"G4_HEADLESS", "1"};
+    testsupport::ScopedCwd cwd{runFolder()};
+};
+
+TEST(LaunchOptions, FollowTheWordsTheMarkerAndTheWindow) {
+    struct Case {
+        const char* commandLine;
+        int show;
+        bool marker;
+        bool debug;
+        bool keepFolder;
+    };
+    const Case cases[] = {
+        {"", kShowNormal, false, false, false},
+        {"debug", kShowNormal, true, true, true},
+        {"xdebugger", kShowNormal, true, true, true},  // inside a longer word
+        {"DEBUG", kShowNormal, true, false, false},    // case counts
+        {"debug", kShowNormal, false, false, false},   // no marker file
+        {"debug", 0, true, false, false},              // hidden window
+        {"", kShowNormal, true, false, false},         // the marker alone
+        {"nopatch", kShowNormal, false, false, true},
+        {"foo nopatched", 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const LaunchOptions o = decideLaunchOptions(c.commandLine, c.show, c.marker);
+        EXPECT_EQ(o.markerFilePresent, c.marker) << c.commandLine;
+        EXPECT_EQ(o.debugMode, c.debug) << c.commandLine << " show " << c.show << " marker " << c.marker;
+        EXPECT_EQ(o.keepStartFolder, c.keepFolder) << c.commandLine << " show " << c.show << " marker " << c.marker;
+    }
+}
+
+// ---------------------------------------------------------------- profile
+
+// Slots: '-' no save, 'S' a sound save, '*' a sound save marked default, 'D'
+// a damaged save.
+class StartupProfileTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        loadResourceLists();
+    }
+
+    void writeSaves(const std::string& slots) {
+        for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot) {
+            const char kind = slots[static_cast<size_t>(slot)];
+            if (kind == 'S' || kind == '*') {
+                CPlayerProfile::SelectSlot(slot)->is_default_profile = kind == '*';
+                CPlayerProfile::Release();
+            } else if (kind == 'D') {
+                testsupport::writeFile(CPlayerProfile::SaveFilePath(slot), damagedBytes(slot));
+            }
+        }
+    }
+    static std::string damagedBytes(int slot) { return "not a save file of slot " + std::to_string(slot); }
+};
+
+TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
+    struct Case {
+        const char* slots;
+        int chosen;
+        const char* line;  // the start-up's own line, or null for none
+    };
+    const Case cases[] = {
+        {"----", 0, nullptr},
+        {"SS--", 1, nullptr},  // the last sound save
+        {"S-*-", 2, nullptr},
+        {"*S-D", 0, nullptr},  // the default stops the search before the damaged save
+        {"-S-D", 1, "The save file of slot 3 is damaged and was passed over: the profile of slot 1 is used"},
+        {"D-S-", 2, "The save file of slot 0 is damaged and was passed over: the profile of slot 2 is used"},
+        {"D*--", 1, "The save file of slot 0 is damaged and was passed over: the profile of slot 1 is used"},
+        {"-D-D", 3, "Only damaged save files were found: the profile of slot 3 starts from default values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slots);
+        std::filesystem::remove_all(saves());
+        writeSaves(c.slots);
+        CapturedOutput out;
+        chooseStartupProfile();
+        ASSERT_NE(CPlayerProfile::getInstance(), nullptr);
+        EXPECT_EQ(CPlayerProfile::getInstance()->slot, c.chosen);
+        if (c.line) {
+            EXPECT_TRUE(out.contains(c.line)) << out.text();
+        } else {
+            EXPECT_FALSE(out.contains("chooseStartupProfile()")) << out.text();
+        }
+        CPlayerProfile::Release();
+        // A damaged save is never overwritten by the choice or the release.
+        for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot) {
+            if (c.slots[slot] != 'D') continue;
+            EXPECT_EQ(testsupport::readFile(CPlayerProfile::SaveFilePath(slot)), damagedBytes(slot)) << slot;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- fonts
+
+TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
+    testsupport::TempDir folder;
+    testsupport::writeFile(folder.file("xml/fonts.xml"),
+                           R"(<document><resource id="fonts" type="string">hd</resource></document>)");
+    testsupport::writeFile(folder.file("xml/fonts_sd.xml"),
+                           R"(<document><resource id="fonts" type="string">sd</resource></document>)");
+    testsupport::ScopedCwd cwd(folder.path());
+    struct Case {
+        int width;
+        const char16_t* list;
+        int fontHD;
+    };
+    for (const Case& c : {Case{1281, u"hd", 1}, Case{1280, u"sd", 0}, Case{1024, u"sd", 0}, Case{1920, u"hd", 1}}) {
+        kiln::ContentManager::releaseInstance();
+        kiln::ResourceManager::releaseInstance();
+        loadFontList(c.width);
+        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+        EXPECT_EQ(resources.getString("fonts"), c.list) << c.width;
+        EXPECT_EQ(resources.getInt("fontHD"), c.fontHD) << c.width;
+    }
+    kiln::ResourceManager::releaseInstance();
+    kiln::ContentManager::releaseInstance();
+}
+
+// ---------------------------------------------------------------- window events
+
+TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
+    kiln::DeviceManager::destroyInstance();
+    appSeams() = AppSeams{};
+    CapturedOutput out;
+    for (int event : {kiln::kWindowLocked, kiln::kWindowUnlocked, kiln::kWindowActivated, kiln::kWindowDeactivated,
+                      kiln::kWindowModeToggled})
+        onWindowEvent(event);
+    EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
+    onWindowEvent(kiln::kWindowCloseRequested);
+    EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
+    EXPECT_TRUE(out.contains("The window was closed: the game ends"));
+
+    // The screen manager, once there, hears every event and decides itself.
+    kiln::DeviceManager::destroyInstance();
+    std::vector<int> heard;
+    appSeams().screenManagerWindowEvent = [&](int event) { heard.push_back(event); };
+    onWindowEvent(kiln::kWindowDeactivated);
+    onWindowEvent(kiln::kWindowCloseRequested);
+    EXPECT_EQ(heard, (std::vector<int>{kiln::kWindowDeactivated, kiln::kWindowCloseRequested}));
+    EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
+    kiln::DeviceManager::destroyInstance();
+    appSeams() = AppSeams{};
+}
+
+// ---------------------------------------------------------------- second start
+
+// A second start finds the guard held: it asks the running game forward and
+// ends, writing no log line, no log page and no profile.
+TEST_F(StartupTest, ASecondStartWritesNothing) {
+    win32::SingleInstanceLock running;
+    ASSERT_EQ(running.acquire(saves(), "GLS4"), win32::SingleInstanceLock::State::First);
+    std::string arg0 = "glimmerstone", arg1 = "nopatch";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+
+    CapturedOutput out;
+    EXPECT_EQ(runEntry(2, argv), 0);
+    EXPECT_TRUE(out.contains("already running")) << out.text();
+    EXPECT_FALSE(out.contains("[WARNING]")) << out.text();
+    EXPECT_TRUE(running.takeRaiseRequest());
+    EXPECT_FALSE(kiln::fileExists(saves() + "/game.html"));
+    for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot)
+        EXPECT_FALSE(CPlayerProfile::SaveFileExists(slot)) << slot;
+}
+
+// ---------------------------------------------------------------- whole runs
+
+// A renderer that needs no display: it runs `frames` frames, or cannot start.
+class StandInDevice : public kiln::IRendererHost {
+public:
+    StandInDevice(kiln::DeviceManager& dm, bool starts, std::vector<std::string>& calls)
+        : dm_(dm), starts_(starts), calls_(calls) {}
+    bool createDirect3D() override { return true; }
+    bool onApplicationInit() override {
+        for (const kiln::DeviceEventListener& listener : dm_.listeners())
+            calls_.push_back("listener " + std::to_string(listener.kind));
+        return starts_;
+    }
+    void renderFrame() override {
+        dm_.fireFrameEvent();
+        if (++frames_ == 3) dm_.quit();
+    }
+    void resetDevice() override {}
+    bool needsOpenGLWindow() const override { return false; }
+
+private:
+    kiln::DeviceManager& dm_;
+    bool starts_;
+    std::vector<std::string>& calls_;
+    int frames_ = 0;
+};
+
+class StartupRunTest : public StartupTest {
+protected:
+    // Every seam records its name; a few look at the state they run in.
+    void installSeams(bool deviceStarts) {
+        AppSeams& s = appSeams();
+        s.createRenderer = [this, deviceStarts](kiln::DeviceManager& dm) {
+            return std::make_unique<StandInDevice>(dm, deviceStarts, calls);
+        };
+        const auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
+        s.createDebugTexts = record("createDebugTexts");
+        s.buildQuadIndexData = record("buildQuadIndexData");
+        s.createParticles = record("createParticles");
+        s.setClearColor = [this](uint32_t argb) { calls.push_back("setClearColor " + std::to_string(argb)); };
+        s.createBuildText = record("createBuildText");
+        s.resetTweenClocks = record("resetTweenClocks");
+        s.startVideoDecoders = record("startVideoDecoders");
+        s.showFirstScreen = [this] {
+            calls.push_back("showFirstScreen");
+            // The services the first screen finds.
+            kiln::SoundManager* sound = kiln::DeviceManager::getInstance().getSoundManager();
+            ASSERT_NE(sound, nullptr);
+            EXPECT_FLOAT_EQ(sound->getEffectsVolume(), CPlayerProfile::getInstance()->sound_volume);
+            EXPECT_FLOAT_EQ(sound->getMusicVolume(), CPlayerProfile::getInstance()->music_volume);
+            ASSERT_NE(g_interfaceSoundBank, nullptr);
+            ASSERT_NE(g_interfaceSoundBank->get("sfx_click"), nullptr);
+            EXPECT_FLOAT_EQ(g_interfaceSoundBank->get("sfx_click")->getVolume(), 0.8f);
+            EXPECT_NE(g_interfaceSoundBank->get("music_main_menu"), nullptr);
+        };
+        s.clearScreenStack = [this] {
+            calls.push_back("clearScreenStack");
+            EXPECT_FALSE(CPlayerProfile::SaveFileExists(0));  // not saved before the screens go
+        };
+        s.destroyEventNotifier = [this] {
+            calls.push_back("destroyEventNotifier");
+            EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));  // the profile saved itself on release
+        };
+        s.releaseBuildText = [this] {
+            calls.push_back("releaseBuildText");
+            EXPECT_EQ(g_interfaceSoundBank, nullptr);
+        };
+        s.destroyVtaViewerScene = record("destroyVtaViewerScene");
+        s.shutdownWidgets = record("shutdownWidgets");
+        s.releaseDebugOverlay = record("releaseDebugOverlay");
+        s.unloadZiggurat = record("unloadZiggurat");
+        s.deleteAllDeferred = record("deleteAllDeferred");
+        s.destroyParticleManager = record("destroyParticleManager");
+        s.deleteParticleDevice = [this] {
+            calls.push_back("deleteParticleDevice");
+            // The sound manager went with the device manager and closed its
+            // OpenAL output: nothing is left for the OpenAL step to close.
+            EXPECT_EQ(alcGetCurrentContext(), nullptr);
+        };
+        s.releaseProfiler = record("releaseProfiler");
+    }
+
+    std::vector<std::string> calls;
+    testsupport::ScopedEnv driver{"SDL_VIDEODRIVER", "dummy"};
+};
+
+// Registered: initialised and frame at the back, then key, pointer move,
+// button down and button up each at the front.
+const std::vector<std::string> kListeners = {"listener 2", "listener 3", "listener 1",
+                                             "listener 0", "listener 4", "listener 5"};
+
+const std::vector<std::string> kShutdownSeams = {
+    "clearScreenStack",       "destroyEventNotifier", "releaseBuildText", "destroyVtaViewerScene",
+    "shutdownWidgets",        "releaseDebugOverlay",  "unloadZiggurat",   "deleteAllDeferred",
+    "destroyParticleManager", "deleteParticleDevice", "releaseProfiler"};
+
+TEST_F(StartupRunTest, ARunStartsItsServicesInOrderAndShutsThemDownInOrder) {
+    installSeams(true);
+    CapturedOutput out;
+    EXPECT_EQ(runApplication(), RunResult::Finished);
+    std::vector<std::string> expected = kListeners;
+    const std::vector<std::string> initialised = {
+        "createDebugTexts", "buildQuadIndexData", "createParticles",    "setClearColor " + std::to_string(0xFF2BC1FFu),
+        "createBuildText",  "resetTweenClocks",   "startVideoDecoders", "showFirstScreen"};
+    expected.insert(expected.end(), initialised.begin(), initialised.end());
+    expected.insert(expected.end(), kShutdownSeams.begin(), kShutdownSeams.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
+    EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));
+}
+
+TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {
+    installSeams(false);
+    CapturedOutput out;
+    EXPECT_EQ(runApplication(), RunResult::StartFailed);
+    std::vector<std::string> expected = kListeners;
+    expected.insert(expected.end(), kShutdownSeams.begin(), kShutdownSeams.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(out.contains("[FATAL_ERROR] runApplication() The game could not start")) << out.text();
+}
+
+}  // namespace
