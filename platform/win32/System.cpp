@@ -1,11 +1,17 @@
 #include "platform/win32/System.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <thread>
@@ -78,6 +84,38 @@ bool setCurrentFolder(const std::string& folder) {
 int getProcessorCount() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;
+}
+
+uint64_t setThreadAffinityMask(uint64_t mask) {
+    if (mask == 0) return 0;
+    cpu_set_t previous;
+    CPU_ZERO(&previous);
+    if (pthread_getaffinity_np(pthread_self(), sizeof previous, &previous) != 0) return 0;
+    uint64_t old = 0;
+    for (int i = 0; i < 64; ++i)
+        if (CPU_ISSET(i, &previous)) old |= uint64_t{1} << i;
+    // Processors beyond the mask could not be given back afterwards.
+    if (std::popcount(old) != CPU_COUNT(&previous)) return 0;
+    cpu_set_t wanted;
+    CPU_ZERO(&wanted);
+    for (int i = 0; i < 64; ++i)
+        if (mask & (uint64_t{1} << i)) CPU_SET(i, &wanted);
+    if (pthread_setaffinity_np(pthread_self(), sizeof wanted, &wanted) != 0) return 0;
+    return old;
+}
+
+bool setThreadPriority(ThreadPriority priority) {
+    // The nice value of the calling thread alone (Linux keeps one per thread).
+    const id_t thread = static_cast<id_t>(gettid());
+    return setpriority(PRIO_PROCESS, thread, priority == ThreadPriority::TimeCritical ? -20 : 0) == 0;
+}
+
+bool getOsVersion(OsVersion& out) {
+    utsname name{};
+    if (uname(&name) != 0) return false;
+    out.release = name.release;
+    out.major = std::atoi(name.release);
+    return true;
 }
 
 uint64_t getTotalPhysicalMemory() {

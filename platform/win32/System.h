@@ -22,6 +22,25 @@ bool setCurrentFolder(const std::string& folder);
 
 // Processors online (at least 1).
 int getProcessorCount();
+
+// The calling thread's processor affinity: bit i stands for processor i.
+// Answers the previous mask, or 0 when the thread's affinity cannot be read,
+// changed or told in 64 bits (nothing is changed then).
+uint64_t setThreadAffinityMask(uint64_t mask);
+
+enum class ThreadPriority { Normal, TimeCritical };
+// The calling thread's scheduling priority. Best effort: raising it needs a
+// privilege the process may not have; answers whether it took effect.
+bool setThreadPriority(ThreadPriority priority);
+
+// The running system's version: its major number and its release text.
+struct OsVersion {
+    int major = 0;
+    std::string release;
+};
+// False when the system does not say.
+bool getOsVersion(OsVersion& out);
+
 // Total physical memory in bytes (0 when unknown).
 uint64_t getTotalPhysicalMemory();
 

@@ -179,6 +179,10 @@ void placeWindowFrame(WindowHandle window, int x, int y) {
     SDL_SetWindowPosition(window, x + b.left, y + b.top);
 }
 
+void placeWindowClient(WindowHandle window, int x, int y) {
+    if (window) SDL_SetWindowPosition(window, x, y);
+}
+
 Rect getWindowFrameRect(WindowHandle window) {
     Rect r;
     if (!window) return r;

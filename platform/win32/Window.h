@@ -97,6 +97,8 @@ bool isWindowMinimised(WindowHandle window);
 Size frameExtra(WindowStyle style);
 // Moves the window so that its frame's top-left corner is at (x, y).
 void placeWindowFrame(WindowHandle window, int x, int y);
+// Moves the window so that its client area's top-left corner is at (x, y).
+void placeWindowClient(WindowHandle window, int x, int y);
 // The frame rectangle in screen coordinates.
 Rect getWindowFrameRect(WindowHandle window);
 

@@ -2,6 +2,7 @@
 // graphics adapters read from the kernel's device folder.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,30 @@ TEST(DisplayAdapters, ReadsCardsInOrderAndSkipsConnectors) {
     EXPECT_EQ(adapters[1].vendorId, 0x10DE);
     EXPECT_EQ(adapters[1].deviceId, 0x1C82);
     EXPECT_TRUE(getDisplayAdapters(drm.file("missing")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadAffinity, PinsToTheFirstProcessorAndGivesTheOldSetBack) {
+    const uint64_t previous = setThreadAffinityMask(1);
+    if (previous == 0) GTEST_SKIP() << "the thread's affinity cannot be changed here";
+    if (!(previous & 1)) {
+        setThreadAffinityMask(previous);
+        GTEST_SKIP() << "the first processor is not one this thread may use";
+    }
+    EXPECT_EQ(sched_getcpu(), 0);
+    EXPECT_EQ(setThreadAffinityMask(previous), 1u);
+    EXPECT_EQ(setThreadAffinityMask(previous), previous);
+    EXPECT_EQ(setThreadAffinityMask(0), 0u);  // an empty set is refused
+}
+
+TEST(OsVersion, NamesTheRunningSystem) {
+    OsVersion version;
+    ASSERT_TRUE(getOsVersion(version));
+    EXPECT_FALSE(version.release.empty());
+    EXPECT_GT(version.major, 0);
 }
 
 }  // namespace

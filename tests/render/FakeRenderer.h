@@ -11,7 +11,7 @@ namespace rendertest {
 
 class FakeRenderer : public kiln::Renderer {
 public:
-    FakeRenderer() : Renderer(nullptr, kiln::kRenderKindDirect3D9) {}
+    explicit FakeRenderer(int32_t kind = kiln::kRenderKindDirect3D9) : Renderer(nullptr, kind) {}
 
     struct UserDraw {
         const kiln::Matrix4* world;

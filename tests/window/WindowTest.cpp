@@ -15,7 +15,7 @@
 
 #include "app/AppListeners.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/StandInRenderer.h"
+#include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -62,11 +62,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     hooks.getText = [](const std::string& key) {
         return key == "window_name" ? std::u16string(u"Glimmerstone \u2013 4") : std::u16string();
     };
-    hooks.createRenderer = [](kiln::DeviceManager& d) {
-        auto renderer = std::make_unique<kiln::StandInRenderer>(d);
-        renderer->setClearColor(0xFF2BC1FF);
-        return renderer;
-    };
+    hooks.createRenderer = kiln::makeSceneManagerHost;
     dm.setHooks(hooks);
     const int width = 640, height = 360;
     dm.setWindowSize(width, height);
@@ -82,6 +78,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     };
 
     dm.registerListener(kiln::PlainListenerFn([&] {
+                            dm.getRenderer()->setClearColor(0xFF2BC1FF);
                             const Uint32 id = SDL_GetWindowID(dm.getWindow());
                             // Once the window is up, the real pointer goes to a corner away from it.
                             SDL_WarpMouseGlobal(0, 0);

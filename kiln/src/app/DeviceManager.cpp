@@ -2,7 +2,6 @@
 
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/MessageBox.h"
-#include "kiln/src/app/StandInRenderer.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/app/Timer.h"
 #include "platform/win32/SingleInstance.h"
@@ -121,8 +120,12 @@ bool DeviceManager::Init() {
         return false;
     }
     if (rendererKind_ == 2) {
-        renderer_ = hooks_.createRenderer ? hooks_.createRenderer(*this) : std::make_unique<StandInRenderer>(*this);
-        if (renderer_) renderer_->createDirect3D();
+        if (hooks_.createRenderer) renderer_ = hooks_.createRenderer(*this);
+        if (!renderer_) {
+            KILN_ERROR("DeviceManager::Init() No renderer is installed.\n");
+            return false;
+        }
+        renderer_->createDirect3D();
     }
 
     getGpuInfo();

@@ -67,8 +67,8 @@ struct DeviceManagerHooks {
     // A float value of the resource lists ("RESOURCES_WIDTH",
     // "RESOURCES_HEIGHT"). Empty: the 1920 x 1080 layout reference.
     std::function<float(const std::string& name)> getResourceFloat;
-    // Makes the renderer. Empty: a plain OpenGL window cleared to the clear
-    // colour each frame (StandInRenderer).
+    // Makes the renderer (the start-up installs kiln::makeSceneManagerHost).
+    // Empty or null: Init logs an error and fails.
     std::function<std::unique_ptr<IRendererHost>(DeviceManager&)> createRenderer;
     // Makes the sound manager. Empty: no sound manager (the game runs silent
     // after the "no_sound_note" message).

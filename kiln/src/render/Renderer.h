@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kiln/src/render/DrawAttributes.h"
+#include "kiln/src/render/Geometry.h"
 #include "kiln/src/render/Material.h"
 #include "kiln/src/render/Matrix4.h"
 #include "platform/d3d9/Device.h"
@@ -23,9 +24,9 @@ namespace kiln {
 
 class Camera;
 class DeviceManager;
-class Geometry;
 class Lights;
 class RenderTechnique;
+class ShaderProgram;
 class Texture;
 
 // Render kinds: 2 Direct3D 9; 1 a kind for which the factories return nothing.
@@ -126,6 +127,14 @@ public:
     virtual float gpuTest(const std::function<void(float x, float y)>& drawObject) = 0;
     virtual float cpuTest() = 0;
     virtual float ramTest() = 0;
+
+    // ---- factories (for the render kind) ---------------------------------------------
+    // Direct3D 9: a new, empty DirectXGeometry; kind 1: null; other kinds log
+    // an error and answer null.
+    std::unique_ptr<Geometry> createGeometry();
+    // A new, empty shader program for the render kind, owned by the caller;
+    // null when the kind has none.
+    ShaderProgram* createShaderProgram();
 
     // ---- shared state (implemented here) ----------------------------------------------
     virtual bool isOrtho() { return ortho_; }

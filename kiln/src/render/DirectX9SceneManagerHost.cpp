@@ -1,0 +1,31 @@
+#include "kiln/src/render/DirectX9SceneManagerHost.h"
+
+#include "platform/d3d9/GlDevice.h"
+
+namespace kiln {
+
+SceneManagerHost::SceneManagerHost(DeviceManager& deviceManager, SceneManagerPlatform platform, bool openGlWindow)
+    : manager_(&deviceManager, std::move(platform)), openGlWindow_(openGlWindow) {}
+
+SceneManagerHost::~SceneManagerHost() {
+    if (currentRenderer() == &manager_) setCurrentRenderer(nullptr);
+    manager_.releaseDevice();
+}
+
+bool SceneManagerHost::createDirect3D() {
+    // The window made next must carry the GL context the device asks for.
+    if (openGlWindow_) d3d9::prepareGlWindowAttributes();
+    return manager_.createDirect3D();
+}
+
+bool SceneManagerHost::onApplicationInit() {
+    if (!manager_.onApplicationInit()) return false;
+    setCurrentRenderer(&manager_);
+    return true;
+}
+
+std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceManager& deviceManager) {
+    return std::make_unique<SceneManagerHost>(deviceManager, SceneManagerPlatform{}, true);
+}
+
+}  // namespace kiln

@@ -1,0 +1,43 @@
+#pragma once
+// The scene manager as the device manager's renderer. The start-up installs
+//   hooks.createRenderer = kiln::makeSceneManagerHost;
+// so that DeviceManager::Init creates the Direct3D object before the window,
+// the device on the window, and runs the scene manager's frame each turn of
+// the main loop.
+
+#include <memory>
+
+#include "kiln/src/app/DeviceHosts.h"
+#include "kiln/src/render/DirectX9SceneManager.h"
+
+namespace kiln {
+
+class DeviceManager;
+
+class SceneManagerHost final : public IRendererHost {
+public:
+    // openGlWindow: the device draws on the window through OpenGL (the GL
+    // device), so the window is made for an OpenGL context.
+    SceneManagerHost(DeviceManager& deviceManager, SceneManagerPlatform platform, bool openGlWindow);
+    // Releases the device while the window still exists.
+    ~SceneManagerHost() override;
+
+    bool createDirect3D() override;
+    // Creates the device; on success the scene manager becomes the current renderer.
+    bool onApplicationInit() override;
+    void renderFrame() override { manager_.renderFrame(); }
+    void resetDevice() override { manager_.resetDevice(); }
+    bool isDeviceEx() const override { return manager_.hasExtendedObject(); }
+    bool needsOpenGLWindow() const override { return openGlWindow_; }
+    Renderer* getRenderer() override { return &manager_; }
+    DirectX9SceneManager& sceneManager() { return manager_; }
+
+private:
+    DirectX9SceneManager manager_;
+    bool openGlWindow_;
+};
+
+// The renderer of the game: the scene manager on the GL device.
+std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceManager& deviceManager);
+
+}  // namespace kiln
