@@ -1,8 +1,9 @@
 #pragma once
 // The steps of the start and the shutdown that belong to parts of the game
-// not built yet: the renderer, text objects and fonts, the particle layer,
+// not built yet (text objects and fonts, the particle layer,
 // videos, the screens and the screen manager, the event notifier, the engine
-// widgets, the temple scene and the profiler. Each is a named seam that the
+// widgets, the temple scene), and a few engine steps tests stand in for
+// (renderer, quad indices, clear colour, profiler). Each is a named seam that the
 // part's owner fills in when it arrives; an empty seam is a step that does
 // nothing yet (nothing stands in for it unless its comment says so).
 //
@@ -21,8 +22,7 @@ class IRendererHost;
 
 struct AppSeams {
     // ---- Device manager.
-    // Makes the renderer. Empty: the device manager's stand-in, an OpenGL
-    // window cleared to the clear colour each frame.
+    // Makes the renderer. Empty: the Direct3D 9 scene manager on OpenGL.
     std::function<std::unique_ptr<kiln::IRendererHost>(kiln::DeviceManager&)> createRenderer;
     // The screen manager's window-event entry (events 1 to 6). Empty: a close
     // request (event 5; the close button, Alt+F4) ends the game at once, since
@@ -34,12 +34,12 @@ struct AppSeams {
     // The debug overlay text "Quality: %qty% Resolution: %rtn% FPS: %param% "
     // in "test_font" (text objects).
     std::function<void()> createDebugTexts;
-    // The renderer's shared quad index data.
+    // The renderer's shared quad index data. Empty: the renderer's own.
     std::function<void()> buildQuadIndexData;
     // The particle device over the device manager and the particle manager's
     // initialisation.
     std::function<void()> createParticles;
-    // The renderer's clear colour (0xAARRGGBB). Empty: the stand-in renderer's.
+    // The renderer's clear colour (0xAARRGGBB). Empty: set on the renderer.
     std::function<void(uint32_t argb)> setClearColor;
     // The build text "build: 1.1.1(14827)" in "test_font" (text objects).
     std::function<void()> createBuildText;
@@ -64,7 +64,7 @@ struct AppSeams {
     std::function<void()> deleteAllDeferred;
     std::function<void()> destroyParticleManager;
     std::function<void()> deleteParticleDevice;
-    // The profiler's timing samples and the profiler itself.
+    // The profiler's timing samples and the profiler itself. Empty: the engine's profiler.
     std::function<void()> releaseProfiler;
 };
 

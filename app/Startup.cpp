@@ -22,10 +22,13 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/InstanceGuard.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/render/DirectX9SceneManagerHost.h"
+#include "kiln/src/render/Profiler.h"
+#include "kiln/src/render/RenderMath.h"
+#include "kiln/src/render/Renderer.h"
 #include "kiln/src/app/Math.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/Random.h"
-#include "kiln/src/app/StandInRenderer.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -51,6 +54,14 @@ void readList(const char* path) {
     kiln::ResourceManager::getInstance().loadListFile(path, 0, 0, errors, true);
 }
 
+// A step the engine does itself unless a seam stands in for it (tests).
+void callOr(const std::function<void()>& seam, void (*engineStep)()) {
+    if (seam)
+        seam();
+    else
+        engineStep();
+}
+
 void call(const std::function<void()>& seam) {
     if (seam) seam();
 }
@@ -70,7 +81,7 @@ void installDeviceHooks(kiln::DeviceManager& device) {
     hooks.getResourceFloat = [](const std::string& name) {
         return kiln::ResourceManager::getInstance().getFloat(name);
     };
-    hooks.createRenderer = appSeams().createRenderer;
+    hooks.createRenderer = appSeams().createRenderer ? appSeams().createRenderer : kiln::makeSceneManagerHost;
     hooks.createSoundManager = [](kiln::DeviceManager&) { return createSoundHost(); };
     // A windowed run needs no display mode of the window's size: the window
     // only has to fit the desktop (a desktop may list its native mode alone).
@@ -112,8 +123,7 @@ void setClearColour(uint32_t argb) {
         appSeams().setClearColor(argb);
         return;
     }
-    auto* standIn = dynamic_cast<kiln::StandInRenderer*>(kiln::DeviceManager::getInstance().getRendererHost());
-    if (standIn) standIn->setClearColor(argb);
+    if (kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer()) renderer->setClearColor(argb);
 }
 
 void loadInterfaceSounds() {
@@ -277,7 +287,7 @@ void onAppInitialised() {
     call(seams.createDebugTexts);
     kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
-    call(seams.buildQuadIndexData);
+    callOr(seams.buildQuadIndexData, kiln::buildQuadIndexData);
     call(seams.createParticles);
     setClearColour(kClearColour);
     call(seams.createBuildText);
@@ -337,5 +347,5 @@ void shutdownApplication() {
     // Whatever OpenAL context the sound manager left open.
     kiln::releaseCurrentOpenALContext();
     kiln::FeatureTable::release();
-    call(seams.releaseProfiler);
+    callOr(seams.releaseProfiler, kiln::Profiler::release);
 }

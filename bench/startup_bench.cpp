@@ -25,7 +25,7 @@
 #include "app/AppSeams.h"
 #include "app/Startup.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/StandInRenderer.h"
+#include "kiln/src/render/DirectX9SceneManagerHost.h"
 
 namespace {
 
@@ -33,19 +33,16 @@ using Clock = std::chrono::steady_clock;
 
 Clock::time_point g_firstFrame;
 
-// The stand-in renderer, stopping the game once its first frame is presented.
-class FirstFrameRenderer : public kiln::StandInRenderer {
-public:
-    explicit FirstFrameRenderer(kiln::DeviceManager& device) : StandInRenderer(device), device_(device) {}
-    void renderFrame() override {
-        StandInRenderer::renderFrame();
-        g_firstFrame = Clock::now();
-        device_.quit();
-    }
-
-private:
-    kiln::DeviceManager& device_;
-};
+// The game's renderer, with a frame listener that stops the game in its first
+// frame (the frame is still drawn and presented).
+std::unique_ptr<kiln::IRendererHost> firstFrameRenderer(kiln::DeviceManager& device) {
+    device.registerListener(kiln::PlainListenerFn([] {
+                                g_firstFrame = Clock::now();
+                                kiln::DeviceManager::getInstance().quit();
+                            }),
+                            kiln::kFrameEvent, false);
+    return kiln::makeSceneManagerHost(device);
+}
 
 // The game's environment for the whole program: scratch saves, windowed, no
 // message box waits, the shipped working folder.
@@ -96,9 +93,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("cannot prepare the scratch save folder or the working folder");
         return;
     }
-    appSeams().createRenderer = [](kiln::DeviceManager& device) {
-        return std::make_unique<FirstFrameRenderer>(device);
-    };
+    appSeams().createRenderer = firstFrameRenderer;
     for (auto _ : state) {
         RunResult result;
         const Clock::time_point start = Clock::now();
