@@ -26,6 +26,7 @@ class DeviceManager;
 class Geometry;
 class Lights;
 class RenderTechnique;
+class ShaderProgram;
 class Texture;
 
 // Render kinds: 2 Direct3D 9; 1 a kind for which the factories return nothing.
@@ -139,6 +140,9 @@ public:
     virtual void pushTechnique(RenderTechnique* technique);
     // Removes the top; nothing on an empty stack.
     virtual void popTechnique();
+
+    // A new empty shader program for the render kind (ShaderProgram.h).
+    ShaderProgram* createShaderProgram();
 
     int32_t getRenderKind() const { return renderKind_; }
     DeviceManager* getDeviceManager() const { return deviceManager_; }
