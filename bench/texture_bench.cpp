@@ -123,8 +123,8 @@ void BM_BarePngToTexture(benchmark::State& state) {
         GLuint id = 0;
         gl.GenTextures(1, &id);
         gl.BindTexture(GL_TEXTURE_2D, id);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width),
-                      static_cast<GLsizei>(image.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
+                      0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         finish();
         gl.DeleteTextures(1, &id);
     }

@@ -43,10 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.read(bytes.data(), bytes.size())) {
         for (uint32_t i = 0; i < image.levelCount(); ++i) {
             const size_t faces = image.isCube() ? 6 : 1;
-            if (image.level(i).size() !=
-                kiln::ddsLevelSize(image.width(), image.height(), std::max(1u, image.depth()), i,
-                                   image.header().blockSize) *
-                    faces)
+            if (image.level(i).size() != kiln::ddsLevelSize(image.width(), image.height(), std::max(1u, image.depth()),
+                                                            i, image.header().blockSize) *
+                                             faces)
                 std::abort();
         }
     }

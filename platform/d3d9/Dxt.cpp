@@ -15,9 +15,13 @@ void expand565(uint16_t c, uint32_t* r, uint32_t* g, uint32_t* b) {
     *b = (b5 << 3) | (b5 >> 2);
 }
 
-uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
 
-uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t word(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // The four colours of a colour block (alpha 255, or 0 for a transparent fourth).
 void colorBlock(const uint8_t* block, bool allowThreeColors, uint32_t texels[16]) {
@@ -40,13 +44,17 @@ void colorBlock(const uint8_t* block, bool allowThreeColors, uint32_t texels[16]
     }
 }
 
-void setAlpha(uint32_t& texel, uint32_t alpha) { texel = (texel & 0x00FFFFFFu) | alpha << 24; }
+void setAlpha(uint32_t& texel, uint32_t alpha) {
+    texel = (texel & 0x00FFFFFFu) | alpha << 24;
+}
 
 }  // namespace
 
 void decodeDxtBlock(Format format, const uint8_t* block, uint32_t texels[16]) {
     switch (format) {
-        case Format::Dxt1: colorBlock(block, true, texels); break;
+        case Format::Dxt1:
+            colorBlock(block, true, texels);
+            break;
         case Format::Dxt3:
             colorBlock(block + 8, false, texels);
             for (int i = 0; i < 16; ++i) {
@@ -71,7 +79,9 @@ void decodeDxtBlock(Format format, const uint8_t* block, uint32_t texels[16]) {
             for (int i = 0; i < 16; ++i) setAlpha(texels[i], alpha[(bits >> (3 * i)) & 7]);
             break;
         }
-        default: std::fill(texels, texels + 16, 0u); break;
+        default:
+            std::fill(texels, texels + 16, 0u);
+            break;
     }
 }
 

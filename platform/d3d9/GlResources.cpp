@@ -41,7 +41,8 @@ bool glTexelFormat(Format format, bool s3tc, GlTexelFormat* out) {
     GlTexelFormat t;
     switch (format) {
         case Format::A8R8G8B8:
-        case Format::X8R8G8B8: break;
+        case Format::X8R8G8B8:
+            break;
         case Format::Dxt1:
         case Format::Dxt3:
         case Format::Dxt5:
@@ -54,7 +55,8 @@ bool glTexelFormat(Format format, bool s3tc, GlTexelFormat* out) {
                 t.decode = true;
             }
             break;
-        default: return false;
+        default:
+            return false;
     }
     *out = t;
     return true;
@@ -88,8 +90,8 @@ void GlTextureObject::allocate(GLenum image, uint32_t level, const TextureLevels
         gl_->TexImage3D(target_, l, GL_RGBA8, w, h, static_cast<GLsizei>(levels.depth(level)), 0, GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     } else if (texel_.compressed) {
-        gl_->CompressedTexImage2D(image, l, texel_.internalFormat, w, h, 0, static_cast<GLsizei>(levels.byteSize(level)),
-                                  nullptr);
+        gl_->CompressedTexImage2D(image, l, texel_.internalFormat, w, h, 0,
+                                  static_cast<GLsizei>(levels.byteSize(level)), nullptr);
     } else {
         gl_->TexImage2D(image, l, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     }
@@ -138,13 +140,12 @@ void GlTextureObject::upload(GLenum image, uint32_t level, const TextureLevels& 
     }
 }
 
-GlDepthSurface::GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t width,
-                               uint32_t height, Format format)
-    : SurfaceBase(kDepthBuffer, width, height, format, Usage::DepthStencil), LinkedResource(std::move(link)),
-      gl_(gl) {
-    const GLenum storage = format == Format::D24S8   ? GL_DEPTH24_STENCIL8
-                           : format == Format::D16   ? GL_DEPTH_COMPONENT16
-                                                     : GL_DEPTH_COMPONENT24;
+GlDepthSurface::GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t width, uint32_t height,
+                               Format format)
+    : SurfaceBase(kDepthBuffer, width, height, format, Usage::DepthStencil), LinkedResource(std::move(link)), gl_(gl) {
+    const GLenum storage = format == Format::D24S8 ? GL_DEPTH24_STENCIL8
+                           : format == Format::D16 ? GL_DEPTH_COMPONENT16
+                                                   : GL_DEPTH_COMPONENT24;
     gl_->GenRenderbuffers(1, &id_);
     gl_->BindRenderbuffer(GL_RENDERBUFFER, id_);
     gl_->RenderbufferStorage(GL_RENDERBUFFER, storage, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -157,7 +158,11 @@ GlDepthSurface::~GlDepthSurface() {
 
 GlTexture::GlTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
                      Format format, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(link), levels_(std::move(levels)), usage_(usage), format_(format), pool_(pool),
+    : LinkedResource(link),
+      levels_(std::move(levels)),
+      usage_(usage),
+      format_(format),
+      pool_(pool),
       object_(gl, GL_TEXTURE_2D, texel, usage, format == Format::X8R8G8B8,
               fullChainLevels(levels_.width(0), levels_.height(0)), levels_.levelCount()) {
     for (uint32_t i = 0; i < levels_.levelCount(); ++i) {
@@ -189,7 +194,10 @@ Result GlTexture::getSurfaceLevel(uint32_t level, Surface** out) {
 
 GlVolumeTexture::GlVolumeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels,
                                  uint32_t usage, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(std::move(link)), levels_(std::move(levels)), usage_(usage), pool_(pool),
+    : LinkedResource(std::move(link)),
+      levels_(std::move(levels)),
+      usage_(usage),
+      pool_(pool),
       object_(gl, GL_TEXTURE_3D, texel, usage, levels_.format() == Format::X8R8G8B8,
               fullChainLevels(levels_.width(0), levels_.height(0), levels_.depth(0)), levels_.levelCount()) {
     for (uint32_t i = 0; i < levels_.levelCount(); ++i) object_.allocate(GL_TEXTURE_3D, i, levels_);
@@ -207,18 +215,21 @@ Result GlVolumeTexture::unlockBox(uint32_t level) {
     return r;
 }
 
-GlCubeTexture::GlCubeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl,
-                             std::vector<TextureLevels> faces, uint32_t usage, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(link), faces_(std::move(faces)), usage_(usage), pool_(pool),
+GlCubeTexture::GlCubeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, std::vector<TextureLevels> faces,
+                             uint32_t usage, Pool pool, const GlTexelFormat& texel)
+    : LinkedResource(link),
+      faces_(std::move(faces)),
+      usage_(usage),
+      pool_(pool),
       object_(gl, GL_TEXTURE_CUBE_MAP, texel, usage, faces_[0].format() == Format::X8R8G8B8,
               fullChainLevels(faces_[0].width(0), faces_[0].height(0)), faces_[0].levelCount()) {
     for (uint32_t f = 0; f < kCubeFaces; ++f) {
         const GLenum image = GL_TEXTURE_CUBE_MAP_POSITIVE_X + f;
         for (uint32_t i = 0; i < levelCount(); ++i) {
             object_.allocate(image, i, faces_[f]);
-            surfaces_.push_back(std::make_unique<GlLevelSurface>(link, static_cast<const BaseTexture*>(this),
-                                                                 &object_, image, i, faces_[f].width(i),
-                                                                 faces_[f].height(i), format(), usage_));
+            surfaces_.push_back(std::make_unique<GlLevelSurface>(link, static_cast<const BaseTexture*>(this), &object_,
+                                                                 image, i, faces_[f].width(i), faces_[f].height(i),
+                                                                 format(), usage_));
         }
     }
 }
@@ -255,9 +266,12 @@ Result GlCubeTexture::getCubeMapSurface(CubeFace face, uint32_t level, Surface**
 
 const GlTextureObject& glObjectOf(const BaseTexture& texture) {
     switch (texture.type()) {
-        case ResourceType::VolumeTexture: return static_cast<const GlVolumeTexture&>(texture).object();
-        case ResourceType::CubeTexture: return static_cast<const GlCubeTexture&>(texture).object();
-        default: return static_cast<const GlTexture&>(texture).object();
+        case ResourceType::VolumeTexture:
+            return static_cast<const GlVolumeTexture&>(texture).object();
+        case ResourceType::CubeTexture:
+            return static_cast<const GlCubeTexture&>(texture).object();
+        default:
+            return static_cast<const GlTexture&>(texture).object();
     }
 }
 

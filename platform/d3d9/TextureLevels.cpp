@@ -7,22 +7,30 @@ namespace d3d9 {
 uint32_t bytesPerTexel(Format format) {
     switch (format) {
         case Format::A8R8G8B8:
-        case Format::X8R8G8B8: return 4;
-        case Format::R8G8B8: return 3;
-        case Format::R5G6B5: return 2;
-        case Format::A8: return 1;
-        default: return 0;
+        case Format::X8R8G8B8:
+            return 4;
+        case Format::R8G8B8:
+            return 3;
+        case Format::R5G6B5:
+            return 2;
+        case Format::A8:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 uint32_t bytesPerBlock(Format format) {
     switch (format) {
-        case Format::Dxt1: return 8;
+        case Format::Dxt1:
+            return 8;
         case Format::Dxt2:
         case Format::Dxt3:
         case Format::Dxt4:
-        case Format::Dxt5: return 16;
-        default: return 0;
+        case Format::Dxt5:
+            return 16;
+        default:
+            return 0;
     }
 }
 
@@ -60,8 +68,8 @@ TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t depth, ui
 }
 
 bool TextureLevels::offsetOf(const Level& l, const Box& box, size_t* offset) const {
-    const bool inside = box.left < box.right && box.top < box.bottom && box.front < box.back &&
-                        box.right <= l.width && box.bottom <= l.height && box.back <= l.depth;
+    const bool inside = box.left < box.right && box.top < box.bottom && box.front < box.back && box.right <= l.width &&
+                        box.bottom <= l.height && box.back <= l.depth;
     if (!inside) return false;
     size_t at = static_cast<size_t>(box.front) * l.slicePitch;
     if (const uint32_t block = bytesPerBlock(format_)) {
@@ -80,8 +88,12 @@ Result TextureLevels::lock(uint32_t level, LockedRect* out, const Rect* rect, ui
     Box b;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right < 0 || rect->bottom < 0) return Result::InvalidCall;
-        b = Box{static_cast<uint32_t>(rect->left), static_cast<uint32_t>(rect->top), static_cast<uint32_t>(rect->right),
-                static_cast<uint32_t>(rect->bottom), 0, 1};
+        b = Box{static_cast<uint32_t>(rect->left),
+                static_cast<uint32_t>(rect->top),
+                static_cast<uint32_t>(rect->right),
+                static_cast<uint32_t>(rect->bottom),
+                0,
+                1};
     }
     Result r = lockBox(level, &box, rect ? &b : nullptr, flags);
     if (r != Result::Ok) return r;

@@ -25,8 +25,7 @@ public:
     // size or more levels than the chain has. Without `storage` only the sizes
     // are kept (for textures whose contents live on the device) and nothing
     // can be locked.
-    TextureLevels(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, Format format,
-                  bool storage = true);
+    TextureLevels(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, Format format, bool storage = true);
     TextureLevels(uint32_t width, uint32_t height, uint32_t levels, Format format)
         : TextureLevels(width, height, 1, levels, format) {}
     bool valid() const { return valid_; }
@@ -42,7 +41,9 @@ public:
     const uint8_t* bytes(uint32_t level) const {
         return levels_[level].bytes.empty() ? nullptr : levels_[level].bytes.data();
     }
-    size_t byteSize(uint32_t level) const { return static_cast<size_t>(levels_[level].slicePitch) * levels_[level].depth; }
+    size_t byteSize(uint32_t level) const {
+        return static_cast<size_t>(levels_[level].slicePitch) * levels_[level].depth;
+    }
     bool isLocked(uint32_t level) const { return level < levels_.size() && levels_[level].locked; }
 
     // A rectangle of slice 0 (block formats: its left and top on block edges).

@@ -59,8 +59,8 @@ protected:
     // A small quad at (x, y) sampling every texel at the coordinates (u, v, w).
     void uvwSpot(float x, float y, float u, float v, float w) {
         dev().setFVF(kUvwFvf);
-        const UvwVertex q[4] = {{x, y, 0.5f, u, v, w}, {x + 4, y, 0.5f, u, v, w}, {x, y + 4, 0.5f, u, v, w},
-                                {x + 4, y + 4, 0.5f, u, v, w}};
+        const UvwVertex q[4] = {
+            {x, y, 0.5f, u, v, w}, {x + 4, y, 0.5f, u, v, w}, {x, y + 4, 0.5f, u, v, w}, {x + 4, y + 4, 0.5f, u, v, w}};
         ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, q, sizeof(UvwVertex)), Result::Ok);
     }
 };
@@ -121,7 +121,7 @@ TEST_F(GlTextureTest, CubeFacesAreSampledByDirectionInTheirOwnOrientation) {
         ASSERT_EQ(cube->unlockRect(static_cast<CubeFace>(f), 0), Result::Ok);
     }
     dev().setTexture(0, cube.get());
-    const float dir[6][3] = {{1, 0.1f, 0.1f}, {-1, 0.1f, 0.1f}, {0.1f, 1, 0.1f},
+    const float dir[6][3] = {{1, 0.1f, 0.1f},  {-1, 0.1f, 0.1f}, {0.1f, 1, 0.1f},
                              {0.1f, -1, 0.1f}, {-0.1f, 0.1f, 1}, {0.1f, 0.1f, -1}};
     for (int f = 0; f < 6; ++f) uvwSpot(static_cast<float>(f * 8), 0, dir[f][0], dir[f][1], dir[f][2]);
     for (int f = 0; f < 6; ++f) EXPECT_EQ(pixel(f * 8 + 2, 2), faceColor[f]) << "face " << f;
@@ -142,8 +142,8 @@ TEST_F(GlTextureTest, VolumeTexturesSampleTheirSlicesAndDecodeBlocks) {
     ASSERT_EQ(plain->lockBox(0, &box, nullptr, 0), Result::Ok);
     for (int z = 0; z < 2; ++z) {
         for (int y = 0; y < 4; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch +
-                                                    y * box.rowPitch);
+            auto* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(box.bits) + z * box.slicePitch + y * box.rowPitch);
             for (int x = 0; x < 4; ++x) row[x] = z == 0 ? 0xFFFF0000u : 0xFF0000FFu;
         }
     }
@@ -250,8 +250,7 @@ TEST_F(GlTextureTest, StretchesCopyBetweenTheBackBufferAndTexturesUpright) {
     // The window: yellow top left quarter of a 32 × 16 area, black elsewhere.
     ASSERT_EQ(quad(0, 0, 16, 8, 0.5f, 0xFFFFFF00), Result::Ok);
     std::unique_ptr<Texture> target;
-    ASSERT_EQ(dev().createTexture(16, 8, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, &target),
-              Result::Ok);
+    ASSERT_EQ(dev().createTexture(16, 8, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, &target), Result::Ok);
     Surface *level = nullptr, *backBuffer = nullptr;
     ASSERT_EQ(target->getSurfaceLevel(0, &level), Result::Ok);
     ASSERT_EQ(dev().getBackBuffer(&backBuffer), Result::Ok);

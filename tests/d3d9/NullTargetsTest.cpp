@@ -114,8 +114,7 @@ TEST(NullDevice, RenderTargetsAreDrawnIntoUntilTheirTextureGoes) {
               Result::InvalidCall);
     EXPECT_EQ(d->createTexture(64, 32, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::SystemMem, &target),
               Result::InvalidCall);
-    ASSERT_EQ(d->createTexture(64, 32, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &target),
-              Result::Ok);
+    ASSERT_EQ(d->createTexture(64, 32, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &target), Result::Ok);
     LockedRect r;
     EXPECT_EQ(target->lockRect(0, &r, nullptr, 0), Result::InvalidCall);
     Surface* level = nullptr;

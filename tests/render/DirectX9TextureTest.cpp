@@ -172,8 +172,8 @@ TEST_F(TextureTest, PicturesGetTheirChainWhenMipmappedAndOneLevelOtherwise) {
 }
 
 TEST_F(TextureTest, PictureAlphaAndRefusedPictures) {
-    auto t = loadPng(rendertest::encodePng(2, 2, 4, [](int x, int y) { return x == 1 && y == 0 ? 0x80112233u : 0xFF000000u; }),
-                     1);
+    auto t = loadPng(
+        rendertest::encodePng(2, 2, 4, [](int x, int y) { return x == 1 && y == 0 ? 0x80112233u : 0xFF000000u; }), 1);
     ASSERT_TRUE(t);
     EXPECT_EQ(texels(*t, 0)[1], 0x80112233u);
 
@@ -271,10 +271,10 @@ TEST_F(TextureTest, DdsLevelsFollowTheMipmapWish) {
         const char* creation;
     };
     const Case cases[] = {
-        {0, false, "createTexture 16x8 levels=4 usage=0x0"},    // at most four of the file's levels
-        {1, false, "createTexture 16x8 levels=1 usage=0x0"},    // a plain texture keeps one
-        {0, true, "createTexture 16x8 levels=1 usage=0x400"},   // the device makes the levels
-        {1, true, "createTexture 16x8 levels=1 usage=0x0"},     // ... only for a mipmapped one
+        {0, false, "createTexture 16x8 levels=4 usage=0x0"},   // at most four of the file's levels
+        {1, false, "createTexture 16x8 levels=1 usage=0x0"},   // a plain texture keeps one
+        {0, true, "createTexture 16x8 levels=1 usage=0x400"},  // the device makes the levels
+        {1, true, "createTexture 16x8 levels=1 usage=0x0"},    // ... only for a mipmapped one
     };
     for (const Case& c : cases) {
         renderer_.autoMipmaps = c.autoMipmaps;

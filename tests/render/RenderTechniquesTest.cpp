@@ -79,8 +79,8 @@ TEST(RenderTechniques, DescriptionsPickTheTechnique) {
     }
 
     // Parameters: integers as written, floats kept as floats; other keys ignored.
-    auto t = make({{"shader", "s"}, {"int_iSteps", "3"}, {"float_fGlow", "0.75"}, {"float_fMore", "2.9"},
-                   {"colour", "red"}});
+    auto t = make(
+        {{"shader", "s"}, {"int_iSteps", "3"}, {"float_fGlow", "0.75"}, {"float_fMore", "2.9"}, {"colour", "red"}});
     auto* shader = dynamic_cast<ShaderTechnique*>(t.get());
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader->getShaderName(), "s");
@@ -123,9 +123,8 @@ TEST(RenderTechniques, FixedFunctionStatesFollowTheBlendValue) {
         t.begin(a, material);
         EXPECT_THAT(r.stateCalls, ElementsAre(Call{kStateBlendMode, c.mode}, Call{kStateDepthTest, 1},
                                               Call{kStateDepthWrite, c.write}, Call{kStateAlphaReference, 0}, c.stage,
-                                              Call{kStateMaterialSource, 1}, Call{kStateFog, 0},
-                                              Call{kStateCulling, 0}, Call{kStateTexturing, 0},
-                                              Call{kStateLighting, 0}))
+                                              Call{kStateMaterialSource, 1}, Call{kStateFog, 0}, Call{kStateCulling, 0},
+                                              Call{kStateTexturing, 0}, Call{kStateLighting, 0}))
             << "blend " << c.blend;
     }
 
@@ -212,10 +211,25 @@ std::string vertexFile() {
 
 // Samplers first: their register numbers the sampler stage they bind to.
 const std::vector<std::string> kPixelNames = {
-    "sDiffuse",   "sSpecular",       "tSpecular",        "fGlow",           "iSteps",
-    "lightsCount", "vectorView",     "bDiffuseTexture",  "bSpecularTexture", "bAmbientTexture",
-    "bIntensive", "iMaterialSpecularLevel", "fIntencityDiffuse", "f4ColorSpecular", "mixColor",
-    "texelSize",  "blurDirection",   "fContrast",        "fBright",
+    "sDiffuse",
+    "sSpecular",
+    "tSpecular",
+    "fGlow",
+    "iSteps",
+    "lightsCount",
+    "vectorView",
+    "bDiffuseTexture",
+    "bSpecularTexture",
+    "bAmbientTexture",
+    "bIntensive",
+    "iMaterialSpecularLevel",
+    "fIntencityDiffuse",
+    "f4ColorSpecular",
+    "mixColor",
+    "texelSize",
+    "blurDirection",
+    "fContrast",
+    "fBright",
 };
 
 int reg(const std::string& name) {
@@ -319,7 +333,7 @@ TEST_F(ShaderTechniqueTest, TheFirstFourLightsByNameAndTheViewGoToTheShader) {
     EXPECT_EQ(pixel("lightsCount"), 4.0f);
     EXPECT_EQ(pixel("vectorView", 2), -1.0f);
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(vertex(i, 0), static_cast<float>(i)) << i;  // a, b, c, d
-    EXPECT_EQ(vertex(8, 0), 1.0f);  // diffuse of "a"
+    EXPECT_EQ(vertex(8, 0), 1.0f);                                                         // diffuse of "a"
     EXPECT_EQ(pixel("fContrast"), 1.25f);
 
     // One light: still four entries, the others zero.
@@ -368,8 +382,7 @@ TEST_F(ShaderTechniqueTest, AMissingShaderResourceLeavesOnlyTheStates) {
 
 TEST_F(ShaderTechniqueTest, ResourceKindsMakeTheRealObjects) {
     const rendertest::Bytes png = rendertest::encodePng(8, 4, 4, [](int, int) { return 0x80FF0000u; });
-    testsupport::writeFile(dir_.file("gem.png"),
-                           std::string(reinterpret_cast<const char*>(png.data()), png.size()));
+    testsupport::writeFile(dir_.file("gem.png"), std::string(reinterpret_cast<const char*>(png.data()), png.size()));
     std::string errors;
     const char* list =
         "<document>"

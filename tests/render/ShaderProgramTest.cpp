@@ -156,9 +156,9 @@ TEST_F(ShaderTest, BindSetsTheTransposedTransformsAndTheShaders) {
     world.m[12] = 5;  // a translation, row-major
     renderer().nullDevice()->setTransform(d3d9::TransformState::World, world);
     p->bind();
-    EXPECT_EQ(vertex(0, 4)[3], 5.0f);   // transposed: row 0, column 3
+    EXPECT_EQ(vertex(0, 4)[3], 5.0f);  // transposed: row 0, column 3
     EXPECT_EQ(vertex(0, 4)[12], 0.0f);
-    EXPECT_EQ(vertex(8, 1)[0], 1.0f);   // the identity projection
+    EXPECT_EQ(vertex(8, 1)[0], 1.0f);  // the identity projection
     EXPECT_THAT(renderer().nullDevice()->calls(), Contains("setPixelShader shader"));
     EXPECT_THAT(renderer().nullDevice()->calls(), Contains("setVertexShader shader"));
     p->uploadTransforms();

@@ -55,7 +55,9 @@ struct DdsSpec {
     uint32_t magic = 0x20534444;
 };
 
-inline uint32_t blockBytesOf(const char* fourCC) { return std::strcmp(fourCC, "DXT1") == 0 ? 8u : 16u; }
+inline uint32_t blockBytesOf(const char* fourCC) {
+    return std::strcmp(fourCC, "DXT1") == 0 ? 8u : 16u;
+}
 
 // Bytes of one level of one face.
 inline size_t ddsLevelBytes(const DdsSpec& s, uint32_t level) {
@@ -78,8 +80,9 @@ inline Bytes makeDds(const DdsSpec& s, size_t cut = 0) {
     putWord(b, 7, s.mips);
     putWord(b, 19, 32);
     putWord(b, 20, 0x4);
-    putWord(b, 21, static_cast<uint32_t>(s.fourCC[0]) | static_cast<uint32_t>(s.fourCC[1]) << 8 |
-                       static_cast<uint32_t>(s.fourCC[2]) << 16 | static_cast<uint32_t>(s.fourCC[3]) << 24);
+    putWord(b, 21,
+            static_cast<uint32_t>(s.fourCC[0]) | static_cast<uint32_t>(s.fourCC[1]) << 8 |
+                static_cast<uint32_t>(s.fourCC[2]) << 16 | static_cast<uint32_t>(s.fourCC[3]) << 24);
     putWord(b, 27, 0x1000);
     putWord(b, 28, (s.cube ? 0x200 | 0xFC00 : 0) | (s.depth ? 0x200000 : 0));
     size_t data = 0;

@@ -6,8 +6,8 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Timer.h"
 #include "kiln/src/render/Dds.h"
-#include "kiln/src/render/Renderer.h"
 #include "kiln/src/render/RenderStates.h"
+#include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ResourceData.h"
 #include "kiln/src/resource/ResourceManager.h"
 
@@ -34,7 +34,9 @@ void reportMemoryProblem() {
     if (memoryProblemHook()) memoryProblemHook()();
 }
 
-Renderer* renderer() { return currentRenderer(); }
+Renderer* renderer() {
+    return currentRenderer();
+}
 
 d3d9::Device* device() {
     Renderer* r = renderer();
@@ -120,7 +122,9 @@ void fillLevel(const Image& picture, uint8_t* bits, int pitch, uint32_t levelW, 
 
 }  // namespace
 
-void setTextureMemoryProblemHook(std::function<void()> hook) { memoryProblemHook() = std::move(hook); }
+void setTextureMemoryProblemHook(std::function<void()> hook) {
+    memoryProblemHook() = std::move(hook);
+}
 
 // ---- DirectX9Texture ---------------------------------------------------------------
 
@@ -135,7 +139,9 @@ DirectX9Texture::~DirectX9Texture() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-void DirectX9Texture::touch() { lastUse_ = Timer::systemTicks(); }
+void DirectX9Texture::touch() {
+    lastUse_ = Timer::systemTicks();
+}
 
 void DirectX9Texture::releaseHandles() {
     cube_.reset();
@@ -144,7 +150,9 @@ void DirectX9Texture::releaseHandles() {
     locked_ = 0;
 }
 
-const std::vector<DirectX9Texture*>& DirectX9Texture::renderTargets() { return registry(); }
+const std::vector<DirectX9Texture*>& DirectX9Texture::renderTargets() {
+    return registry();
+}
 
 void DirectX9Texture::releaseRenderTargets() {
     for (DirectX9Texture* t : registry())
@@ -274,9 +282,10 @@ bool DirectX9Texture::loadCrn(uint32_t, uint32_t, const std::string&, ImageInput
     kind = kTexture2D;
     width = height = 0;
     releaseHandles();
-    KILN_ERROR("DirectX9Texture::loadCrn() CRN textures are not supported here (no crunch decoder); %d bytes left "
-               "as an empty texture\n",
-               input.count - input.position);
+    KILN_ERROR(
+        "DirectX9Texture::loadCrn() CRN textures are not supported here (no crunch decoder); %d bytes left "
+        "as an empty texture\n",
+        input.count - input.position);
     touch();
     return true;
 }
@@ -285,9 +294,8 @@ bool DirectX9Texture::loadDds(uint32_t, uint32_t, const std::string&, ImageInput
     static const char kWho[] = "DirectX9Texture::loadDds()";
     kind = kTexture2D;
     padX = padY = 0;
-    const uint8_t* base = input.bytes && input.position >= 0 && input.position <= input.count
-                              ? input.bytes + input.position
-                              : nullptr;
+    const uint8_t* base =
+        input.bytes && input.position >= 0 && input.position <= input.count ? input.bytes + input.position : nullptr;
     const size_t count = base ? static_cast<size_t>(input.count - input.position) : 0;
     input.position += static_cast<int>(std::min(count, kDdsHeaderSize));
     DdsHeader header;
@@ -461,8 +469,8 @@ bool DirectX9Texture::loadVolumeTexture(ResourceData& data) {
         }
         // The level's bytes are its slices, each of rows of blocks as tight as the device's.
         const std::vector<uint8_t>& level = image.level(i);
-        std::memcpy(box.bits, level.data(), std::min(level.size(), static_cast<size_t>(box.slicePitch) *
-                                                                        std::max(1u, image.depth() >> i)));
+        std::memcpy(box.bits, level.data(),
+                    std::min(level.size(), static_cast<size_t>(box.slicePitch) * std::max(1u, image.depth() >> i)));
         volume_->unlockBox(i);
     }
     width = image.width();
@@ -549,7 +557,8 @@ bool DirectX9Texture::LoadTexture2D(uint32_t w, uint32_t h, int pixelFormat, con
     }
     const bool alphaFromPixels = alphaKind == kAlphaFromPixels && alphaPixels;
     for (uint32_t y = 0; y < h; ++y) {
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch);
+        auto* dst =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch);
         const size_t first = static_cast<size_t>(y) * w;
         switch (pixelFormat) {
             case kRawRgb: {
@@ -582,8 +591,7 @@ bool DirectX9Texture::LoadTexture2D(uint32_t w, uint32_t h, int pixelFormat, con
 bool DirectX9Texture::lockLevel(int* pitchPixels, void** bits, int level) {
     if ((locked_ & 1) || !texture_ || level < 0 || !pitchPixels || !bits) return false;
     d3d9::LockedRect locked;
-    if (texture_->lockRect(static_cast<uint32_t>(level), &locked, nullptr, d3d9::LockFlag::Discard) !=
-        d3d9::Result::Ok)
+    if (texture_->lockRect(static_cast<uint32_t>(level), &locked, nullptr, d3d9::LockFlag::Discard) != d3d9::Result::Ok)
         return false;
     *pitchPixels = locked.pitch / 4;
     *bits = locked.bits;
@@ -610,9 +618,12 @@ void DirectX9Texture::bind(int stage) {
     using d3d9::SamplerState;
     auto filterMode = [](int32_t f) {
         switch (f) {
-            case kFilterLinear: return d3d9::Filter::Linear;
-            case kFilterPoint: return d3d9::Filter::Point;
-            default: return d3d9::Filter::Anisotropic;
+            case kFilterLinear:
+                return d3d9::Filter::Linear;
+            case kFilterPoint:
+                return d3d9::Filter::Point;
+            default:
+                return d3d9::Filter::Anisotropic;
         }
     };
     if (filter == kFilterNone) {
@@ -640,10 +651,17 @@ void DirectX9Texture::bind(int stage) {
     }
     switch (kind) {
         case kTexture2D:
-        case kTextureRenderTarget: dev->setTexture(s, texture_.get()); break;
-        case kTextureVolume: dev->setTexture(s, volume_.get()); break;
-        case kTextureCube: dev->setTexture(s, cube_.get()); break;
-        default: break;
+        case kTextureRenderTarget:
+            dev->setTexture(s, texture_.get());
+            break;
+        case kTextureVolume:
+            dev->setTexture(s, volume_.get());
+            break;
+        case kTextureCube:
+            dev->setTexture(s, cube_.get());
+            break;
+        default:
+            break;
     }
 }
 
@@ -661,9 +679,12 @@ d3d9::BaseTexture* DirectX9Texture::getHandle() {
     touch();
     switch (kind) {
         case kTexture2D:
-        case kTextureRenderTarget: return texture_.get();
-        case kTextureVolume: return volume_.get();
-        case kTextureCube: return cube_.get();
+        case kTextureRenderTarget:
+            return texture_.get();
+        case kTextureVolume:
+            return volume_.get();
+        case kTextureCube:
+            return cube_.get();
         default:
             KILN_WARNING("DirectX9Texture::getHandle() Unknown texture type. Result is NULL\n");
             return nullptr;

@@ -96,16 +96,16 @@ public:
     // The tick (ms) of the last bind, handle request or load.
     virtual uint32_t getLastUse() const = 0;
 
-    float scale = 1.0f;             // layout scale factor
-    int32_t kind = kTextureNone;    // TextureKind
-    uint32_t width = 0;             // of the picture held (not of the padded device texture)
+    float scale = 1.0f;           // layout scale factor
+    int32_t kind = kTextureNone;  // TextureKind
+    uint32_t width = 0;           // of the picture held (not of the padded device texture)
     uint32_t height = 0;
-    int32_t padX = 0, padY = 0;     // columns and rows added to reach powers of two (DDS)
-    float reductionFactor = 0.0f;   // a DDS picture reduced to fit the device: 2, 4 ...; else 0
-    uint8_t mipmapped = 0;          // 1: mip filtering when bound
-    int32_t filter = kFilterNone;   // TextureFilter
+    int32_t padX = 0, padY = 0;    // columns and rows added to reach powers of two (DDS)
+    float reductionFactor = 0.0f;  // a DDS picture reduced to fit the device: 2, 4 ...; else 0
+    uint8_t mipmapped = 0;         // 1: mip filtering when bound
+    int32_t filter = kFilterNone;  // TextureFilter
     int32_t addressMode = kAddressClamp;
-    uint8_t renderTarget = 0;       // 1 for render targets
+    uint8_t renderTarget = 0;  // 1 for render targets
 };
 
 class DirectX9Texture : public Texture {
@@ -114,8 +114,8 @@ public:
     ~DirectX9Texture() override;
 
     bool GenTexture(uint32_t width, uint32_t height, int kind) override;
-    bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
-                       int noMipmaps, int format) override;
+    bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,
+                       int format) override;
     bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,
                  int format) override;
     bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,

@@ -37,15 +37,16 @@ DeferredList& deferred() {
 int formatOf(const std::string& value) {
     static const char* const kCodes[] = {"dxt1", "dxt2", "dxt3", "dxt4", "dxt5"};
     for (const char* code : kCodes) {
-        if (strcasecmp(value.c_str(), code) == 0)
-            return static_cast<int>(d3d9::makeFourCC('D', 'X', 'T', code[3]));
+        if (strcasecmp(value.c_str(), code) == 0) return static_cast<int>(d3d9::makeFourCC('D', 'X', 'T', code[3]));
     }
     return kFormatUnspecified;
 }
 
 }  // namespace
 
-Texture* newTexture() { return new DirectX9Texture(); }
+Texture* newTexture() {
+    return new DirectX9Texture();
+}
 
 Texture* createTexture(uint32_t width, uint32_t height, int kind) {
     Texture* t = newTexture();
@@ -59,8 +60,7 @@ Texture* loadTexture(const std::string& path, bool mipmapped) {
     ImageInput input(bytes, bytes ? static_cast<size_t>(stream.getSize()) : 0);
     Texture* t = newTexture();
     t->mipmapped = mipmapped ? 1 : 0;
-    return keepIf(t->LoadTexture2D(0, 0, FileStream::getExtension(path), input, mipmapped ? 0 : 1,
-                                   kFormatUnspecified),
+    return keepIf(t->LoadTexture2D(0, 0, FileStream::getExtension(path), input, mipmapped ? 0 : 1, kFormatUnspecified),
                   t);
 }
 
@@ -131,6 +131,8 @@ void deleteAllDeferred() {
     for (const DeferredTexture& d : all) delete d.texture;
 }
 
-size_t deferredTextureCount() { return deferred().textures.size(); }
+size_t deferredTextureCount() {
+    return deferred().textures.size();
+}
 
 }  // namespace kiln

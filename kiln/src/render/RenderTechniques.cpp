@@ -19,7 +19,9 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr size_t kShaderLights = 4;
 
-int value(const DrawAttributes& a, int entry) { return a.value(entry); }
+int value(const DrawAttributes& a, int entry) {
+    return a.value(entry);
+}
 
 // The program of the shader resource of that id; null (silently) when the id
 // names no shader resource or its program could not be made.
@@ -32,7 +34,9 @@ ShaderProgram* programOf(const std::string& id) {
     return shader->shader();
 }
 
-float flag(bool on) { return on ? 1.0f : 0.0f; }
+float flag(bool on) {
+    return on ? 1.0f : 0.0f;
+}
 
 }  // namespace
 
@@ -50,13 +54,26 @@ void CommonFPPTechnique::begin(const DrawAttributes& a, const Material& material
     const int textured = material.textureCount() >= 1 ? 1 : 0;
     int mode = 0, write = 1, stageState = kStateStage0Combine, stageValue = 1;
     switch (value(a, kAttrBlend)) {
-        case 1: mode = 1, write = depthWrite, stageValue = textured; break;
-        case 2: mode = 2, write = depthWrite, stageValue = textured; break;
-        case 3: mode = 1, write = depthWrite, stageState = kStateTwoStageA; break;
-        case 4: mode = 2, write = depthWrite, stageState = kStateTwoStageC; break;
-        case 5: mode = 3, write = depthWrite, stageValue = textured; break;
-        case 6: mode = 1, write = depthWrite, stageState = kStateTwoStageB; break;
-        default: break;
+        case 1:
+            mode = 1, write = depthWrite, stageValue = textured;
+            break;
+        case 2:
+            mode = 2, write = depthWrite, stageValue = textured;
+            break;
+        case 3:
+            mode = 1, write = depthWrite, stageState = kStateTwoStageA;
+            break;
+        case 4:
+            mode = 2, write = depthWrite, stageState = kStateTwoStageC;
+            break;
+        case 5:
+            mode = 3, write = depthWrite, stageValue = textured;
+            break;
+        case 6:
+            mode = 1, write = depthWrite, stageState = kStateTwoStageB;
+            break;
+        default:
+            break;
     }
     r->setState(kStateBlendMode, mode);
     r->setState(kStateDepthTest, 1);

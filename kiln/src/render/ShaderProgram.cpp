@@ -18,7 +18,9 @@ namespace {
 constexpr uint32_t kMaxConstants = 4096;
 constexpr uint32_t kMaxNameLength = 1024;
 
-uint32_t rotl(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
+uint32_t rotl(uint32_t x, int r) {
+    return (x << r) | (x >> (32 - r));
+}
 
 d3d9::Device* device() {
     Renderer* r = currentRenderer();
@@ -88,8 +90,12 @@ uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
     const uint8_t* tail = data + blocks * 4;
     uint32_t k = 0;
     switch (length & 3) {
-        case 3: k ^= static_cast<uint32_t>(tail[2]) << 16; [[fallthrough]];
-        case 2: k ^= static_cast<uint32_t>(tail[1]) << 8; [[fallthrough]];
+        case 3:
+            k ^= static_cast<uint32_t>(tail[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            k ^= static_cast<uint32_t>(tail[1]) << 8;
+            [[fallthrough]];
         case 1:
             k ^= tail[0];
             k *= c1;
@@ -97,7 +103,8 @@ uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
             k *= c2;
             h ^= k;
             break;
-        default: break;
+        default:
+            break;
     }
     h ^= static_cast<uint32_t>(length);
     h ^= h >> 16;
@@ -110,9 +117,13 @@ uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
 
 ShaderProgram* Renderer::createShaderProgram() {
     switch (getRenderKind()) {
-        case kRenderKindDirect3D9: return new ShaderDirectX();
-        case kRenderKindNone: return nullptr;
-        default: KILN_ERROR("Renderer::createShaderProgram() Unknown render\n"); return nullptr;
+        case kRenderKindDirect3D9:
+            return new ShaderDirectX();
+        case kRenderKindNone:
+            return nullptr;
+        default:
+            KILN_ERROR("Renderer::createShaderProgram() Unknown render\n");
+            return nullptr;
     }
 }
 
@@ -206,8 +217,7 @@ void ShaderDirectX::setRows(const char* name, const float* values, int entries, 
     if (!c || !values) return;
     // Never past the entries given nor the registers the constant has.
     const int rows = std::min(entries, c->registerCount);
-    for (int i = 0; i < rows; ++i)
-        std::copy(values + i * floats, values + (i + 1) * floats, c->values.begin() + i * 4);
+    for (int i = 0; i < rows; ++i) std::copy(values + i * floats, values + (i + 1) * floats, c->values.begin() + i * 4);
     upload(*c, c->values.data(), static_cast<uint32_t>(c->registerCount));
 }
 
@@ -238,7 +248,9 @@ void ShaderDirectX::setFloat4Array(const char* name, const float* values, int co
     setRows(name, values, count, 4);
 }
 
-void ShaderDirectX::setFloat(const char* name, float value) { setRows(name, &value, 1, 1); }
+void ShaderDirectX::setFloat(const char* name, float value) {
+    setRows(name, &value, 1, 1);
+}
 
 void ShaderDirectX::setValue(const char* name, uint32_t bits) {
     ShaderConstant* c = find(name);
@@ -253,9 +265,13 @@ void ShaderDirectX::setTexture(const char* name, Texture* texture) {
     if (c && texture) texture->bind(c->registerIndex);
 }
 
-void ShaderDirectX::setMatrix3(const char* name, const float* values) { setRows(name, values, 3, 3); }
+void ShaderDirectX::setMatrix3(const char* name, const float* values) {
+    setRows(name, values, 3, 3);
+}
 
-void ShaderDirectX::setMatrix(const char* name, const Matrix4& matrix) { setRows(name, matrix.m, 4, 4); }
+void ShaderDirectX::setMatrix(const char* name, const Matrix4& matrix) {
+    setRows(name, matrix.m, 4, 4);
+}
 
 void ShaderDirectX::bind() {
     d3d9::Device* dev = device();
@@ -350,6 +366,8 @@ void releaseShaderProgram(ShaderProgram* program) {
     }
 }
 
-void clearShaderPrograms() { cache().clear(); }
+void clearShaderPrograms() {
+    cache().clear();
+}
 
 }  // namespace kiln
