@@ -20,7 +20,7 @@
 
 using namespace kiln;
 using rendertest::Bytes;
-using rendertest::DdsSpec;
+using rendertest::DdsLayout;
 using rendertest::DeviceRenderer;
 using rendertest::makeDds;
 using testing::Contains;
@@ -301,7 +301,7 @@ TEST_F(TextureTest, BrokenOrForeignDdsFilesAreRefusedAtOnce) {
         Bytes bytes;
         const char* line;
     };
-    DdsSpec wrongMagic;
+    DdsLayout wrongMagic;
     wrongMagic.magic = 0x20534444 + 1;
     const Case cases[] = {
         {"short data", makeDds({.width = 64, .height = 64, .mips = 3, .fourCC = "DXT5"}, 1), "DDS data too short"},
@@ -343,8 +343,8 @@ TEST_F(TextureTest, DdsCreationRetriesWhileDeviceMemoryRunsOut) {
 
 TEST_F(TextureTest, CubeAndVolumeFilesFillEveryFaceAndSlice) {
     // Cube: 8 × 8 DXT1 with two levels, stored face after face.
-    const DdsSpec cubeSpec{.width = 8, .height = 8, .mips = 2, .fourCC = "DXT1", .cube = true};
-    const Bytes cubeFile = makeDds(cubeSpec);
+    const DdsLayout cubeLayout{.width = 8, .height = 8, .mips = 2, .fourCC = "DXT1", .cube = true};
+    const Bytes cubeFile = makeDds(cubeLayout);
     ResourceData cubeData("sky.dds", Bytes(cubeFile), kContentDds);
     DirectX9Texture cube;
     ASSERT_TRUE(cube.LoadCubeMap(cubeData));
@@ -378,7 +378,7 @@ TEST_F(TextureTest, CubeAndVolumeFilesFillEveryFaceAndSlice) {
 
     // Wrong kinds and short files are refused.
     CapturedOutput out;
-    ResourceData shortCube("sky.dds", makeDds(cubeSpec, 1), kContentDds);
+    ResourceData shortCube("sky.dds", makeDds(cubeLayout, 1), kContentDds);
     ResourceData notDds("sky.png", Bytes(cubeFile), kContentPng);
     ResourceData cubeAgain("sky.dds", Bytes(cubeFile), kContentDds);
     ResourceData volumeAgain("fog.dds", Bytes(volumeFile), kContentDds);

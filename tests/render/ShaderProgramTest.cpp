@@ -20,7 +20,7 @@ using testsupport::CapturedOutput;
 
 namespace {
 
-struct ConstantSpec {
+struct ConstantRecord {
     uint32_t set, kind, count, index;
     std::string name;
 };
@@ -29,10 +29,10 @@ void word(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
-std::string shaderFile(const std::vector<ConstantSpec>& constants, size_t codeWords = 4) {
+std::string shaderFile(const std::vector<ConstantRecord>& constants, size_t codeWords = 4) {
     std::string out;
     word(out, static_cast<uint32_t>(constants.size()));
-    for (const ConstantSpec& c : constants) {
+    for (const ConstantRecord& c : constants) {
         word(out, c.set);
         word(out, c.kind);
         word(out, c.count);
@@ -55,8 +55,8 @@ protected:
     }
     void TearDown() override { clearShaderPrograms(); }
 
-    void writeProgram(const std::string& stem, const std::vector<ConstantSpec>& ps,
-                      const std::vector<ConstantSpec>& vs) {
+    void writeProgram(const std::string& stem, const std::vector<ConstantRecord>& ps,
+                      const std::vector<ConstantRecord>& vs) {
         testsupport::writeFile(dir_.file(stem + ".psb"), shaderFile(ps));
         testsupport::writeFile(dir_.file(stem + ".vsb"), shaderFile(vs));
     }

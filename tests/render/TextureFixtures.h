@@ -46,7 +46,7 @@ inline void putWord(Bytes& b, size_t word, uint32_t value) {
     for (int i = 0; i < 4; ++i) b[4 * word + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-struct DdsSpec {
+struct DdsLayout {
     uint32_t width = 4, height = 4;
     uint32_t mips = 1;
     const char* fourCC = "DXT1";
@@ -60,7 +60,7 @@ inline uint32_t blockBytesOf(const char* fourCC) {
 }
 
 // Bytes of one level of one face.
-inline size_t ddsLevelBytes(const DdsSpec& s, uint32_t level) {
+inline size_t ddsLevelBytes(const DdsLayout& s, uint32_t level) {
     auto half = [&](uint32_t v) { return std::max(1u, v >> level); };
     const size_t d = s.depth ? half(s.depth) : 1;
     return (half(s.width) + 3) / 4 * ((half(s.height) + 3) / 4) * d * blockBytesOf(s.fourCC);
@@ -69,7 +69,7 @@ inline size_t ddsLevelBytes(const DdsSpec& s, uint32_t level) {
 // The header and every level (of every face); byte i of the data is
 // (i × 7 + 3) mod 251, so each level's bytes can be told apart. `cut` bytes
 // are taken off the end.
-inline Bytes makeDds(const DdsSpec& s, size_t cut = 0) {
+inline Bytes makeDds(const DdsLayout& s, size_t cut = 0) {
     Bytes b(128, 0);
     putWord(b, 0, s.magic);
     putWord(b, 1, 124);
