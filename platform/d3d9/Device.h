@@ -41,29 +41,77 @@ public:
     virtual Result unlock() = 0;
 };
 
-// A 2D texture. Rows of a locked level run top-down (row 0 is sampled at
-// v = 0); A8R8G8B8 texels are 0xAARRGGBB words.
-//
-// Seam: this is the least the fixed-function pipeline needs to sample a
-// picture. Volume and cube textures, compressed formats and render targets
-// come with the engine's texture objects.
-class Texture {
+// A picture the device draws into or copies between: a level of a texture
+// (a face level of a cube texture), the back buffer, or a depth-stencil
+// surface. A texture's surfaces belong to the texture and live as long as it
+// does; the back buffer and the automatic depth-stencil surface belong to the
+// device.
+class Surface {
 public:
-    virtual ~Texture() = default;
+    virtual ~Surface() = default;
+    virtual uint32_t width() const = 0;
+    virtual uint32_t height() const = 0;
+    virtual Format format() const = 0;
+    // Usage::RenderTarget for pictures that can be drawn into (the back
+    // buffer, render-target texture levels), Usage::DepthStencil for depth
+    // surfaces, else 0.
+    virtual uint32_t usage() const = 0;
+};
+
+// What every kind of texture answers; setTexture takes any of them.
+class BaseTexture {
+public:
+    virtual ~BaseTexture() = default;
+    // Texture, VolumeTexture or CubeTexture.
     virtual ResourceType type() const = 0;
-    virtual uint32_t width() const = 0;   // of level 0
-    virtual uint32_t height() const = 0;  // of level 0
     virtual uint32_t levelCount() const = 0;
     virtual uint32_t usage() const = 0;
     virtual Format format() const = 0;
     virtual Pool pool() const = 0;
+};
+
+// A 2D texture. Rows of a locked level run top-down (row 0 is sampled at
+// v = 0); A8R8G8B8 texels are 0xAARRGGBB words; block formats (Dxt1 to Dxt5)
+// hold 4 × 4 blocks, a locked pitch then being the bytes of one row of blocks.
+// Locks give system memory; the level reaches the device at unlock. Render
+// targets cannot be locked (their contents live on the device).
+class Texture : public BaseTexture {
+public:
+    virtual uint32_t width() const = 0;   // of level 0
+    virtual uint32_t height() const = 0;  // of level 0
     // `rect` null: the whole level.
     virtual Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) = 0;
     virtual Result unlockRect(uint32_t level) = 0;
+    // The surface of a level (not owned).
+    virtual Result getSurfaceLevel(uint32_t level, Surface** out) = 0;
 };
 
-// Precompiled shader byte code cannot run on the GL device; these handles
-// exist so that "no shader" can be set. Creation answers NotAvailable.
+// A volume texture: levels of width × height × depth texels, slices front to
+// back, each slice's rows top-down.
+class VolumeTexture : public BaseTexture {
+public:
+    virtual uint32_t width() const = 0;
+    virtual uint32_t height() const = 0;
+    virtual uint32_t depth() const = 0;
+    // `box` null: the whole level.
+    virtual Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) = 0;
+    virtual Result unlockBox(uint32_t level) = 0;
+};
+
+// A cube texture: six square faces, each with its own levels, sampled with a
+// direction. Face images are laid out as the faces of a Direct3D cube map
+// (rows top-down as seen from the centre of the cube).
+class CubeTexture : public BaseTexture {
+public:
+    virtual uint32_t edgeLength() const = 0;  // of level 0
+    virtual Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) = 0;
+    virtual Result unlockRect(CubeFace face, uint32_t level) = 0;
+    virtual Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) = 0;
+};
+
+// Precompiled shader byte code cannot run on the GL device, which refuses it
+// (with a log line); the null device accepts it when its script gives the
+// device shader versions, so that constant uploads can be followed.
 class VertexShader {
 public:
     virtual ~VertexShader() = default;
@@ -131,17 +179,56 @@ public:
                                       std::unique_ptr<VertexBuffer>* out) = 0;
     virtual Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                                      std::unique_ptr<IndexBuffer>* out) = 0;
-    // levels 0: the full chain down to 1 × 1.
+    // levels 0: the full chain down to 1 × 1. Usage::AutoGenMipmap: one level
+    // to fill, the device makes the others from it. Usage::RenderTarget: a
+    // texture to draw into (A8R8G8B8 or X8R8G8B8, default pool, not lockable).
     virtual Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                  Pool pool, std::unique_ptr<Texture>* out) = 0;
+    virtual Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                       uint32_t usage, Format format, Pool pool,
+                                       std::unique_ptr<VolumeTexture>* out) = 0;
+    virtual Result createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                                     std::unique_ptr<CubeTexture>* out) = 0;
+    // A depth-stencil surface (D24S8, D24X8 or D16) to draw into a texture with.
+    virtual Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                             uint32_t multiSampleQuality, bool discard,
+                                             std::unique_ptr<Surface>* out) = 0;
     virtual Result createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) = 0;
     virtual Result createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) = 0;
 
     // Not owned; null unbinds. Stages 0..7.
-    virtual Result setTexture(uint32_t stage, Texture* texture) = 0;
-    virtual Texture* getTexture(uint32_t stage) const = 0;
+    virtual Result setTexture(uint32_t stage, BaseTexture* texture) = 0;
+    virtual BaseTexture* getTexture(uint32_t stage) const = 0;
     virtual Result setVertexShader(VertexShader* shader) = 0;
     virtual Result setPixelShader(PixelShader* shader) = 0;
+    // `count` registers of 4 floats from register `start` (InvalidCall past
+    // kShaderConstantRegisters).
+    virtual Result setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+    virtual Result setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+    virtual Result getVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const = 0;
+    virtual Result getPixelShaderConstantF(uint32_t start, float* data, uint32_t count) const = 0;
+
+    // ---- render targets -----------------------------------------------------------
+    // Where drawing, clears and readRenderTarget go: the back buffer (the
+    // default) or a render-target texture level. Index 0 only; null is
+    // refused. Setting a target resets the viewport to the whole target. A
+    // target that goes (its texture is destroyed) gives way to the back buffer.
+    virtual Result setRenderTarget(uint32_t index, Surface* surface) = 0;
+    // Not owned.
+    virtual Result getRenderTarget(uint32_t index, Surface** out) = 0;
+    virtual Result getBackBuffer(Surface** out) = 0;
+    // The depth buffer drawing uses: the automatic one (the default, when the
+    // presentation asked for one), one made by createDepthStencilSurface, or
+    // none. The automatic one serves the back buffer only: a texture target
+    // drawn with it has no depth buffer.
+    virtual Result setDepthStencilSurface(Surface* surface) = 0;
+    // Null when drawing uses none.
+    virtual Result getDepthStencilSurface(Surface** out) = 0;
+    // Copies a rectangle (null: all) of one colour surface onto a rectangle
+    // (null: all) of a render-target surface or the back buffer, stretching
+    // with Filter::Point or Filter::Linear. Not between a surface and itself.
+    virtual Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                               const Rect* destinationRect, uint32_t filter) = 0;
     // Stream 0 only. Vertices are read from `offset` bytes on, `stride` apart.
     virtual Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
     virtual Result setIndices(IndexBuffer* buffer) = 0;

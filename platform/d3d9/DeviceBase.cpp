@@ -1,6 +1,9 @@
 #include "platform/d3d9/DeviceBase.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/d3d9/TextureLevels.h"
 
 namespace d3d9 {
 
@@ -33,6 +36,18 @@ DeviceBase::DeviceBase(const Caps& caps, bool extended)
 DeviceBase::~DeviceBase() { link_->device = nullptr; }
 
 void DeviceBase::forget(const void* resource) {
+    bool target = false;
+    if (renderTarget_ == resource) {
+        renderTarget_ = backBuffer_.get();
+        if (renderTarget_) viewport_ = Viewport{0, 0, renderTarget_->width(), renderTarget_->height(), 0.0f, 1.0f};
+        dirty_ |= kDirtyViewport | kDirtyRaster;
+        target = true;
+    }
+    if (depthStencil_ == resource) {
+        depthStencil_ = nullptr;
+        target = true;
+    }
+    if (target) targetChanged();
     for (auto& t : textures_) {
         if (t == resource) {
             t = nullptr;
@@ -102,6 +117,12 @@ void DeviceBase::setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_
     for (auto& l : lights_) l = LightSlot{};
     material_ = Material{};
     viewport_ = Viewport{0, 0, width, height, 0.0f, 1.0f};
+    if (backBuffer_) backBuffer_->resize(width, height);
+    if (autoDepth_) autoDepth_->resize(width, height);
+    renderTarget_ = backBuffer_.get();
+    depthStencil_ = autoDepthStencil ? autoDepth_.get() : nullptr;
+    vertexConstants_.fill(0.0f);
+    pixelConstants_.fill(0.0f);
     fvf_ = 0;
     textures_.fill(nullptr);
     streamBuffer_ = nullptr;
@@ -297,7 +318,7 @@ Result DeviceBase::setFVF(uint32_t fvf) {
     return Result::Ok;
 }
 
-Result DeviceBase::setTexture(uint32_t stage, Texture* texture) {
+Result DeviceBase::setTexture(uint32_t stage, BaseTexture* texture) {
     if (stage >= kMaxTextureStages) return Result::InvalidCall;
     if (textures_[stage] != texture) {
         textures_[stage] = texture;
@@ -306,7 +327,7 @@ Result DeviceBase::setTexture(uint32_t stage, Texture* texture) {
     return Result::Ok;
 }
 
-Texture* DeviceBase::getTexture(uint32_t stage) const {
+BaseTexture* DeviceBase::getTexture(uint32_t stage) const {
     return stage < kMaxTextureStages ? textures_[stage] : nullptr;
 }
 
@@ -317,14 +338,113 @@ Result DeviceBase::setVertexShader(VertexShader* shader) {
 
 Result DeviceBase::setPixelShader(PixelShader* shader) { return shader ? Result::InvalidCall : Result::Ok; }
 
-Result DeviceBase::createVertexShader(const uint32_t*, size_t, std::unique_ptr<VertexShader>* out) {
+Result DeviceBase::createVertexShader(const uint32_t*, size_t words, std::unique_ptr<VertexShader>* out) {
     if (out) out->reset();
+    logLine(true, "d3d9 device: a vertex shader of %zu words was refused: precompiled shader byte code cannot run "
+            "on this device (shaders are off)", words);
     return Result::NotAvailable;
 }
 
-Result DeviceBase::createPixelShader(const uint32_t*, size_t, std::unique_ptr<PixelShader>* out) {
+Result DeviceBase::createPixelShader(const uint32_t*, size_t words, std::unique_ptr<PixelShader>* out) {
     if (out) out->reset();
+    logLine(true, "d3d9 device: a pixel shader of %zu words was refused: precompiled shader byte code cannot run "
+            "on this device (shaders are off)", words);
     return Result::NotAvailable;
+}
+
+namespace {
+
+Result setConstants(std::array<float, kShaderConstantRegisters * 4>& registers, uint32_t start, const float* data,
+                    uint32_t count) {
+    if (start > kShaderConstantRegisters || count > kShaderConstantRegisters - start || (count && !data))
+        return Result::InvalidCall;
+    std::copy(data, data + static_cast<size_t>(count) * 4, registers.begin() + static_cast<size_t>(start) * 4);
+    return Result::Ok;
+}
+
+Result getConstants(const std::array<float, kShaderConstantRegisters * 4>& registers, uint32_t start, float* data,
+                    uint32_t count) {
+    if (start > kShaderConstantRegisters || count > kShaderConstantRegisters - start || (count && !data))
+        return Result::InvalidCall;
+    const auto from = registers.begin() + static_cast<size_t>(start) * 4;
+    std::copy(from, from + static_cast<size_t>(count) * 4, data);
+    return Result::Ok;
+}
+
+}  // namespace
+
+Result DeviceBase::setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    return setConstants(vertexConstants_, start, data, count);
+}
+
+Result DeviceBase::setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    return setConstants(pixelConstants_, start, data, count);
+}
+
+Result DeviceBase::getVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const {
+    return getConstants(vertexConstants_, start, data, count);
+}
+
+Result DeviceBase::getPixelShaderConstantF(uint32_t start, float* data, uint32_t count) const {
+    return getConstants(pixelConstants_, start, data, count);
+}
+
+Result DeviceBase::setRenderTarget(uint32_t index, Surface* surface) {
+    if (index != 0 || !surface || !(surface->usage() & Usage::RenderTarget)) return Result::InvalidCall;
+    renderTarget_ = surface;
+    viewport_ = Viewport{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+    dirty_ |= kDirtyViewport | kDirtyRaster;
+    targetChanged();
+    return Result::Ok;
+}
+
+Result DeviceBase::getRenderTarget(uint32_t index, Surface** out) {
+    if (index != 0 || !out) return Result::InvalidCall;
+    *out = renderTarget_;
+    return Result::Ok;
+}
+
+Result DeviceBase::getBackBuffer(Surface** out) {
+    if (!out) return Result::InvalidCall;
+    *out = backBuffer_.get();
+    return Result::Ok;
+}
+
+Result DeviceBase::setDepthStencilSurface(Surface* surface) {
+    if (surface && !(surface->usage() & Usage::DepthStencil)) return Result::InvalidCall;
+    depthStencil_ = surface;
+    targetChanged();
+    return Result::Ok;
+}
+
+Result DeviceBase::getDepthStencilSurface(Surface** out) {
+    if (!out) return Result::InvalidCall;
+    *out = depthStencil_;
+    return Result::Ok;
+}
+
+bool DeviceBase::isDepthFormat(Format format) {
+    return format == Format::D24S8 || format == Format::D24X8 || format == Format::D16;
+}
+
+Result DeviceBase::checkStretch(Surface* source, const Rect* sourceRect, Surface* destination,
+                                const Rect* destinationRect, uint32_t filter, Rect* from, Rect* to) const {
+    if (!source || !destination || source == destination) return Result::InvalidCall;
+    if ((source->usage() & Usage::DepthStencil) || !(destination->usage() & Usage::RenderTarget))
+        return Result::InvalidCall;
+    if (bytesPerBlock(source->format()) || bytesPerBlock(destination->format())) return Result::InvalidCall;
+    if (filter != Filter::None && filter != Filter::Point && filter != Filter::Linear) return Result::InvalidCall;
+    auto inside = [](const Rect* r, const Surface* s, Rect* out) {
+        if (!r) {
+            *out = Rect{0, 0, static_cast<int32_t>(s->width()), static_cast<int32_t>(s->height())};
+            return true;
+        }
+        *out = *r;
+        return r->left >= 0 && r->top >= 0 && r->left < r->right && r->top < r->bottom &&
+               static_cast<uint32_t>(r->right) <= s->width() && static_cast<uint32_t>(r->bottom) <= s->height();
+    };
+    if (!inside(sourceRect, source, from) || !inside(destinationRect, destination, to)) return Result::InvalidCall;
+    return Result::Ok;
 }
 
 Result DeviceBase::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {

@@ -14,6 +14,32 @@ namespace d3d9 {
 
 class DeviceBase;
 
+// What the devices know of every surface they hand out.
+class SurfaceBase : public Surface {
+public:
+    enum Kind { kBackBuffer, kAutoDepth, kTextureLevel, kDepthBuffer };
+    SurfaceBase(Kind kind, uint32_t width, uint32_t height, Format format, uint32_t usage, const void* owner = nullptr)
+        : kind_(kind), width_(width), height_(height), format_(format), usage_(usage), owner_(owner) {}
+    Kind kind() const { return kind_; }
+    uint32_t width() const override { return width_; }
+    uint32_t height() const override { return height_; }
+    Format format() const override { return format_; }
+    uint32_t usage() const override { return usage_; }
+    // The texture a level surface belongs to (null for the others).
+    const void* owner() const { return owner_; }
+    void resize(uint32_t width, uint32_t height) {
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    Kind kind_;
+    uint32_t width_, height_;
+    Format format_;
+    uint32_t usage_;
+    const void* owner_;
+};
+
 // Ties resources to the device that made them: a resource that goes tells
 // the device (so no binding keeps pointing at it), and a device that goes
 // first leaves its resources a null device to tell.
@@ -25,7 +51,8 @@ class DeviceBase : public Device {
 public:
     ~DeviceBase() override;
 
-    // Drops every binding of the resource (texture, vertex or index buffer).
+    // Drops every binding of the resource (texture, surface, vertex or index
+    // buffer); a render target that goes gives way to the back buffer.
     virtual void forget(const void* resource);
 
     Caps getDeviceCaps() const override { return caps_; }
@@ -51,10 +78,20 @@ public:
     Result setFVF(uint32_t fvf) override;
     uint32_t getFVF() const override { return fvf_; }
 
-    Result setTexture(uint32_t stage, Texture* texture) override;
-    Texture* getTexture(uint32_t stage) const override;
+    Result setTexture(uint32_t stage, BaseTexture* texture) override;
+    BaseTexture* getTexture(uint32_t stage) const override;
     Result setVertexShader(VertexShader* shader) override;
     Result setPixelShader(PixelShader* shader) override;
+    Result setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result getVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const override;
+    Result getPixelShaderConstantF(uint32_t start, float* data, uint32_t count) const override;
+
+    Result setRenderTarget(uint32_t index, Surface* surface) override;
+    Result getRenderTarget(uint32_t index, Surface** out) override;
+    Result getBackBuffer(Surface** out) override;
+    Result setDepthStencilSurface(Surface* surface) override;
+    Result getDepthStencilSurface(Surface** out) override;
     Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
     Result setIndices(IndexBuffer* buffer) override;
 
@@ -68,8 +105,18 @@ protected:
     DeviceBase(const Caps& caps, bool extended);
 
     // Every state to the value a new device starts with; the viewport covers
-    // width × height.
+    // width × height, drawing goes to the back buffer (of that size) with the
+    // automatic depth buffer when there is one.
     void setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_t height);
+    // Called after the render target or the depth buffer changed.
+    virtual void targetChanged() {}
+    // Checks of stretchRect shared by both devices: colour surfaces of this
+    // device, rectangles inside them (filled in when null), a destination that
+    // can be drawn into, not the source itself, a known filter.
+    Result checkStretch(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
+                        uint32_t filter, Rect* from, Rect* to) const;
+    // Checks of createDepthStencilSurface.
+    static bool isDepthFormat(Format format);
 
     // What changed since the GL device last sent it.
     enum Dirty : uint32_t {
@@ -117,7 +164,15 @@ protected:
     Material material_;
     Viewport viewport_;
     uint32_t fvf_ = 0;
-    std::array<Texture*, kMaxTextureStages> textures_{};
+    std::array<BaseTexture*, kMaxTextureStages> textures_{};
+    std::array<float, kShaderConstantRegisters * 4> vertexConstants_{};
+    std::array<float, kShaderConstantRegisters * 4> pixelConstants_{};
+    // Owned by the device; made by the concrete device before its first
+    // setDefaultStates.
+    std::unique_ptr<SurfaceBase> backBuffer_;
+    std::unique_ptr<SurfaceBase> autoDepth_;
+    Surface* renderTarget_ = nullptr;
+    Surface* depthStencil_ = nullptr;
     VertexBuffer* streamBuffer_ = nullptr;
     uint32_t streamOffset_ = 0;
     uint32_t streamStride_ = 0;

@@ -123,6 +123,14 @@ public:
                              std::unique_ptr<IndexBuffer>* out) override;
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                          std::unique_ptr<Texture>* out) override;
+    Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                               Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) override;
+    Result createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             std::unique_ptr<CubeTexture>* out) override;
+    Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                     uint32_t multiSampleQuality, bool discard, std::unique_ptr<Surface>* out) override;
+    Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
+                       uint32_t filter) override;
 
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
@@ -136,6 +144,15 @@ public:
     void forget(const void* resource) override;
 
 private:
+    void targetChanged() override;
+    // Binds the framebuffer of the current render target (and depth buffer)
+    // and takes its size and orientation.
+    void bindTarget();
+    // Attaches a level surface's texture as colour attachment 0 of the bound
+    // framebuffer `target` (GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or GL_FRAMEBUFFER).
+    void attachColor(GLenum target, const Surface* surface);
+    // The checks of a texture creation shared by the three kinds.
+    Result checkTexture(uint32_t usage, Format format, Pool pool, GlTexelFormat* texel) const;
     Result prepareDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, VertexLayout* layout);
     void applyRaster();
     void applyViewport();
@@ -155,11 +172,17 @@ private:
     SDL_GLContext context_ = nullptr;
     bool ownsContext_ = false;
     GlFunctions gl_;
+    // The size of the current render target, and of the window's back buffer.
     int framebufferWidth_ = 0, framebufferHeight_ = 0;
+    int backBufferWidth_ = 0, backBufferHeight_ = 0;
     // Drawing into a texture: its rows run top-down in GL memory as the
     // engine sees them, so window y is not turned over but clip y is, and
-    // with it the winding. Seam: render targets set this with their size.
+    // with it the winding.
     bool targetFlipped_ = false;
+    GLuint targetFbo_ = 0;                // draws into texture levels
+    GLuint readFbo_ = 0, drawFbo_ = 0;    // the two ends of a stretchRect
+    bool s3tc_ = false;                   // the context samples S3TC blocks
+    bool warnedIncomplete_ = false;
     int depthBits_ = 24;
     float maxAnisotropy_ = 1.0f;
 
@@ -190,6 +213,7 @@ private:
 
     // What GL holds now.
     GLuint boundTextures_[kShaderStages] = {};
+    GLenum boundTargets_[kShaderStages] = {};
     GLuint boundElementBuffer_ = 0;
     struct AttributeSetup {
         GLuint buffer = 0;
@@ -213,6 +237,8 @@ GlDevice::~GlDevice() {
         gl_.DeleteTextures(1, &whiteTexture_);
         gl_.DeleteSamplers(kMaxTextureStages, samplers_);
         gl_.DeleteVertexArrays(1, &vao_);
+        const GLuint fbos[3] = {targetFbo_, readFbo_, drawFbo_};
+        gl_.DeleteFramebuffers(3, fbos);
     }
     if (ownsContext_) SDL_GL_DeleteContext(context_);
     if (ownsWindow_) SDL_DestroyWindow(window_);
@@ -271,7 +297,19 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
                      !std::strcmp(name, "GL_ARB_texture_filter_anisotropic"))) {
             gl_.GetFloatv(kMaxAnisotropyLimit, &maxAnisotropy_);
         }
+        if (name && !std::strcmp(name, "GL_EXT_texture_compression_s3tc")) s3tc_ = true;
     }
+    GLuint fbos[3] = {};
+    gl_.GenFramebuffers(3, fbos);
+    targetFbo_ = fbos[0];
+    readFbo_ = fbos[1];
+    drawFbo_ = fbos[2];
+    backBuffer_ = std::make_unique<SurfaceBase>(SurfaceBase::kBackBuffer, 0, 0, Format::A8R8G8B8, Usage::RenderTarget);
+    autoDepth_ = std::make_unique<SurfaceBase>(SurfaceBase::kAutoDepth, 0, 0,
+                                               params.autoDepthStencilFormat == Format::Unknown
+                                                   ? Format::D24S8
+                                                   : params.autoDepthStencilFormat,
+                                               Usage::DepthStencil);
     gl_.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex
     gl_.Disable(GL_DITHER);
     if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0 || depthBits_ <= 0) depthBits_ = 24;
@@ -282,14 +320,57 @@ Result GlDevice::reset(PresentParameters& params) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return Result::InvalidCall;
-    framebufferWidth_ = width;
-    framebufferHeight_ = height;
+    backBufferWidth_ = width;
+    backBufferHeight_ = height;
     if (params.backBufferWidth == 0) params.backBufferWidth = static_cast<uint32_t>(width);
     if (params.backBufferHeight == 0) params.backBufferHeight = static_cast<uint32_t>(height);
     SDL_GL_SetSwapInterval(params.presentationInterval == PresentInterval::Immediate ? 0 : 1);
     setDefaultStates(params.enableAutoDepthStencil, params.backBufferWidth, params.backBufferHeight);
     forgetGlState();
+    bindTarget();
     return Result::Ok;
+}
+
+void GlDevice::targetChanged() { bindTarget(); }
+
+void GlDevice::attachColor(GLenum target, const Surface* surface) {
+    const auto* level = static_cast<const GlLevelSurface*>(surface);
+    if (level) {
+        gl_.FramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, level->image(), level->texture(), level->level());
+    } else {
+        gl_.FramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
+}
+
+void GlDevice::bindTarget() {
+    const auto* target = static_cast<const SurfaceBase*>(renderTarget_);
+    const bool texture = target && target->kind() == SurfaceBase::kTextureLevel;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    attachColor(GL_FRAMEBUFFER, texture ? target : nullptr);
+    const auto* depth = static_cast<const SurfaceBase*>(depthStencil_);
+    const bool ownDepth = texture && depth && depth->kind() == SurfaceBase::kDepthBuffer;
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (ownDepth) {
+        const auto* buffer = static_cast<const GlDepthSurface*>(depth);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, buffer->attachment(), GL_RENDERBUFFER, buffer->renderbuffer());
+    }
+    if (texture) {
+        const GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE && !warnedIncomplete_) {
+            logLine(true, "GL device: the render target cannot be drawn into (framebuffer status 0x%X)", status);
+            warnedIncomplete_ = true;
+        }
+        targetFlipped_ = true;
+        framebufferWidth_ = static_cast<int>(target->width());
+        framebufferHeight_ = static_cast<int>(target->height());
+    } else {
+        // The window's back buffer, with the window's depth buffer.
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        targetFlipped_ = false;
+        framebufferWidth_ = backBufferWidth_;
+        framebufferHeight_ = backBufferHeight_;
+    }
+    dirty_ |= kDirtyViewport | kDirtyRaster;
 }
 
 void GlDevice::forgetGlState() {
@@ -399,19 +480,120 @@ Result GlDevice::createIndexBuffer(uint32_t length, uint32_t usage, Format forma
     return Result::Ok;
 }
 
+Result GlDevice::checkTexture(uint32_t usage, Format format, Pool pool, GlTexelFormat* texel) const {
+    if (!glTexelFormat(format, s3tc_, texel)) return Result::NotAvailable;
+    if ((usage & Usage::DepthStencil) || checkPool(pool, usage) != Result::Ok) return Result::InvalidCall;
+    if ((usage & Usage::RenderTarget) && (pool != Pool::Default || texel->compressed || texel->decode))
+        return Result::InvalidCall;
+    return Result::Ok;
+}
+
 Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                Pool pool, std::unique_ptr<Texture>* out) {
     if (!out) return Result::InvalidCall;
     out->reset();
-    if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return Result::NotAvailable;
-    if ((usage & (Usage::RenderTarget | Usage::DepthStencil)) || width > caps_.maxTextureWidth ||
-        height > caps_.maxTextureHeight || checkPool(pool, usage) != Result::Ok)
+    GlTexelFormat texel;
+    if (Result r = checkTexture(usage, format, pool, &texel); r != Result::Ok) return r;
+    if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return Result::InvalidCall;
+    if (usage & Usage::AutoGenMipmap) levels = 1;
+    // A render target's contents live in GL only.
+    TextureLevels storage(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
+    if (!storage.valid()) return Result::InvalidCall;
+    *out = std::make_unique<GlTexture>(link_, &gl_, std::move(storage), usage, format, pool, texel);
+    dirty_ |= kDirtyTextures;  // the upload unit's binding changed
+    return Result::Ok;
+}
+
+Result GlDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                                     Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) {
+    if (!out) return Result::InvalidCall;
+    out->reset();
+    GlTexelFormat texel;
+    // GL takes no S3TC blocks in volume textures: they are decoded.
+    if (Result r = checkTexture(usage, format, pool, &texel); r != Result::Ok) return r;
+    if (texel.compressed) {
+        texel.compressed = false;
+        texel.decode = true;
+        texel.internalFormat = GL_RGBA8;
+    }
+    const uint32_t extent = caps_.maxVolumeExtent;
+    if ((usage & Usage::RenderTarget) || width > extent || height > extent || depth > extent)
         return Result::InvalidCall;
     if (usage & Usage::AutoGenMipmap) levels = 1;
-    TextureLevels storage(width, height, levels, format);
+    TextureLevels storage(width, height, depth, levels, format);
     if (!storage.valid()) return Result::InvalidCall;
-    *out = std::make_unique<GlTexture>(link_, &gl_, std::move(storage), usage, format, pool);
-    dirty_ |= kDirtyTextures;  // the upload unit's binding changed
+    *out = std::make_unique<GlVolumeTexture>(link_, &gl_, std::move(storage), usage, pool, texel);
+    dirty_ |= kDirtyTextures;
+    return Result::Ok;
+}
+
+Result GlDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                                   std::unique_ptr<CubeTexture>* out) {
+    if (!out) return Result::InvalidCall;
+    out->reset();
+    GlTexelFormat texel;
+    if (Result r = checkTexture(usage, format, pool, &texel); r != Result::Ok) return r;
+    if (edgeLength > caps_.maxTextureWidth) return Result::InvalidCall;
+    if (usage & Usage::AutoGenMipmap) levels = 1;
+    std::vector<TextureLevels> faces;
+    for (uint32_t f = 0; f < kCubeFaces; ++f) {
+        faces.emplace_back(edgeLength, edgeLength, 1, levels, format, !(usage & Usage::RenderTarget));
+        if (!faces.back().valid()) return Result::InvalidCall;
+    }
+    *out = std::make_unique<GlCubeTexture>(link_, &gl_, std::move(faces), usage, pool, texel);
+    dirty_ |= kDirtyTextures;
+    return Result::Ok;
+}
+
+Result GlDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                           uint32_t, bool, std::unique_ptr<Surface>* out) {
+    if (!out) return Result::InvalidCall;
+    out->reset();
+    // Multisampled targets are not offered (see checkDeviceMultiSampleType).
+    if (width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+        !isDepthFormat(format) || multiSample > 1)
+        return Result::InvalidCall;
+    *out = std::make_unique<GlDepthSurface>(link_, &gl_, width, height, format);
+    return Result::Ok;
+}
+
+Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                             const Rect* destinationRect, uint32_t filter) {
+    Rect from, to;
+    if (Result r = checkStretch(source, sourceRect, destination, destinationRect, filter, &from, &to); r != Result::Ok)
+        return r;
+    // The top and bottom edges of a rectangle in GL rows: the back buffer's
+    // rows run bottom-up, a texture's top-down.
+    auto rows = [&](const Surface* s, const Rect& r, GLint* topEdge, GLint* bottomEdge) {
+        if (static_cast<const SurfaceBase*>(s)->kind() == SurfaceBase::kBackBuffer) {
+            *topEdge = backBufferHeight_ - r.top;
+            *bottomEdge = backBufferHeight_ - r.bottom;
+        } else {
+            *topEdge = r.top;
+            *bottomEdge = r.bottom;
+        }
+    };
+    auto bindEnd = [&](GLenum target, GLuint fbo, const Surface* s) {
+        if (static_cast<const SurfaceBase*>(s)->kind() == SurfaceBase::kBackBuffer) {
+            gl_.BindFramebuffer(target, 0);
+        } else {
+            gl_.BindFramebuffer(target, fbo);
+            attachColor(target, s);
+        }
+    };
+    GLint sourceTop, sourceBottom, destinationTop, destinationBottom;
+    rows(source, from, &sourceTop, &sourceBottom);
+    rows(destination, to, &destinationTop, &destinationBottom);
+    bindEnd(GL_READ_FRAMEBUFFER, readFbo_, source);
+    bindEnd(GL_DRAW_FRAMEBUFFER, drawFbo_, destination);
+    gl_.BlitFramebuffer(from.left, sourceTop, from.right, sourceBottom, to.left, destinationTop, to.right,
+                        destinationBottom, GL_COLOR_BUFFER_BIT, filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+    // Let go of the textures and draw into the current target again.
+    if (static_cast<const SurfaceBase*>(source)->kind() != SurfaceBase::kBackBuffer)
+        attachColor(GL_READ_FRAMEBUFFER, nullptr);
+    if (static_cast<const SurfaceBase*>(destination)->kind() != SurfaceBase::kBackBuffer)
+        attachColor(GL_DRAW_FRAMEBUFFER, nullptr);
+    bindTarget();
     return Result::Ok;
 }
 
@@ -449,6 +631,12 @@ ProgramKey GlDevice::makeKey(const VertexLayout& layout) const {
                              stageReadsTexture(ks.alphaOp, ks.alphaArg1, ks.alphaArg2);
         const uint32_t set = st[idx(StageState::TexCoordIndex)] & 0xFFFF;
         if (sampled && set < layout.texCoordSets) k.texCoordFloats[s] = static_cast<uint8_t>(layout.texCoordFloats[set]);
+        if (sampled && textures_[s]) {
+            const ResourceType type = textures_[s]->type();
+            k.samplerKind[s] = type == ResourceType::VolumeTexture ? SamplerKind::Volume
+                               : type == ResourceType::CubeTexture ? SamplerKind::Cube
+                                                                   : SamplerKind::Flat;
+        }
         ++k.stageCount;
     }
 
@@ -786,11 +974,17 @@ Result GlDevice::prepareDraw(PrimitiveType type, uint32_t primitiveCount, uint32
     if (dirty_ & (kDirtyTextures | kDirtyProgram)) {
         for (uint32_t s = 0; s < kShaderStages; ++s) {
             GLuint id = whiteTexture_;
-            if (s < key_.stageCount && textures_[s]) id = static_cast<GlTexture*>(textures_[s])->id();
-            if (boundTextures_[s] != id) {
+            GLenum target = GL_TEXTURE_2D;
+            if (s < key_.stageCount && textures_[s]) {
+                const GlTextureObject& object = glObjectOf(*textures_[s]);
+                id = object.id();
+                target = object.target();
+            }
+            if (boundTextures_[s] != id || boundTargets_[s] != target) {
                 gl_.ActiveTexture(GL_TEXTURE0 + s);
-                gl_.BindTexture(GL_TEXTURE_2D, id);
+                gl_.BindTexture(target, id);
                 boundTextures_[s] = id;
+                boundTargets_[s] = target;
             }
         }
     }
@@ -1012,7 +1206,15 @@ public:
             return format == Format::D24S8 || format == Format::D24X8 ? Result::Ok : Result::NotAvailable;
         }
         const bool plain = format == Format::A8R8G8B8 || format == Format::X8R8G8B8;
-        return plain && resourceType == ResourceType::Texture ? Result::Ok : Result::NotAvailable;
+        // Blocks that the context cannot sample are decoded at upload, so
+        // every kind of texture takes them; render targets are plain.
+        const bool blocks = format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5;
+        if (usage & Usage::RenderTarget) {
+            return plain && resourceType != ResourceType::VolumeTexture ? Result::Ok : Result::NotAvailable;
+        }
+        const bool texture = resourceType == ResourceType::Texture || resourceType == ResourceType::CubeTexture ||
+                             resourceType == ResourceType::VolumeTexture;
+        return texture && (plain || blocks) ? Result::Ok : Result::NotAvailable;
     }
     Result createDevice(uint32_t adapter, DeviceType, SDL_Window* focusWindow, uint32_t,
                         PresentParameters& params, std::unique_ptr<Device>* out) override {
@@ -1075,7 +1277,11 @@ private:
             caps_.maxTextureWidth = caps_.maxTextureHeight = static_cast<uint32_t>(size);
             caps_.maxActiveLights = kMaxLights;
             caps_.maxTextureBlendStages = caps_.maxSimultaneousTextures = kShaderStages;
+            GLint extent = 0;
+            gl.GetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &extent);
+            caps_.maxVolumeExtent = static_cast<uint32_t>(extent);
             caps_.textureMipmaps = true;
+            caps_.cubeTextures = caps_.volumeTextures = true;
             caps_.canAutoGenerateMipmaps = true;
             caps_.depthBias = caps_.slopeScaleDepthBias = true;
             // Shader byte code cannot run here: the versions stay 0.0.

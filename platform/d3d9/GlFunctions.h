@@ -6,6 +6,12 @@
 
 namespace d3d9 {
 
+// The S3TC block formats (GL_EXT_texture_compression_s3tc), which the core
+// header does not name.
+constexpr GLenum kGlCompressedDxt1 = 0x83F1;  // RGBA: Dxt1 keeps its one-bit alpha
+constexpr GLenum kGlCompressedDxt3 = 0x83F2;
+constexpr GLenum kGlCompressedDxt5 = 0x83F3;
+
 // X(type suffix, name without the "gl" prefix)
 #define D3D9_GL_FUNCTIONS(X)                                       \
     X(GETERROR, GetError)                                          \
@@ -79,6 +85,8 @@ namespace d3d9 {
     X(ACTIVETEXTURE, ActiveTexture)                                \
     X(TEXIMAGE2D, TexImage2D)                                      \
     X(TEXSUBIMAGE2D, TexSubImage2D)                                \
+    X(TEXIMAGE3D, TexImage3D)                                      \
+    X(COMPRESSEDTEXIMAGE2D, CompressedTexImage2D)                  \
     X(TEXPARAMETERI, TexParameteri)                                \
     X(GENERATEMIPMAP, GenerateMipmap)                              \
     X(GENSAMPLERS, GenSamplers)                                    \
@@ -86,7 +94,18 @@ namespace d3d9 {
     X(BINDSAMPLER, BindSampler)                                    \
     X(SAMPLERPARAMETERI, SamplerParameteri)                        \
     X(SAMPLERPARAMETERF, SamplerParameterf)                        \
-    X(SAMPLERPARAMETERFV, SamplerParameterfv)
+    X(SAMPLERPARAMETERFV, SamplerParameterfv)                      \
+    X(GENFRAMEBUFFERS, GenFramebuffers)                            \
+    X(DELETEFRAMEBUFFERS, DeleteFramebuffers)                      \
+    X(BINDFRAMEBUFFER, BindFramebuffer)                            \
+    X(FRAMEBUFFERTEXTURE2D, FramebufferTexture2D)                  \
+    X(FRAMEBUFFERRENDERBUFFER, FramebufferRenderbuffer)            \
+    X(CHECKFRAMEBUFFERSTATUS, CheckFramebufferStatus)              \
+    X(BLITFRAMEBUFFER, BlitFramebuffer)                            \
+    X(GENRENDERBUFFERS, GenRenderbuffers)                          \
+    X(DELETERENDERBUFFERS, DeleteRenderbuffers)                    \
+    X(BINDRENDERBUFFER, BindRenderbuffer)                          \
+    X(RENDERBUFFERSTORAGE, RenderbufferStorage)
 
 struct GlFunctions {
 #define D3D9_GL_MEMBER(upper, name) PFNGL##upper##PROC name = nullptr;

@@ -275,7 +275,12 @@ std::string buildFragmentSource(const ProgramKey& k) {
     }
     if (k.fogMode) s += "in float vFogDepth;\nuniform vec4 uFogColor;\nuniform vec4 uFogParams;\n";
     s += "uniform vec4 uTextureFactor;\nuniform float uAlphaRef;\n";
-    s += "uniform sampler2D uTexture0;\nuniform sampler2D uTexture1;\n";
+    for (uint32_t i = 0; i < kShaderStages; ++i) {
+        const char* type = k.samplerKind[i] == SamplerKind::Volume ? "sampler3D"
+                           : k.samplerKind[i] == SamplerKind::Cube ? "samplerCube"
+                                                                   : "sampler2D";
+        s += std::string("uniform ") + type + " uTexture" + std::to_string(i) + ";\n";
+    }
     s += "layout(location = 0) out vec4 fragColor;\n";
     s += "void main() {\n    vec4 current = vDiffuse;\n";
     // The specular colour: lit when specular lighting is on; no vertex format
@@ -288,10 +293,20 @@ std::string buildFragmentSource(const ProgramKey& k) {
         if (stageReadsTexture(st.colorOp, st.colorArg1, st.colorArg2) ||
             stageReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2)) {
             std::string coord;
-            switch (k.texCoordFloats[i]) {
-                case 0: coord = "vec2(0.0)"; break;
-                case 1: coord = "vec2(vTex" + n + ", 0.0)"; break;
-                default: coord = "vTex" + n + ".xy"; break;
+            if (k.samplerKind[i] == SamplerKind::Flat) {
+                switch (k.texCoordFloats[i]) {
+                    case 0: coord = "vec2(0.0)"; break;
+                    case 1: coord = "vec2(vTex" + n + ", 0.0)"; break;
+                    default: coord = "vTex" + n + ".xy"; break;
+                }
+            } else {
+                // Volume and cube textures take three coordinates (a direction for a cube).
+                switch (k.texCoordFloats[i]) {
+                    case 0: coord = "vec3(0.0)"; break;
+                    case 1: coord = "vec3(vTex" + n + ", 0.0, 0.0)"; break;
+                    case 2: coord = "vec3(vTex" + n + ", 0.0)"; break;
+                    default: coord = "vTex" + n + ".xyz"; break;
+                }
             }
             s += "    vec4 t" + n + " = texture(uTexture" + n + ", ";
             s += coord + ");\n";

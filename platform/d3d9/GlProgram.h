@@ -23,6 +23,10 @@ constexpr uint32_t kShaderStages = 2;  // texture stages the pipeline combines
 // distance) or the eye-space depth (per-vertex fog).
 namespace FogDepth { constexpr uint8_t DeviceZ = 0, ClipW = 1, EyeZ = 2; }
 
+// What a stage samples: a 2D, a volume or a cube texture (the latter two
+// with three texture coordinates).
+namespace SamplerKind { constexpr uint8_t Flat = 0, Volume = 1, Cube = 2; }
+
 // Bytes only, zero-filled, so that two keys compare and hash as memory.
 struct ProgramKey {
     uint8_t hasNormal = 0;
@@ -46,6 +50,7 @@ struct ProgramKey {
         uint8_t alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
     } stages[kShaderStages];
     uint8_t alphaFunc = 0;                       // Cmp::*, Always when the test is off
+    uint8_t samplerKind[kShaderStages] = {};     // SamplerKind::* of each stage's texture
 
     bool operator==(const ProgramKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };

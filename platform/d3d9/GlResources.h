@@ -1,12 +1,11 @@
 #pragma once
 // The GL device's resources: vertex and index buffers (system-memory bytes
-// uploaded at unlock into a GL buffer) and 2D textures.
-//
-// Seam for the texture objects of the engine: GlTexture holds 32-bit 2D
-// texels only. Compressed, volume and cube textures and render targets are
-// added here, next to it.
+// uploaded at unlock into a GL buffer); 2D, volume and cube textures (staging
+// levels in system memory, uploaded at unlock); the surfaces of texture
+// levels and depth-stencil renderbuffers that render targets are made of.
 
 #include <memory>
+#include <vector>
 
 #include "platform/d3d9/DeviceBase.h"
 #include "platform/d3d9/GlFunctions.h"
@@ -94,28 +93,89 @@ private:
     GLuint id_ = 0;
 };
 
-// Seam: 2D textures of 32-bit texels, the least the stages need to sample.
+// How a texture's texels reach GL: 32-bit texels as BGRA bytes; block
+// formats as S3TC blocks when the context takes them for that kind of
+// texture, else decoded to 32-bit texels first.
+struct GlTexelFormat {
+    GLenum internalFormat = GL_RGBA8;
+    bool compressed = false;  // blocks go to GL as they are
+    bool decode = false;      // blocks are decoded before upload
+};
+// False when the format cannot be a texture here.
+bool glTexelFormat(Format format, bool s3tc, GlTexelFormat* out);
+
+// The GL texture behind a 2D, volume or cube texture, filled from the
+// texture's staging levels.
+class GlTextureObject {
+public:
+    // `chainLevels`: the levels of the full chain (GL keeps them for an
+    // automatically mipmapped texture); `opaque`: alpha reads as 1.
+    GlTextureObject(const GlFunctions* gl, GLenum target, const GlTexelFormat& texel, uint32_t usage, bool opaque,
+                    uint32_t chainLevels, uint32_t levelCount);
+    ~GlTextureObject();
+    GLuint id() const { return id_; }
+    GLenum target() const { return target_; }
+    // Binds the texture on the upload unit.
+    void bind() const;
+    // Reserves the storage of one level of one image (a cube face, or the
+    // texture's own image) without contents.
+    void allocate(GLenum image, uint32_t level, const TextureLevels& levels);
+    // Sends a level of one image from the staging levels; level 0 of an
+    // automatically mipmapped texture then makes the levels below it (or,
+    // where the context cannot make them for this format, the texture keeps
+    // level 0 alone).
+    void upload(GLenum image, uint32_t level, const TextureLevels& levels);
+    // Forgets the GL name without deleting it (the device went first).
+    void abandon() { id_ = 0; }
+
+private:
+    const GlFunctions* gl_;
+    GLenum target_;
+    GlTexelFormat texel_;
+    uint32_t usage_;
+    GLuint id_ = 0;
+    bool mipmapsFailed_ = false;
+    std::vector<uint32_t> decoded_;  // scratch of decoded blocks
+};
+
+// A level (of one face) of a GL texture as a surface.
+class GlLevelSurface final : public SurfaceBase, public LinkedResource {
+public:
+    GlLevelSurface(std::shared_ptr<DeviceLink> link, const void* owner, const GlTextureObject* object, GLenum image,
+                   uint32_t level, uint32_t width, uint32_t height, Format format, uint32_t usage)
+        : SurfaceBase(kTextureLevel, width, height, format, usage & Usage::RenderTarget, owner),
+          LinkedResource(std::move(link)), object_(object), image_(image), level_(level) {}
+    ~GlLevelSurface() override { unlink(static_cast<const Surface*>(this)); }
+    GLuint texture() const { return object_->id(); }
+    GLenum image() const { return image_; }
+    GLint level() const { return static_cast<GLint>(level_); }
+
+private:
+    const GlTextureObject* object_;
+    GLenum image_;
+    uint32_t level_;
+};
+
+// A depth-stencil surface: a GL renderbuffer.
+class GlDepthSurface final : public SurfaceBase, public LinkedResource {
+public:
+    GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t width, uint32_t height,
+                   Format format);
+    ~GlDepthSurface() override;
+    GLuint renderbuffer() const { return id_; }
+    // GL_DEPTH_STENCIL_ATTACHMENT or GL_DEPTH_ATTACHMENT.
+    GLenum attachment() const { return format() == Format::D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
+
+private:
+    const GlFunctions* gl_;
+    GLuint id_ = 0;
+};
+
 class GlTexture final : public Texture, public LinkedResource {
 public:
     GlTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
-              Format format, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), levels_(std::move(levels)), usage_(usage), format_(format),
-          pool_(pool) {
-        gl_->GenTextures(1, &id_);
-        gl_->ActiveTexture(GL_TEXTURE0 + kUploadUnit);
-        gl_->BindTexture(GL_TEXTURE_2D, id_);
-        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        // An automatically mipmapped texture shows one level; GL keeps the chain below it.
-        const uint32_t glLevels =
-            (usage_ & Usage::AutoGenMipmap) ? fullChainLevels(width(), height()) : levelCount();
-        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(glLevels - 1));
-        if (format_ == Format::X8R8G8B8) gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        for (uint32_t i = 0; i < levelCount(); ++i) upload(i);
-    }
-    ~GlTexture() override {
-        unlink(static_cast<const Texture*>(this));
-        if (device()) gl_->DeleteTextures(1, &id_);
-    }
+              Format format, Pool pool, const GlTexelFormat& texel);
+    ~GlTexture() override;
     ResourceType type() const override { return ResourceType::Texture; }
     uint32_t width() const override { return levels_.width(0); }
     uint32_t height() const override { return levels_.height(0); }
@@ -126,34 +186,70 @@ public:
     Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
         return levels_.lock(level, out, rect, flags);
     }
-    Result unlockRect(uint32_t level) override {
-        uint32_t flags = 0;
-        Result r = levels_.unlock(level, &flags);
-        if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) {
-            gl_->ActiveTexture(GL_TEXTURE0 + kUploadUnit);
-            gl_->BindTexture(GL_TEXTURE_2D, id_);
-            upload(level);
-        }
-        return r;
-    }
-    GLuint id() const { return id_; }
+    Result unlockRect(uint32_t level) override;
+    Result getSurfaceLevel(uint32_t level, Surface** out) override;
+    const GlTextureObject& object() const { return object_; }
 
 private:
-    // Texel words 0xAARRGGBB are bytes B, G, R, A: BGRA with reversed 8-bit packing.
-    void upload(uint32_t level) {
-        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl_->TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(levels_.width(level)),
-                        static_cast<GLsizei>(levels_.height(level)), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        levels_.bytes(level));
-        if (level == 0 && (usage_ & Usage::AutoGenMipmap)) gl_->GenerateMipmap(GL_TEXTURE_2D);
-    }
-
-    const GlFunctions* gl_;
     TextureLevels levels_;
     uint32_t usage_;
     Format format_;
     Pool pool_;
-    GLuint id_ = 0;
+    GlTextureObject object_;
+    std::vector<std::unique_ptr<GlLevelSurface>> surfaces_;
 };
+
+class GlVolumeTexture final : public VolumeTexture, public LinkedResource {
+public:
+    GlVolumeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
+                    Pool pool, const GlTexelFormat& texel);
+    ~GlVolumeTexture() override;
+    ResourceType type() const override { return ResourceType::VolumeTexture; }
+    uint32_t width() const override { return levels_.width(0); }
+    uint32_t height() const override { return levels_.height(0); }
+    uint32_t depth() const override { return levels_.depth(0); }
+    uint32_t levelCount() const override { return levels_.levelCount(); }
+    uint32_t usage() const override { return usage_; }
+    Format format() const override { return levels_.format(); }
+    Pool pool() const override { return pool_; }
+    Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) override {
+        return levels_.lockBox(level, out, box, flags);
+    }
+    Result unlockBox(uint32_t level) override;
+    const GlTextureObject& object() const { return object_; }
+
+private:
+    TextureLevels levels_;
+    uint32_t usage_;
+    Pool pool_;
+    GlTextureObject object_;
+};
+
+class GlCubeTexture final : public CubeTexture, public LinkedResource {
+public:
+    GlCubeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, std::vector<TextureLevels> faces,
+                  uint32_t usage, Pool pool, const GlTexelFormat& texel);
+    ~GlCubeTexture() override;
+    ResourceType type() const override { return ResourceType::CubeTexture; }
+    uint32_t edgeLength() const override { return faces_[0].width(0); }
+    uint32_t levelCount() const override { return faces_[0].levelCount(); }
+    uint32_t usage() const override { return usage_; }
+    Format format() const override { return faces_[0].format(); }
+    Pool pool() const override { return pool_; }
+    Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override;
+    Result unlockRect(CubeFace face, uint32_t level) override;
+    Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override;
+    const GlTextureObject& object() const { return object_; }
+
+private:
+    std::vector<TextureLevels> faces_;
+    uint32_t usage_;
+    Pool pool_;
+    GlTextureObject object_;
+    std::vector<std::unique_ptr<GlLevelSurface>> surfaces_;
+};
+
+// The GL texture behind any texture this device made.
+const GlTextureObject& glObjectOf(const BaseTexture& texture);
 
 }  // namespace d3d9

@@ -72,11 +72,43 @@ private:
     Pool pool_;
 };
 
+// A level surface of a null texture; `owner` is the texture.
+class NullLevelSurface final : public SurfaceBase, LinkedResource {
+public:
+    NullLevelSurface(std::shared_ptr<DeviceLink> link, const void* owner, uint32_t width, uint32_t height,
+                     Format format, uint32_t usage)
+        : SurfaceBase(kTextureLevel, width, height, format, usage & Usage::RenderTarget, owner),
+          LinkedResource(std::move(link)) {}
+    ~NullLevelSurface() override { unlink(static_cast<const Surface*>(this)); }
+};
+
+class NullDepthSurface final : public SurfaceBase, LinkedResource {
+public:
+    NullDepthSurface(std::shared_ptr<DeviceLink> link, uint32_t width, uint32_t height, Format format)
+        : SurfaceBase(kDepthBuffer, width, height, format, Usage::DepthStencil), LinkedResource(std::move(link)) {}
+    ~NullDepthSurface() override { unlink(static_cast<const Surface*>(this)); }
+};
+
+std::vector<std::unique_ptr<NullLevelSurface>> levelSurfaces(const std::shared_ptr<DeviceLink>& link,
+                                                             const void* owner, const TextureLevels& levels,
+                                                             uint32_t usage) {
+    std::vector<std::unique_ptr<NullLevelSurface>> out;
+    for (uint32_t i = 0; i < levels.levelCount(); ++i)
+        out.push_back(std::make_unique<NullLevelSurface>(link, owner, levels.width(i), levels.height(i),
+                                                         levels.format(), usage));
+    return out;
+}
+
 class NullTexture final : public Texture, LinkedResource {
 public:
     NullTexture(std::shared_ptr<DeviceLink> link, TextureLevels levels, uint32_t usage, Format format, Pool pool)
-        : LinkedResource(std::move(link)), levels_(std::move(levels)), usage_(usage), format_(format), pool_(pool) {}
-    ~NullTexture() override { unlink(static_cast<const Texture*>(this)); }
+        : LinkedResource(link), levels_(std::move(levels)), usage_(usage), format_(format), pool_(pool) {
+        surfaces_ = levelSurfaces(link, static_cast<const BaseTexture*>(this), levels_, usage_);
+    }
+    ~NullTexture() override {
+        surfaces_.clear();
+        unlink(static_cast<const BaseTexture*>(this));
+    }
     ResourceType type() const override { return ResourceType::Texture; }
     uint32_t width() const override { return levels_.width(0); }
     uint32_t height() const override { return levels_.height(0); }
@@ -88,13 +120,87 @@ public:
         return levels_.lock(level, out, rect, flags);
     }
     Result unlockRect(uint32_t level) override { return levels_.unlock(level, nullptr); }
+    Result getSurfaceLevel(uint32_t level, Surface** out) override {
+        if (!out || level >= surfaces_.size()) return Result::InvalidCall;
+        *out = surfaces_[level].get();
+        return Result::Ok;
+    }
 
 private:
     TextureLevels levels_;
     uint32_t usage_;
     Format format_;
     Pool pool_;
+    std::vector<std::unique_ptr<NullLevelSurface>> surfaces_;
 };
+
+class NullVolumeTexture final : public VolumeTexture, LinkedResource {
+public:
+    NullVolumeTexture(std::shared_ptr<DeviceLink> link, TextureLevels levels, uint32_t usage, Pool pool)
+        : LinkedResource(std::move(link)), levels_(std::move(levels)), usage_(usage), pool_(pool) {}
+    ~NullVolumeTexture() override { unlink(static_cast<const BaseTexture*>(this)); }
+    ResourceType type() const override { return ResourceType::VolumeTexture; }
+    uint32_t width() const override { return levels_.width(0); }
+    uint32_t height() const override { return levels_.height(0); }
+    uint32_t depth() const override { return levels_.depth(0); }
+    uint32_t levelCount() const override { return levels_.levelCount(); }
+    uint32_t usage() const override { return usage_; }
+    Format format() const override { return levels_.format(); }
+    Pool pool() const override { return pool_; }
+    Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) override {
+        return levels_.lockBox(level, out, box, flags);
+    }
+    Result unlockBox(uint32_t level) override { return levels_.unlock(level, nullptr); }
+
+private:
+    TextureLevels levels_;
+    uint32_t usage_;
+    Pool pool_;
+};
+
+class NullCubeTexture final : public CubeTexture, LinkedResource {
+public:
+    NullCubeTexture(std::shared_ptr<DeviceLink> link, std::vector<TextureLevels> faces, uint32_t usage, Pool pool)
+        : LinkedResource(link), faces_(std::move(faces)), usage_(usage), pool_(pool) {
+        for (const TextureLevels& f : faces_) {
+            auto s = levelSurfaces(link, static_cast<const BaseTexture*>(this), f, usage_);
+            for (auto& one : s) surfaces_.push_back(std::move(one));
+        }
+    }
+    ~NullCubeTexture() override {
+        surfaces_.clear();
+        unlink(static_cast<const BaseTexture*>(this));
+    }
+    ResourceType type() const override { return ResourceType::CubeTexture; }
+    uint32_t edgeLength() const override { return faces_[0].width(0); }
+    uint32_t levelCount() const override { return faces_[0].levelCount(); }
+    uint32_t usage() const override { return usage_; }
+    Format format() const override { return faces_[0].format(); }
+    Pool pool() const override { return pool_; }
+    Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
+        const auto f = static_cast<uint32_t>(face);
+        return f < kCubeFaces ? faces_[f].lock(level, out, rect, flags) : Result::InvalidCall;
+    }
+    Result unlockRect(CubeFace face, uint32_t level) override {
+        const auto f = static_cast<uint32_t>(face);
+        return f < kCubeFaces ? faces_[f].unlock(level, nullptr) : Result::InvalidCall;
+    }
+    Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override {
+        const auto f = static_cast<uint32_t>(face);
+        if (!out || f >= kCubeFaces || level >= levelCount()) return Result::InvalidCall;
+        *out = surfaces_[f * levelCount() + level].get();
+        return Result::Ok;
+    }
+
+private:
+    std::vector<TextureLevels> faces_;
+    uint32_t usage_;
+    Pool pool_;
+    std::vector<std::unique_ptr<NullLevelSurface>> surfaces_;
+};
+
+class NullVertexShader final : public VertexShader {};
+class NullPixelShader final : public PixelShader {};
 
 std::vector<uint32_t> widenIndices(const void* indices, Format format, uint32_t start, uint32_t count) {
     std::vector<uint32_t> out(count);
@@ -126,6 +232,11 @@ NullScript::NullScript() {
 
 NullDevice::NullDevice(std::shared_ptr<NullScript> script, const PresentParameters& params)
     : DeviceBase(script->caps, script->extended), script_(std::move(script)), params_(params) {
+    backBuffer_ = std::make_unique<SurfaceBase>(SurfaceBase::kBackBuffer, params_.backBufferWidth,
+                                                params_.backBufferHeight, Format::A8R8G8B8, Usage::RenderTarget);
+    autoDepth_ = std::make_unique<SurfaceBase>(SurfaceBase::kAutoDepth, params_.backBufferWidth,
+                                               params_.backBufferHeight, params_.autoDepthStencilFormat,
+                                               Usage::DepthStencil);
     setDefaultStates(params_.enableAutoDepthStencil, params_.backBufferWidth, params_.backBufferHeight);
 }
 
@@ -260,19 +371,87 @@ Result NullDevice::setFVF(uint32_t fvf) {
     return DeviceBase::setFVF(fvf);
 }
 
-Result NullDevice::setTexture(uint32_t stage, Texture* texture) {
+Result NullDevice::setTexture(uint32_t stage, BaseTexture* texture) {
     record("setTexture %u %s", stage, texture ? "texture" : "null");
     return note(DeviceBase::setTexture(stage, texture), "setTexture");
 }
 
 Result NullDevice::setVertexShader(VertexShader* shader) {
     record("setVertexShader %s", shader ? "shader" : "null");
-    return note(DeviceBase::setVertexShader(shader), "setVertexShader");
+    if (shader && !acceptsShaders()) return note(Result::InvalidCall, "setVertexShader");
+    vertexShader_ = shader;
+    return Result::Ok;
 }
 
 Result NullDevice::setPixelShader(PixelShader* shader) {
     record("setPixelShader %s", shader ? "shader" : "null");
-    return note(DeviceBase::setPixelShader(shader), "setPixelShader");
+    if (shader && !acceptsShaders()) return note(Result::InvalidCall, "setPixelShader");
+    pixelShader_ = shader;
+    return Result::Ok;
+}
+
+Result NullDevice::createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) {
+    record("createVertexShader %zu", words);
+    if (!acceptsShaders()) return note(DeviceBase::createVertexShader(byteCode, words, out), "createVertexShader");
+    if (!out) return note(Result::InvalidCall, "createVertexShader");
+    out->reset();
+    if (!byteCode || words == 0) return note(Result::InvalidCall, "createVertexShader");
+    *out = std::make_unique<NullVertexShader>();
+    return Result::Ok;
+}
+
+Result NullDevice::createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) {
+    record("createPixelShader %zu", words);
+    if (!acceptsShaders()) return note(DeviceBase::createPixelShader(byteCode, words, out), "createPixelShader");
+    if (!out) return note(Result::InvalidCall, "createPixelShader");
+    out->reset();
+    if (!byteCode || words == 0) return note(Result::InvalidCall, "createPixelShader");
+    *out = std::make_unique<NullPixelShader>();
+    return Result::Ok;
+}
+
+Result NullDevice::setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    record("setVertexShaderConstantF %u %u", start, count);
+    return note(DeviceBase::setVertexShaderConstantF(start, data, count), "setVertexShaderConstantF");
+}
+
+Result NullDevice::setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    record("setPixelShaderConstantF %u %u", start, count);
+    return note(DeviceBase::setPixelShaderConstantF(start, data, count), "setPixelShaderConstantF");
+}
+
+namespace {
+
+const char* surfaceName(const Surface* s) {
+    if (!s) return "null";
+    switch (static_cast<const SurfaceBase*>(s)->kind()) {
+        case SurfaceBase::kBackBuffer: return "backbuffer";
+        case SurfaceBase::kAutoDepth: return "autodepth";
+        case SurfaceBase::kTextureLevel: return "texture";
+        case SurfaceBase::kDepthBuffer: return "depth";
+    }
+    return "?";
+}
+
+}  // namespace
+
+Result NullDevice::setRenderTarget(uint32_t index, Surface* surface) {
+    record("setRenderTarget %u %s", index, surfaceName(surface));
+    return note(DeviceBase::setRenderTarget(index, surface), "setRenderTarget");
+}
+
+Result NullDevice::setDepthStencilSurface(Surface* surface) {
+    record("setDepthStencilSurface %s", surfaceName(surface));
+    return note(DeviceBase::setDepthStencilSurface(surface), "setDepthStencilSurface");
+}
+
+Result NullDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                               const Rect* destinationRect, uint32_t filter) {
+    Rect from, to;
+    Result r = checkStretch(source, sourceRect, destination, destinationRect, filter, &from, &to);
+    record("stretchRect %s %d,%d,%d,%d -> %s %d,%d,%d,%d filter=%u", surfaceName(source), from.left, from.top,
+           from.right, from.bottom, surfaceName(destination), to.left, to.top, to.right, to.bottom, filter);
+    return note(r, "stretchRect");
 }
 
 Result NullDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
@@ -309,19 +488,82 @@ Result NullDevice::createIndexBuffer(uint32_t length, uint32_t usage, Format for
     return Result::Ok;
 }
 
+Result NullDevice::checkTexture(uint32_t usage, Format format, Pool pool, const char* what) {
+    if (checkPool(pool, usage) != Result::Ok) return note(Result::InvalidCall, what);
+    if (usage & Usage::DepthStencil) return note(Result::InvalidCall, what);
+    if ((usage & Usage::RenderTarget) &&
+        (pool != Pool::Default || (format != Format::A8R8G8B8 && format != Format::X8R8G8B8)))
+        return note(Result::InvalidCall, what);
+    return Result::Ok;
+}
+
 Result NullDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                  Pool pool, std::unique_ptr<Texture>* out) {
     record("createTexture %ux%u levels=%u usage=0x%X format=%u pool=%d", width, height, levels, usage,
            static_cast<unsigned>(format), static_cast<int>(pool));
     if (!out) return note(Result::InvalidCall, "createTexture");
     out->reset();
-    if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight || checkPool(pool, usage) != Result::Ok)
+    if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight)
         return note(Result::InvalidCall, "createTexture");
+    if (Result r = checkTexture(usage, format, pool, "createTexture"); r != Result::Ok) return r;
     if (usage & Usage::AutoGenMipmap) levels = 1;
-    TextureLevels storage(width, height, levels, format);
+    TextureLevels storage(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
     if (!storage.valid()) return note(Result::InvalidCall, "createTexture");
     if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createTexture");
     *out = std::make_unique<NullTexture>(link_, std::move(storage), usage, format, pool);
+    return Result::Ok;
+}
+
+Result NullDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                       uint32_t usage, Format format, Pool pool,
+                                       std::unique_ptr<VolumeTexture>* out) {
+    record("createVolumeTexture %ux%ux%u levels=%u usage=0x%X format=%u pool=%d", width, height, depth, levels, usage,
+           static_cast<unsigned>(format), static_cast<int>(pool));
+    if (!out) return note(Result::InvalidCall, "createVolumeTexture");
+    out->reset();
+    const uint32_t extent = caps_.maxVolumeExtent;
+    if (!caps_.volumeTextures || width > extent || height > extent || depth > extent ||
+        (usage & Usage::RenderTarget))
+        return note(Result::InvalidCall, "createVolumeTexture");
+    if (Result r = checkTexture(usage, format, pool, "createVolumeTexture"); r != Result::Ok) return r;
+    if (usage & Usage::AutoGenMipmap) levels = 1;
+    TextureLevels storage(width, height, depth, levels, format);
+    if (!storage.valid()) return note(Result::InvalidCall, "createVolumeTexture");
+    if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createVolumeTexture");
+    *out = std::make_unique<NullVolumeTexture>(link_, std::move(storage), usage, pool);
+    return Result::Ok;
+}
+
+Result NullDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                                     std::unique_ptr<CubeTexture>* out) {
+    record("createCubeTexture %u levels=%u usage=0x%X format=%u pool=%d", edgeLength, levels, usage,
+           static_cast<unsigned>(format), static_cast<int>(pool));
+    if (!out) return note(Result::InvalidCall, "createCubeTexture");
+    out->reset();
+    if (!caps_.cubeTextures || edgeLength > caps_.maxTextureWidth) return note(Result::InvalidCall, "createCubeTexture");
+    if (Result r = checkTexture(usage, format, pool, "createCubeTexture"); r != Result::Ok) return r;
+    if (usage & Usage::AutoGenMipmap) levels = 1;
+    std::vector<TextureLevels> faces;
+    for (uint32_t f = 0; f < kCubeFaces; ++f) {
+        faces.emplace_back(edgeLength, edgeLength, 1, levels, format, !(usage & Usage::RenderTarget));
+        if (!faces.back().valid()) return note(Result::InvalidCall, "createCubeTexture");
+    }
+    if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createCubeTexture");
+    *out = std::make_unique<NullCubeTexture>(link_, std::move(faces), usage, pool);
+    return Result::Ok;
+}
+
+Result NullDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                             uint32_t, bool discard, std::unique_ptr<Surface>* out) {
+    record("createDepthStencilSurface %ux%u format=%u samples=%u discard=%d", width, height,
+           static_cast<unsigned>(format), multiSample, discard ? 1 : 0);
+    if (!out) return note(Result::InvalidCall, "createDepthStencilSurface");
+    out->reset();
+    if (width == 0 || height == 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight ||
+        !isDepthFormat(format))
+        return note(Result::InvalidCall, "createDepthStencilSurface");
+    if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createDepthStencilSurface");
+    *out = std::make_unique<NullDepthSurface>(link_, width, height, format);
     return Result::Ok;
 }
 
@@ -336,6 +578,7 @@ NullDraw NullDevice::newDraw(PrimitiveType type, uint32_t primitiveCount, uint32
     d.projection = transforms_[static_cast<size_t>(TransformState::Projection)];
     d.textures[0] = textures_[0];
     d.textures[1] = textures_[1];
+    d.renderTarget = renderTarget_;
     return d;
 }
 

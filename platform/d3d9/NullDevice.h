@@ -18,7 +18,10 @@ namespace d3d9 {
 struct NullScript {
     NullScript();
 
-    Caps caps;  // by default a plain hardware device: 4096 × 4096 textures, 8 lights, no shaders
+    // By default a plain hardware device: 4096 × 4096 textures, 8 lights, no
+    // shaders. With shader versions above 0.0 the device accepts shader byte
+    // code (it runs nothing, but the constants can be followed).
+    Caps caps;
     std::vector<AdapterIdentifier> adapters;  // by default one, "Null adapter"
     std::vector<uint32_t> multiSampleCounts;  // samples per pixel accepted (besides 0)
     uint32_t multiSampleQualityLevels = 1;
@@ -50,7 +53,8 @@ struct NullDraw {
     std::vector<uint32_t> indices;
     int32_t baseVertex = 0;
     Matrix world, view, projection;
-    Texture* textures[2] = {};
+    BaseTexture* textures[2] = {};
+    Surface* renderTarget = nullptr;
 };
 
 class NullDevice final : public DeviceBase {
@@ -89,9 +93,17 @@ public:
     Result setMaterial(const Material& material) override;
     Result setViewport(const Viewport& viewport) override;
     Result setFVF(uint32_t fvf) override;
-    Result setTexture(uint32_t stage, Texture* texture) override;
+    Result setTexture(uint32_t stage, BaseTexture* texture) override;
     Result setVertexShader(VertexShader* shader) override;
     Result setPixelShader(PixelShader* shader) override;
+    Result createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) override;
+    Result createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) override;
+    Result setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result setRenderTarget(uint32_t index, Surface* surface) override;
+    Result setDepthStencilSurface(Surface* surface) override;
+    Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
+                       uint32_t filter) override;
     Result setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
     Result setIndices(IndexBuffer* buffer) override;
 
@@ -101,6 +113,12 @@ public:
                              std::unique_ptr<IndexBuffer>* out) override;
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                          std::unique_ptr<Texture>* out) override;
+    Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                               Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) override;
+    Result createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             std::unique_ptr<CubeTexture>* out) override;
+    Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                     uint32_t multiSampleQuality, bool discard, std::unique_ptr<Surface>* out) override;
 
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
@@ -115,6 +133,9 @@ private:
     void record(const char* format, ...) __attribute__((format(printf, 2, 3)));
     Result note(Result r, const char* what);
     bool takeCreationFailure();
+    bool acceptsShaders() const { return caps_.vertexShaderMajor > 0 || caps_.pixelShaderMajor > 0; }
+    // The checks every texture creation shares; `what` names the call.
+    Result checkTexture(uint32_t usage, Format format, Pool pool, const char* what);
     NullDraw newDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride) const;
 
     std::shared_ptr<NullScript> script_;
@@ -123,6 +144,8 @@ private:
     std::vector<NullDraw> draws_;
     uint32_t presents_ = 0;
     uint32_t lastClearColor_ = 0;
+    VertexShader* vertexShader_ = nullptr;
+    PixelShader* pixelShader_ = nullptr;
 };
 
 class NullDirect3D final : public Direct3D {

@@ -7,28 +7,36 @@ namespace d3d9 {
 uint32_t bytesPerTexel(Format format) {
     switch (format) {
         case Format::A8R8G8B8:
-        case Format::X8R8G8B8: return 4;
-        case Format::R8G8B8: return 3;
-        case Format::R5G6B5: return 2;
-        case Format::A8: return 1;
-        default: return 0;
+        case Format::X8R8G8B8:
+            return 4;
+        case Format::R8G8B8:
+            return 3;
+        case Format::R5G6B5:
+            return 2;
+        case Format::A8:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 uint32_t bytesPerBlock(Format format) {
     switch (format) {
-        case Format::Dxt1: return 8;
+        case Format::Dxt1:
+            return 8;
         case Format::Dxt2:
         case Format::Dxt3:
         case Format::Dxt4:
-        case Format::Dxt5: return 16;
-        default: return 0;
+        case Format::Dxt5:
+            return 16;
+        default:
+            return 0;
     }
 }
 
-uint32_t fullChainLevels(uint32_t width, uint32_t height) {
+uint32_t fullChainLevels(uint32_t width, uint32_t height, uint32_t depth) {
     uint32_t levels = 1;
-    uint32_t side = std::max(width, height);
+    uint32_t side = std::max({width, height, depth});
     while (side > 1) {
         side >>= 1;
         ++levels;
@@ -36,11 +44,13 @@ uint32_t fullChainLevels(uint32_t width, uint32_t height) {
     return levels;
 }
 
-TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t levels, Format format) : format_(format) {
+TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, Format format,
+                             bool storage)
+    : format_(format), storage_(storage) {
     const uint32_t texel = bytesPerTexel(format);
     const uint32_t block = bytesPerBlock(format);
-    if (width == 0 || height == 0 || (texel == 0 && block == 0)) return;
-    const uint32_t chain = fullChainLevels(width, height);
+    if (width == 0 || height == 0 || depth == 0 || (texel == 0 && block == 0)) return;
+    const uint32_t chain = fullChainLevels(width, height, depth);
     if (levels == 0) levels = chain;
     if (levels > chain) return;
     levels_.resize(levels);
@@ -48,33 +58,59 @@ TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t levels, F
         Level& l = levels_[i];
         l.width = std::max(1u, width >> i);
         l.height = std::max(1u, height >> i);
+        l.depth = std::max(1u, depth >> i);
         const uint32_t rows = block ? (l.height + 3) / 4 : l.height;
         l.pitch = block ? (l.width + 3) / 4 * block : l.width * texel;
-        l.bytes.assign(static_cast<size_t>(l.pitch) * rows, 0);
+        l.slicePitch = l.pitch * rows;
+        if (storage_) l.bytes.assign(static_cast<size_t>(l.slicePitch) * l.depth, 0);
     }
     valid_ = true;
 }
 
+bool TextureLevels::offsetOf(const Level& l, const Box& box, size_t* offset) const {
+    const bool inside = box.left < box.right && box.top < box.bottom && box.front < box.back && box.right <= l.width &&
+                        box.bottom <= l.height && box.back <= l.depth;
+    if (!inside) return false;
+    size_t at = static_cast<size_t>(box.front) * l.slicePitch;
+    if (const uint32_t block = bytesPerBlock(format_)) {
+        if (box.left % 4 || box.top % 4) return false;
+        at += static_cast<size_t>(box.top / 4) * l.pitch + static_cast<size_t>(box.left / 4) * block;
+    } else {
+        at += static_cast<size_t>(box.top) * l.pitch + static_cast<size_t>(box.left) * bytesPerTexel(format_);
+    }
+    *offset = at;
+    return true;
+}
+
 Result TextureLevels::lock(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) {
-    if (!out || level >= levels_.size() || levels_[level].locked) return Result::InvalidCall;
+    if (!out || level >= levels_.size()) return Result::InvalidCall;
+    LockedBox box;
+    Box b;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right < 0 || rect->bottom < 0) return Result::InvalidCall;
+        b = Box{static_cast<uint32_t>(rect->left),
+                static_cast<uint32_t>(rect->top),
+                static_cast<uint32_t>(rect->right),
+                static_cast<uint32_t>(rect->bottom),
+                0,
+                1};
+    }
+    Result r = lockBox(level, &box, rect ? &b : nullptr, flags);
+    if (r != Result::Ok) return r;
+    out->pitch = box.rowPitch;
+    out->bits = box.bits;
+    return Result::Ok;
+}
+
+Result TextureLevels::lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) {
+    if (!out || !storage_ || level >= levels_.size() || levels_[level].locked) return Result::InvalidCall;
     Level& l = levels_[level];
     size_t offset = 0;
-    if (rect) {
-        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
-                            rect->top < rect->bottom && static_cast<uint32_t>(rect->right) <= l.width &&
-                            static_cast<uint32_t>(rect->bottom) <= l.height;
-        if (!inside) return Result::InvalidCall;
-        if (const uint32_t block = bytesPerBlock(format_)) {
-            if (rect->left % 4 || rect->top % 4) return Result::InvalidCall;
-            offset = static_cast<size_t>(rect->top / 4) * l.pitch + static_cast<size_t>(rect->left / 4) * block;
-        } else {
-            offset = static_cast<size_t>(rect->top) * l.pitch +
-                     static_cast<size_t>(rect->left) * bytesPerTexel(format_);
-        }
-    }
+    if (box && !offsetOf(l, *box, &offset)) return Result::InvalidCall;
     l.locked = true;
     l.lockFlags = flags;
-    out->pitch = static_cast<int32_t>(l.pitch);
+    out->rowPitch = static_cast<int32_t>(l.pitch);
+    out->slicePitch = static_cast<int32_t>(l.slicePitch);
     out->bits = l.bytes.data() + offset;
     return Result::Ok;
 }

@@ -144,6 +144,8 @@ constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular 
 }
 namespace Address { constexpr uint32_t Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5; }
 namespace Filter { constexpr uint32_t None = 0, Point = 1, Linear = 2, Anisotropic = 3; }
+// Float constant registers (4 floats each) of each shader kind.
+constexpr uint32_t kShaderConstantRegisters = 256;
 
 // Flexible vertex format bits. The vertex holds, in this order: position,
 // normal, point size, diffuse colour, specular colour, texture-coordinate sets.
@@ -265,6 +267,21 @@ struct LockedRect {
     int32_t pitch = 0;  // bytes from one row to the next
     void* bits = nullptr;
 };
+
+// Half-open box of a volume: [left, right) × [top, bottom) × [front, back).
+struct Box {
+    uint32_t left = 0, top = 0, right = 0, bottom = 0, front = 0, back = 0;
+};
+
+struct LockedBox {
+    int32_t rowPitch = 0;    // bytes from one row to the next (one row of blocks for block formats)
+    int32_t slicePitch = 0;  // bytes from one slice to the next
+    void* bits = nullptr;
+};
+
+// Faces of a cube texture, in the order the faces are numbered.
+enum class CubeFace : uint32_t { PositiveX = 0, NegativeX = 1, PositiveY = 2, NegativeY = 3, PositiveZ = 4, NegativeZ = 5 };
+constexpr uint32_t kCubeFaces = 6;
 
 struct AdapterIdentifier {
     std::string driver;

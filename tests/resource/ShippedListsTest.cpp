@@ -3,8 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/RenderResourceHooks.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/resource/TextureResource.h"
+#include "tests/render/DeviceRenderer.h"
 #include "tests/resource/ResourceTestSupport.h"
 
 using kiln::ResourceManager;
@@ -17,6 +22,9 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     resourcetest::ScopedCwd cwd(runDir);
     ResourceManager::releaseInstance();
     ResourceManager& manager = ResourceManager::getInstance();
+    // Textures, shader programs and techniques are made on a null device.
+    rendertest::DeviceRenderer renderer;
+    kiln::installRenderResourceHooks();
 
     resourcetest::CapturedOutput out;
     std::string errors;
@@ -30,10 +38,20 @@ TEST(ShippedContent, ResourceListsLoadClean) {
         const kiln::Resource* resource = manager.getResource(id);
         EXPECT_TRUE(resource && resource->isLoaded()) << id;
     }
+    // The first texture is drawn at build time; the techniques take the fixed-function path.
+    const auto* gem = dynamic_cast<const kiln::TextureResource*>(manager.getResource("gem_texture"));
+    ASSERT_TRUE(gem && gem->texture());
+    EXPECT_EQ(gem->texture()->getWidth(), 128);
+    for (const char* id : {"ffp_technique", "base_shader_technique"}) {
+        const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
+        EXPECT_TRUE(t && t->technique()) << id;
+    }
     EXPECT_FLOAT_EQ(manager.getFloat("RESOURCES_WIDTH"), 1920.0f);
     EXPECT_FLOAT_EQ(manager.getFloat("RESOURCES_HEIGHT"), 1080.0f);
     EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
     EXPECT_EQ(out.count("Error!"), 0) << out.text();
     EXPECT_EQ(out.count("FAILED"), 0) << out.text();
     ResourceManager::releaseInstance();
+    kiln::deleteAllDeferred();
+    kiln::removeRenderResourceHooks();
 }
