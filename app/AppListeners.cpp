@@ -5,6 +5,9 @@
 #include "kiln/src/app/Text.h"
 #include "kiln/src/app/Timer.h"
 #include "platform/win32/System.h"
+#include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/Renderer.h"
 
 namespace {
 
@@ -94,18 +97,31 @@ void onFrame() {
         post(crossing);
     }
 
+    kiln::Renderer* renderer = device.getRenderer();
     if (h.updateScreens) h.updateScreens(dt);
-    if (h.clearScene) h.clearScene();
+    if (h.clearScene)
+        h.clearScene();
+    else if (renderer)
+        renderer->clear();
     if (h.drawScreens) h.drawScreens();
     flush();
-    if (h.clearDepth) h.clearDepth();
+    if (h.clearDepth)
+        h.clearDepth();
+    else if (renderer)
+        renderer->clearDepth();
     if (h.setOrthoScaled)
         h.setOrthoScaled(static_cast<float>(device.getWidth()), static_cast<float>(device.getHeight()), -1000.0f,
                          1000.0f, 1.0f);
+    else if (renderer)
+        renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
+                                 1000.0f, 1.0f);
     updateDebugOverlay(dt);
     if (g_markerFilePresent && h.enqueueBuildText) h.enqueueBuildText();
     flush();
-    if (h.processDeferredDeletes) h.processDeferredDeletes();
+    if (h.processDeferredDeletes)
+        h.processDeferredDeletes();
+    else
+        kiln::processDeferredDeletes();
 }
 
 void updateDebugOverlay(float /*dt*/) {
@@ -114,7 +130,9 @@ void updateDebugOverlay(float /*dt*/) {
     if (h.setOverlayParameter) {
         h.setOverlayParameter("param", kiln::utf8ToWide(kiln::formatString("%d", static_cast<int>(device.getFps()))));
         h.setOverlayParameter("qty",
-                              kiln::utf8ToWide(kiln::formatString("%d", h.qualityPercent ? h.qualityPercent() : 0)));
+                              kiln::utf8ToWide(kiln::formatString(
+                                  "%d", h.qualityPercent ? h.qualityPercent()
+                                                         : kiln::FeatureTable::getInstance().getQualityPercentage())));
         h.setOverlayParameter("rtn", kiln::utf8ToWide(kiln::formatString("%dx%d", static_cast<int>(device.getWidth()),
                                                                          static_cast<int>(device.getHeight()))));
     }

@@ -26,7 +26,8 @@ struct AppHooks {
     std::function<bool()> appInactive;  // the window lost the focus or the desktop is locked
     std::function<float()> pauseLevel;  // the pause overlay's level, 0..1
 
-    // Renderer and drawing.
+    // Renderer and drawing. Empty: the device manager's renderer does it
+    // (the flush waits for the draw queue) and the textures' deferred deletes run.
     std::function<void()> clearScene;  // camera, lights, clear colour and depth
     std::function<void(float dx, float dy, float dz)> flushDrawQueue;
     std::function<void()> clearDepth;
@@ -38,7 +39,7 @@ struct AppHooks {
     std::function<void(const char* name, const std::u16string& value)> setOverlayParameter;
     std::function<void()> enqueueDebugOverlay;
     std::function<void()> enqueueBuildText;
-    std::function<int()> qualityPercent;  // the feature table's quality
+    std::function<int()> qualityPercent;  // empty: the feature table's quality
 
     // Clock and sleep. Empty: the engine timer's milliseconds and a real sleep.
     std::function<uint64_t()> nowMs;

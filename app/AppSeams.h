@@ -60,7 +60,7 @@ struct AppSeams {
     std::function<void()> shutdownWidgets;
     std::function<void()> releaseDebugOverlay;
     std::function<void()> unloadZiggurat;
-    // Deletes the objects whose release was deferred (textures).
+    // Deletes the objects whose release was deferred (textures). Empty: the textures' own.
     std::function<void()> deleteAllDeferred;
     std::function<void()> destroyParticleManager;
     std::function<void()> deleteParticleDevice;

@@ -23,6 +23,10 @@
 #include "kiln/src/app/InstanceGuard.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/RenderResourceHooks.h"
+#include "kiln/src/render/ShaderProgram.h"
+#include "kiln/src/render/TextureRenderTargets.h"
 #include "kiln/src/render/Profiler.h"
 #include "kiln/src/render/RenderMath.h"
 #include "kiln/src/render/Renderer.h"
@@ -75,6 +79,7 @@ std::unique_ptr<kiln::ISoundHost> createSoundHost() {
 }
 
 void installDeviceHooks(kiln::DeviceManager& device) {
+    kiln::installSceneManagerTextureHooks();
     kiln::DeviceManagerHooks hooks = device.hooks();
     hooks.onWindowEvent = onWindowEvent;
     hooks.getText = [](const std::string& key) { return kiln::LocaleManager::getInstance().getText(key); };
@@ -183,6 +188,13 @@ RunResult runApplication() {
     if (!kiln::acquireSingleInstance()) return RunResult::SecondInstance;
 
     // The power-scheme service has no counterpart here (see onAppInitialised).
+    // Textures, shader programs and techniques of the lists are made by the renderer's loaders.
+    kiln::installRenderResourceHooks();
+    kiln::setTextureMemoryProblemHook([] {
+        CPlayerProfile* profile = CPlayerProfile::getInstance();
+        profile->problemWithMemory = true;
+        profile->Save();
+    });
     loadResourceLists();
     CQuestStore::getInstance().Load("game_quest_mod");
     CPuzzleStore::getInstance().Load("game_puzzle_mod");
@@ -336,7 +348,8 @@ void shutdownApplication() {
     call(seams.unloadZiggurat);
     kiln::SoundBank::releaseSharedBank();
     kiln::ResourceManager::releaseInstance();
-    call(seams.deleteAllDeferred);
+    callOr(seams.deleteAllDeferred, kiln::deleteAllDeferred);
+    kiln::clearShaderPrograms();
     call(seams.destroyParticleManager);
     // The renderer, then the sound manager (its worker stops and its output
     // closes), the listeners and the timer.
