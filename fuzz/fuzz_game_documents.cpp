@@ -11,7 +11,7 @@
 
 #include <json/json.h>
 
-#include "game/data/Documents.h"
+#include "fuzz/DocumentInput.h"
 #include "game/data/GameSettings.h"
 #include "game/data/Ranks.h"
 #include "game/data/StoryDialogs.h"
@@ -27,15 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find('\0');
-    const std::string xml = input.substr(0, split);
-    const std::string json = split == std::string::npos ? std::string() : input.substr(split + 1);
-
-    setDocumentProvider([&xml](const std::string&, std::string& text) {
-        text = xml;
-        return true;
-    });
+    DocumentInput input;
+    serveDocuments(data, size, input);
+    const std::string& json = input.json;
 
     CGameSettings* settings = CGameSettings::getInstance();
     settings->Clear();

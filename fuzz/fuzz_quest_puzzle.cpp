@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "game/data/Documents.h"
+#include "fuzz/DocumentInput.h"
 #include "game/data/PuzzleStore.h"
 #include "game/data/QuestStore.h"
 #include "kiln/src/app/Random.h"
@@ -29,15 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find('\0');
-    const std::string xml = input.substr(0, split);
-    const std::string json = split == std::string::npos ? std::string() : input.substr(split + 1);
-
-    setDocumentProvider([&xml](const std::string&, std::string& text) {
-        text = xml;
-        return true;
-    });
+    DocumentInput input;
+    serveDocuments(data, size, input);
+    const std::string& json = input.json;
     CQuestStore quest;
     CPuzzleStore puzzle;
     quest.Load("game_quest_mod");

@@ -3,7 +3,7 @@
 // and techniques (and the fuzz target and benchmark that need a device): the
 // render states go through RenderStates as the scene manager's do, the
 // capability answers are fields a test sets, and every setState and
-// setMaterialColors call is noted. It installs itself as the current
+// setMaterialColors call is noted. The other operations are the fake's. It installs itself as the current
 // renderer for its lifetime.
 //
 // Header-only and free of GoogleTest, so that fuzz/ and bench/ can use it.
@@ -15,16 +15,17 @@
 #include "kiln/src/render/RenderStates.h"
 #include "kiln/src/render/Renderer.h"
 #include "platform/d3d9/NullDevice.h"
+#include "tests/render/FakeRenderer.h"
 
 namespace rendertest {
 
-class DeviceRenderer : public kiln::Renderer {
+class DeviceRenderer : public FakeRenderer {
 public:
     // On a null device made from the script (shader versions in the script's
     // caps make the device take shader byte code).
     explicit DeviceRenderer(std::shared_ptr<d3d9::NullScript> script = std::make_shared<d3d9::NullScript>(),
                             int32_t renderKind = kiln::kRenderKindDirect3D9)
-        : Renderer(nullptr, renderKind), script_(std::move(script)) {
+        : FakeRenderer(renderKind), script_(std::move(script)) {
         // A plain device takes both pool rules (the extended one refuses the managed pool).
         script_->extended = false;
         d3d9::NullDirect3D d3d(script_);
@@ -37,7 +38,7 @@ public:
         start(owned_.get());
     }
     // On a device made elsewhere (not owned; it must outlive the renderer's use).
-    explicit DeviceRenderer(d3d9::Device* device) : Renderer(nullptr, kiln::kRenderKindDirect3D9) { start(device); }
+    explicit DeviceRenderer(d3d9::Device* device) : FakeRenderer(kiln::kRenderKindDirect3D9) { start(device); }
     ~DeviceRenderer() override {
         if (kiln::currentRenderer() == this) kiln::setCurrentRenderer(nullptr);
     }
@@ -56,38 +57,15 @@ public:
         bool operator==(const StateCall&) const = default;
     };
     std::vector<StateCall> stateCalls;
-    struct MaterialColors {
-        uint32_t ambient, diffuse, specular, emissive;
-        float power;
-    };
-    std::vector<MaterialColors> materialColors;
 
     d3d9::Device* getDevice() override { return device_; }
-    void clear() override {}
-    void prepareFrame() override {}
-    void clearBuffers() override {}
-    void clearDepth() override {}
-    void setOrtho(int, int, float, float) override { setOrthoFlag(true); }
-    void setOrthoScaled(int, int, float, float, float) override { setOrthoFlag(true); }
-    void applyCamera() override { setOrthoFlag(false); }
-    void present() override {}
-    void setRenderTarget(kiln::Texture*) override {}
-    void resetRenderTarget() override {}
-    void copyBackBuffer(kiln::Texture*) override {}
-    bool onApplicationInit() override { return true; }
-    void releaseDevice() override {}
-    bool renderFrame() override { return true; }
-    bool createDirect3D() override { return true; }
-    void resetDevice() override {}
     bool canAutoGenerateMipmaps() override { return autoMipmaps; }
     bool isDeviceEx() override { return deviceEx; }
     bool areShadersEnabled() override { return shadersEnabled; }
-    bool isPow2Only() override { return false; }
     void getMaxTextureSize(int* w, int* h) override {
         *w = maxTextureWidth;
         *h = maxTextureHeight;
     }
-    kiln::ViewportSize getViewport() override { return {}; }
     void setLinearFog(float start, float end, uint32_t color) override { states_.setLinearFog(start, end, color); }
     void setState(int type, int value) override {
         stateCalls.push_back({type, value});
@@ -96,7 +74,7 @@ public:
     int getState(int type) override { return states_.getState(type); }
     void setTextureAddressMode(int stage, int mode) override { states_.setTextureAddressMode(stage, mode); }
     void setMaterialColors(uint32_t a, uint32_t d, uint32_t s, uint32_t e, float p) override {
-        materialColors.push_back({a, d, s, e, p});
+        FakeRenderer::setMaterialColors(a, d, s, e, p);
         states_.setMaterialColors(a, d, s, e, p);
     }
     void getTransform(int kind, kiln::Matrix4* out) override {
@@ -105,31 +83,6 @@ public:
                                                                               : d3d9::TransformState::World;
         if (device_ && out) *out = kiln::Matrix4::fromDevice(device_->getTransform(state));
     }
-    void pushMatrix() override {}
-    void popMatrix() override {}
-    void translate(float, float, float) override {}
-    void rotate(float, float, float, float) override {}
-    void loadIdentity() override {}
-    void scale(float, float, float) override {}
-    void SetMatrix(int, const kiln::Matrix4*) override {}
-    void MultiplyMatrix(int, const kiln::Matrix4*) override {}
-    void setupLights(kiln::Lights*) override {}
-    void setupCamera(kiln::Camera*) override {}
-    bool createVertexBuffer(uint32_t, uint32_t, uint32_t, int, std::unique_ptr<d3d9::VertexBuffer>*) override {
-        return false;
-    }
-    bool createIndexBuffer(uint32_t, uint32_t, int, int, std::unique_ptr<d3d9::IndexBuffer>*) override { return false; }
-    kiln::Vector3 projectPoint(const kiln::Vector3& p) override { return p; }
-    void drawBillboard(const kiln::Vector3&, const kiln::Matrix4*, float) override {}
-    void drawQuad(float, float) override {}
-    void drawBox(float, float, float, kiln::Texture*) override {}
-    void drawUserPrimitives(const kiln::Matrix4*, const kiln::DrawAttributes*, const kiln::Material*, int, const void*,
-                            int, int, const void*, bool, int) override {}
-    void drawGeometry(const kiln::Matrix4*, const kiln::DrawAttributes*, const kiln::Material*, kiln::Geometry*,
-                      int) override {}
-    float gpuTest(const std::function<void(float, float)>&) override { return 0; }
-    float cpuTest() override { return 0; }
-    float ramTest() override { return 0; }
 
 private:
     void start(d3d9::Device* device) {
