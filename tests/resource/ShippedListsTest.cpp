@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/Picture.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
@@ -25,6 +27,7 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     // Textures, shader programs and techniques are made on a null device.
     rendertest::DeviceRenderer renderer;
     kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
 
     resourcetest::CapturedOutput out;
     std::string errors;
@@ -54,4 +57,5 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     ResourceManager::releaseInstance();
     kiln::deleteAllDeferred();
     kiln::removeRenderResourceHooks();
+    kiln::removeGraphicsResourceHooks();
 }
