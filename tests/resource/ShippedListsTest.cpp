@@ -10,6 +10,7 @@
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/TextureResource.h"
 #include "tests/render/DeviceRenderer.h"
 #include "tests/resource/ResourceTestSupport.h"
@@ -45,6 +46,18 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     const auto* gem = dynamic_cast<const kiln::TextureResource*>(manager.getResource("gem_texture"));
     ASSERT_TRUE(gem && gem->texture());
     EXPECT_EQ(gem->texture()->getWidth(), 128);
+    // The colour chips: one sheet, a picture of each colour cut from it.
+    auto* chips = dynamic_cast<kiln::TextureAtlasResource*>(manager.getResource("chips_jewels_atlas"));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->pictures().size(), 7u);
+    for (const char* name :
+         {"red.png", "blue.png", "green.png", "orange.png", "purple.png", "yellow.png", "white.png"}) {
+        kiln::Picture* picture = chips->getPicture(name);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->getTextureName(), "chips_jewels_texture");
+        EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << name;
+        EXPECT_NE(picture->getTexture(), nullptr) << name;
+    }
     for (const char* id : {"ffp_technique", "base_shader_technique"}) {
         const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
         EXPECT_TRUE(t && t->technique()) << id;
