@@ -66,8 +66,8 @@ public:
     std::vector<RecordedDraw> draws;
     // Like the scene manager: nothing is drawn while the technique stack is empty.
     void drawUserPrimitives(const kiln::Matrix4* world, const kiln::DrawAttributes* attributes,
-                            const kiln::Material* material, int kind, const void* vertices, int stride,
-                            int vertexCount, const void*, bool, int indexCount) override {
+                            const kiln::Material* material, int kind, const void* vertices, int stride, int vertexCount,
+                            const void*, bool, int indexCount) override {
         if (!getTechnique()) return;
         RecordedDraw d;
         d.technique = getTechnique();

@@ -61,16 +61,71 @@ TEST_F(PictureFixture, VerticesFollowSizeMarginsVisibleAreaAndTexturePadding) {
         float u[2], v[2];
     };
     const Case cases[] = {
-        {"odd size, no margins: truncated corners", 256, 128, 0, 0, 101, 51, 0, {0, 0, 1, 1},
-         {-50, 51}, {-25, 26}, {-0.5f / 256, 1 - 0.5f / 256}, {-0.5f / 128, 1 - 0.5f / 128}},
-        {"odd size with a margin: exact corners", 256, 128, 0, 0, 101, 51, 1, {0, 0, 1, 1},
-         {-50.5f, 50.5f}, {-25.5f, 25.5f}, {-0.5f / 256, 1 - 0.5f / 256}, {-0.5f / 128, 1 - 0.5f / 128}},
-        {"left half visible", 200, 100, 0, 0, 0, 0, 0, {0, 0, 0.5f, 1},
-         {-100, 0}, {-50, 50}, {-0.5f / 200, 0.5f - 0.5f / 200}, {-0.5f / 100, 1 - 0.5f / 100}},
-        {"bottom-right quarter visible", 200, 100, 0, 0, 0, 0, 0, {0.5f, 0.5f, 1, 1},
-         {0, 100}, {0, 50}, {0.5f - 0.5f / 200, 1 - 0.5f / 200}, {0.5f - 0.5f / 100, 1 - 0.5f / 100}},
-        {"padded to powers of two", 300, 200, 212, 56, 0, 0, 0, {0, 0, 1, 1},
-         {-150, 150}, {-100, 100}, {-0.5f / 300, 300.0f / 512 - 0.5f / 300}, {-0.5f / 200, 200.0f / 256 - 0.5f / 200}},
+        {"odd size, no margins: truncated corners",
+         256,
+         128,
+         0,
+         0,
+         101,
+         51,
+         0,
+         {0, 0, 1, 1},
+         {-50, 51},
+         {-25, 26},
+         {-0.5f / 256, 1 - 0.5f / 256},
+         {-0.5f / 128, 1 - 0.5f / 128}},
+        {"odd size with a margin: exact corners",
+         256,
+         128,
+         0,
+         0,
+         101,
+         51,
+         1,
+         {0, 0, 1, 1},
+         {-50.5f, 50.5f},
+         {-25.5f, 25.5f},
+         {-0.5f / 256, 1 - 0.5f / 256},
+         {-0.5f / 128, 1 - 0.5f / 128}},
+        {"left half visible",
+         200,
+         100,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {0, 0, 0.5f, 1},
+         {-100, 0},
+         {-50, 50},
+         {-0.5f / 200, 0.5f - 0.5f / 200},
+         {-0.5f / 100, 1 - 0.5f / 100}},
+        {"bottom-right quarter visible",
+         200,
+         100,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {0.5f, 0.5f, 1, 1},
+         {0, 100},
+         {0, 50},
+         {0.5f - 0.5f / 200, 1 - 0.5f / 200},
+         {0.5f - 0.5f / 100, 1 - 0.5f / 100}},
+        {"padded to powers of two",
+         300,
+         200,
+         212,
+         56,
+         0,
+         0,
+         0,
+         {0, 0, 1, 1},
+         {-150, 150},
+         {-100, 100},
+         {-0.5f / 300, 300.0f / 512 - 0.5f / 300},
+         {-0.5f / 200, 200.0f / 256 - 0.5f / 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,9 +182,7 @@ TEST_F(PictureFixture, DrawsThroughTheFixedFunctionTechniqueWithItsBlendAndMargi
     EXPECT_FLOAT_EQ(d.world.m[12], 100 + 0.5f * (10 - 2) * 0.5f);
     EXPECT_FLOAT_EQ(d.world.m[13], 50 + 0.5f * (4 - 0) * 0.5f);
     EXPECT_FLOAT_EQ(d.vertex<TexturedVertex>(0).x, -16.0f);  // 64 pixels at scale 0.5
-    const struct {
-        int blend, alphaRef, depthWrite;
-    } expected[] = {{1, 0, 0}, {2, 0, 0}, {5, 1, 1}};
+    const struct { int blend, alphaRef, depthWrite; } expected[] = {{1, 0, 0}, {2, 0, 0}, {5, 1, 1}};
     for (size_t i = 0; i < 3; ++i) {
         const kiln::DrawAttributes& a = renderer.draws[i].attributes;
         EXPECT_EQ(a[kiln::kAttrBlend].value, expected[i].blend) << i;

@@ -70,8 +70,9 @@ void flushPass(Pass& pass, float dx, float dy, float dz) {
     std::vector<float>& keys = useShared ? g_keys : localKeys;
     keys.resize(drawing.entries.size());
     for (size_t i = 0; i < drawing.entries.size(); ++i) keys[i] = sortKey(drawing.entries[i], dx, dy, dz);
-    std::stable_sort(drawing.order.begin(), drawing.order.end(),
-                     [&keys](int32_t a, int32_t b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
+    std::stable_sort(drawing.order.begin(), drawing.order.end(), [&keys](int32_t a, int32_t b) {
+        return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)];
+    });
 
     for (const int32_t index : drawing.order) {
         const QueueEntry& e = drawing.entries[static_cast<size_t>(index)];
@@ -87,7 +88,9 @@ void flushPass(Pass& pass, float dx, float dy, float dz) {
 
 }  // namespace
 
-GraphicObject::GraphicObject() { liveSet().insert(this); }
+GraphicObject::GraphicObject() {
+    liveSet().insert(this);
+}
 
 GraphicObject::~GraphicObject() = default;
 
@@ -97,7 +100,9 @@ void GraphicObject::release() {
     delete this;
 }
 
-void GraphicObject::enqueue(const Matrix4& world) { enqueueToDrawQueue(0.0f, 0.0f, 0.0f, world, this); }
+void GraphicObject::enqueue(const Matrix4& world) {
+    enqueueToDrawQueue(0.0f, 0.0f, 0.0f, world, this);
+}
 
 void GraphicObject::setDrawState(const GraphicDrawState& s) {
     time = s.time;
@@ -113,10 +118,18 @@ float GraphicObject::getScreenScale() const {
     const DeviceManager& dm = DeviceManager::getInstance();
     float factor;
     switch (scaleMode) {
-        case 1: factor = dm.getScaleY(); break;
-        case 2: factor = dm.getScaleX(); break;
-        case 3: factor = (dm.getScaleY() + dm.getScale()) * 0.5f; break;
-        default: factor = dm.getScale(); break;
+        case 1:
+            factor = dm.getScaleY();
+            break;
+        case 2:
+            factor = dm.getScaleX();
+            break;
+        case 3:
+            factor = (dm.getScaleY() + dm.getScale()) * 0.5f;
+            break;
+        default:
+            factor = dm.getScale();
+            break;
     }
     return factor * scale;
 }
@@ -128,7 +141,9 @@ void GraphicObject::invalidateAll() {
         if (liveSet().count(object)) object->invalidate();
 }
 
-size_t GraphicObject::liveCount() { return liveSet().size(); }
+size_t GraphicObject::liveCount() {
+    return liveSet().size();
+}
 
 bool GraphicObject::isLive(const GraphicObject* object) {
     return liveSet().count(const_cast<GraphicObject*>(object)) != 0;
@@ -159,6 +174,8 @@ void clearDrawQueue() {
     }
 }
 
-size_t drawQueueSize() { return g_passes[0].entries.size() + g_passes[1].entries.size(); }
+size_t drawQueueSize() {
+    return g_passes[0].entries.size() + g_passes[1].entries.size();
+}
 
 }  // namespace kiln

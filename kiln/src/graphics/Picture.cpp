@@ -153,7 +153,12 @@ Texture* findTextureResource(const std::string& id) {
 
 Picture::Picture(std::string name, float u1_, float v1_, float u2_, float v2_, float pixelWidth_, float pixelHeight_,
                  int scaleMode_)
-    : u1(u1_), u2(u2_), v1(v1_), v2(v2_), pixelWidth(pixelWidth_), pixelHeight(pixelHeight_),
+    : u1(u1_),
+      u2(u2_),
+      v1(v1_),
+      v2(v2_),
+      pixelWidth(pixelWidth_),
+      pixelHeight(pixelHeight_),
       textureName(std::move(name)) {
     color = 0xFFFFFFFF;
     scaleMode = scaleMode_;
@@ -167,7 +172,9 @@ Picture* Picture::PictureFromTexture(Texture* texture, float u1, float v1, float
     return picture;
 }
 
-Texture* Picture::getTexture() const { return texture ? texture : findTextureResource(textureName); }
+Texture* Picture::getTexture() const {
+    return texture ? texture : findTextureResource(textureName);
+}
 
 std::string Picture::getTextureName() const {
     if (!textureName.empty() || !texture) return textureName;
@@ -185,7 +192,8 @@ void Picture::resolvePixelSize() {
     const Texture* t = getTexture();
     if (!t) return;
     if (pixelWidth == 0.0f)
-        pixelWidth = std::fabs(u2 - u1) * static_cast<float>(static_cast<unsigned>(t->scale * static_cast<float>(t->width)));
+        pixelWidth =
+            std::fabs(u2 - u1) * static_cast<float>(static_cast<unsigned>(t->scale * static_cast<float>(t->width)));
     if (pixelHeight == 0.0f)
         pixelHeight =
             std::fabs(v2 - v1) * static_cast<float>(static_cast<unsigned>(t->scale * static_cast<float>(t->height)));
@@ -322,8 +330,8 @@ void PictureOfDoubleTexture::rebuild() {
     const QuadEdges p = visiblePositions(x0, y0, w, h, visibleLeft, visibleRight, visibleTop, visibleBottom);
     const QuadEdges t1 =
         visibleTexCoords(u1, u2, v1, v2, visibleLeft, visibleRight, visibleTop, visibleBottom, f1.hu, f1.hv);
-    const QuadEdges t2 = visibleTexCoords(secondU1, secondU2, secondV1, secondV2, secondVisibleLeft,
-                                          secondVisibleRight, secondVisibleTop, secondVisibleBottom, f2.hu, f2.hv);
+    const QuadEdges t2 = visibleTexCoords(secondU1, secondU2, secondV1, secondV2, secondVisibleLeft, secondVisibleRight,
+                                          secondVisibleTop, secondVisibleBottom, f2.hu, f2.hv);
     placeCorners(doubleVertices, p, color);
     const float us[4] = {t1.left, t1.right, t1.right, t1.left}, vs[4] = {t1.top, t1.top, t1.bottom, t1.bottom};
     const float us2[4] = {t2.left, t2.right, t2.right, t2.left}, vs2[4] = {t2.top, t2.top, t2.bottom, t2.bottom};
@@ -334,8 +342,8 @@ void PictureOfDoubleTexture::rebuild() {
         doubleVertices[i].v2 = vs2[i];
     }
     const auto& d = doubleVertices;
-    const bool outside = (d[0].u2 > 1 || d[0].v2 > 1) || (d[1].u2 < 0 || d[1].v2 > 1) ||
-                         (d[2].u2 < 0 || d[2].v2 < 0) || (d[3].u2 > 1 || d[3].v2 < 0);
+    const bool outside = (d[0].u2 > 1 || d[0].v2 > 1) || (d[1].u2 < 0 || d[1].v2 > 1) || (d[2].u2 < 0 || d[2].v2 < 0) ||
+                         (d[3].u2 > 1 || d[3].v2 < 0);
     overlaps = outside ? 0 : 1;
     builtColor_ = color;
 }
@@ -378,7 +386,8 @@ void PictureWithOutTechnique::rebuild() {
     sharedAttributes(kAttrTexCoord1, 1, g_plainPictureAttributes, g_plainPictureFilled);
     material.reset();
     material.textures[kSlotDiffuse] = texture;
-    if (pixelWidth == 0.0f) pixelWidth = std::fabs(u2 - u1) * static_cast<float>(static_cast<unsigned>(texture->getWidth()));
+    if (pixelWidth == 0.0f)
+        pixelWidth = std::fabs(u2 - u1) * static_cast<float>(static_cast<unsigned>(texture->getWidth()));
     if (pixelHeight == 0.0f)
         pixelHeight = std::fabs(v2 - v1) * static_cast<float>(static_cast<unsigned>(texture->getHeight()));
 

@@ -47,7 +47,13 @@ struct ColorVertex {
 };
 
 // Blend values of draw attribute entry 5.
-enum PictureBlend : int32_t { kBlendNormal = 1, kBlendAdditive = 2, kBlendAlpha = 3, kBlendModulate = 4, kBlendSubtractive = 5 };
+enum PictureBlend : int32_t {
+    kBlendNormal = 1,
+    kBlendAdditive = 2,
+    kBlendAlpha = 3,
+    kBlendModulate = 4,
+    kBlendSubtractive = 5
+};
 
 // The texture held by the texture resource of that id (loaded at once when
 // it was not), or null when the id names no texture resource or it has none.
