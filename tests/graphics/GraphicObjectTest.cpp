@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -125,6 +126,27 @@ TEST_F(DrawQueueTest, FartherAlongTheDirectionDrawsFirstAndTiesKeepFilingOrder) 
     kiln::flushDrawQueue(1, 0, 0);
     EXPECT_EQ(order(journal), (std::vector<int>{2, 1, 0}));
     for (Probe* p : probes) p->release();
+}
+
+TEST_F(DrawQueueTest, LongQueuesSortLikeAStableSortOnDepth) {
+    // Enough entries for the merge passes, few depths so that ties abound.
+    auto* p = new Probe(1, journal);
+    std::vector<int> filed;
+    std::vector<float> depth;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        depth.push_back(static_cast<float>((seed >> 16) % 7));
+        filed.push_back(i);
+        p->time = static_cast<float>(i);
+        p->enqueue(at(0, 0, depth.back()));
+    }
+    std::stable_sort(filed.begin(), filed.end(), [&](int a, int b) { return -depth[a] > -depth[b]; });
+    kiln::flushDrawQueue(0, 0, -1);
+    ASSERT_EQ(journal.draws.size(), filed.size());
+    for (size_t i = 0; i < filed.size(); ++i) ASSERT_EQ(journal.draws[i].time, static_cast<float>(filed[i])) << i;
+    EXPECT_EQ(p->getRefCount(), 1);
+    p->release();
 }
 
 TEST_F(DrawQueueTest, AnObjectReleasedWhileFiledLivesUntilItsLastDraw) {

@@ -41,6 +41,31 @@ Pass g_passes[2];
 Pass g_drawing;
 bool g_drawingInUse = false;
 std::vector<float> g_keys;
+std::vector<int32_t> g_sortBuffer;
+
+// Stable merge sort of entry indices, greater key first; `buffer` holds
+// (n + 1) / 2 indices, so sorting allocates nothing.
+void sortByDepth(int32_t* order, size_t n, int32_t* buffer, const float* keys) {
+    auto key = [keys](int32_t index) { return keys[static_cast<size_t>(index)]; };
+    if (n < 2) return;
+    if (n <= 16) {
+        for (size_t i = 1; i < n; ++i) {
+            const int32_t moving = order[i];
+            size_t j = i;
+            for (; j > 0 && key(order[j - 1]) < key(moving); --j) order[j] = order[j - 1];
+            order[j] = moving;
+        }
+        return;
+    }
+    const size_t half = (n + 1) / 2;
+    sortByDepth(order, half, buffer, keys);
+    sortByDepth(order + half, n - half, buffer, keys);
+    std::copy(order, order + half, buffer);
+    size_t l = 0, r = half, out = 0;
+    // The right run's entry goes first only when its key is greater: ties keep filing order.
+    while (l < half && r < n) order[out++] = key(order[r]) > key(buffer[l]) ? order[r++] : buffer[l++];
+    while (l < half) order[out++] = buffer[l++];
+}
 
 float sortKey(const QueueEntry& e, float dx, float dy, float dz) {
     const float* m = e.matrix.m;
@@ -70,9 +95,10 @@ void flushPass(Pass& pass, float dx, float dy, float dz) {
     std::vector<float>& keys = useShared ? g_keys : localKeys;
     keys.resize(drawing.entries.size());
     for (size_t i = 0; i < drawing.entries.size(); ++i) keys[i] = sortKey(drawing.entries[i], dx, dy, dz);
-    std::stable_sort(drawing.order.begin(), drawing.order.end(), [&keys](int32_t a, int32_t b) {
-        return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)];
-    });
+    std::vector<int32_t> localBuffer;
+    std::vector<int32_t>& buffer = useShared ? g_sortBuffer : localBuffer;
+    buffer.resize((drawing.order.size() + 1) / 2);
+    sortByDepth(drawing.order.data(), drawing.order.size(), buffer.data(), keys.data());
 
     for (const int32_t index : drawing.order) {
         const QueueEntry& e = drawing.entries[static_cast<size_t>(index)];
