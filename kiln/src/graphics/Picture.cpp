@@ -286,7 +286,7 @@ void Picture::draw(const Matrix4& world) {
 
 // ---- PictureOfDoubleTexture --------------------------------------------------------
 
-PictureOfDoubleTexture::PictureOfDoubleTexture(Picture& first)
+PictureOfDoubleTexture::PictureOfDoubleTexture(const Picture& first)
     : Picture(first.getTextureName(), first.u1, first.v1, first.u2, first.v2, first.pixelWidth, first.pixelHeight,
               first.scaleMode) {}
 

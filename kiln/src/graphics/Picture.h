@@ -124,7 +124,7 @@ private:
 class PictureOfDoubleTexture : public Picture {
 public:
     // Takes the first picture's texture name, rectangle, pixel size and scale mode.
-    explicit PictureOfDoubleTexture(Picture& first);
+    explicit PictureOfDoubleTexture(const Picture& first);
 
     // Nothing when the window of the second picture lies wholly outside its texture.
     void draw(const Matrix4& world) override;
