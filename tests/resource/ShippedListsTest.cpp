@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/Picture.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/TextureResource.h"
 #include "tests/render/DeviceRenderer.h"
 #include "tests/resource/ResourceTestSupport.h"
@@ -25,6 +28,7 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     // Textures, shader programs and techniques are made on a null device.
     rendertest::DeviceRenderer renderer;
     kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
 
     resourcetest::CapturedOutput out;
     std::string errors;
@@ -42,6 +46,18 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     const auto* gem = dynamic_cast<const kiln::TextureResource*>(manager.getResource("gem_texture"));
     ASSERT_TRUE(gem && gem->texture());
     EXPECT_EQ(gem->texture()->getWidth(), 128);
+    // The colour chips: one sheet, a picture of each colour cut from it.
+    auto* chips = dynamic_cast<kiln::TextureAtlasResource*>(manager.getResource("chips_jewels_atlas"));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->pictures().size(), 7u);
+    for (const char* name :
+         {"red.png", "blue.png", "green.png", "orange.png", "purple.png", "yellow.png", "white.png"}) {
+        kiln::Picture* picture = chips->getPicture(name);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->getTextureName(), "chips_jewels_texture");
+        EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << name;
+        EXPECT_NE(picture->getTexture(), nullptr) << name;
+    }
     for (const char* id : {"ffp_technique", "base_shader_technique"}) {
         const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
         EXPECT_TRUE(t && t->technique()) << id;
@@ -54,4 +70,5 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     ResourceManager::releaseInstance();
     kiln::deleteAllDeferred();
     kiln::removeRenderResourceHooks();
+    kiln::removeGraphicsResourceHooks();
 }

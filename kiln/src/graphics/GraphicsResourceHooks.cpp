@@ -1,0 +1,41 @@
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/DirectX9SceneManagerHooks.h"
+#include "kiln/src/resource/ResourceHooks.h"
+
+namespace kiln {
+
+namespace {
+
+class PictureHooks final : public PictureFactory {
+public:
+    Picture* createPicture(const std::string& textureName, float u1, float v1, float u2, float v2, float pixelWidth,
+                           float pixelHeight, int scaleMode) override {
+        return new Picture(textureName, u1, v1, u2, v2, pixelWidth, pixelHeight, scaleMode);
+    }
+    void setMargins(Picture& picture, float left, float top, float right, float bottom) override {
+        picture.setMargins(left, top, right, bottom);
+    }
+    void invalidate(Picture& picture) override { picture.invalidate(); }
+    void release(Picture* picture) override {
+        if (picture) picture->release();
+    }
+};
+
+PictureHooks g_pictures;
+
+}  // namespace
+
+void installGraphicsResourceHooks() {
+    resourceHooks().pictures = &g_pictures;
+    sceneManagerHooks().invalidateGraphicObjects = &GraphicObject::invalidateAll;
+}
+
+void removeGraphicsResourceHooks() {
+    if (resourceHooks().pictures == &g_pictures) resourceHooks().pictures = nullptr;
+    sceneManagerHooks().invalidateGraphicObjects = nullptr;
+}
+
+}  // namespace kiln

@@ -1,0 +1,18 @@
+#pragma once
+// The graphics layer's side of the resource kinds "picture" and
+// "texture_atlas" (the PictureFactory of ResourceHooks.h), and of the device
+// reset (every graphic object rebuilds its vertices).
+//
+// The start-up calls installGraphicsResourceHooks() once, after the resource
+// manager exists and before the first resource list is read, and sets
+// AppHooks::flushDrawQueue to kiln::flushDrawQueue (GraphicObject.h).
+
+namespace kiln {
+
+// Installs the picture factory in resourceHooks() and
+// GraphicObject::invalidateAll as the scene manager's invalidateGraphicObjects.
+void installGraphicsResourceHooks();
+// Takes them out again (shutdown, tests).
+void removeGraphicsResourceHooks();
+
+}  // namespace kiln
