@@ -6,6 +6,7 @@
 #include "kiln/src/app/Timer.h"
 #include "platform/win32/System.h"
 #include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Renderer.h"
 
@@ -22,7 +23,10 @@ void post(const InputEvent& event) {
 }
 
 void flush() {
-    if (appHooks().flushDrawQueue) appHooks().flushDrawQueue(0.0f, 0.0f, -1.0f);
+    if (appHooks().flushDrawQueue)
+        appHooks().flushDrawQueue(0.0f, 0.0f, -1.0f);
+    else
+        kiln::flushDrawQueue(0.0f, 0.0f, -1.0f);
 }
 
 }  // namespace

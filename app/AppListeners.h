@@ -26,8 +26,8 @@ struct AppHooks {
     std::function<bool()> appInactive;  // the window lost the focus or the desktop is locked
     std::function<float()> pauseLevel;  // the pause overlay's level, 0..1
 
-    // Renderer and drawing. Empty: the device manager's renderer does it
-    // (the flush waits for the draw queue) and the textures' deferred deletes run.
+    // Renderer and drawing. Empty: the device manager's renderer clears and
+    // projects, the draw queue is flushed and the textures' deferred deletes run.
     std::function<void()> clearScene;  // camera, lights, clear colour and depth
     std::function<void(float dx, float dy, float dz)> flushDrawQueue;
     std::function<void()> clearDepth;

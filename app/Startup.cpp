@@ -22,6 +22,7 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/InstanceGuard.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
@@ -188,8 +189,10 @@ RunResult runApplication() {
     if (!kiln::acquireSingleInstance()) return RunResult::SecondInstance;
 
     // The power-scheme service has no counterpart here (see onAppInitialised).
-    // Textures, shader programs and techniques of the lists are made by the renderer's loaders.
+    // Textures, shader programs, techniques and pictures of the lists are
+    // made by the renderer's and the graphics layer's loaders.
     kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
     kiln::setTextureMemoryProblemHook([] {
         CPlayerProfile* profile = CPlayerProfile::getInstance();
         profile->problemWithMemory = true;
