@@ -22,6 +22,7 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/InstanceGuard.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/render/DirectX9Texture.h"
@@ -350,7 +351,11 @@ void shutdownApplication() {
     call(seams.releaseDebugOverlay);
     call(seams.unloadZiggurat);
     kiln::SoundBank::releaseSharedBank();
+    // Nothing is drawn any more: queued entries let go of their objects
+    // before the resources that own them go.
+    kiln::clearDrawQueue();
     kiln::ResourceManager::releaseInstance();
+    kiln::removeGraphicsResourceHooks();
     callOr(seams.deleteAllDeferred, kiln::deleteAllDeferred);
     kiln::clearShaderPrograms();
     call(seams.destroyParticleManager);
