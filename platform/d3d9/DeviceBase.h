@@ -209,4 +209,41 @@ private:
     uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
 };
 
+// What a device's vertex and index buffers share: their bytes in system
+// memory, usage and pool, and the link to the device that made them.
+// `Interface` is VertexBuffer or IndexBuffer, `Layout` the type of what
+// tells the vertices or indices apart (the FVF code or the index format).
+// A device that keeps a copy elsewhere receives each written range through
+// `written` at unlock.
+template <typename Interface, typename Layout>
+class DeviceBuffer : public Interface, public LinkedResource {
+public:
+    DeviceBuffer(std::shared_ptr<DeviceLink> link, uint32_t length, uint32_t usage, Layout layout, Pool pool)
+        : LinkedResource(std::move(link)), bytes_(length), usage_(usage), layout_(layout), pool_(pool) {}
+    ~DeviceBuffer() override { unlink(static_cast<const Interface*>(this)); }
+    uint32_t length() const override { return bytes_.length(); }
+    uint32_t usage() const override { return usage_; }
+    Pool pool() const override { return pool_; }
+    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+        return bytes_.lock(offset, size, data, flags);
+    }
+    Result unlock() override {
+        uint32_t offset, size, flags;
+        const Result r = bytes_.unlock(&offset, &size, &flags);
+        if (r == Result::Ok) written(offset, size, flags);
+        return r;
+    }
+    const BufferBytes& bytes() const { return bytes_; }
+
+protected:
+    virtual void written(uint32_t /*offset*/, uint32_t /*size*/, uint32_t /*flags*/) {}
+    Layout layout() const { return layout_; }
+
+private:
+    BufferBytes bytes_;
+    uint32_t usage_;
+    Layout layout_;
+    Pool pool_;
+};
+
 }  // namespace d3d9

@@ -1109,7 +1109,7 @@ Result GlDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     const int64_t first = static_cast<int64_t>(baseVertex) + minIndex;
     const int64_t end = static_cast<int64_t>(streamOffset_) + (first + vertexCount) * streamStride_;
     if (first < 0 || end > static_cast<int64_t>(streamBuffer_->length())) return Result::InvalidCall;
-    if (!indicesWithin(ib->bytes() + static_cast<size_t>(startIndex) * indexSize, wide, count, minIndex, vertexCount))
+    if (!indicesWithin(ib->bytes().data() + static_cast<size_t>(startIndex) * indexSize, wide, count, minIndex, vertexCount))
         return Result::InvalidCall;
     VertexLayout layout;
     Result r = prepareDraw(type, primitiveCount, streamStride_, &layout);

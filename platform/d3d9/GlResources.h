@@ -23,74 +23,40 @@ void uploadRange(const GlFunctions& gl, GLuint id, const uint8_t* bytes, uint32_
 // A GL buffer holding the bytes.
 GLuint makeBuffer(const GlFunctions& gl, const BufferBytes& bytes);
 
-class GlVertexBuffer final : public VertexBuffer, public LinkedResource {
+// A buffer whose bytes also live in a GL buffer object, updated at unlock.
+template <typename Interface, typename Layout>
+class GlBuffer : public DeviceBuffer<Interface, Layout> {
 public:
-    GlVertexBuffer(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t length, uint32_t usage,
-                   uint32_t fvf, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool) {
-        id_ = makeBuffer(*gl_, bytes_);
+    GlBuffer(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t length, uint32_t usage, Layout layout,
+             Pool pool)
+        : DeviceBuffer<Interface, Layout>(std::move(link), length, usage, layout, pool), gl_(gl) {
+        id_ = makeBuffer(*gl_, this->bytes());
     }
-    ~GlVertexBuffer() override {
-        unlink(static_cast<const VertexBuffer*>(this));
-        if (device()) gl_->DeleteBuffers(1, &id_);
-    }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    uint32_t fvf() const override { return fvf_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        Result r = bytes_.unlock(&offset, &size, &flags);
-        if (r == Result::Ok && device()) uploadRange(*gl_, id_, bytes_.data(), bytes_.length(), offset, size, flags);
-        return r;
+    ~GlBuffer() override {
+        if (this->device()) gl_->DeleteBuffers(1, &id_);
     }
     GLuint id() const { return id_; }
 
+protected:
+    void written(uint32_t offset, uint32_t size, uint32_t flags) override {
+        if (this->device()) uploadRange(*gl_, id_, this->bytes().data(), this->bytes().length(), offset, size, flags);
+    }
+
 private:
     const GlFunctions* gl_;
-    BufferBytes bytes_;
-    uint32_t usage_, fvf_;
-    Pool pool_;
     GLuint id_ = 0;
 };
 
-class GlIndexBuffer final : public IndexBuffer, public LinkedResource {
+class GlVertexBuffer final : public GlBuffer<VertexBuffer, uint32_t> {
 public:
-    GlIndexBuffer(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t length, uint32_t usage,
-                  Format format, Pool pool)
-        : LinkedResource(std::move(link)), gl_(gl), bytes_(length), usage_(usage), format_(format), pool_(pool) {
-        id_ = makeBuffer(*gl_, bytes_);
-    }
-    ~GlIndexBuffer() override {
-        unlink(static_cast<const IndexBuffer*>(this));
-        if (device()) gl_->DeleteBuffers(1, &id_);
-    }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        Result r = bytes_.unlock(&offset, &size, &flags);
-        if (r == Result::Ok && device()) uploadRange(*gl_, id_, bytes_.data(), bytes_.length(), offset, size, flags);
-        return r;
-    }
-    GLuint id() const { return id_; }
-    const uint8_t* bytes() const { return bytes_.data(); }
+    using GlBuffer::GlBuffer;
+    uint32_t fvf() const override { return layout(); }
+};
 
-private:
-    const GlFunctions* gl_;
-    BufferBytes bytes_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
-    GLuint id_ = 0;
+class GlIndexBuffer final : public GlBuffer<IndexBuffer, Format> {
+public:
+    using GlBuffer::GlBuffer;
+    Format format() const override { return layout(); }
 };
 
 // How a texture's texels reach GL: 32-bit texels as BGRA bytes; block

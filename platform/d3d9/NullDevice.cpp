@@ -23,53 +23,16 @@ const char* primitiveName(PrimitiveType t) {
     return "?";
 }
 
-class NullVertexBuffer final : public VertexBuffer, LinkedResource {
+class NullVertexBuffer final : public DeviceBuffer<VertexBuffer, uint32_t> {
 public:
-    NullVertexBuffer(std::shared_ptr<DeviceLink> link, uint32_t length, uint32_t usage, uint32_t fvf, Pool pool)
-        : LinkedResource(std::move(link)), bytes_(length), usage_(usage), fvf_(fvf), pool_(pool) {}
-    ~NullVertexBuffer() override { unlink(static_cast<const VertexBuffer*>(this)); }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    uint32_t fvf() const override { return fvf_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        return bytes_.unlock(&offset, &size, &flags);
-    }
-    const BufferBytes& bytes() const { return bytes_; }
-
-private:
-    BufferBytes bytes_;
-    uint32_t usage_, fvf_;
-    Pool pool_;
+    using DeviceBuffer::DeviceBuffer;
+    uint32_t fvf() const override { return layout(); }
 };
 
-class NullIndexBuffer final : public IndexBuffer, LinkedResource {
+class NullIndexBuffer final : public DeviceBuffer<IndexBuffer, Format> {
 public:
-    NullIndexBuffer(std::shared_ptr<DeviceLink> link, uint32_t length, uint32_t usage, Format format, Pool pool)
-        : LinkedResource(std::move(link)), bytes_(length), usage_(usage), format_(format), pool_(pool) {}
-    ~NullIndexBuffer() override { unlink(static_cast<const IndexBuffer*>(this)); }
-    uint32_t length() const override { return bytes_.length(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
-        return bytes_.lock(offset, size, data, flags);
-    }
-    Result unlock() override {
-        uint32_t offset, size, flags;
-        return bytes_.unlock(&offset, &size, &flags);
-    }
-    const BufferBytes& bytes() const { return bytes_; }
-
-private:
-    BufferBytes bytes_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
+    using DeviceBuffer::DeviceBuffer;
+    Format format() const override { return layout(); }
 };
 
 // A level surface of a null texture; `owner` is the texture.
