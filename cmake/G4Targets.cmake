@@ -26,10 +26,8 @@ function(g4_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} g4_sanitize PRIVATE ${ARG_PRIVATE_LINKS} g4_warnings)
 endfunction()
 
-# The shared outside test sets: beside the checkout, or beside the folder of
-# worktrees the checkout is in.
-find_path(G4_TESTDATA_DIR NAMES pngsuite
-  PATHS ${PROJECT_SOURCE_DIR}/../shared/testdata ${PROJECT_SOURCE_DIR}/../../shared/testdata NO_DEFAULT_PATH)
+# The outside test sets, kept in the repository with their licence notes.
+set(G4_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/testdata)
 
 # g4_test(<area> [LINKS <targets>...])
 # One GoogleTest program per test folder (tests/<area>), every .cpp in it,

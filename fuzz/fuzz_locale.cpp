@@ -1,5 +1,5 @@
-// The locale text set reader: any bytes are either refused or read whole, and
-// what is read writes back into a set that reads the same.
+// The locale text set reader: any bytes give a set (whole or up to where they
+// end), and what is read writes back into a set that reads the same, whole.
 
 #include <algorithm>
 #include <cstddef>
@@ -37,16 +37,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiln::LocaleSetData set;
     std::string error;
-    const bool read = kiln::readLocaleSet(data, size, set, error);
-    if (read) {
+    const bool whole = kiln::readLocaleSet(data, size, set, error);
+    {
         std::vector<uint8_t> bytes;
         kiln::LocaleSetData again;
         if (!kiln::writeLocaleSet(set, bytes, error)) std::abort();
-        if (!kiln::readLocaleSet(bytes.data(), bytes.size(), again, error) || !(again == set)) std::abort();
+        if (!kiln::readLocaleSet(bytes.data(), bytes.size(), again, error)) std::abort();
+        again.skippedEntries = set.skippedEntries;
+        if (!(again == set)) std::abort();
     }
 
     kiln::LocaleManager locale;
-    if (locale.loadFromMemory(data, size) != read) std::abort();
+    const bool something = !set.languages.empty() || !set.keys.empty();
+    if (locale.loadFromMemory(data, size) != (whole || something)) std::abort();
     if (!locale.getLanguageNames().empty()) locale.selectLanguage(locale.getLanguageNames().back());
     for (const std::string& key : locale.getKeys()) (void)locale.getText(key);
     const std::string missing = "\x01missing";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "game/data/JsonFields.h"
@@ -114,43 +115,48 @@ constexpr StorePart kStoreParts[] = {
 // present with a kind that does not convert (a text where a number belongs, a
 // negative experience, an array where an object belongs). Each reader is asked
 // with two different fallbacks: answers that differ mean it fell back.
+// Reads members as the JSON library converts them; the first member it
+// cannot convert is kept, and the load then counts the document as damaged.
 class CheckedReader {
 public:
     bool failed() const { return !wrongMember_.empty(); }
     const std::string& wrongMember() const { return wrongMember_; }
 
-    template <typename T, typename Read>
-    T read(const Json::Value& object, const char* key, T missing, T other, Read reader) {
-        const T a = reader(object, key, missing);
-        if (a == reader(object, key, other)) return a;
-        if (!jsonfield::member(object, key).isNull()) note(key);
+    template <typename T>
+    T read(const Json::Value& object, const char* key, T missing,
+           std::optional<T> (*converter)(const Json::Value&)) {
+        const Json::Value* value = jsonfield::find(object, key);
+        if (!value) return missing;
+        if (std::optional<T> converted = converter(*value)) return *converted;
+        note(key);
         return missing;
     }
 
     bool readBool(const Json::Value& o, const char* key, bool missing) {
-        return read<bool>(o, key, missing, !missing, jsonfield::readBool);
+        return read(o, key, missing, jsonfield::convertBool);
     }
     int32_t readInt(const Json::Value& o, const char* key, int32_t missing) {
-        return read<int32_t>(o, key, missing, missing + 1, jsonfield::readInt);
+        return read(o, key, missing, jsonfield::convertInt);
     }
     uint32_t readUInt(const Json::Value& o, const char* key, uint32_t missing) {
-        return read<uint32_t>(o, key, missing, missing + 1, jsonfield::readUInt);
+        return read(o, key, missing, jsonfield::convertUInt);
     }
     uint64_t readUInt64(const Json::Value& o, const char* key, uint64_t missing) {
-        return read<uint64_t>(o, key, missing, missing + 1, jsonfield::readUInt64);
+        return read(o, key, missing, jsonfield::convertUInt64);
     }
     double readDouble(const Json::Value& o, const char* key, double missing) {
-        return read<double>(o, key, missing, missing + 1.0, jsonfield::readDouble);
+        return read(o, key, missing, jsonfield::convertDouble);
     }
     std::string readString(const Json::Value& o, const char* key, const std::string& missing) {
-        return read<std::string>(o, key, missing, missing + "?", jsonfield::readString);
+        return read(o, key, missing, jsonfield::convertString);
     }
     int16_t readShort(const Json::Value& o, const char* key) {
         const int32_t v = readInt(o, key, 0);
         return static_cast<int16_t>(
             std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
     }
-    // An object member; a null value when missing.
+    // An object member; a null value when missing. The library cannot look
+    // members up in any other kind.
     const Json::Value& object(const Json::Value& o, const char* key) {
         const Json::Value& v = jsonfield::member(o, key);
         if (!v.isNull() && !v.isObject()) note(key);

@@ -57,7 +57,8 @@ int CQuestStore::StatusFromName(const std::string& name) {
     for (int status = QuestStep::kClosed; status <= QuestStep::kGold; ++status) {
         if (name == kStatusNames[status + 1]) return status;
     }
-    return QuestStep::kClosed;
+    // Every other text, and a missing one, is a gold medal.
+    return QuestStep::kGold;
 }
 
 bool CQuestStore::Load(const std::string& documentId) {
@@ -115,6 +116,9 @@ void CQuestStore::Reset() {
     for (QuestStep& step : steps_) {
         step.status = QuestStep::kClosed;
         step.newOpen = false;
+        // The unlock types come from the document once: after the first
+        // reset every step unlocks nothing.
+        step.unlockType = 0;
         step.bestScore = 0;
     }
     totalTasksDone = 0;

@@ -275,7 +275,6 @@ TEST_F(ProfileTest, DamagedFilesLoadAsCorruptedDefaults) {
         {"negative unsigned", savefile::encrypt(R"({"light_rings":-5})")},
         {"number out of range", savefile::encrypt(R"({"launchCount":1e12})")},
         {"text for a volume", savefile::encrypt(R"({"sound_volume":"loud"})")},
-        {"number for the name", savefile::encrypt(R"({"version":1.1,"name":12})")},
         {"number for an object", savefile::encrypt(R"({"statistics":5})")},
         {"array for an item", savefile::encrypt(R"({"progress":{"totems":{"red":[]}}})")},
         {"text in a counter", savefile::encrypt(R"({"achievement":{"3":{"progress":"x"}}})")},
@@ -294,11 +293,41 @@ TEST_F(ProfileTest, DamagedFilesLoadAsCorruptedDefaults) {
         expectDefaults(*p);
         EXPECT_EQ(CStoryStore::getInstance()->GetStages().size(), 1u);  // the story still has its levels
     }
-    // A null member is a missing one, not a damaged one.
+}
+
+// "A member of the wrong kind is converted by the JSON dependency's
+// accessors": only what the library cannot convert marks the save damaged.
+TEST_F(ProfileTest, MembersOfAnotherKindAreConvertedAsTheJsonLibraryDoes) {
+    CPlayerProfile* p = CPlayerProfile::getInstance(0);
     p->corrupted = false;
-    EXPECT_TRUE(p->LoadFromFileBytes(savefile::encrypt(R"({"experience":null,"questLocked":null})")));
-    EXPECT_TRUE(p->questLocked);
+    const std::string json = R"({"version":1.1,"name":"7a00","quality":5,"fullscreen":1,"systemCursor":0.5,)"
+                             R"("experience":true,"zigguratLevel":2.9,"sound_volume":true,)"
+                             R"("music_volume":null,"questLocked":null,"fenceLevel":-3.7,)"
+                             R"("statistics":{"goldReward":4.0,"totalGameTime":false},)"
+                             R"("progress":{"totems":{"red":{"current_level":true}}},)"
+                             R"("achievement":{"3":{"progress":7.5,"complete":2}}})";
+    EXPECT_TRUE(p->LoadFromFileBytes(savefile::encrypt(json)));
     EXPECT_FALSE(p->corrupted);
+    EXPECT_EQ(p->quality, "5");
+    EXPECT_TRUE(p->fullscreen);
+    EXPECT_TRUE(p->systemCursor);
+    EXPECT_EQ(p->experience, 1u);
+    EXPECT_EQ(p->zigguratLevel, 2);
+    EXPECT_EQ(p->fenceLevel, -3);
+    EXPECT_EQ(p->sound_volume, 1.0f);
+    EXPECT_EQ(p->music_volume, 0.0f);
+    EXPECT_FALSE(p->questLocked);  // a null member is present: it reads as false, not as the default
+    EXPECT_EQ(p->statistics.goldReward, 4u);
+    EXPECT_EQ(p->statistics.totalGameTime, 0.0f);
+    EXPECT_EQ(p->itemLevels[CPlayerProfile::TotemRed].current_level, 1);
+    EXPECT_EQ(p->achievements[3].count, 7);
+    EXPECT_TRUE(p->achievements[3].complete);
+    EXPECT_EQ(p->name, u"z");
+
+    // A name that is not a text keeps the default name; the profile is sound.
+    EXPECT_TRUE(p->LoadFromFileBytes(savefile::encrypt(R"({"version":1.1,"name":12})")));
+    EXPECT_FALSE(p->corrupted);
+    EXPECT_EQ(p->name, u"Newcomer");
 }
 
 TEST_F(ProfileTest, DamagedFileIsKeptOnReleaseAndMovedAsideBeforeTheSlotIsSaved) {

@@ -213,8 +213,9 @@ TEST(QuestStore, StatusNames) {
         EXPECT_STREQ(CQuestStore::StatusName(status), name);
         EXPECT_EQ(CQuestStore::StatusFromName(name), status);
     }
-    // A missing or unknown name is a closed step, not a medal.
-    for (const char* unknown : {"", "Gold", "platinum", "3"}) EXPECT_EQ(CQuestStore::StatusFromName(unknown), -1);
+    // "A saved status text other than "closed", "opened", "bronze" and
+    // "silver", or a missing one, loads as gold."
+    for (const char* unknown : {"", "Gold", "platinum", "3"}) EXPECT_EQ(CQuestStore::StatusFromName(unknown), 3);
     EXPECT_STREQ(CQuestStore::StatusName(7), "closed");
 }
 
@@ -269,22 +270,26 @@ TEST(QuestStore, ProgressRoundTripsThroughTheSaveDocument) {
     EXPECT_FALSE(root["quest_progress"].isMember("good_medallion_pos"));
 }
 
-TEST(QuestStore, MissingOrUnknownSavedStatusLoadsLockedAndOpensByTheRules) {
+// "A saved status text other than "closed", "opened", "bronze" and "silver",
+// or a missing one, loads as gold."
+TEST(QuestStore, MissingOrUnknownSavedStatusLoadsAsGold) {
     CQuestStore store;
-    loadAndReset(store, questDocument({{"alpha", 4}}));
+    loadAndReset(store, questDocument({{"alpha", 4}, {"bravo", 2}}));
     Json::Value root(Json::objectValue);
     Json::Value& alpha = root["quest_progress"]["alpha"];
-    alpha["1"]["status"] = "gold";
+    alpha["1"]["status"] = "platinum";
     alpha["2"]["newOpen"] = false;  // no status
-    alpha["3"]["status"] = "platinum";
-    alpha["4"]["status"] = 3;  // not a text
+    alpha["3"]["status"] = 3;       // read as the text "3"
+    alpha["4"]["status"] = "Gold";
+    Json::Value& bravo = root["quest_progress"]["bravo"];
+    bravo["1"]["status"] = "bronze";
+    bravo["2"]["status"] = "closed";
     store.LoadProgress(root);
-    EXPECT_EQ(store.GetStepStatus(kAlpha, 1), QuestStep::kGold);
-    EXPECT_EQ(store.GetStepStatus(kAlpha, 2), QuestStep::kOpened);  // after a medal
-    EXPECT_TRUE(store.FindStep(kAlpha, 2)->newOpen);
-    EXPECT_EQ(store.GetStepStatus(kAlpha, 3), QuestStep::kClosed);
-    EXPECT_EQ(store.GetStepStatus(kAlpha, 4), QuestStep::kClosed);
-    EXPECT_EQ(store.completedPaths, 0u);
+    for (int step = 1; step <= 4; ++step) EXPECT_EQ(store.GetStepStatus(kAlpha, step), QuestStep::kGold) << step;
+    EXPECT_EQ(store.GetStepStatus(kBravo, 1), QuestStep::kBronze);
+    // A closed step after a medal opens by the rules.
+    EXPECT_EQ(store.GetStepStatus(kBravo, 2), QuestStep::kOpened);
+    EXPECT_TRUE(store.FindStep(kBravo, 2)->newOpen);
 }
 
 TEST(QuestStore, LoadProgressMedallionsDefaultsAndOddMembers) {
@@ -314,7 +319,7 @@ TEST(QuestStore, LoadProgressMedallionsDefaultsAndOddMembers) {
     EXPECT_EQ(store.totalTasksDone, 0);
     EXPECT_FALSE(store.goodMedallionDiscovered);
     EXPECT_EQ(store.finishAnimationsPlayed, 2);
-    EXPECT_EQ(store.GetStepStatus(kAlpha, 1), QuestStep::kOpened);
+    EXPECT_EQ(store.GetStepStatus(kAlpha, 1), QuestStep::kGold);  // no saved status
 
     progress["good_medallion_pos"] = "charlie";
     progress["evil_medallion_pos"] = "bravo";
@@ -352,12 +357,13 @@ TEST(QuestStore, ResetClearsProgressAndKeepsDefinitions) {
     const QuestStep& first = store.GetSteps()[0];
     EXPECT_EQ(first.status, QuestStep::kOpened);
     EXPECT_EQ(first.bestScore, 0u);
-    EXPECT_EQ(first.unlockType, 18);
+    // "after the first reset every step's unlock type is "none""
+    EXPECT_EQ(first.unlockType, 0);
     EXPECT_EQ(first.roundMode, "quest");
     EXPECT_EQ(first.rewards[QuestStep::GoldBaseExp], 40);
     EXPECT_EQ(first.params.at("limit").intValue, 3);
     EXPECT_EQ(store.GetSteps()[1].status, QuestStep::kClosed);
-    EXPECT_EQ(store.GetSteps()[1].unlockType, 57);
+    EXPECT_EQ(store.GetSteps()[1].unlockType, 0);
     EXPECT_EQ(store.totalTasksDone, 0);
     EXPECT_EQ(store.finishAnimationsPlayed, 0);
     EXPECT_FALSE(store.goodMedallionDiscovered || store.evilMedallionDiscovered ||

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,15 +80,16 @@ TEST(RenderTechniques, DescriptionsPickTheTechnique) {
         EXPECT_EQ(kind, c.kind);
     }
 
-    // Parameters: integers as written, floats kept as floats; other keys ignored.
+    // Parameters: integers as written; a "float_" value is "the value parsed as
+    // a decimal number, truncated to an integer"; other keys ignored.
     auto t = make(
         {{"shader", "s"}, {"int_iSteps", "3"}, {"float_fGlow", "0.75"}, {"float_fMore", "2.9"}, {"colour", "red"}});
     auto* shader = dynamic_cast<ShaderTechnique*>(t.get());
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader->getShaderName(), "s");
     EXPECT_THAT(shader->getIntParams(), ElementsAre(std::pair<const std::string, int32_t>("iSteps", 3)));
-    EXPECT_THAT(shader->getFloatParams(), ElementsAre(std::pair<const std::string, float>("fGlow", 0.75f),
-                                                      std::pair<const std::string, float>("fMore", 2.9f)));
+    EXPECT_THAT(shader->getFloatParams(), ElementsAre(std::pair<const std::string, int32_t>("fGlow", 0),
+                                                      std::pair<const std::string, int32_t>("fMore", 2)));
 
     // Named parameters of the extended and blur techniques.
     auto extended = make({{"shader", "s"}, {"type", "extended"}});
@@ -266,6 +269,7 @@ protected:
         renderer_->nullDevice()->getPixelShaderConstantF(static_cast<uint32_t>(reg(name)), v, 1);
         return v[component];
     }
+    uint32_t bits(const std::string& name) { return std::bit_cast<uint32_t>(pixel(name)); }
     float vertex(uint32_t reg, int component) {
         float v[4];
         renderer_->nullDevice()->getVertexShaderConstantF(reg, v, 1);
@@ -281,8 +285,10 @@ protected:
 
 }  // namespace
 
-TEST_F(ShaderTechniqueTest, CommonTechniqueUploadsParametersFlagsAndMaterialAsFloats) {
-    auto t = make({{"shader", "fx"}, {"int_iSteps", "3"}, {"float_fGlow", "0.75"}});
+// "Integer and flag values reach the shader as bit patterns (1 arrives as the
+// pattern 0x00000001, not as 1.0)"; float parameters as their truncated value.
+TEST_F(ShaderTechniqueTest, CommonTechniqueUploadsIntegersAndFlagsAsBitsAndMaterialFactorsAsFloats) {
+    auto t = make({{"shader", "fx"}, {"int_iSteps", "3"}, {"float_fGlow", "2.9"}});
     auto specular = texture(8, 8);
     material_.textures[kSlotSpecular] = specular.get();
     material_.specularLevel = 20;
@@ -292,12 +298,12 @@ TEST_F(ShaderTechniqueTest, CommonTechniqueUploadsParametersFlagsAndMaterialAsFl
     attributes_[kAttrBlend].value = 2;
     t->begin(attributes_, material_);
 
-    EXPECT_EQ(pixel("fGlow"), 0.75f);
-    EXPECT_EQ(pixel("iSteps"), 3.0f);
-    EXPECT_EQ(pixel("bDiffuseTexture"), 0.0f);
-    EXPECT_EQ(pixel("bSpecularTexture"), 1.0f);
-    EXPECT_EQ(pixel("bIntensive"), 1.0f);
-    EXPECT_EQ(pixel("iMaterialSpecularLevel"), 20.0f);
+    EXPECT_EQ(pixel("fGlow"), 2.0f);
+    EXPECT_EQ(bits("iSteps"), 3u);
+    EXPECT_EQ(bits("bDiffuseTexture"), 0u);
+    EXPECT_EQ(bits("bSpecularTexture"), 0x00000001u);
+    EXPECT_EQ(bits("bIntensive"), 0x00000001u);
+    EXPECT_EQ(bits("iMaterialSpecularLevel"), 20u);
     EXPECT_EQ(pixel("fIntencityDiffuse"), 0.5f);
     EXPECT_EQ(pixel("f4ColorSpecular", 2), 0.3f);  // the colour slot's colour
     EXPECT_EQ(pixel("mixColor", 3), 1.0f);

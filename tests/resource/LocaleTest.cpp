@@ -158,49 +158,115 @@ TEST(LocaleManager, NoLanguageMeansKeysOnlyAndNoTexts) {
     }
 }
 
-TEST(LocaleManager, RefusesMalformedSetsAndForgetsTheOldOne) {
+// "A read past the end of the data gives 0 ... so a truncated file ends the
+// loops quietly": every text read before the end is kept.
+TEST(LocaleManager, ASetCutAnywhereKeepsEveryTextReadBeforeTheCut) {
     const std::vector<uint8_t> good = twoLanguageSet();
-    const auto withKeyIndex = [](int32_t index) {
-        return SetBytes().i32(1).str("En").i32(1).str("k").str("En").i32(1).i32(index).str("v").bytes;
+    kiln::LocaleSetData whole;
+    std::string error;
+    ASSERT_TRUE(kiln::readLocaleSet(good.data(), good.size(), whole, error)) << error;
+
+    const auto isPrefix = [](const auto& part, const auto& all) {
+        return part.size() <= all.size() && std::equal(part.begin(), part.end(), all.begin());
     };
+    for (size_t length = 0; length < good.size(); ++length) {
+        kiln::LocaleSetData cut;
+        EXPECT_FALSE(kiln::readLocaleSet(good.data(), length, cut, error)) << length;
+        EXPECT_NE(error.find("at byte"), std::string::npos) << error;
+        ASSERT_EQ(cut.blocks.size(), cut.languages.size()) << length;
+        EXPECT_TRUE(isPrefix(cut.languages, whole.languages)) << length;
+        EXPECT_TRUE(isPrefix(cut.keys, whole.keys)) << length;
+        for (size_t language = 0; language < cut.blocks.size(); ++language)
+            EXPECT_TRUE(isPrefix(cut.blocks[language].entries, whole.blocks[language].entries)) << length;
+    }
+
+    // Cut inside the last text: English is whole, German has its first text.
+    LocaleManager locale;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(locale.loadFromMemory(good.data(), good.size() - 2));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[WARNING] LocaleManager::load() The locale text set ends early (text runs past the end", 0),
+              0u)
+        << out;
+    EXPECT_EQ(locale.getText("farewell"), u"Bye \U0001F3B2");
+    EXPECT_EQ(locale.getTextUtf8("dup"), "second");
+    ASSERT_TRUE(locale.selectLanguage("deutsch"));
+    EXPECT_EQ(locale.getTextUtf8("greeting"), "Hallo");
+    EXPECT_EQ(locale.getTextUtf8("farewell"), "Not_Found:farewell");
+}
+
+TEST(LocaleManager, CountsAndLengthsNeverReachPastTheData) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        std::vector<std::string> languages;
+        std::vector<std::string> keys;
+        std::string textOfK;  // in the first language
     };
-    std::vector<Case> cases = {
-        {"empty", {}},
-        {"negative string length", SetBytes().i32(1).raw({0x80, 0x00}).bytes},
-        {"string past the end", SetBytes().i32(1).raw({0x7F, 0xFF}).str("En").bytes},
-        {"language count beyond the data", SetBytes().i32(INT32_MAX).str("En").bytes},
-        {"key count beyond the data", SetBytes().i32(0).i32(0x40000000).bytes},
-        {"entry count beyond the data", SetBytes().i32(1).str("En").i32(0).str("En").i32(1000).bytes},
-        {"key index past the keys", withKeyIndex(1)},
-        {"negative key index", withKeyIndex(-1)},
-        {"key index with no keys", SetBytes().i32(1).str("En").i32(0).str("En").i32(1).i32(0).str("v").bytes},
+    const Case cases[] = {
+        {"language count beyond the data", SetBytes().i32(INT32_MAX).str("En").bytes, {"En"}, {}, "Not_Found:k"},
+        {"key count beyond the data", SetBytes().i32(0).i32(0x40000000).str("k").bytes, {}, {"k"}, "Not_Found:k"},
+        {"entry count beyond the data",
+         SetBytes().i32(1).str("En").i32(1).str("k").str("En").i32(1000).i32(0).str("v").bytes,
+         {"En"},
+         {"k"},
+         "v"},
+        {"negative string length ends the set",
+         SetBytes().i32(1).str("En").i32(2).str("k").raw({0x80, 0x00}).str("x").bytes,
+         {"En"},
+         {"k"},
+         "Not_Found:k"},
+        {"string past the end", SetBytes().i32(1).raw({0x7F, 0xFF}).str("En").bytes, {}, {}, "Not_Found:k"},
     };
-    // Every cut of a good set.
-    for (size_t length = 0; length < good.size(); ++length)
-        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length))});
-
     for (const Case& c : cases) {
         LocaleManager locale;
-        ASSERT_TRUE(load(locale, good));
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(load(locale, c.bytes)) << c.what << " (" << c.bytes.size() << " bytes)";
+        locale.loadFromMemory(c.bytes.data(), c.bytes.size());
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind("[FATAL_ERROR] LocaleManager::load() Refused a malformed locale text set", 0), 0u)
+        EXPECT_NE(out.find("[WARNING] LocaleManager::load() The locale text set ends early"), std::string::npos)
             << c.what << ": " << out;
-        EXPECT_TRUE(locale.getLanguageNames().empty()) << c.what;
-        EXPECT_TRUE(locale.getKeys().empty()) << c.what;
-        EXPECT_FALSE(locale.selectLanguage("English")) << c.what;
-        EXPECT_EQ(locale.getTextUtf8("greeting"), "Not_Found:greeting") << c.what;
+        EXPECT_EQ(locale.getLanguageNames(), c.languages) << c.what;
+        EXPECT_EQ(locale.getKeys(), c.keys) << c.what;
+        EXPECT_EQ(locale.getTextUtf8("k"), c.textOfK) << c.what;
     }
+}
+
+TEST(LocaleManager, TextsForKeysOutsideTheKeysArePassedOver) {
+    for (const int32_t bad : {1, -1, INT32_MAX}) {
+        const auto bytes =
+            SetBytes().i32(1).str("En").i32(1).str("k").str("En").i32(3).i32(0).str("a").i32(bad).str("x").i32(0).str(
+                "b");
+        LocaleManager locale;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(load(locale, bytes.bytes));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("[WARNING] LocaleManager::load() Passed over 1 texts whose key index is outside the keys", 0),
+                  0u)
+            << out;
+        EXPECT_EQ(locale.getTextUtf8("k"), "b") << bad;
+    }
+}
+
+TEST(LocaleManager, ALoadReplacesTheOldSet) {
+    LocaleManager locale;
+    ASSERT_TRUE(load(locale, twoLanguageSet()));
+    ASSERT_TRUE(locale.selectLanguage("Deutsch"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(load(locale, {}));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(locale.getLanguageNames().empty());
+    EXPECT_TRUE(locale.getKeys().empty());
+    EXPECT_EQ(locale.getTextUtf8("greeting"), "Not_Found:greeting");
+
+    ASSERT_TRUE(load(locale, SetBytes().i32(1).str("En").i32(1).str("greeting").str("En").i32(1).i32(0).str("Hi").bytes));
+    EXPECT_EQ(locale.getTextUtf8("greeting"), "Hi");
 
     // Bytes after the last block are not part of the set.
-    std::vector<uint8_t> trailing = good;
+    std::vector<uint8_t> trailing = twoLanguageSet();
     trailing.insert(trailing.end(), {1, 2, 3});
-    LocaleManager locale;
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(load(locale, trailing));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(LocaleManager, MissingSetLoadsNothing) {

@@ -51,7 +51,7 @@ void writeFile(const std::string& path, std::string_view bytes) {
 
 std::string testDataFolder() {
     const char* env = std::getenv("G4_TESTDATA");
-    return env ? env : "../shared/testdata";
+    return env && *env ? env : G4_TESTDATA_DIR;
 }
 
 }  // namespace testsupport

@@ -94,7 +94,7 @@ private:
     bool taken_ = false;
 };
 
-// The shared outside test sets (for example "pngsuite").
+// The outside test sets kept in tests/testdata (for example "pngsuite").
 std::string testDataFolder();
 
 }  // namespace testsupport

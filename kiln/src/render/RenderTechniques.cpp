@@ -1,6 +1,9 @@
 #include "kiln/src/render/RenderTechniques.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "kiln/src/render/Camera.h"
@@ -34,8 +37,17 @@ ShaderProgram* programOf(const std::string& id) {
     return shader->shader();
 }
 
-float flag(bool on) {
-    return on ? 1.0f : 0.0f;
+// Flags reach the shader as integer bit patterns: 1 is 0x00000001.
+uint32_t flag(bool on) {
+    return on ? 1u : 0u;
+}
+
+// A "float_" parameter: the decimal number cut toward zero to an integer
+// (held within the int range).
+int32_t truncatedParameter(const std::string& text) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!(value == value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 }  // namespace
@@ -109,7 +121,7 @@ ShaderTechnique::ShaderTechnique(const ParamMap& description) {
         if (key.compare(0, kInt.size(), kInt) == 0) {
             intParams_[key.substr(kInt.size())] = std::atoi(text.c_str());
         } else if (key.compare(0, kFloat.size(), kFloat) == 0) {
-            floatParams_[key.substr(kFloat.size())] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+            floatParams_[key.substr(kFloat.size())] = truncatedParameter(text);
         }
     }
 }
@@ -141,9 +153,9 @@ void ShaderTechnique::applyAttributeStates(const DrawAttributes& a) {
 
 void ShaderTechnique::uploadParameters() {
     if (!program_) return;
-    // Integers and floats both reach the shader's float registers as their values.
-    for (const auto& [name, v] : intParams_) program_->setFloat(name.c_str(), static_cast<float>(v));
-    for (const auto& [name, v] : floatParams_) program_->setFloat(name.c_str(), v);
+    // Integers go as their bit patterns; float parameters as their whole-number value.
+    for (const auto& [name, v] : intParams_) program_->setValue(name.c_str(), static_cast<uint32_t>(v));
+    for (const auto& [name, v] : floatParams_) program_->setFloat(name.c_str(), static_cast<float>(v));
 }
 
 void ShaderTechnique::uploadLightsAndView() {
@@ -209,12 +221,12 @@ void ShaderTechnique::uploadMaterial(const Material& m, const char* const sample
     }
     if (!program_) return;
     ShaderProgram& p = *program_;
-    p.setFloat("bAmbientTextureLocked", static_cast<float>(m.ambientTextureLocked));
-    p.setFloat("iMaterialSpecularLevel", static_cast<float>(m.specularLevel));
-    p.setFloat("bDiffuseTexture", flag(m.textures[kSlotDiffuse]));
-    p.setFloat("bSpecularTexture", flag(m.textures[kSlotSpecular]));
-    p.setFloat("bAmbientTexture", flag(m.textures[kSlotAmbient]));
-    p.setFloat("bSelfIlluminationTexture", flag(m.textures[kSlotSelfIllumination]));
+    p.setValue("bAmbientTextureLocked", static_cast<uint32_t>(m.ambientTextureLocked));
+    p.setValue("iMaterialSpecularLevel", static_cast<uint32_t>(m.specularLevel));
+    p.setValue("bDiffuseTexture", flag(m.textures[kSlotDiffuse]));
+    p.setValue("bSpecularTexture", flag(m.textures[kSlotSpecular]));
+    p.setValue("bAmbientTexture", flag(m.textures[kSlotAmbient]));
+    p.setValue("bSelfIlluminationTexture", flag(m.textures[kSlotSelfIllumination]));
     p.setFloat("fIntencityAmbient", m.factors[kSlotAmbient]);
     p.setFloat("fIntencityDiffuse", m.factors[kSlotDiffuse]);
     p.setFloat("fIntencitySpecular", m.factors[kSlotSpecular]);
@@ -228,8 +240,8 @@ void ShaderTechnique::uploadMaterial(const Material& m, const char* const sample
     colour("f4ColorSpecular", m.colors[kSlotColor]);
     colour("f4ClorSelfIllumination", m.colors[kSlotSelfIllumination]);
     colour("mixColor", m.mixColor);
-    p.setFloat("bNoOpacityMap", flag(m.noOpacityMap != 0));
-    p.setFloat("bIntensive", flag(m.intensive != 0));
+    p.setValue("bNoOpacityMap", flag(m.noOpacityMap != 0));
+    p.setValue("bIntensive", flag(m.intensive != 0));
 }
 
 void ShaderTechnique::uploadDiffuseTexel(const Material& m) {

@@ -7,8 +7,10 @@
 // technique uses (empty or absent: the fixed-function technique); "type"
 // picks the shader technique ("extended", "glow", "blur", compared exactly;
 // anything else: common); "int_<name>" and "float_<name>" give constants set
-// on the program at every begin under <name> (integers as written, floats as
-// decimal numbers), both reaching the shader as float values. With the
+// on the program at every begin under <name>: an integer as written, set by
+// its bit pattern (1 arrives as 0x00000001); a float as its decimal number cut
+// toward zero, set as a float value (0.75 arrives as 0.0, 2.9 as 2.0). The
+// material's integer and flag constants also go as bit patterns. With the
 // renderer's shaders off every description gives the fixed-function
 // technique.
 //
@@ -44,7 +46,7 @@ public:
 
     const std::string& getShaderName() const { return shaderName_; }
     const std::map<std::string, int32_t>& getIntParams() const { return intParams_; }
-    const std::map<std::string, float>& getFloatParams() const { return floatParams_; }
+    const std::map<std::string, int32_t>& getFloatParams() const { return floatParams_; }
     // The program of the last begin (null when the shader resource has none).
     ShaderProgram* getProgram() const { return program_; }
 
@@ -67,7 +69,7 @@ protected:
 
     std::string shaderName_;
     std::map<std::string, int32_t> intParams_;
-    std::map<std::string, float> floatParams_;
+    std::map<std::string, int32_t> floatParams_;
     ShaderProgram* program_ = nullptr;
 };
 

@@ -54,10 +54,13 @@ bool LocaleManager::loadFromMemory(const uint8_t* data, size_t size) {
     clear();
     LocaleSetData set;
     std::string error;
-    if (!readLocaleSet(data, size, set, error)) {
-        KILN_ERROR("LocaleManager::load() Refused a malformed locale text set: %s\n", error.c_str());
-        return false;
-    }
+    const bool whole = readLocaleSet(data, size, set, error);
+    if (!whole)
+        KILN_WARNING("LocaleManager::load() The locale text set ends early (%s); keeping what was read before\n",
+                     error.c_str());
+    if (set.skippedEntries > 0)
+        KILN_WARNING("LocaleManager::load() Passed over %zu texts whose key index is outside the keys\n",
+                     set.skippedEntries);
     texts_.resize(set.languages.size());
     for (size_t language = 0; language < set.blocks.size(); ++language) {
         for (auto& [index, text] : set.blocks[language].entries) {
@@ -68,7 +71,7 @@ bool LocaleManager::loadFromMemory(const uint8_t* data, size_t size) {
     }
     keys_ = std::move(set.keys);
     languageNames_ = std::move(set.languages);
-    return true;
+    return whole || !languageNames_.empty() || !keys_.empty();
 }
 
 bool LocaleManager::selectLanguage(std::string_view name) {

@@ -27,10 +27,11 @@ public:
     // writes no message. Answers whether a set was loaded.
     bool load(const std::string& name);
 
-    // Reads a text set from its bytes. A malformed set is refused with one
-    // error line and leaves the manager empty, so every lookup answers
-    // "Not_Found:" + key. On success the set replaces what was loaded before
-    // and the first language is current.
+    // Reads a text set from its bytes; it replaces what was loaded before and
+    // the first language is current. A set that ends early keeps every text
+    // read before the end, with one warning line. Answers false only when
+    // nothing at all could be read (then every lookup answers "Not_Found:" +
+    // key).
     bool loadFromMemory(const uint8_t* data, size_t size);
 
     // Makes the language of that name current, compared without regard to

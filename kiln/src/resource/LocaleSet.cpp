@@ -6,18 +6,20 @@ namespace kiln {
 
 namespace {
 
-// Big-endian reads that never step past the end; the first failure is kept.
+// Big-endian reads that never step past the end. The first read that would
+// reach past the data (or a string with a negative length) ends the set: it
+// and every later read fail, and where it happened is kept.
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     size_t remaining() const { return size_ - pos_; }
-    bool failed() const { return !error_.empty(); }
+    bool ended() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
     bool readInt32(int32_t& value, const char* what) {
-        if (failed()) return false;
-        if (remaining() < 4) return fail(what, "is cut off");
+        if (ended()) return false;
+        if (remaining() < 4) return end(what, "is cut off");
         const uint32_t u = (uint32_t{data_[pos_]} << 24) | (uint32_t{data_[pos_ + 1]} << 16) |
                            (uint32_t{data_[pos_ + 2]} << 8) | uint32_t{data_[pos_ + 3]};
         value = static_cast<int32_t>(u);
@@ -26,32 +28,32 @@ public:
     }
 
     bool readString(std::string& value, const char* what) {
-        if (failed()) return false;
-        if (remaining() < 2) return fail(what, "length is cut off");
+        if (ended()) return false;
+        if (remaining() < 2) return end(what, "length is cut off");
         const unsigned length = (unsigned{data_[pos_]} << 8) | unsigned{data_[pos_ + 1]};
-        if (length > kLocaleStringMax) return fail(what, "has a negative length");
-        if (remaining() - 2 < length) return fail(what, "runs past the end");
+        if (length > kLocaleStringMax) return end(what, "has a negative length");
+        if (remaining() - 2 < length) return end(what, "runs past the end");
         value.assign(reinterpret_cast<const char*>(data_ + pos_ + 2), length);
         pos_ += 2 + length;
         return true;
     }
 
-    // A count of items each at least `minItemSize` bytes long; negative counts
-    // mean none. Refuses a count the remaining bytes cannot hold.
-    bool readCount(size_t& count, size_t minItemSize, const char* what) {
+    // A count; 0 or below means none. The items are read one by one until the
+    // data ends, so a count larger than the data reserves nothing.
+    bool readCount(size_t& count, const char* what) {
         int32_t value = 0;
+        count = 0;
         if (!readInt32(value, what)) return false;
-        count = value > 0 ? static_cast<size_t>(value) : 0;
-        if (count > remaining() / minItemSize) return fail(what, "is larger than the data");
+        if (value > 0) count = static_cast<size_t>(value);
         return true;
     }
 
-    bool fail(const char* what, const char* problem) {
-        if (!failed()) error_ = formatString("%s %s at byte %zu", what, problem, pos_);
+private:
+    bool end(const char* what, const char* problem) {
+        error_ = formatString("%s %s at byte %zu", what, problem, pos_);
         return false;
     }
 
-private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
@@ -76,42 +78,36 @@ void putString(std::vector<uint8_t>& out, const std::string& value) {
 
 bool readLocaleSet(const uint8_t* data, size_t size, LocaleSetData& out, std::string& error) {
     out = {};
-    LocaleSetData set;
+    error.clear();
     Reader in(data, size);
     size_t count = 0;
 
-    if (in.readCount(count, 2, "language count")) {
-        set.languages.resize(count);
-        for (auto& name : set.languages)
-            if (!in.readString(name, "language name")) break;
+    if (in.readCount(count, "language count")) {
+        for (std::string name; count > 0 && in.readString(name, "language name"); --count)
+            out.languages.push_back(std::move(name));
     }
-    if (in.readCount(count, 2, "key count")) {
-        set.keys.resize(count);
-        for (auto& key : set.keys)
-            if (!in.readString(key, "key")) break;
+    if (in.readCount(count, "key count")) {
+        for (std::string key; count > 0 && in.readString(key, "key"); --count) out.keys.push_back(std::move(key));
     }
-    set.blocks.resize(set.languages.size());
-    for (auto& block : set.blocks) {
-        if (!in.readString(block.tag, "block tag")) break;
-        if (!in.readCount(count, 6, "entry count")) break;
-        block.entries.resize(count);
-        for (auto& [index, text] : block.entries) {
-            if (!in.readInt32(index, "key index")) break;
-            if (index < 0 || static_cast<size_t>(index) >= set.keys.size()) {
-                in.fail("key index", "is outside the keys");
-                break;
+    // Every language has its block, even when the data ended before it.
+    out.blocks.resize(out.languages.size());
+    for (LocaleBlock& block : out.blocks) {
+        if (!in.readString(block.tag, "block tag") || !in.readCount(count, "entry count")) break;
+        for (; count > 0; --count) {
+            int32_t index = 0;
+            std::string text;
+            if (!in.readInt32(index, "key index") || !in.readString(text, "text")) break;
+            // A text for a key the set does not have cannot be looked up: it is passed over.
+            if (index < 0 || static_cast<size_t>(index) >= out.keys.size()) {
+                ++out.skippedEntries;
+                continue;
             }
-            if (!in.readString(text, "text")) break;
+            block.entries.emplace_back(index, std::move(text));
         }
-        if (in.failed()) break;
     }
-
-    if (in.failed()) {
-        error = in.error();
-        return false;
-    }
-    out = std::move(set);
-    return true;
+    if (!in.ended()) return true;
+    error = in.error();
+    return false;
 }
 
 bool writeLocaleSet(const LocaleSetData& set, std::vector<uint8_t>& out, std::string& error) {

@@ -12,9 +12,11 @@
 //   (int32 key index into the keys, string text)
 //
 // A count of 0 or below means none; with no language there is no block. In a
-// text "|" stands for a line feed. The reader checks every length, count and
-// key index against the bytes it was given and refuses the whole set when one
-// does not fit; bytes after the last block are ignored.
+// text "|" stands for a line feed. A set that ends early (a read that would
+// reach past the data, or a string with a negative length) keeps everything
+// read before that point; counts are never trusted beyond the data. Entries
+// whose key index is outside the keys are passed over. Bytes after the last
+// block are ignored.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,7 @@ struct LocaleSetData {
     std::vector<std::string> languages;
     std::vector<std::string> keys;
     std::vector<LocaleBlock> blocks;  // one per language, same order
+    size_t skippedEntries = 0;        // entries passed over for a key index outside the keys
 
     bool operator==(const LocaleSetData&) const = default;
 };
@@ -42,8 +45,9 @@ struct LocaleSetData {
 // The longest string the format can hold, in bytes.
 constexpr size_t kLocaleStringMax = 0x7FFF;
 
-// Parses a whole set. On failure answers false, leaves `out` empty and says
-// why in `error` (with the byte offset where the set went wrong).
+// Parses a set. Answers true when it was read to its end; false when it ended
+// early, with `out` holding what was read before that point and `error`
+// saying where (the byte offset) and why.
 bool readLocaleSet(const uint8_t* data, size_t size, LocaleSetData& out, std::string& error);
 
 // Serialises a set. Fails (false, `error` set, `out` untouched) when the
