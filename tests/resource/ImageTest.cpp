@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "tests/resource/ResourceTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,15 +88,10 @@ Bytes pixelsOf(const Image& image) {
     return Bytes(image.getPixels(), image.getPixels() + image.getByteSize());
 }
 
-uint32_t bigEndian32(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
 bool hasChunk(const Bytes& png, const char* type) {
     for (size_t at = 8; at + 8 <= png.size();) {
         if (std::memcmp(&png[at + 4], type, 4) == 0) return true;
-        at += 12 + bigEndian32(png, at);
+        at += 12 + kiln::loadBE32(&png[at]);
     }
     return false;
 }
@@ -183,8 +179,8 @@ TEST(PNGImage, SuiteDecodesAndBrokenFilesAreRefused) {
                            : colorType == 4 ? 2
                            : colorType == 6 ? 4
                                             : (transparency ? 4 : 3);
-        EXPECT_EQ(image.getWidth(), static_cast<int>(bigEndian32(png, 16)));
-        EXPECT_EQ(image.getHeight(), static_cast<int>(bigEndian32(png, 20)));
+        EXPECT_EQ(image.getWidth(), static_cast<int>(kiln::loadBE32(&png[16])));
+        EXPECT_EQ(image.getHeight(), static_cast<int>(kiln::loadBE32(&png[20])));
         EXPECT_EQ(image.getFormat(), format);
         EXPECT_EQ(image.getChannels(), format);
         EXPECT_EQ(image.getByteSize(), image.getWidth() * image.getHeight() * format);
