@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "kiln/src/resource/ResourceData.h"
 #include "tests/render/DeviceRenderer.h"
 #include "tests/render/TextureFixtures.h"
+#include "tests/support/JpegEncode.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kiln;
@@ -36,29 +36,8 @@ uint32_t coordinates(int x, int y) {
 }
 
 Bytes encodeGreyJpeg(int width, int height) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width), 128);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return testsupport::encodeJpeg(width, height, JCS_GRAYSCALE, 1, Bytes(static_cast<size_t>(width) * height, 128),
+                                   75);
 }
 
 class TextureTest : public ::testing::Test {

@@ -9,11 +9,11 @@
 
 #include "kiln/src/resource/Image.h"
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "kiln/src/app/ByteOrder.h"
 #include "tests/resource/ResourceTestSupport.h"
+#include "tests/support/JpegEncode.h"
 #include "tests/support/TestSupport.h"
 
 using kiln::Image;
@@ -21,6 +21,7 @@ using kiln::ImageInput;
 using kiln::JPGImage;
 using kiln::PNGImage;
 using resourcetest::CapturedOutput;
+using testsupport::encodeJpeg;
 
 namespace {
 
@@ -44,33 +45,6 @@ Bytes encodePng(int width, int height, png_uint_32 format, const Bytes& pixels, 
     Bytes out(size);
     EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map));
     out.resize(size);
-    return out;
-}
-
-Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components, const Bytes& pixels) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<uint8_t*>(pixels.data()) + cinfo.next_scanline * static_cast<size_t>(width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
     return out;
 }
 
