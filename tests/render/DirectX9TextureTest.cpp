@@ -286,7 +286,7 @@ TEST_F(TextureTest, BrokenOrForeignDdsFilesAreRefusedAtOnce) {
         {"short data", makeDds({.width = 64, .height = 64, .mips = 3, .fourCC = "DXT5"}, 1), "DDS data too short"},
         {"short header", makeDds({}, makeDds({}).size() - 100), "DDS data too short"},
         {"wrong magic", makeDds(wrongMagic), "Not a DDS file"},
-        {"unknown format", makeDds({.fourCC = "ATI2"}), "Unsupported DDS format 'ATI2'"},
+        {"unknown format", makeDds({.fourCC = "BC5U"}), "Unsupported DDS format 'BC5U'"},
         {"zero size", makeDds({.width = 0}), "unusable size"},
         {"more levels than the chain", makeDds({.width = 4, .height = 4, .mips = 9}), "claims 9 levels"},
         {"a cube picture", makeDds({.width = 4, .height = 4, .cube = true}), "not a flat texture"},
