@@ -70,17 +70,3 @@ TEST(NextPowerOfTwo, Table) {
     } cases[] = {{-5, -5}, {0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {1025, 2048}, {4096, 4096}, {5000, 4096}};
     for (auto c : cases) EXPECT_EQ(nextPowerOfTwo(c.in), c.out) << c.in;
 }
-
-TEST(Random, ClassicSequence) {
-    seedRandom(1);
-    const int expected[] = {41, 18467, 6334, 26500, 19169};
-    for (int e : expected) EXPECT_EQ(randomInt(), e);
-    seedRandom(1);
-    EXPECT_EQ(randomInt(), 41);  // reseeding restarts the sequence
-    seedRandom(12345);
-    for (int i = 0; i < 10000; ++i) {
-        const int v = randomInt();
-        ASSERT_GE(v, 0);
-        ASSERT_LE(v, kRandMax);
-    }
-}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "tests/d3d9/GlFixture.h"
 
 using namespace d3d9;
@@ -26,10 +27,8 @@ constexpr uint32_t kUvwFvf = Fvf::Xyz | Fvf::Tex1 | Fvf::texCoordSize3(0);
 
 // A Dxt1 block of one 5:6:5 colour.
 void solidDxt1(uint8_t* block, uint16_t color) {
-    block[0] = static_cast<uint8_t>(color);
-    block[1] = static_cast<uint8_t>(color >> 8);
-    block[2] = block[0];
-    block[3] = block[1];
+    kiln::storeLE16(block, color);
+    kiln::storeLE16(block + 2, color);
     block[4] = block[5] = block[6] = block[7] = 0;
 }
 

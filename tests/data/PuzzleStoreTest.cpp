@@ -40,8 +40,8 @@ std::vector<int> rarities(const std::vector<PuzzleReward>& rewards) {
 // A seed whose first draw gives `wanted` modulo `modulus`.
 uint32_t seedDrawing(int modulus, int wanted) {
     for (uint32_t seed = 0;; ++seed) {
-        kiln::seedRandom(seed);
-        if (kiln::randomInt() % modulus == wanted) return seed;
+        kiln::Random15 trial(seed);
+        if (trial.next() % modulus == wanted) return seed;
     }
 }
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Window.h"
 #include "tests/support/TestSupport.h"
-#include "platform/win32/ByteOrder.h"
 
 using namespace win32;
+using kiln::appendLE16;
+using kiln::appendLE32;
 
 namespace {
 
@@ -27,7 +29,7 @@ std::vector<uint8_t> cursorFile(const std::vector<ImageBlob>& images) {
     std::vector<uint8_t> out;
     appendLE16(out, 0);
     appendLE16(out, 2);
-    appendLE16(out, static_cast<uint32_t>(images.size()));
+    appendLE16(out, static_cast<uint16_t>(images.size()));
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (const ImageBlob& img : images) {
         out.push_back(static_cast<uint8_t>(img.width));
@@ -53,7 +55,7 @@ std::vector<uint8_t> dib(int width, int height, int bitCount, const std::vector<
     appendLE32(out, static_cast<uint32_t>(width));
     appendLE32(out, static_cast<uint32_t>(height * 2));
     appendLE16(out, 1);
-    appendLE16(out, static_cast<uint32_t>(bitCount));
+    appendLE16(out, static_cast<uint16_t>(bitCount));
     appendLE32(out, 0);                              // compression
     for (int i = 0; i < 3; ++i) appendLE32(out, 0);  // image size, resolutions
     appendLE32(out, static_cast<uint32_t>(palette.size()));

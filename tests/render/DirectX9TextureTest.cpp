@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "kiln/src/resource/ResourceData.h"
 #include "tests/render/DeviceRenderer.h"
 #include "tests/render/TextureFixtures.h"
+#include "tests/support/JpegEncode.h"
 #include "tests/support/TestSupport.h"
 
 using namespace kiln;
@@ -36,29 +36,8 @@ uint32_t coordinates(int x, int y) {
 }
 
 Bytes encodeGreyJpeg(int width, int height) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width), 128);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return testsupport::encodeJpeg(width, height, JCS_GRAYSCALE, 1, Bytes(static_cast<size_t>(width) * height, 128),
+                                   75);
 }
 
 class TextureTest : public ::testing::Test {
@@ -307,7 +286,7 @@ TEST_F(TextureTest, BrokenOrForeignDdsFilesAreRefusedAtOnce) {
         {"short data", makeDds({.width = 64, .height = 64, .mips = 3, .fourCC = "DXT5"}, 1), "DDS data too short"},
         {"short header", makeDds({}, makeDds({}).size() - 100), "DDS data too short"},
         {"wrong magic", makeDds(wrongMagic), "Not a DDS file"},
-        {"unknown format", makeDds({.fourCC = "ATI2"}), "Unsupported DDS format 'ATI2'"},
+        {"unknown format", makeDds({.fourCC = "BC5U"}), "Unsupported DDS format 'BC5U'"},
         {"zero size", makeDds({.width = 0}), "unusable size"},
         {"more levels than the chain", makeDds({.width = 4, .height = 4, .mips = 9}), "claims 9 levels"},
         {"a cube picture", makeDds({.width = 4, .height = 4, .cube = true}), "not a flat texture"},

@@ -101,12 +101,12 @@ TEST_F(SceneManagerTest, CreationLogsTheCapabilitiesAndTheChoices) {
 }
 
 TEST_F(SceneManagerTest, APerfHudAdapterIsChosenWithTheReferenceDevice) {
-    script->adapters.push_back({"perf", "NVIDIA PerfHUD", 0x10DE, 1});
+    script->adapters.push_back({"perf", "Profiling PerfHUD", 0x1234, 1});
     CapturedOutput out;
     DirectX9SceneManager& m = start();
     EXPECT_EQ(m.adapter(), 1u);
     EXPECT_EQ(m.deviceType(), d3d9::DeviceType::Reference);
-    EXPECT_TRUE(out.contains("Adapter = NVIDIA PerfHUD"));
+    EXPECT_TRUE(out.contains("Adapter = Profiling PerfHUD"));
     EXPECT_TRUE(out.contains("selectedAdapter:1"));
     EXPECT_EQ(direct3D().calls().back(), "createDevice adapter=1 type=2 flags=0x26");
 }

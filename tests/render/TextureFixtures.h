@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kiln/src/app/ByteOrder.h"
+
 namespace rendertest {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,7 +45,7 @@ Bytes encodePng(int width, int height, int channels, PixelAt pixelAt) {
 }
 
 inline void putWord(Bytes& b, size_t word, uint32_t value) {
-    for (int i = 0; i < 4; ++i) b[4 * word + i] = static_cast<uint8_t>(value >> (8 * i));
+    kiln::storeLE32(&b[4 * word], value);
 }
 
 struct DdsLayout {
@@ -80,9 +82,7 @@ inline Bytes makeDds(const DdsLayout& s, size_t cut = 0) {
     putWord(b, 7, s.mips);
     putWord(b, 19, 32);
     putWord(b, 20, 0x4);
-    putWord(b, 21,
-            static_cast<uint32_t>(s.fourCC[0]) | static_cast<uint32_t>(s.fourCC[1]) << 8 |
-                static_cast<uint32_t>(s.fourCC[2]) << 16 | static_cast<uint32_t>(s.fourCC[3]) << 24);
+    putWord(b, 21, kiln::loadLE32(reinterpret_cast<const uint8_t*>(s.fourCC)));
     putWord(b, 27, 0x1000);
     putWord(b, 28, (s.cube ? 0x200 | 0xFC00 : 0) | (s.depth ? 0x200000 : 0));
     size_t data = 0;

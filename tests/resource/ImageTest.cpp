@@ -9,10 +9,11 @@
 
 #include "kiln/src/resource/Image.h"
 
-#include <jpeglib.h>
 #include <png.h>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "tests/resource/ResourceTestSupport.h"
+#include "tests/support/JpegEncode.h"
 #include "tests/support/TestSupport.h"
 
 using kiln::Image;
@@ -20,6 +21,7 @@ using kiln::ImageInput;
 using kiln::JPGImage;
 using kiln::PNGImage;
 using resourcetest::CapturedOutput;
+using testsupport::encodeJpeg;
 
 namespace {
 
@@ -46,33 +48,6 @@ Bytes encodePng(int width, int height, png_uint_32 format, const Bytes& pixels, 
     return out;
 }
 
-Bytes encodeJpeg(int width, int height, J_COLOR_SPACE space, int components, const Bytes& pixels) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<uint8_t*>(pixels.data()) + cinfo.next_scanline * static_cast<size_t>(width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
-}
-
 void expectEmpty(const Image& image) {
     EXPECT_FALSE(image.isOk());
     EXPECT_EQ(image.getWidth(), 0);
@@ -87,15 +62,10 @@ Bytes pixelsOf(const Image& image) {
     return Bytes(image.getPixels(), image.getPixels() + image.getByteSize());
 }
 
-uint32_t bigEndian32(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
 bool hasChunk(const Bytes& png, const char* type) {
     for (size_t at = 8; at + 8 <= png.size();) {
         if (std::memcmp(&png[at + 4], type, 4) == 0) return true;
-        at += 12 + bigEndian32(png, at);
+        at += 12 + kiln::loadBE32(&png[at]);
     }
     return false;
 }
@@ -183,8 +153,8 @@ TEST(PNGImage, SuiteDecodesAndBrokenFilesAreRefused) {
                            : colorType == 4 ? 2
                            : colorType == 6 ? 4
                                             : (transparency ? 4 : 3);
-        EXPECT_EQ(image.getWidth(), static_cast<int>(bigEndian32(png, 16)));
-        EXPECT_EQ(image.getHeight(), static_cast<int>(bigEndian32(png, 20)));
+        EXPECT_EQ(image.getWidth(), static_cast<int>(kiln::loadBE32(&png[16])));
+        EXPECT_EQ(image.getHeight(), static_cast<int>(kiln::loadBE32(&png[20])));
         EXPECT_EQ(image.getFormat(), format);
         EXPECT_EQ(image.getChannels(), format);
         EXPECT_EQ(image.getByteSize(), image.getWidth() * image.getHeight() * format);

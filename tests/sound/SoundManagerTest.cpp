@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -129,27 +131,56 @@ TEST_F(SoundManagerTest, WavPlaysStopsPausesAndLoops) {
     EXPECT_EQ(sourceState(sound->source()), AL_STOPPED);
 }
 
-TEST_F(SoundManagerTest, FadingOutFallsToSilenceOverTheLastQuarter) {
+TEST(WavFadeOut, CurveIsFullThenFallsLinearlyOverTheLastQuarter) {
+    const struct {
+        float length, played, factor;
+    } cases[] = {
+        {1.0f, 0.0f, 1.0f}, {1.0f, 0.5f, 1.0f},   {1.0f, 0.75f, 1.0f},  // before the last quarter
+        {1.0f, 0.8f, 0.8f}, {1.0f, 0.875f, 0.5f}, {1.0f, 0.95f, 0.2f},  // linear across it
+        {1.0f, 1.0f, 0.0f}, {1.0f, 1.25f, 0.0f},                        // silent at and past the end
+        {4.0f, 3.5f, 0.5f},                                             // the share scales with the length
+        {0.0f, 0.0f, 1.0f},                                             // no length: no fade
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(WavSound::fadeOutFactor(c.length, c.played), c.factor, 1e-5f)
+            << c.played << " s of " << c.length << " s";
+}
+
+TEST_F(SoundManagerTest, FadingOutFollowsTheCurveToSilence) {
     WavSound* sound = createWav(22050);  // 1 s
     ASSERT_NE(sound, nullptr);
+    const auto start = std::chrono::steady_clock::now();
     sound->playFadingOut();
-    float lowest = 1.0f;
-    bool fullEarly = false;
-    while (sound->isPlaying()) {
-        const float played = sound->getPlayedTime();
+    EXPECT_EQ(sound->getFadeFactor(), 1.0f);
+    // Each tick's factor lies between the curve's values at the played times
+    // read just before and just after it.
+    float previous = 1.0f, lowest = 1.0f;
+    int fullSamples = 0, fallingSamples = 0;
+    const auto giveUp = start + std::chrono::seconds(5);
+    while (sound->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
+        const float before = sound->getPlayedTime();
         manager.updateSounds();
         const float factor = sound->getFadeFactor();
-        if (played < 0.7f && factor == 1.0f) fullEarly = true;
+        const float after = sound->getPlayedTime();
+        if (after < before || !sound->isPlaying()) break;  // it ended between the readings
         EXPECT_GE(factor, 0.0f);
         EXPECT_LE(factor, 1.0f);
-        if (played > 0.8f) {
-            EXPECT_LT(factor, 1.0f) << "at " << played;
-        }
+        EXPECT_LE(factor, WavSound::fadeOutFactor(1.0f, before) + 1e-4f) << "at " << before;
+        EXPECT_GE(factor, WavSound::fadeOutFactor(1.0f, after) - 1e-4f) << "at " << after;
+        EXPECT_LE(factor, previous) << "the fade only falls, at " << before;
+        EXPECT_NEAR(sourceGain(sound->source()), sound->getManagerGain() * factor, 1e-5f);
+        if (factor == 1.0f) ++fullSamples;
+        if (factor > 0.0f && factor < 1.0f) ++fallingSamples;
+        previous = factor;
         lowest = std::min(lowest, factor);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(fullEarly);
+    EXPECT_GT(fullSamples, 0) << "the sound starts at its full volume";
+    EXPECT_GE(fallingSamples, 3) << "the fade is a slope, not a step";
     EXPECT_LT(lowest, 0.5f);
+    // It ends by itself, at its end rather than before it.
+    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 1.0));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     sound->play();
     EXPECT_EQ(sound->getFadeFactor(), 1.0f) << "play ends the fade";
     sound->stop();

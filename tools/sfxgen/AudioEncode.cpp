@@ -7,40 +7,31 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kiln/src/app/ByteOrder.h"
+
 namespace sfx {
-namespace {
 
-// Little-endian field writers over a byte vector sized in advance.
-void putLe16(uint8_t* at, uint32_t v) {
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void putLe32(uint8_t* at, uint32_t v) {
-    putLe16(at, v & 0xFFFF);
-    putLe16(at + 2, v >> 16);
-}
-
-}  // namespace
+using kiln::storeLE16;
+using kiln::storeLE32;
 
 std::vector<uint8_t> encodeWav16(const std::vector<int16_t>& samples, int channels, int rate) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out(44 + dataBytes);
     uint8_t* p = out.data();
     std::memcpy(p, "RIFF", 4);
-    putLe32(p + 4, 36 + dataBytes);
+    storeLE32(p + 4, 36 + dataBytes);
     std::memcpy(p + 8, "WAVE", 4);
     std::memcpy(p + 12, "fmt ", 4);
-    putLe32(p + 16, 16);
-    putLe16(p + 20, 1);  // PCM
-    putLe16(p + 22, static_cast<uint32_t>(channels));
-    putLe32(p + 24, static_cast<uint32_t>(rate));
-    putLe32(p + 28, static_cast<uint32_t>(rate * channels * 2));
-    putLe16(p + 32, static_cast<uint32_t>(channels * 2));
-    putLe16(p + 34, 16);
+    storeLE32(p + 16, 16);
+    storeLE16(p + 20, 1);  // PCM
+    storeLE16(p + 22, static_cast<uint16_t>(channels));
+    storeLE32(p + 24, static_cast<uint32_t>(rate));
+    storeLE32(p + 28, static_cast<uint32_t>(rate * channels * 2));
+    storeLE16(p + 32, static_cast<uint16_t>(channels * 2));
+    storeLE16(p + 34, 16);
     std::memcpy(p + 36, "data", 4);
-    putLe32(p + 40, dataBytes);
-    for (size_t i = 0; i < samples.size(); ++i) putLe16(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]));
+    storeLE32(p + 40, dataBytes);
+    for (size_t i = 0; i < samples.size(); ++i) storeLE16(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]));
     return out;
 }
 

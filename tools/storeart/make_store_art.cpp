@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "platform/win32/Cursor.h"
-#include "platform/win32/ByteOrder.h"
 
 namespace {
 
@@ -158,21 +158,21 @@ std::vector<uint8_t> drawSplash() {
     std::vector<uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    win32::appendLE32(out, kHeaders + static_cast<uint32_t>(pixels.size()));
-    win32::appendLE32(out, 0);
-    win32::appendLE32(out, kHeaders);
-    win32::appendLE32(out, 40);
-    win32::appendLE32(out, kWidth);
-    win32::appendLE32(out, kHeight);
-    win32::appendLE16(out, 1);
-    win32::appendLE16(out, 8);
-    win32::appendLE32(out, 1);  // RLE8
-    win32::appendLE32(out, static_cast<uint32_t>(pixels.size()));
-    win32::appendLE32(out, 2835);
-    win32::appendLE32(out, 2835);
-    win32::appendLE32(out, 256);
-    win32::appendLE32(out, 0);
-    for (uint32_t c : palette) win32::appendLE32(out, c);  // blue, green, red, 0
+    kiln::appendLE32(out, kHeaders + static_cast<uint32_t>(pixels.size()));
+    kiln::appendLE32(out, 0);
+    kiln::appendLE32(out, kHeaders);
+    kiln::appendLE32(out, 40);
+    kiln::appendLE32(out, kWidth);
+    kiln::appendLE32(out, kHeight);
+    kiln::appendLE16(out, 1);
+    kiln::appendLE16(out, 8);
+    kiln::appendLE32(out, 1);  // RLE8
+    kiln::appendLE32(out, static_cast<uint32_t>(pixels.size()));
+    kiln::appendLE32(out, 2835);
+    kiln::appendLE32(out, 2835);
+    kiln::appendLE32(out, 256);
+    kiln::appendLE32(out, 0);
+    for (uint32_t c : palette) kiln::appendLE32(out, c);  // blue, green, red, 0
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }

@@ -1,5 +1,6 @@
 #include "kiln/src/app/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -36,10 +37,15 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-size_t formatLine(char (&buffer)[Log::kLineBufferSize], const char* format, va_list args) {
+// Formats one line (cut to the line buffer) and hands it to `write`; an
+// empty format writes nothing.
+template <class Write>
+void writeFormatted(const char* format, va_list args, Write write) {
+    if (!format || !*format) return;
+    char buffer[Log::kLineBufferSize];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0) return 0;
-    return static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1;
+    const size_t length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof buffer - 1);
+    write(std::string_view(buffer, length));
 }
 
 void echo(std::string_view prefix, std::string_view text, bool addLineFeed) {
@@ -81,23 +87,17 @@ Log::Log(const std::string& path) {
 Log::~Log() { close(); }
 
 void Log::warning(const char* format, ...) {
-    if (!format || !*format) return;
-    char buffer[kLineBufferSize];
     va_list args;
     va_start(args, format);
-    const size_t n = formatLine(buffer, format, args);
+    writeFormatted(format, args, [this](std::string_view line) { writeWarning(line); });
     va_end(args);
-    writeWarning(std::string_view(buffer, n));
 }
 
 void Log::error(const char* format, ...) {
-    if (!format || !*format) return;
-    char buffer[kLineBufferSize];
     va_list args;
     va_start(args, format);
-    const size_t n = formatLine(buffer, format, args);
+    writeFormatted(format, args, [this](std::string_view line) { writeError(line); });
     va_end(args);
-    writeError(std::string_view(buffer, n));
 }
 
 void Log::writeWarning(std::string_view text) {

@@ -2,14 +2,19 @@
 
 namespace kiln {
 namespace {
-uint32_t g_randState = 1;
+constinit Random15 g_random;
+}
+
+Random15& processRandom() {
+    return g_random;
 }
 
 int randomInt() {
-    g_randState = g_randState * 214013u + 2531011u;
-    return static_cast<int>((g_randState >> 16) & 0x7FFFu);
+    return g_random.next();
 }
 
-void seedRandom(uint32_t seed) { g_randState = seed; }
+void seedRandom(uint32_t seed) {
+    g_random.seed(seed);
+}
 
 }  // namespace kiln

@@ -1,9 +1,10 @@
 #pragma once
-// The process-wide random generator of the game logic: the classic 15-bit
-// linear congruential generator (named apart from the C library's rand so
-// that no call reaches the wrong one). Game rules rely on its exact sequence
-// and on the order of draws, so every random choice goes through it.
-// Main thread only.
+// The random generator of the game logic: the classic 15-bit linear
+// congruential generator (named apart from the C library's rand so that no
+// call reaches the wrong one). Game rules rely on its exact sequence and on
+// the order of draws, so every random choice of the game goes through the one
+// process-wide instance (randomInt / seedRandom). Tests and tools that want a
+// sequence of their own own a Random15 instead.
 
 #include <cstdint>
 
@@ -11,10 +12,38 @@ namespace kiln {
 
 constexpr int kRandMax = 0x7FFF;
 
-// Next value in 0..32767: state = state * 214013 + 2531011, value = (state >> 16) & 0x7FFF.
+class Random15 {
+public:
+    static constexpr uint32_t kMultiplier = 214013u;
+    static constexpr uint32_t kIncrement = 2531011u;
+
+    // The state before the first seed is 1.
+    constexpr Random15() = default;
+    constexpr explicit Random15(uint32_t seed) : state_(seed) {}
+
+    // Restarts the sequence.
+    constexpr void seed(uint32_t seed) { state_ = seed; }
+
+    // Next value in 0..kRandMax: state = state * 214013 + 2531011, value = (state >> 16) & 0x7FFF.
+    constexpr int next() {
+        state_ = state_ * kMultiplier + kIncrement;
+        return static_cast<int>((state_ >> 16) & 0x7FFFu);
+    }
+
+    // The whole state: seeding with it later goes on from here.
+    constexpr uint32_t state() const { return state_; }
+
+private:
+    uint32_t state_ = 1;
+};
+
+// The process-wide generator. Main thread only.
+Random15& processRandom();
+
+// processRandom().next(): the next value in 0..kRandMax.
 int randomInt();
 
-// Restarts the sequence. The state before the first seed is 1.
+// processRandom().seed(seed).
 void seedRandom(uint32_t seed);
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Log.h"
 #include "platform/d3d9/TextureLevels.h"
 
@@ -10,9 +11,7 @@ namespace kiln {
 namespace {
 
 uint32_t word(const uint8_t* bytes, size_t index) {
-    const uint8_t* p = bytes + 4 * index;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return loadLE32(bytes + 4 * index);
 }
 
 constexpr uint32_t kCubeMapBit = 0x200;

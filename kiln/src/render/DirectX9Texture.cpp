@@ -81,6 +81,20 @@ bool createRetrying(Make&& make, uint32_t width, uint32_t height, LogFailure&& l
     }
 }
 
+// The texel of `alpha` and the R, G, B bytes at `rgb`.
+uint32_t argb(uint32_t alpha, const uint8_t* rgb) {
+    return alpha << 24 | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+// Whether the device made a volume or cube texture; a failure is said once
+// and a lack of device memory reported.
+bool madeDdsTexture(d3d9::Result r) {
+    if (r == d3d9::Result::Ok) return true;
+    KILN_WARNING("DirectX9Texture::LoadCubeMap() Failed to load texture from memory\n");
+    if (r == d3d9::Result::OutOfVideoMemory) reportMemoryProblem();
+    return false;
+}
+
 uint32_t nextPow2(uint32_t n) {
     uint32_t p = 1;
     while (p < n && p < (1u << 31)) p <<= 1;
@@ -104,17 +118,15 @@ void fillLevel(const Image& picture, uint8_t* bits, int pitch, uint32_t levelW, 
         auto* dst = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(j) * pitch);
         if (sx == 1) {
             if (rgba) {
-                for (uint32_t k = 0; k < cols; ++k, src += 4)
-                    dst[k] = uint32_t{src[3]} << 24 | uint32_t{src[0]} << 16 | uint32_t{src[1]} << 8 | src[2];
+                for (uint32_t k = 0; k < cols; ++k, src += 4) dst[k] = argb(src[3], src);
             } else {
-                for (uint32_t k = 0; k < cols; ++k, src += 3)
-                    dst[k] = 0xFF000000u | uint32_t{src[0]} << 16 | uint32_t{src[1]} << 8 | src[2];
+                for (uint32_t k = 0; k < cols; ++k, src += 3) dst[k] = argb(0xFFu, src);
             }
         } else {
             for (uint32_t k = 0; k < cols; ++k) {
                 const uint8_t* p = src + static_cast<size_t>(k) * sx * channels;
                 const uint32_t a = rgba ? p[3] : 0xFFu;
-                dst[k] = a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                dst[k] = argb(a, p);
             }
         }
     }
@@ -456,11 +468,7 @@ bool DirectX9Texture::loadVolumeTexture(ResourceData& data) {
         dev ? dev->createVolumeTexture(image.width(), image.height(), image.depth(), image.levelCount(), rule.usage,
                                        image.header().format, rule.pool, &volume_)
             : d3d9::Result::InvalidCall;
-    if (r != d3d9::Result::Ok) {
-        KILN_WARNING("DirectX9Texture::LoadCubeMap() Failed to load texture from memory\n");
-        if (r == d3d9::Result::OutOfVideoMemory) reportMemoryProblem();
-        return false;
-    }
+    if (!madeDdsTexture(r)) return false;
     for (uint32_t i = 0; i < image.levelCount(); ++i) {
         d3d9::LockedBox box;
         if (volume_->lockBox(i, &box, nullptr, rule.lockFlags) != d3d9::Result::Ok) {
@@ -492,11 +500,7 @@ bool DirectX9Texture::LoadCubeMap(ResourceData& data) {
                                ? dev->createCubeTexture(image.width(), image.levelCount(), rule.usage,
                                                         image.header().format, rule.pool, &cube_)
                                : d3d9::Result::InvalidCall;
-    if (r != d3d9::Result::Ok) {
-        KILN_WARNING("DirectX9Texture::LoadCubeMap() Failed to load texture from memory\n");
-        if (r == d3d9::Result::OutOfVideoMemory) reportMemoryProblem();
-        return false;
-    }
+    if (!madeDdsTexture(r)) return false;
     for (uint32_t i = 0; i < image.levelCount(); ++i) {
         const std::vector<uint8_t>& level = image.level(i);
         const size_t faceBytes = level.size() / d3d9::kCubeFaces;
@@ -566,14 +570,13 @@ bool DirectX9Texture::LoadTexture2D(uint32_t w, uint32_t h, int pixelFormat, con
                 const uint8_t* a = alphaFromPixels ? alphaPixels + first * 3 : nullptr;
                 for (uint32_t x = 0; x < w; ++x, p += 3) {
                     const uint32_t alpha = a ? a[3 * x + 1] : 0xFFu;
-                    dst[x] = alpha << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                    dst[x] = argb(alpha, p);
                 }
                 break;
             }
             case kRawRgba: {
                 const uint8_t* p = pixels + first * 4;
-                for (uint32_t x = 0; x < w; ++x, p += 4)
-                    dst[x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                for (uint32_t x = 0; x < w; ++x, p += 4) dst[x] = argb(p[3], p);
                 break;
             }
             default: {

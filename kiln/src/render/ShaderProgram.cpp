@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Renderer.h"
@@ -33,9 +34,7 @@ public:
     Reader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
     bool word(uint32_t* out) {
         if (size_ - at_ < 4) return false;
-        const uint8_t* p = bytes_ + at_;
-        *out = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
+        *out = loadLE32(bytes_ + at_);
         at_ += 4;
         return true;
     }
@@ -77,9 +76,7 @@ uint32_t murmurHash3(const void* key, size_t length, uint32_t seed) {
     uint32_t h = seed;
     constexpr uint32_t c1 = 0xcc9e2d51, c2 = 0x1b873593;
     for (size_t i = 0; i < blocks; ++i) {
-        const uint8_t* p = data + 4 * i;
-        uint32_t k = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        uint32_t k = loadLE32(data + 4 * i);
         k *= c1;
         k = rotl(k, 15);
         k *= c2;

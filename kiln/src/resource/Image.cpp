@@ -26,6 +26,16 @@ void Image::clear() {
     pixels_.reset();
 }
 
+void Image::adopt(uint8_t* pixels, int width, int height, int channels, int format, size_t rowBytes) {
+    pixels_.reset(pixels);
+    width_ = width;
+    height_ = height;
+    channels_ = static_cast<uint16_t>(channels);
+    format_ = format;
+    byteSize_ = static_cast<int>(rowBytes * static_cast<size_t>(height));
+    ok_ = true;
+}
+
 // ---------------------------------------------------------------- PNG
 
 namespace {
@@ -134,13 +144,7 @@ PNGImage::PNGImage(ImageInput& input) {
             KILN_ERROR("PNGImage::PNGImage() PNG file '%s' loading error.\n", name_.c_str());
         return;
     }
-    pixels_.reset(d.pixels);
-    width_ = d.width;
-    height_ = d.height;
-    channels_ = static_cast<uint16_t>(d.channels);
-    format_ = d.format;
-    byteSize_ = static_cast<int>(d.rowBytes * static_cast<size_t>(d.height));
-    ok_ = true;
+    adopt(d.pixels, d.width, d.height, d.channels, d.format, d.rowBytes);
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -222,13 +226,7 @@ JPGImage::JPGImage(const ImageInput& input) {
         KILN_ERROR("JPGImage::JPGImage() Jpeg file '%s' loading error.\n", name_.c_str());
         return;
     }
-    pixels_.reset(d.pixels);
-    width_ = d.width;
-    height_ = d.height;
-    channels_ = static_cast<uint16_t>(d.channels);
-    format_ = d.format;
-    byteSize_ = static_cast<int>(d.rowBytes * static_cast<size_t>(d.height));
-    ok_ = true;
+    adopt(d.pixels, d.width, d.height, d.channels, d.format, d.rowBytes);
 }
 
 }  // namespace kiln

@@ -55,6 +55,9 @@ public:
 protected:
     Image() = default;
     void clear();
+    // Takes decoded pixels (owned from here): `height` rows of `rowBytes`
+    // bytes, `channels` bytes a pixel.
+    void adopt(uint8_t* pixels, int width, int height, int channels, int format, size_t rowBytes);
 
     std::string name_;
     int width_ = 0;

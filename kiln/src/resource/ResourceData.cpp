@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Log.h"
 
 namespace kiln {
@@ -128,8 +129,7 @@ bool ResourceData::readInt32(int32_t& destination) {
         destination = 0;
         return false;
     }
-    destination = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                       static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    destination = loadLEInt32(b);
     return true;
 }
 
@@ -139,7 +139,7 @@ bool ResourceData::readInt16(int16_t& destination) {
         destination = 0;
         return false;
     }
-    destination = static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    destination = loadLEInt16(b);
     return true;
 }
 

@@ -10,24 +10,15 @@
 namespace kiln {
 
 OggSound::OggSound(const std::string& path, std::recursive_mutex& lock)
-    : Sound(kSoundCategoryMusic), lock_(lock), format_(AL_FORMAT_STEREO16), staging_(kBufferBytes) {
+    : OpenALSource(kSoundCategoryMusic, 2), lock_(lock), format_(AL_FORMAT_STEREO16), staging_(kBufferBytes) {
+    // The source never loops by itself: looping is done by rewinding the stream.
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    alGenBuffers(2, buffers_);
-    alGenSources(1, &source_);
-    alSourcef(source_, AL_PITCH, 1.0f);
-    alSourcef(source_, AL_GAIN, getVolume());
-    alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSource3f(source_, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    alSourcei(source_, AL_LOOPING, AL_FALSE);  // looping is done by rewinding the stream
     loadOgg(path);
 }
 
 OggSound::~OggSound() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    alSourceStop(source_);
-    clearQueue();
-    alDeleteSources(1, &source_);
-    alDeleteBuffers(2, buffers_);
+    deleteSource();
     stream_.close();
 }
 
@@ -53,25 +44,9 @@ void OggSound::loadOgg(const std::string& path) {
     frequency_ = static_cast<int>(stream_.rate());
 }
 
-int OggSound::sourceState() const {
-    ALint state = AL_INITIAL;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    return state;
-}
-
-float OggSound::bufferSeconds(unsigned buffer) const {
-    ALint bytes = 0, bits = 0, channels = 0, frequency = 0;
-    alGetBufferi(buffer, AL_SIZE, &bytes);
-    alGetBufferi(buffer, AL_BITS, &bits);
-    alGetBufferi(buffer, AL_CHANNELS, &channels);
-    alGetBufferi(buffer, AL_FREQUENCY, &frequency);
-    if (bits <= 0 || channels <= 0 || frequency <= 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(bytes) * 8.0 / (bits * channels) / frequency);
-}
-
 void OggSound::clearQueue() {
     // Only for a stopped or never started source.
-    alSourcei(source_, AL_BUFFER, 0);
+    alSourcei(source(), AL_BUFFER, 0);
 }
 
 size_t OggSound::fillBuffer() {
@@ -89,7 +64,7 @@ bool OggSound::queueNext(unsigned buffer) {
     const size_t bytes = fillBuffer();
     if (bytes == 0) return false;
     alBufferData(buffer, format_, staging_.data(), static_cast<ALsizei>(bytes), frequency_);
-    alSourceQueueBuffers(source_, 1, &buffer);
+    alSourceQueueBuffers(source(), 1, &buffer);
     return true;
 }
 
@@ -100,7 +75,7 @@ void OggSound::start(bool looped) {
     const int state = sourceState();
     if (state == AL_PLAYING) return;
     if (state == AL_PAUSED) {
-        alSourcePlay(source_);
+        alSourcePlay(source());
         return;
     }
     clearQueue();
@@ -115,7 +90,7 @@ void OggSound::start(bool looped) {
         draining_ = true;
         stream_.rewind();
     }
-    alSourcePlay(source_);
+    alSourcePlay(source());
 }
 
 void OggSound::play() {
@@ -132,11 +107,11 @@ void OggSound::update() {
     // The state first: once it reads stopped, every queued buffer counts as processed.
     const int state = sourceState();
     ALint processed = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(source(), AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0; --processed) {
-        finishedSeconds_ += bufferSeconds(buffers_[current_]);
+        finishedSeconds_ += static_cast<float>(bufferSeconds(buffers_[current_]));
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
+        alSourceUnqueueBuffers(source(), 1, &buffer);
         buffers_[current_] = buffer;
         if (!draining_ && !queueNext(buffer)) {
             // The end, not looped: what is queued plays out and the source
@@ -148,76 +123,44 @@ void OggSound::update() {
     }
     if (state != AL_STOPPED) return;
     ALint queued = 0;
-    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source(), AL_BUFFERS_QUEUED, &queued);
     if (queued == 0) {
         draining_ = false;
         finishedSeconds_ = 0.0f;
         current_ = 0;
     } else if (!draining_) {
-        alSourcePlay(source_);  // it ran dry before a refill: go on with the fresh buffers
+        alSourcePlay(source());  // it ran dry before a refill: go on with the fresh buffers
     }
 }
 
 float OggSound::getLength() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    return bufferSeconds(buffers_[current_]);
+    return static_cast<float>(bufferSeconds(buffers_[current_]));
 }
 
 float OggSound::getPlayedTime() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    ALfloat offset = 0.0f;
-    alGetSourcef(source_, AL_SEC_OFFSET, &offset);
-    return finishedSeconds_ + offset;
+    return finishedSeconds_ + sourceSeconds();
 }
 
 void OggSound::pause() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (sourceState() == AL_PLAYING) alSourcePause(source_);
+    OpenALSource::pause();
 }
 
 void OggSound::resume() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (sourceState() == AL_PAUSED) alSourcePlay(source_);
+    OpenALSource::resume();
 }
 
 void OggSound::stop() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const int state = sourceState();
-    if (state == AL_PLAYING || state == AL_PAUSED) alSourceStop(source_);
+    stopSource();
     clearQueue();
     draining_ = false;
     finishedSeconds_ = 0.0f;
     current_ = 0;
     if (stream_.isOpen() && !stream_.atStart()) stream_.rewind();
-}
-
-void OggSound::setVolume(float volume) {
-    volume_.store(volume, std::memory_order_relaxed);
-    applyGain();
-}
-
-void OggSound::applyGain() {
-    // Computed under the lock from the latest values, so whichever thread
-    // sends last sends what is current.
-    std::lock_guard<std::mutex> guard(gainLock_);
-    const float gain = getManagerGain() * getVolume();
-    if (gain == sentGain_) return;
-    alSourcef(source_, AL_GAIN, gain);
-    sentGain_ = gain;
-}
-
-void OggSound::setPosition(float x, float y, float z) {
-    position_ = {x, y, z};
-    alSource3f(source_, AL_POSITION, x, y, z);
-}
-
-void OggSound::setVelocity(float x, float y, float z) {
-    velocity_ = {x, y, z};
-    alSource3f(source_, AL_VELOCITY, x, y, z);
-}
-
-bool OggSound::isPlaying() const {
-    return sourceState() == AL_PLAYING;
 }
 
 }  // namespace kiln

@@ -6,15 +6,9 @@
 #include <climits>
 #include <cstring>
 
+#include "kiln/src/app/ByteOrder.h"
+
 namespace kiln {
-namespace {
-
-uint32_t readLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 std::string checkWavImage(const uint8_t* bytes, size_t size, size_t& imageLength) {
     imageLength = 0;
@@ -30,7 +24,7 @@ std::string checkWavImage(const uint8_t* bytes, size_t size, size_t& imageLength
     for (;;) {
         if (size - at < 8) return "no data chunk";
         const uint8_t* id = bytes + at;
-        const uint32_t length = readLe32(bytes + at + 4);
+        const uint32_t length = loadLE32(bytes + at + 4);
         at += 8;
         if (length > size - at) return "a chunk runs past the end of the file";
         if (std::memcmp(id, "fmt ", 4) == 0) {
