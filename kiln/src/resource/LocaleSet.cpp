@@ -1,5 +1,6 @@
 #include "kiln/src/resource/LocaleSet.h"
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Text.h"
 
 namespace kiln {
@@ -20,9 +21,7 @@ public:
     bool readInt32(int32_t& value, const char* what) {
         if (ended()) return false;
         if (remaining() < 4) return end(what, "is cut off");
-        const uint32_t u = (uint32_t{data_[pos_]} << 24) | (uint32_t{data_[pos_ + 1]} << 16) |
-                           (uint32_t{data_[pos_ + 2]} << 8) | uint32_t{data_[pos_ + 3]};
-        value = static_cast<int32_t>(u);
+        value = static_cast<int32_t>(loadBE32(data_ + pos_));
         pos_ += 4;
         return true;
     }
@@ -30,7 +29,7 @@ public:
     bool readString(std::string& value, const char* what) {
         if (ended()) return false;
         if (remaining() < 2) return end(what, "length is cut off");
-        const unsigned length = (unsigned{data_[pos_]} << 8) | unsigned{data_[pos_ + 1]};
+        const unsigned length = loadBE16(data_ + pos_);
         if (length > kLocaleStringMax) return end(what, "has a negative length");
         if (remaining() - 2 < length) return end(what, "runs past the end");
         value.assign(reinterpret_cast<const char*>(data_ + pos_ + 2), length);
@@ -61,16 +60,11 @@ private:
 };
 
 void putInt32(std::vector<uint8_t>& out, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    out.push_back(static_cast<uint8_t>(u >> 24));
-    out.push_back(static_cast<uint8_t>(u >> 16));
-    out.push_back(static_cast<uint8_t>(u >> 8));
-    out.push_back(static_cast<uint8_t>(u));
+    appendBE32(out, static_cast<uint32_t>(value));
 }
 
 void putString(std::vector<uint8_t>& out, const std::string& value) {
-    out.push_back(static_cast<uint8_t>(value.size() >> 8));
-    out.push_back(static_cast<uint8_t>(value.size()));
+    appendBE16(out, static_cast<uint16_t>(value.size()));
     out.insert(out.end(), value.begin(), value.end());
 }
 
