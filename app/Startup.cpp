@@ -9,6 +9,7 @@
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
+#include "app/Hooks.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
@@ -203,6 +204,11 @@ RunResult runApplication() {
     // manager asks for through its hooks.
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     installDeviceHooks(device);
+    if (!checkStartupHooks(device)) {
+        KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
+        shutdownApplication();
+        return RunResult::StartFailed;
+    }
     resetFrameState();
     registerListeners(device);
 
