@@ -1,6 +1,7 @@
 #include "app/AppListeners.h"
 
-#include "kiln/src/app/AppGlobals.h"
+#include "app/AppGlobals.h"
+#include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/app/Timer.h"
@@ -120,7 +121,7 @@ void onFrame() {
         renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
                                  1000.0f, 1.0f);
     updateDebugOverlay(dt);
-    if (g_markerFilePresent && h.enqueueBuildText) h.enqueueBuildText();
+    if (kiln::isMarkerFilePresent() && h.enqueueBuildText) h.enqueueBuildText();
     flush();
     if (h.processDeferredDeletes)
         h.processDeferredDeletes();
@@ -140,5 +141,5 @@ void updateDebugOverlay(float /*dt*/) {
         h.setOverlayParameter("rtn", kiln::utf8ToWide(kiln::formatString("%dx%d", static_cast<int>(device.getWidth()),
                                                                          static_cast<int>(device.getHeight()))));
     }
-    if (g_markerFilePresent && h.enqueueDebugOverlay) h.enqueueDebugOverlay();
+    if (kiln::isMarkerFilePresent() && h.enqueueDebugOverlay) h.enqueueDebugOverlay();
 }

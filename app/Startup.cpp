@@ -9,6 +9,7 @@
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
+#include "app/Hooks.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
@@ -16,7 +17,7 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
-#include "kiln/src/app/AppGlobals.h"
+#include "app/AppGlobals.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
@@ -24,7 +25,6 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
-#include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/ShaderProgram.h"
@@ -40,9 +40,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
 #include "kiln/src/sound/SoundBank.h"
-#include "kiln/src/sound/SoundManagerHost.h"
 #include "kiln/src/sound/al/OpenALContext.h"
-#include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Termination.h"
 
@@ -72,24 +70,10 @@ void call(const std::function<void()>& seam) {
     if (seam) seam();
 }
 
-std::unique_ptr<kiln::ISoundHost> createSoundHost() {
-    auto manager = std::make_unique<kiln::OpenALSoundManager>();
-    const CPlayerProfile* profile = CPlayerProfile::getInstance();
-    manager->setEffectsVolume(profile->sound_volume);
-    manager->setMusicVolume(profile->music_volume);
-    return std::make_unique<kiln::SoundManagerHost>(std::move(manager));
-}
-
 void installDeviceHooks(kiln::DeviceManager& device) {
     kiln::installSceneManagerTextureHooks();
     kiln::DeviceManagerHooks hooks = device.hooks();
     hooks.onWindowEvent = onWindowEvent;
-    hooks.getText = [](const std::string& key) { return kiln::LocaleManager::getInstance().getText(key); };
-    hooks.getResourceFloat = [](const std::string& name) {
-        return kiln::ResourceManager::getInstance().getFloat(name);
-    };
-    hooks.createRenderer = appSeams().createRenderer ? appSeams().createRenderer : kiln::makeSceneManagerHost;
-    hooks.createSoundManager = [](kiln::DeviceManager&) { return createSoundHost(); };
     // A windowed run needs no display mode of the window's size: the window
     // only has to fit the desktop (a desktop may list its native mode alone).
     if (windowedRequested() && !hooks.displayModes) {
@@ -100,6 +84,11 @@ void installDeviceHooks(kiln::DeviceManager& device) {
         };
     }
     device.setHooks(std::move(hooks));
+    // The device manager makes the scene manager and the sound manager itself;
+    // a test may stand in for the renderer.
+    if (appSeams().createRenderer) device.useRendererHost(appSeams().createRenderer(device));
+    const CPlayerProfile& profile = CPlayerProfile::getInstance();
+    device.setSoundVolumes(profile.sound_volume, profile.music_volume);
     setLargeMemoryQuery([] { return kiln::DeviceManager::getInstance().hasLargeMemory(); });
 }
 
@@ -195,9 +184,9 @@ RunResult runApplication() {
     kiln::installRenderResourceHooks();
     kiln::installGraphicsResourceHooks();
     kiln::setTextureMemoryProblemHook([] {
-        CPlayerProfile* profile = CPlayerProfile::getInstance();
-        profile->problemWithMemory = true;
-        profile->Save();
+        CPlayerProfile& profile = CPlayerProfile::getInstance();
+        profile.problemWithMemory = true;
+        profile.Save();
     });
     loadResourceLists();
     CQuestStore::getInstance().Load("game_quest_mod");
@@ -215,16 +204,21 @@ RunResult runApplication() {
     // manager asks for through its hooks.
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     installDeviceHooks(device);
+    if (!checkStartupHooks(device)) {
+        KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
+        shutdownApplication();
+        return RunResult::StartFailed;
+    }
     resetFrameState();
     registerListeners(device);
 
     int width = kWindowWidth;
     int height = kWindowHeight;
-    device.setFullscreen(CPlayerProfile::getInstance()->fullscreen && !windowedRequested());
+    device.setFullscreen(CPlayerProfile::getInstance().fullscreen && !windowedRequested());
     if (!device.updateWindowSize(width, height)) {
         // No windowed size fits the desktop.
         device.setFullscreen(true);
-        CPlayerProfile::getInstance()->fullscreen = true;
+        CPlayerProfile::getInstance().fullscreen = true;
         device.updateWindowSize(width, height);
     }
     loadFontList(width);
@@ -257,12 +251,12 @@ void chooseStartupProfile() {
     int lastDamaged = -1;
     // Looks at the current profile; true when it is the one marked default.
     const auto isDefault = [&](int slot) {
-        const CPlayerProfile* profile = CPlayerProfile::getInstance();
-        if (profile->corrupted) {
+        const CPlayerProfile& profile = CPlayerProfile::getInstance();
+        if (profile.corrupted) {
             lastDamaged = slot;
             return false;
         }
-        if (profile->is_default_profile) return true;
+        if (profile.is_default_profile) return true;
         if (CPlayerProfile::SaveFileExists(slot)) lastSound = slot;
         return false;
     };
@@ -282,8 +276,8 @@ void chooseStartupProfile() {
     }
 
     if (lastDamaged < 0) return;
-    const int current = CPlayerProfile::getInstance()->slot;
-    if (CPlayerProfile::getInstance()->corrupted)
+    const int current = CPlayerProfile::getInstance().slot;
+    if (CPlayerProfile::getInstance().corrupted)
         KILN_WARNING(
             "chooseStartupProfile() Only damaged save files were found: the profile of slot %d starts from default "
             "values; its damaged save file is kept\n",
@@ -299,7 +293,7 @@ void onAppInitialised() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     AppSeams& seams = appSeams();
 
-    device.useSystemCursor(CPlayerProfile::getInstance()->systemCursor);
+    device.useSystemCursor(CPlayerProfile::getInstance().systemCursor);
     call(seams.createDebugTexts);
     kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
@@ -307,7 +301,7 @@ void onAppInitialised() {
     call(seams.createParticles);
     setClearColour(kClearColour);
     call(seams.createBuildText);
-    CStoryDialogs::getInstance()->Load("story_dialogs");
+    CStoryDialogs::getInstance().Load("story_dialogs");
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
     call(seams.resetTweenClocks);
@@ -331,14 +325,14 @@ void shutdownApplication() {
     AppSeams& seams = appSeams();
 
     call(seams.clearScreenStack);
-    CGameSettings::Release();
-    CPlayerProfile::Release();
-    CStoryStore::Release();
-    CQuestStore::Release();
-    CPuzzleStore::Release();
+    CGameSettings::release();
+    CPlayerProfile::release();
+    CStoryStore::release();
+    CQuestStore::release();
+    CPuzzleStore::release();
     call(seams.destroyEventNotifier);
-    CStoryDialogs::Release();
-    CTutorialFlags::Release();
+    CStoryDialogs::release();
+    CTutorialFlags::release();
     kiln::LocaleManager::release();
     if (g_interfaceSoundBank) {
         g_interfaceSoundBank->stopAll();
@@ -354,15 +348,15 @@ void shutdownApplication() {
     // Nothing is drawn any more: queued entries let go of their objects
     // before the resources that own them go.
     kiln::clearDrawQueue();
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
     kiln::removeGraphicsResourceHooks();
     callOr(seams.deleteAllDeferred, kiln::deleteAllDeferred);
     kiln::clearShaderPrograms();
     call(seams.destroyParticleManager);
     // The renderer, then the sound manager (its worker stops and its output
     // closes), the listeners and the timer.
-    kiln::DeviceManager::destroyInstance();
-    kiln::ContentManager::releaseInstance();
+    kiln::DeviceManager::release();
+    kiln::ContentManager::release();
     call(seams.deleteParticleDevice);
     kiln::freeFastTrigTables();
     // Whatever OpenAL context the sound manager left open.

@@ -14,13 +14,18 @@ if(G4_FUZZ)
   target_compile_options(g4_sanitize INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# g4_library(<name> [LINKS <targets>...])
+# g4_library(<name> [SOURCES <files>...] [LINKS <targets>...] [PRIVATE_LINKS <targets>...])
 # One static library per source folder: every .cpp of the folder (not its
-# sub-folders) is compiled in. Headers are reached from the repository root,
-# as in #include "kiln/src/app/Log.h".
+# sub-folders) is compiled in, or only the SOURCES given (relative to the
+# folder) when a folder holds more than one layer. Headers are reached from
+# the repository root, as in #include "kiln/src/app/Log.h".
 function(g4_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} g4_sanitize PRIVATE ${ARG_PRIVATE_LINKS} g4_warnings)

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serveDocuments(data, size, input);
     const std::string& json = input.json;
 
-    CGameSettings* settings = CGameSettings::getInstance();
+    CGameSettings* settings = &CGameSettings::getInstance();
     settings->Clear();
     settings->LoadGroup("game_settings_roundmodes", "a", 3);
     settings->LoadGroup("game_settings_roundmodes", "b", 2, true);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    CStoryStore* story = CStoryStore::getInstance();
+    CStoryStore* story = &CStoryStore::getInstance();
     story->LoadProgress(root, false);
     story->currentLevel = static_cast<int>(size % 16) - 1;
     (void)story->GetCurrentLevelLabel();
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Json::Value saved;
     story->Save(saved);
     story->Reset();
-    CStoryStore::Release();
+    CStoryStore::release();
 
-    CTutorialFlags::getInstance()->Load(root);
-    CTutorialFlags::getInstance()->Save(saved);
-    CTutorialFlags::Release();
+    CTutorialFlags::getInstance().Load(root);
+    CTutorialFlags::getInstance().Save(saved);
+    CTutorialFlags::release();
 
-    CStoryDialogs::getInstance()->Load("story_dialogs");
-    for (int16_t totem = -1; totem <= 7; ++totem) (void)CStoryDialogs::getInstance()->FindTotem(totem);
-    CStoryDialogs::Release();
+    CStoryDialogs::getInstance().Load("story_dialogs");
+    for (int16_t totem = -1; totem <= 7; ++totem) (void)CStoryDialogs::getInstance().FindTotem(totem);
+    CStoryDialogs::release();
 
     RankTable ranks;
     ReadRankTable(ranks);

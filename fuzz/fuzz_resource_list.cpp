@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
         }
     }
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
     return 0;
 }

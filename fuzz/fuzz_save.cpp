@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    CPlayerProfile* profile = CPlayerProfile::getInstance(0);
+    CPlayerProfile* profile = &CPlayerProfile::getInstance(0);
     const bool raw = (data[0] & 1) != 0;
     if (profile->LoadFromFileBytes(raw ? bytes : savefile::encrypt(bytes))) {
         const Json::Value first = profile->BuildDocument();

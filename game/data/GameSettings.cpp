@@ -7,7 +7,6 @@
 #include "game/data/XmlDocument.h"
 
 namespace {
-CGameSettings* g_instance = nullptr;
 
 // The first `level` child whose integer `value` is `number`.
 const TiXmlElement* findLevel(const TiXmlElement* group, int number) {
@@ -19,16 +18,6 @@ const TiXmlElement* findLevel(const TiXmlElement* group, int number) {
 }
 
 }  // namespace
-
-CGameSettings* CGameSettings::getInstance() {
-    if (!g_instance) g_instance = new CGameSettings();
-    return g_instance;
-}
-
-void CGameSettings::Release() {
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 void CGameSettings::SetInt(const std::string& key, int value) {
     values_[key] = SettingValue::fromInt(value);

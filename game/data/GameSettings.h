@@ -18,13 +18,12 @@
 #include <string>
 
 #include "game/data/SettingValue.h"
+#include "kiln/src/app/Singleton.h"
 
 class TiXmlElement;
 
-class CGameSettings {
+class CGameSettings : public kiln::Singleton<CGameSettings> {
 public:
-    static CGameSettings* getInstance();
-    static void Release();
 
     void Clear() { values_.clear(); }
 
@@ -52,6 +51,7 @@ public:
     const SettingMap& GetValues() const { return values_; }
 
 private:
+    friend class kiln::Singleton<CGameSettings>;
     CGameSettings() = default;
 
     SettingMap values_;

@@ -216,7 +216,7 @@ CPlayerProfile::~CPlayerProfile() {
     if (g_current == this) g_current = nullptr;
 }
 
-CPlayerProfile* CPlayerProfile::getInstance(int16_t slotNumber) {
+CPlayerProfile& CPlayerProfile::getInstance(int16_t slotNumber) {
     if (!g_current) {
         if (slotNumber < 0 || slotNumber >= kSlotCount) {
             KILN_WARNING("CPlayerProfile::getInstance() No slot %d; using slot 0\n", slotNumber);
@@ -224,17 +224,17 @@ CPlayerProfile* CPlayerProfile::getInstance(int16_t slotNumber) {
         }
         new CPlayerProfile(slotNumber);  // registers itself as the current profile
     }
-    return g_current;
+    return *g_current;
 }
 
 CPlayerProfile* CPlayerProfile::SelectSlot(int slotNumber) {
     if (slotNumber < 0 || slotNumber >= kSlotCount) return nullptr;
     if (g_current && g_current->slot == slotNumber) return g_current;
-    Release();
-    return getInstance(static_cast<int16_t>(slotNumber));
+    release();
+    return &getInstance(static_cast<int16_t>(slotNumber));
 }
 
-void CPlayerProfile::Release() {
+void CPlayerProfile::release() {
     delete g_current;
     g_current = nullptr;
 }
@@ -271,10 +271,10 @@ void CPlayerProfile::ResetToDefaults() {
     itemLevels.fill(ItemLevel());
     for (CAchievementCounter& counter : achievements) counter.Reset();
 
-    CStoryStore::getInstance()->Reset();
+    CStoryStore::getInstance().Reset();
     CQuestStore::getInstance().Reset();
     CPuzzleStore::getInstance().Reset();
-    CTutorialFlags::getInstance()->Reset();
+    CTutorialFlags::getInstance().Reset();
 }
 
 Json::Value CPlayerProfile::BuildDocument() const {
@@ -309,10 +309,10 @@ Json::Value CPlayerProfile::BuildDocument() const {
         saved["complete"] = achievements[i].complete;
     }
 
-    CStoryStore::getInstance()->Save(root);
+    CStoryStore::getInstance().Save(root);
     CQuestStore::getInstance().Save(root);
     CPuzzleStore::getInstance().Save(root);
-    CTutorialFlags::getInstance()->Save(root);
+    CTutorialFlags::getInstance().Save(root);
     return root;
 }
 
@@ -361,10 +361,10 @@ bool CPlayerProfile::LoadDocument(const Json::Value& root) {
         MarkCorrupted("member \"" + in.wrongMember() + "\" has the wrong kind");
         return false;
     }
-    CStoryStore::getInstance()->LoadProgress(root, difficultuHard);
+    CStoryStore::getInstance().LoadProgress(root, difficultuHard);
     CQuestStore::getInstance().LoadProgress(root);
     CPuzzleStore::getInstance().LoadProgress(root);
-    CTutorialFlags::getInstance()->Load(root);
+    CTutorialFlags::getInstance().Load(root);
     return true;
 }
 
@@ -373,7 +373,7 @@ void CPlayerProfile::MarkCorrupted(const std::string& reason) {
                  slot, reason.c_str());
     corrupted = true;
     ResetToDefaults();
-    CStoryStore::getInstance()->LoadDefinitions(difficultuHard);
+    CStoryStore::getInstance().LoadDefinitions(difficultuHard);
 }
 
 bool CPlayerProfile::LoadFromFileBytes(std::string_view bytes) {
@@ -398,7 +398,7 @@ void CPlayerProfile::Load() {
     switch (savefile::readFile(path, bytes, error)) {
         case savefile::ReadResult::Missing:
             ResetToDefaults();
-            CStoryStore::getInstance()->LoadDefinitions(difficultuHard);
+            CStoryStore::getInstance().LoadDefinitions(difficultuHard);
             damagedFileOnDisk_ = false;
             break;
         case savefile::ReadResult::Failed:
@@ -506,7 +506,7 @@ bool shouldUseLoadingScreen() {
         KILN_WARNING("Loading enable cause low memory\n");
         use = true;
     }
-    if (CPlayerProfile::getInstance(0)->problemWithMemory) {
+    if (CPlayerProfile::getInstance(0).problemWithMemory) {
         KILN_WARNING("Loading enable cause memory problem\n");
         use = true;
     }

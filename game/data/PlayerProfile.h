@@ -84,8 +84,9 @@ public:
 
     // The current profile; when none is current, one is constructed for
     // `slot` (a slot outside 0..3 counts as 0) and loaded from its file.
-    // While a profile is current the slot is ignored.
-    static CPlayerProfile* getInstance(int16_t slot = 0);
+    // While a profile is current the slot is ignored. The singleton idiom of
+    // kiln/src/app/Singleton.h, with a slot for the profile it makes.
+    static CPlayerProfile& getInstance(int16_t slot = 0);
     // Makes `slot` current: null (nothing changes) outside 0..3; the current
     // profile unchanged when it already has that slot; otherwise the current
     // one is released (saving it unless corrupted) and the slot's profile
@@ -93,7 +94,7 @@ public:
     static CPlayerProfile* SelectSlot(int slot);
     // Releases the current profile, saving it unless corrupted. None is
     // current afterwards.
-    static void Release();
+    static void release();
 
     // "save<slot>.g4s" in the save folder, and whether that file exists (the
     // start-up's choice of the profile looks at the four slots).

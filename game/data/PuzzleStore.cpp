@@ -14,24 +14,6 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Random.h"
 
-namespace {
-
-std::unique_ptr<CPuzzleStore>& instance() {
-    static std::unique_ptr<CPuzzleStore> store;
-    return store;
-}
-
-}  // namespace
-
-CPuzzleStore& CPuzzleStore::getInstance() {
-    if (!instance()) instance() = std::make_unique<CPuzzleStore>();
-    return *instance();
-}
-
-void CPuzzleStore::Release() {
-    instance().reset();
-}
-
 bool CPuzzleStore::Load(const std::string& documentId) {
     TiXmlDocument document;
     const TiXmlElement* root = openDocumentRoot(documentId, document);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/data/SettingValue.h"
+#include "kiln/src/app/Singleton.h"
 
 namespace Json {
 class Value;
@@ -47,10 +48,8 @@ struct PuzzleStage {
     std::vector<PuzzleReward> rewards;  // ascending chance, with their rarity
 };
 
-class CPuzzleStore {
+class CPuzzleStore : public kiln::Singleton<CPuzzleStore> {
 public:
-    static CPuzzleStore& getInstance();
-    static void Release();
 
     CPuzzleStore() = default;
 

@@ -22,21 +22,7 @@ namespace {
 constexpr const char* kPathNames[CQuestStore::kPathCount] = {"alpha", "bravo", "charlie", "delta", "echo"};
 constexpr const char* kStatusNames[] = {"closed", "opened", "bronze", "silver", "gold"};
 
-std::unique_ptr<CQuestStore>& instance() {
-    static std::unique_ptr<CQuestStore> store;
-    return store;
-}
-
 }  // namespace
-
-CQuestStore& CQuestStore::getInstance() {
-    if (!instance()) instance() = std::make_unique<CQuestStore>();
-    return *instance();
-}
-
-void CQuestStore::Release() {
-    instance().reset();
-}
 
 int CQuestStore::QuestIndexFromName(const std::string& name) {
     for (int path = 0; path < 4; ++path) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/data/SettingValue.h"
+#include "kiln/src/app/Singleton.h"
 
 namespace Json {
 class Value;
@@ -61,12 +62,10 @@ struct QuestStep {
     SettingMap params;
 };
 
-class CQuestStore {
+class CQuestStore : public kiln::Singleton<CQuestStore> {
 public:
     static constexpr int kPathCount = 5;
 
-    static CQuestStore& getInstance();
-    static void Release();
 
     CQuestStore() = default;
 

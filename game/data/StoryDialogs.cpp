@@ -9,8 +9,6 @@
 
 namespace {
 
-CStoryDialogs* g_instance = nullptr;
-
 int indexOf(const std::string& name, std::initializer_list<const char*> names) {
     int index = 0;
     for (const char* candidate : names) {
@@ -21,16 +19,6 @@ int indexOf(const std::string& name, std::initializer_list<const char*> names) {
 }
 
 }  // namespace
-
-CStoryDialogs* CStoryDialogs::getInstance() {
-    if (!g_instance) g_instance = new CStoryDialogs();
-    return g_instance;
-}
-
-void CStoryDialogs::Release() {
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 int CStoryDialogs::TotemIndex(const std::string& colour) {
     return indexOf(colour, {"blue", "green", "orange", "purple", "red", "white", "yellow"});

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "kiln/src/app/Singleton.h"
 
 struct DialogSpeech {
     int32_t speaker = 0;  // 0 "mira_1", 1 "mira_2", 2 "orrik", 3 "valdor"
@@ -27,10 +28,8 @@ struct TotemDialogs {
     std::vector<DialogSpeech> after;
 };
 
-class CStoryDialogs {
+class CStoryDialogs : public kiln::Singleton<CStoryDialogs> {
 public:
-    static CStoryDialogs* getInstance();
-    static void Release();
 
     // Reads the document's totems; messages go to the standard output. A
     // totem already read keeps its first entry.
@@ -46,6 +45,7 @@ public:
     static int SpeakerIndex(const std::string& character);
 
 private:
+    friend class kiln::Singleton<CStoryDialogs>;
     CStoryDialogs() = default;
 
     std::map<int16_t, TotemDialogs> totems_;

@@ -13,8 +13,6 @@
 
 namespace {
 
-CStoryStore* g_instance = nullptr;
-
 // The upgrade items of the unlock types, four levels each; "lighting" is the
 // table's own spelling.
 constexpr std::array<const char*, 15> kUnlockItems = {"green",     "purple",    "white",    "yellow",     "red",
@@ -68,16 +66,6 @@ bool StoryStage::AllLevelsOpen() const {
     for (const StoryLevel& level : levels)
         if (level.state == -1) return false;
     return true;
-}
-
-CStoryStore* CStoryStore::getInstance() {
-    if (!g_instance) g_instance = new CStoryStore();
-    return g_instance;
-}
-
-void CStoryStore::Release() {
-    delete g_instance;
-    g_instance = nullptr;
 }
 
 std::string CStoryStore::GetUnlockTypeName(int index) {

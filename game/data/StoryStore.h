@@ -25,6 +25,7 @@
 #include <json/json.h>
 
 #include "game/data/SettingValue.h"
+#include "kiln/src/app/Singleton.h"
 
 struct StoryLevel {
     std::string name;  // the level number in decimal, "1" to "14"
@@ -61,12 +62,10 @@ struct StoryStage {
     bool AllLevelsOpen() const;
 };
 
-class CStoryStore {
+class CStoryStore : public kiln::Singleton<CStoryStore> {
 public:
     static constexpr int kUnlockTypeCount = 61;
 
-    static CStoryStore* getInstance();
-    static void Release();
 
     // Appends the stages of story document `documentId`; false (with a line on
     // the standard output) when the document is unusable or a stage has no
@@ -120,6 +119,7 @@ public:
     std::vector<StoryStage> stages;
 
 private:
+    friend class kiln::Singleton<CStoryStore>;
     CStoryStore() = default;
 
     StoryStage emptyStage_;

@@ -4,8 +4,6 @@
 
 namespace {
 
-CTutorialFlags* g_instance = nullptr;
-
 constexpr std::array<const char*, CTutorialFlags::kPartCount> kPartNames = {
     "story",         "level",         "match",           "crystal",
     "target",        "timer",         "unlock_dynamite", "shop_dynamite",
@@ -20,16 +18,6 @@ constexpr std::array<const char*, CTutorialFlags::kPartCount> kPartNames = {
     "puzzle3",       "ice",           "combo",           "bigboom_2"};
 
 }  // namespace
-
-CTutorialFlags* CTutorialFlags::getInstance() {
-    if (!g_instance) g_instance = new CTutorialFlags();
-    return g_instance;
-}
-
-void CTutorialFlags::Release() {
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 const char* CTutorialFlags::PartName(int part) {
     return part >= 0 && part < kPartCount ? kPartNames[static_cast<size_t>(part)] : nullptr;

@@ -5,13 +5,12 @@
 #include <array>
 
 #include <json/json.h>
+#include "kiln/src/app/Singleton.h"
 
-class CTutorialFlags {
+class CTutorialFlags : public kiln::Singleton<CTutorialFlags> {
 public:
     static constexpr int kPartCount = 44;
 
-    static CTutorialFlags* getInstance();
-    static void Release();
 
     // Tutorials on, every hint unseen.
     void Reset();
@@ -32,5 +31,6 @@ public:
     bool enableFlag = true;
 
 private:
+    friend class kiln::Singleton<CTutorialFlags>;
     CTutorialFlags() { Reset(); }
 };

@@ -18,8 +18,8 @@ namespace {
 
 class DeviceManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceManager::destroyInstance(); }
-    void TearDown() override { DeviceManager::destroyInstance(); }
+    void SetUp() override { DeviceManager::release(); }
+    void TearDown() override { DeviceManager::release(); }
 
     DeviceManager& dm() { return DeviceManager::getInstance(); }
 
@@ -388,13 +388,11 @@ protected:
     void install(bool rendererStarts, bool withSound) {
         kiln::DeviceManagerHooks hooks;
         hooks.onWindowEvent = [this](int e) { windowEvents.push_back(e); };
-        hooks.createRenderer = [rendererStarts](DeviceManager& d) {
-            return std::make_unique<FakeRenderer>(d, rendererStarts);
-        };
-        if (withSound) hooks.createSoundManager = [](DeviceManager&) { return std::make_unique<FakeSound>(); };
         hooks.screenSize = [] { return win32::Size{1920, 1080}; };
         hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{1024, 768}}; };
         dm().setHooks(std::move(hooks));
+        dm().useRendererHost(std::make_unique<FakeRenderer>(dm(), rendererStarts));
+        dm().useSoundHost(withSound ? std::make_unique<FakeSound>() : nullptr);
         int w = 1280, h = 720;
         ASSERT_TRUE(dm().updateWindowSize(w, h));
     }
@@ -423,7 +421,7 @@ TEST_F(DeviceManagerStartTest, RunsTheLoopInOrderAndEndsCleanly) {
     EXPECT_EQ(dm().getColourDepth(), 32);
     EXPECT_EQ(dm().isFullscreen(), dm().getDesktopWidth() > dm().getDesktopHeight());
     EXPECT_NE(std::find(windowEvents.begin(), windowEvents.end(), 6), windowEvents.end());
-    DeviceManager::destroyInstance();
+    DeviceManager::release();
     EXPECT_EQ(log.take().find("Could Not Unregister Class"), std::string::npos);
 }
 
@@ -470,7 +468,8 @@ TEST_F(DeviceManagerStartTest, WithoutSoundTheGameGoesOnAfterTheNote) {
     ASSERT_TRUE(dm().Init());
     const std::string page = log.take();
     EXPECT_NE(page.find("DeviceManager::Init() Sound manager initialization failed."), std::string::npos);
-    EXPECT_NE(page.find("Message box: no_sound_note"), std::string::npos);
+    // No locale set is loaded: the box shows the locale manager's answer for the key.
+    EXPECT_NE(page.find("Message box: Not_Found:no_sound_note"), std::string::npos);
     EXPECT_EQ(FakeRenderer::log.size(), 3u);  // three frames and no sound updates
 }
 
@@ -490,7 +489,7 @@ TEST_F(DeviceManagerStartTest, UndefinedKindsAreRefused) {
     LogCapture log;
     dm().setRendererKind(0);
     EXPECT_FALSE(dm().Init());
-    DeviceManager::destroyInstance();
+    DeviceManager::release();
     install(true, true);
     dm().setSoundKind(0);
     EXPECT_FALSE(dm().Init());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/resource/ContentManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -251,8 +252,11 @@ TEST(FeatureTable, ScoreAndMissingTable) {
 TEST(ShippedFeatureTable, TurnsShadersOffAndNamesEveryFeature) {
     ASSERT_FALSE(runFolder().empty());
     testsupport::ScopedCwd here(runFolder());
+    // The table is read through the content manager: one made in this folder.
+    kiln::ContentManager::release();
     FeatureTable table;
     ASSERT_TRUE(table.parse("store/config.csv"));
+    kiln::ContentManager::release();
     for (const char* column : {"metha", "Feature type", "CPU (200)", "RAM (300)", "GPU (500)", "CPU_TIME", "CPU_WEIGHT",
                                "RAM_TIME", "RAM_WEIGHT", "GPU_TIME", "GPU_WEIGHT"})
         EXPECT_GE(table.findColumn(0, column), 0) << column;

@@ -9,11 +9,11 @@ class GameSettingsTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        settings = CGameSettings::getInstance();
+        settings = &CGameSettings::getInstance();
         settings->Clear();
     }
     void TearDown() override {
-        CGameSettings::Release();
+        CGameSettings::release();
         DataFixture::TearDown();
     }
 
@@ -78,9 +78,9 @@ TEST_F(GameSettingsTest, ReadsOnlyTheStoredTypeAndWritesReplaceWholeEntries) {
 
 TEST_F(GameSettingsTest, SingletonIsRecreatedAfterRelease) {
     settings->SetInt("kept", 1);
-    EXPECT_EQ(CGameSettings::getInstance(), settings);
-    CGameSettings::Release();
-    settings = CGameSettings::getInstance();
+    EXPECT_EQ(&CGameSettings::getInstance(), settings);
+    CGameSettings::release();
+    settings = &CGameSettings::getInstance();
     EXPECT_EQ(settings->GetInt("kept", 0), 0);
 }
 

@@ -46,11 +46,11 @@ protected:
         ASSERT_TRUE(CPuzzleStore::getInstance().Load("game_puzzle_mod"));
     }
     void TearDown() override {
-        CPlayerProfile::Release();
-        CStoryStore::Release();
-        CQuestStore::Release();
-        CPuzzleStore::Release();
-        CTutorialFlags::Release();
+        CPlayerProfile::release();
+        CStoryStore::release();
+        CQuestStore::release();
+        CPuzzleStore::release();
+        CTutorialFlags::release();
         kiln::FeatureTable::release();
         setLargeMemoryQuery(nullptr);
         DataFixture::TearDown();
@@ -106,18 +106,18 @@ std::string badlyPaddedCiphertext() {
 }  // namespace
 
 TEST_F(ProfileTest, NewSlotHasDefaultsAndIsWrittenOnRelease) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(1);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(1);
     EXPECT_EQ(p->slot, 1);
     EXPECT_FALSE(p->corrupted);
     EXPECT_TRUE(p->nameNotApproved);
     EXPECT_EQ(p->fileVersion, 0.0f);
     expectDefaults(*p);
-    EXPECT_EQ(CStoryStore::getInstance()->FindLevel(CStoryStore::getInstance()->FindStage("purple"), "1").roundmode,
+    EXPECT_EQ(CStoryStore::getInstance().FindLevel(CStoryStore::getInstance().FindStage("purple"), "1").roundmode,
               "common");
     EXPECT_EQ(p->FindRank(5).rank, 1);
     EXPECT_FALSE(CPlayerProfile::SaveFileExists(1));
 
-    CPlayerProfile::Release();
+    CPlayerProfile::release();
     EXPECT_TRUE(CPlayerProfile::SaveFileExists(1));
     EXPECT_EQ(CPlayerProfile::SaveFilePath(1), kiln::getSaveFolder() + "/save1.g4s");
     struct stat st {};
@@ -126,7 +126,7 @@ TEST_F(ProfileTest, NewSlotHasDefaultsAndIsWrittenOnRelease) {
 }
 
 TEST_F(ProfileTest, EveryFieldAndStoreSurvivesSaveAndLoad) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(2);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(2);
     p->is_default_profile = true;
     p->name = u"Zo\u00eb \U0001F600";
     p->nameNotApproved = false;
@@ -167,7 +167,7 @@ TEST_F(ProfileTest, EveryFieldAndStoreSurvivesSaveAndLoad) {
     s.silverReward = 7;
     s.bronzeReward = 8;
 
-    CStoryStore* story = CStoryStore::getInstance();
+    CStoryStore* story = &CStoryStore::getInstance();
     story->storyProgress = 3;
     story->FindLevel(story->FindStage("purple"), "2").state = 2;
     CQuestStore::getInstance().FindStep(0, 1)->status = QuestStep::kGold;
@@ -175,9 +175,9 @@ TEST_F(ProfileTest, EveryFieldAndStoreSurvivesSaveAndLoad) {
     CQuestStore::getInstance().UpdateStepStates();
     CPuzzleStore::getInstance().FindStage("s1").level = 1;
     CPuzzleStore::getInstance().lastSelectedStage = 4;
-    CTutorialFlags::getInstance()->parts[5] = true;
+    CTutorialFlags::getInstance().parts[5] = true;
     const Json::Value before = p->BuildDocument();
-    CPlayerProfile::Release();
+    CPlayerProfile::release();
 
     // The file: the compact document plus one zero byte, padded to the next block.
     const std::string bytes = testsupport::readFile(slotFile(2));
@@ -195,9 +195,9 @@ TEST_F(ProfileTest, EveryFieldAndStoreSurvivesSaveAndLoad) {
     story->storyProgress = 0;
     CQuestStore::getInstance().totalTasksDone = 0;
     CPuzzleStore::getInstance().lastSelectedStage = 0;
-    CTutorialFlags::getInstance()->Reset();
+    CTutorialFlags::getInstance().Reset();
 
-    p = CPlayerProfile::getInstance(2);
+    p = &CPlayerProfile::getInstance(2);
     EXPECT_FALSE(p->corrupted);
     EXPECT_FALSE(p->replayAnimationShown);  // cleared by every construction
     p->replayAnimationShown = true;
@@ -215,11 +215,11 @@ TEST_F(ProfileTest, EveryFieldAndStoreSurvivesSaveAndLoad) {
     EXPECT_EQ(CQuestStore::getInstance().GetStepStatus(0, 1), QuestStep::kGold);
     EXPECT_EQ(CQuestStore::getInstance().totalTasksDone, 6);
     EXPECT_EQ(CPuzzleStore::getInstance().FindStage("s1").level, 1);
-    EXPECT_TRUE(CTutorialFlags::getInstance()->parts[5]);
+    EXPECT_TRUE(CTutorialFlags::getInstance().parts[5]);
 }
 
 TEST_F(ProfileTest, MissingMembersReadAsTheirDefaults) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
     ASSERT_TRUE(p->LoadFromFileBytes(savefile::encrypt(R"({"version":1.1,"name":"610062006300"})")));
     EXPECT_EQ(p->name, u"abc");
     EXPECT_EQ(p->fenceLevel, 0);
@@ -231,7 +231,7 @@ TEST_F(ProfileTest, MissingMembersReadAsTheirDefaults) {
     EXPECT_EQ(p->quality, "");
     EXPECT_EQ(p->statistics.totalGameTime, 0.0f);
     EXPECT_EQ(p->itemLevels[CPlayerProfile::TotemRed].current_level, 0);
-    EXPECT_EQ(CStoryStore::getInstance()->GetStages().size(), 1u);
+    EXPECT_EQ(CStoryStore::getInstance().GetStages().size(), 1u);
 
     const struct {
         const char* json;
@@ -254,7 +254,7 @@ TEST_F(ProfileTest, MissingMembersReadAsTheirDefaults) {
 }
 
 TEST_F(ProfileTest, DamagedFilesLoadAsCorruptedDefaults) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
     p->light_rings = 42;
     const std::string sound = savefile::encodeDocument(p->BuildDocument());
     ASSERT_GE(sound.size(), 64u);
@@ -291,7 +291,7 @@ TEST_F(ProfileTest, DamagedFilesLoadAsCorruptedDefaults) {
         EXPECT_TRUE(p->corrupted);
         EXPECT_NE(out.find("The save file of slot 0 is damaged"), std::string::npos) << out;
         expectDefaults(*p);
-        EXPECT_EQ(CStoryStore::getInstance()->GetStages().size(), 1u);  // the story still has its levels
+        EXPECT_EQ(CStoryStore::getInstance().GetStages().size(), 1u);  // the story still has its levels
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(ProfileTest, DamagedFileIsKeptOnReleaseAndMovedAsideBeforeTheSlotIsSaved)
 
     CPlayerProfile* p = CPlayerProfile::SelectSlot(3);
     EXPECT_TRUE(p->corrupted);
-    CPlayerProfile::Release();  // a corrupted profile is not saved
+    CPlayerProfile::release();  // a corrupted profile is not saved
     EXPECT_EQ(testsupport::readFile(slotFile(3)), damaged);
 
     p = CPlayerProfile::SelectSlot(3);
@@ -360,7 +360,7 @@ TEST_F(ProfileTest, DamagedFileIsKeptOnReleaseAndMovedAsideBeforeTheSlotIsSaved)
 
 TEST_F(ProfileTest, UnreadableSaveFileCountsAsDamaged) {
     ASSERT_EQ(::mkdir(slotFile(0).c_str(), 0700), 0);  // opens, but cannot be read
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
     EXPECT_TRUE(p->corrupted);
     EXPECT_TRUE(p->Save());
     EXPECT_TRUE(kiln::fileExists(slotFile(0) + ".bad"));
@@ -368,7 +368,7 @@ TEST_F(ProfileTest, UnreadableSaveFileCountsAsDamaged) {
 }
 
 TEST_F(ProfileTest, SaveReplacesTheFileWholeOrNotAtAll) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
     p->light_rings = 10;
     ASSERT_TRUE(p->Save());
     const std::string first = testsupport::readFile(slotFile(0));
@@ -397,12 +397,12 @@ TEST_F(ProfileTest, SaveReplacesTheFileWholeOrNotAtAll) {
 }
 
 TEST_F(ProfileTest, SlotSelection) {
-    CPlayerProfile* first = CPlayerProfile::getInstance(0);
+    CPlayerProfile* first = &CPlayerProfile::getInstance(0);
     EXPECT_EQ(CPlayerProfile::SelectSlot(0), first);
     EXPECT_FALSE(CPlayerProfile::SaveFileExists(0));  // the same slot neither saves nor loads
     EXPECT_EQ(CPlayerProfile::SelectSlot(4), nullptr);
     EXPECT_EQ(CPlayerProfile::SelectSlot(-1), nullptr);
-    EXPECT_EQ(CPlayerProfile::getInstance(2), first);
+    EXPECT_EQ(&CPlayerProfile::getInstance(2), first);
     EXPECT_EQ(first->slot, 0);
     EXPECT_FALSE(CPlayerProfile::SaveFileExists(4));
 
@@ -416,8 +416,8 @@ TEST_F(ProfileTest, SlotSelection) {
 }
 
 TEST_F(ProfileTest, HardDifficultyReloadsTheStoryAndKeepsProgress) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
-    CStoryStore* story = CStoryStore::getInstance();
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
+    CStoryStore* story = &CStoryStore::getInstance();
     auto firstMode = [&] { return story->FindLevel(story->FindStage("purple"), "1").roundmode; };
     EXPECT_EQ(firstMode(), "common");
     p->light_rings = 9;
@@ -464,7 +464,7 @@ TEST_F(ProfileTest, LoadingScreenCauses) {
             setLargeMemoryQuery(nullptr);
         else
             setLargeMemoryQuery([&c] { return c.memory == 1; });
-        CPlayerProfile::getInstance(0)->problemWithMemory = c.problem;
+        CPlayerProfile::getInstance(0).problemWithMemory = c.problem;
         kiln::FeatureTable::getInstance().setScore(c.score);
         bool result = false;
         std::string out = printed([&] { result = shouldUseLoadingScreen(); });

@@ -19,7 +19,7 @@ TEST(ResourceDocuments, ShippedDocumentsLoadThroughTheResourceLists) {
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     testsupport::ScopedCwd cwd(runDir);
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
     setDocumentProvider(nullptr);
     std::string errors;
     ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile("params/game.xml", 0, 0, errors, true));
@@ -33,10 +33,10 @@ TEST(ResourceDocuments, ShippedDocumentsLoadThroughTheResourceLists) {
     EXPECT_TRUE(quests.Load("game_quest_mod"));
     CPuzzleStore puzzles;
     EXPECT_TRUE(puzzles.Load("game_puzzle_mod"));
-    EXPECT_TRUE(CStoryStore::getInstance()->Load("game_story_mod"));
-    CStoryStore::Release();
-    EXPECT_TRUE(CGameSettings::getInstance()->LoadGroup("game_settings_common", "game_elements", 1));
-    CGameSettings::Release();
+    EXPECT_TRUE(CStoryStore::getInstance().Load("game_story_mod"));
+    CStoryStore::release();
+    EXPECT_TRUE(CGameSettings::getInstance().LoadGroup("game_settings_common", "game_elements", 1));
+    CGameSettings::release();
     // Only the "not loaded, loading now" notes of the first use may appear.
     const std::string printed = out.text();
     EXPECT_EQ(printed.find("FAILED"), std::string::npos) << printed;
@@ -45,5 +45,5 @@ TEST(ResourceDocuments, ShippedDocumentsLoadThroughTheResourceLists) {
 
     // An id no list defines is refused with the manager's warning.
     EXPECT_FALSE(readDocument("no_such_document", text));
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
 }

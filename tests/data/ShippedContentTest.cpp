@@ -46,9 +46,9 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(missingKeys.empty()) << "missing locale key, e.g. " << *missingKeys.begin();
-        CGameSettings::Release();
-        CStoryStore::Release();
-        CStoryDialogs::Release();
+        CGameSettings::release();
+        CStoryStore::release();
+        CStoryDialogs::release();
         DataFixture::TearDown();
     }
 
@@ -90,7 +90,7 @@ const std::set<std::string> kRoundModes = {
 }  // namespace
 
 TEST_F(ShippedContentTest, SettingsDocumentsLoadEveryGroupAndLevel) {
-    CGameSettings* settings = CGameSettings::getInstance();
+    CGameSettings* settings = &CGameSettings::getInstance();
     const std::string out = printed([&] {
         EXPECT_TRUE(settings->LoadGroup("game_settings_common", "game_elements", 0));
         TiXmlDocument doc;
@@ -111,7 +111,7 @@ TEST_F(ShippedContentTest, SettingsDocumentsLoadEveryGroupAndLevel) {
 TEST_F(ShippedContentTest, StoryDocumentsHoldSevenStagesOfFourteenLevels) {
     for (bool hard : {false, true}) {
         SCOPED_TRACE(hard ? "hard" : "normal");
-        CStoryStore* store = CStoryStore::getInstance();
+        CStoryStore* store = &CStoryStore::getInstance();
         EXPECT_EQ(printed([&] { EXPECT_TRUE(store->LoadDefinitions(hard)); }), "");
         EXPECT_FALSE(store->unlockall);
         const std::vector<StoryStage>& stages = store->GetStages();
@@ -158,7 +158,7 @@ TEST_F(ShippedContentTest, StoryDocumentsHoldSevenStagesOfFourteenLevels) {
 }
 
 TEST_F(ShippedContentTest, DialogsCoverEveryTotemBeforeAndAfter) {
-    CStoryDialogs* dialogs = CStoryDialogs::getInstance();
+    CStoryDialogs* dialogs = &CStoryDialogs::getInstance();
     EXPECT_EQ(printed([&] { dialogs->Load("story_dialogs"); }), "");
     for (int16_t totem = 0; totem < 7; ++totem) {
         const TotemDialogs* lists = dialogs->FindTotem(totem);
@@ -192,21 +192,21 @@ TEST_F(ShippedContentTest, NewProfileSavesAndLoadsWithTheShippedStores) {
     const std::string out = printed([&] {
         EXPECT_TRUE(CQuestStore::getInstance().Load("game_quest_mod"));
         EXPECT_TRUE(CPuzzleStore::getInstance().Load("game_puzzle_mod"));
-        CPlayerProfile* profile = CPlayerProfile::getInstance(0);
+        CPlayerProfile* profile = &CPlayerProfile::getInstance(0);
         EXPECT_EQ(profile->name, kiln::utf8ToWide(texts.at("default_name")));
         EXPECT_EQ(profile->zigguratLevel, 0);
-        EXPECT_EQ(CStoryStore::getInstance()->GetStages().size(), 7u);
-        CStoryStore::getInstance()->stages[2].levels[3].state = 3;
+        EXPECT_EQ(CStoryStore::getInstance().GetStages().size(), 7u);
+        CStoryStore::getInstance().stages[2].levels[3].state = 3;
         CPuzzleStore::getInstance().GetStages().front().level = 2;
         const Json::Value before = profile->BuildDocument();
-        CPlayerProfile::Release();
-        profile = CPlayerProfile::getInstance(0);
+        CPlayerProfile::release();
+        profile = &CPlayerProfile::getInstance(0);
         EXPECT_FALSE(profile->corrupted);
         EXPECT_EQ(profile->BuildDocument(), before);
-        CPlayerProfile::Release();
+        CPlayerProfile::release();
     });
     EXPECT_EQ(out, "");
-    CQuestStore::Release();
-    CPuzzleStore::Release();
-    CTutorialFlags::Release();
+    CQuestStore::release();
+    CPuzzleStore::release();
+    CTutorialFlags::release();
 }

@@ -26,11 +26,11 @@ class StoryStoreTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        store = CStoryStore::getInstance();
+        store = &CStoryStore::getInstance();
         documents["game_story_mod"] = kStory;
     }
     void TearDown() override {
-        CStoryStore::Release();
+        CStoryStore::release();
         DataFixture::TearDown();
     }
 

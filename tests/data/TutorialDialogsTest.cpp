@@ -6,14 +6,14 @@ namespace {
 
 class TutorialFlagsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CTutorialFlags::Release(); }
-    CTutorialFlags* flags = CTutorialFlags::getInstance();
+    void TearDown() override { CTutorialFlags::release(); }
+    CTutorialFlags* flags = &CTutorialFlags::getInstance();
 };
 
 class StoryDialogsTest : public DataFixture {
 protected:
     void TearDown() override {
-        CStoryDialogs::Release();
+        CStoryDialogs::release();
         DataFixture::TearDown();
     }
 
@@ -26,12 +26,12 @@ protected:
     }
 
     std::string loaded(const std::string& document) {
-        CStoryDialogs::Release();
+        CStoryDialogs::release();
         documents["story_dialogs"] = document;
-        return printed([] { CStoryDialogs::getInstance()->Load("story_dialogs"); });
+        return printed([] { CStoryDialogs::getInstance().Load("story_dialogs"); });
     }
 
-    CStoryDialogs* dialogs() { return CStoryDialogs::getInstance(); }
+    CStoryDialogs* dialogs() { return &CStoryDialogs::getInstance(); }
 };
 
 }  // namespace

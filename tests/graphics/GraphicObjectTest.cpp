@@ -239,7 +239,7 @@ TEST(GraphicObjectScale, FollowsTheScaleModeAndTheObjectsOwnScale) {
         EXPECT_FLOAT_EQ(p->getScreenScale(), 2.0f * c.expected) << c.mode;
     }
     p->release();
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
 }
 
 }  // namespace

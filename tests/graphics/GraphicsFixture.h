@@ -91,7 +91,7 @@ class PictureFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
-        kiln::ResourceManager::releaseInstance();
+        kiln::ResourceManager::release();
         kiln::installRenderResourceHooks();
         kiln::installGraphicsResourceHooks();
         liveBefore = kiln::GraphicObject::liveCount();
@@ -99,11 +99,11 @@ protected:
     }
     void TearDown() override {
         kiln::clearDrawQueue();
-        kiln::ResourceManager::releaseInstance();
+        kiln::ResourceManager::release();
         kiln::deleteAllDeferred();
         kiln::removeGraphicsResourceHooks();
         kiln::removeRenderResourceHooks();
-        kiln::DeviceManager::destroyInstance();
+        kiln::DeviceManager::release();
         EXPECT_EQ(kiln::GraphicObject::liveCount(), liveBefore) << "graphic objects leaked";
     }
 

@@ -59,7 +59,7 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
     });
     testsupport::writeFile(dir.file("sheet.txt"), "ramp,0,0,32,16,0,0,0,0\n");
 
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
     kiln::installRenderResourceHooks();
     kiln::installGraphicsResourceHooks();
     std::string errors;
@@ -73,7 +73,6 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
 
     kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
     kiln::DeviceManagerHooks hooks;
-    hooks.createRenderer = kiln::makeSceneManagerHost;
     hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
     dm.setHooks(hooks);
     dm.setWindowSize(kWidth, kHeight);
@@ -168,11 +167,11 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
 
     rect->release();
     kiln::clearDrawQueue();
-    kiln::ResourceManager::releaseInstance();
+    kiln::ResourceManager::release();
     kiln::deleteAllDeferred();
     kiln::removeGraphicsResourceHooks();
     kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ protected:
         testsupport::writeFile(dir_.file("fx.hlsl"), "// compiled beside");
         testsupport::writeFile(dir_.file("fx.psb"), pixelFile(kPixelNames));
         testsupport::writeFile(dir_.file("fx.vsb"), vertexFile());
-        ResourceManager::releaseInstance();
+        ResourceManager::release();
         installRenderResourceHooks();
         std::string errors;
         const char* list =
@@ -259,7 +259,7 @@ protected:
         EXPECT_TRUE(ResourceManager::getInstance().loadList(list, 0, 0, errors, true));
     }
     ~ShaderTechniqueTest() override {
-        ResourceManager::releaseInstance();
+        ResourceManager::release();
         removeRenderResourceHooks();
         clearShaderPrograms();
     }

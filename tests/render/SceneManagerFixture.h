@@ -13,7 +13,6 @@
 
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
-#include "kiln/src/app/ResourceBytes.h"
 #include "kiln/src/render/DirectX9SceneManager.h"
 #include "platform/d3d9/NullDevice.h"
 #include "tests/support/TestSupport.h"
@@ -39,19 +38,12 @@ protected:
 
     void TearDown() override {
         manager.reset();
-        kiln::setResourceBytesReader(nullptr);
         kiln::FeatureTable::release();
         kiln::sceneManagerHooks() = kiln::SceneManagerHooks{};
     }
 
     void setFeatures(const char* shader, const char* csShader) {
-        const std::string text = featureTable(shader, csShader);
-        kiln::setResourceBytesReader([text](const std::string& name, std::string& bytes) {
-            if (name != kiln::DirectX9SceneManager::kFeatureTablePath) return false;
-            bytes = text;
-            return true;
-        });
-        kiln::FeatureTable::getInstance().parseText(text);
+        kiln::FeatureTable::getInstance().parseText(featureTable(shader, csShader));
     }
 
     // The scene manager with its Direct3D object; extendedAvailable false

@@ -61,10 +61,9 @@ TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
     kiln::sceneManagerHooks().reloadScreens = [&] { ++reloads; };
     kiln::DeviceManager dm;
     kiln::DeviceManagerHooks hooks;
-    hooks.createRenderer = kiln::makeSceneManagerHost;
-    hooks.createSoundManager = [](kiln::DeviceManager& d) { return std::make_unique<ResettingSound>(d); };
     hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
     dm.setHooks(hooks);
+    dm.useSoundHost(std::make_unique<ResettingSound>(dm));
     dm.setWindowSize(kWidth, kHeight);
 
     FlatTechnique technique;

@@ -35,8 +35,8 @@ bool is(const Resource* resource) {
 
 class ResourceKindsTest : public testing::Test {
 protected:
-    void SetUp() override { ResourceManager::releaseInstance(); }
-    void TearDown() override { ResourceManager::releaseInstance(); }
+    void SetUp() override { ResourceManager::release(); }
+    void TearDown() override { ResourceManager::release(); }
 
     static ResourceManager& manager() { return ResourceManager::getInstance(); }
 
@@ -142,7 +142,7 @@ TEST_F(ResourceKindsTest, ParameterChecks) {
             EXPECT_NE(errors.find("can't find/create resource"), std::string::npos) << errors;
             EXPECT_EQ(manager().findEntry("id"), nullptr);
         }
-        ResourceManager::releaseInstance();
+        ResourceManager::release();
     }
 
     // The base accepts what a kind does not check, with a line for each.
@@ -418,7 +418,7 @@ TEST_F(ResourceKindsTest, PicturesAreMadeWhenReadAndAgainAfterAnUnload) {
     EXPECT_NE(loaded<kiln::PictureResource>("p")->picture(), nullptr);
     EXPECT_EQ(hooks.pictures.alive, 3);
 
-    ResourceManager::releaseInstance();  // loaded or not, every picture is given back
+    ResourceManager::release();  // loaded or not, every picture is given back
     EXPECT_EQ(hooks.pictures.alive, 0);
 }
 

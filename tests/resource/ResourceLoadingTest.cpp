@@ -32,11 +32,11 @@ struct Logged : Resource {
 class ResourceLoadingTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::releaseInstance();
+        ResourceManager::release();
         Logged::events.clear();
         manager().getFactory().registerType<Logged>("logged", 1);
     }
-    void TearDown() override { ResourceManager::releaseInstance(); }
+    void TearDown() override { ResourceManager::release(); }
 
     static ResourceManager& manager() { return ResourceManager::getInstance(); }
 
@@ -84,7 +84,7 @@ TEST_F(ResourceLoadingTest, RequestsAreFilteredThenAppliedAtOnce) {
     EXPECT_EQ(manager().loadRequests(), ResourceManager::IdSet{"c"});
     EXPECT_FALSE(isLoaded("c"));
 
-    ResourceManager::releaseInstance();  // what is still loaded is unloaded
+    ResourceManager::release();  // what is still loaded is unloaded
     EXPECT_EQ(takeEvents(), Events{"unload a"});
 }
 

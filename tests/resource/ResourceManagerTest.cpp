@@ -54,12 +54,12 @@ struct FakeTexture : Resource {
 class ResourceManagerTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::releaseInstance();
+        ResourceManager::release();
         Probe::loads = Probe::unloads = Probe::destroyed = 0;
         manager().getFactory().registerType<Probe>("probe", 500);
         manager().getFactory().registerType<FakeTexture>("fake_texture", 100);
     }
-    void TearDown() override { ResourceManager::releaseInstance(); }
+    void TearDown() override { ResourceManager::release(); }
 
     static ResourceManager& manager() { return ResourceManager::getInstance(); }
 

@@ -23,7 +23,7 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
     resourcetest::ScopedCwd cwd(runDir);
-    ResourceManager::releaseInstance();
+    ResourceManager::release();
     ResourceManager& manager = ResourceManager::getInstance();
     // Textures, shader programs and techniques are made on a null device.
     rendertest::DeviceRenderer renderer;
@@ -67,7 +67,7 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
     EXPECT_EQ(out.count("Error!"), 0) << out.text();
     EXPECT_EQ(out.count("FAILED"), 0) << out.text();
-    ResourceManager::releaseInstance();
+    ResourceManager::release();
     kiln::deleteAllDeferred();
     kiln::removeRenderResourceHooks();
     kiln::removeGraphicsResourceHooks();

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/AppListeners.h"
-#include "kiln/src/app/AppGlobals.h"
+#include "app/AppGlobals.h"
+#include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 
 namespace {
@@ -15,10 +16,10 @@ namespace {
 class AppListenersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kiln::DeviceManager::destroyInstance();
+        kiln::DeviceManager::release();
         appHooks() = AppHooks{};
         resetFrameState();
-        g_markerFilePresent = false;
+        kiln::setMarkerFilePresent(false);
         kiln::DeviceManagerHooks deviceHooks;
         deviceHooks.isPointerInWindow = [this] { return pointerInside; };
         deviceHooks.screenSize = [] { return win32::Size{1920, 1080}; };
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         appHooks() = AppHooks{};
-        kiln::DeviceManager::destroyInstance();
+        kiln::DeviceManager::release();
     }
     kiln::DeviceManager& device() { return kiln::DeviceManager::getInstance(); }
 
@@ -169,7 +170,7 @@ TEST_F(AppListenersTest, TheFrameRunsItsStepsInOrder) {
 
     // With the developer marker the overlay and the build text are drawn too.
     calls.clear();
-    g_markerFilePresent = true;
+    kiln::setMarkerFilePresent(true);
     onFrame();
     std::vector<std::string> withMarker = withoutMarker;
     withMarker.insert(withMarker.begin() + 9, {"queue overlay", "queue build"});

@@ -17,7 +17,7 @@
 #include "app/AppSeams.h"
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
-#include "kiln/src/app/AppGlobals.h"
+#include "app/AppGlobals.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/SaveFolder.h"
@@ -45,14 +45,14 @@ protected:
         ASSERT_FALSE(runFolder().empty()) << "G4_RUN_DIR names the assembled working folder";
         appSeams() = AppSeams{};
         win32::processInstanceLock().release();
-        kiln::ContentManager::releaseInstance();
-        kiln::ResourceManager::releaseInstance();
+        kiln::ContentManager::release();
+        kiln::ResourceManager::release();
     }
     void TearDown() override {
-        CPlayerProfile::Release();
-        kiln::DeviceManager::destroyInstance();
-        kiln::ResourceManager::releaseInstance();
-        kiln::ContentManager::releaseInstance();
+        CPlayerProfile::release();
+        kiln::DeviceManager::release();
+        kiln::ResourceManager::release();
+        kiln::ContentManager::release();
         win32::processInstanceLock().release();
         appSeams() = AppSeams{};
     }
@@ -108,7 +108,7 @@ protected:
             const char kind = slots[static_cast<size_t>(slot)];
             if (kind == 'S' || kind == '*') {
                 CPlayerProfile::SelectSlot(slot)->is_default_profile = kind == '*';
-                CPlayerProfile::Release();
+                CPlayerProfile::release();
             } else if (kind == 'D') {
                 testsupport::writeFile(CPlayerProfile::SaveFilePath(slot), damagedBytes(slot));
             }
@@ -139,14 +139,13 @@ TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
         writeSaves(c.slots);
         CapturedOutput out;
         chooseStartupProfile();
-        ASSERT_NE(CPlayerProfile::getInstance(), nullptr);
-        EXPECT_EQ(CPlayerProfile::getInstance()->slot, c.chosen);
+        EXPECT_EQ(CPlayerProfile::getInstance().slot, c.chosen);
         if (c.line) {
             EXPECT_TRUE(out.contains(c.line)) << out.text();
         } else {
             EXPECT_FALSE(out.contains("chooseStartupProfile()")) << out.text();
         }
-        CPlayerProfile::Release();
+        CPlayerProfile::release();
         // A damaged save is never overwritten by the choice or the release.
         for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot) {
             if (c.slots[slot] != 'D') continue;
@@ -170,21 +169,21 @@ TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
         int fontHD;
     };
     for (const Case& c : {Case{1281, u"hd", 1}, Case{1280, u"sd", 0}, Case{1024, u"sd", 0}, Case{1920, u"hd", 1}}) {
-        kiln::ContentManager::releaseInstance();
-        kiln::ResourceManager::releaseInstance();
+        kiln::ContentManager::release();
+        kiln::ResourceManager::release();
         loadFontList(c.width);
         kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
         EXPECT_EQ(resources.getString("fonts"), c.list) << c.width;
         EXPECT_EQ(resources.getInt("fontHD"), c.fontHD) << c.width;
     }
-    kiln::ResourceManager::releaseInstance();
-    kiln::ContentManager::releaseInstance();
+    kiln::ResourceManager::release();
+    kiln::ContentManager::release();
 }
 
 // ---------------------------------------------------------------- window events
 
 TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
     appSeams() = AppSeams{};
     CapturedOutput out;
     for (int event : {kiln::kWindowLocked, kiln::kWindowUnlocked, kiln::kWindowActivated, kiln::kWindowDeactivated,
@@ -196,14 +195,14 @@ TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
     EXPECT_TRUE(out.contains("The window was closed: the game ends"));
 
     // The screen manager, once there, hears every event and decides itself.
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
     std::vector<int> heard;
     appSeams().screenManagerWindowEvent = [&](int event) { heard.push_back(event); };
     onWindowEvent(kiln::kWindowDeactivated);
     onWindowEvent(kiln::kWindowCloseRequested);
     EXPECT_EQ(heard, (std::vector<int>{kiln::kWindowDeactivated, kiln::kWindowCloseRequested}));
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
     appSeams() = AppSeams{};
 }
 
@@ -275,8 +274,8 @@ protected:
             // The services the first screen finds.
             kiln::SoundManager* sound = kiln::DeviceManager::getInstance().getSoundManager();
             ASSERT_NE(sound, nullptr);
-            EXPECT_FLOAT_EQ(sound->getEffectsVolume(), CPlayerProfile::getInstance()->sound_volume);
-            EXPECT_FLOAT_EQ(sound->getMusicVolume(), CPlayerProfile::getInstance()->music_volume);
+            EXPECT_FLOAT_EQ(sound->getEffectsVolume(), CPlayerProfile::getInstance().sound_volume);
+            EXPECT_FLOAT_EQ(sound->getMusicVolume(), CPlayerProfile::getInstance().music_volume);
             ASSERT_NE(g_interfaceSoundBank, nullptr);
             ASSERT_NE(g_interfaceSoundBank->get("sfx_click"), nullptr);
             EXPECT_FLOAT_EQ(g_interfaceSoundBank->get("sfx_click")->getVolume(), 0.8f);

@@ -31,13 +31,13 @@ protected:
         testsupport::writeFile(dir.file("store/sfx/readme.txt"), "not a sound");
         testsupport::writeFile(dir.file("store/music/main_menu.ogg"), text(oggBytes(48000)));
         cwd = std::make_unique<ScopedCwd>(dir.path());
-        ContentManager::releaseInstance();
+        ContentManager::release();
         ContentManager::getInstance().setSoundHooks(&hooks);
     }
     ~SoundBankTest() override {
         SoundBank::releaseSharedBank();
         ContentManager::getInstance().setSoundHooks(nullptr);
-        ContentManager::releaseInstance();
+        ContentManager::release();
     }
 
     testsupport::TempDir dir;

@@ -27,7 +27,7 @@ TEST(SoundHost, OwnsTheManagerAndItsContentHooksAndClosesOpenALOnce) {
     testsupport::writeFile(dir.file("click.wav"), soundtest::text(soundtest::wavBytes(100)));
     testsupport::writeFile(dir.file("other.wav"), soundtest::text(soundtest::wavBytes(100)));
     testsupport::ScopedCwd cwd(dir.path());
-    ContentManager::releaseInstance();
+    ContentManager::release();
 
     auto manager = std::make_unique<kiln::OpenALSoundManager>(/*runWorker=*/false);
     kiln::OpenALSoundManager* raw = manager.get();
@@ -48,7 +48,7 @@ TEST(SoundHost, OwnsTheManagerAndItsContentHooksAndClosesOpenALOnce) {
     EXPECT_EQ(ContentManager::getInstance().loadSound("other.wav"), nullptr);
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_FALSE(kiln::releaseCurrentOpenALContext());
-    ContentManager::releaseInstance();
+    ContentManager::release();
 }
 
 // A context still current (opened without the sound manager) is made

@@ -16,6 +16,7 @@
 #include "app/AppListeners.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
+#include "kiln/src/resource/LocaleManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,17 +54,17 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     const std::filesystem::path testFolder = std::filesystem::current_path();
     std::filesystem::current_path(G4_RUN_FOLDER);
     testing::internal::CaptureStdout();
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
     kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
 
     std::vector<int> windowEvents;
     kiln::DeviceManagerHooks hooks;
     hooks.onWindowEvent = [&](int e) { windowEvents.push_back(e); };
-    hooks.getText = [](const std::string& key) {
-        return key == "window_name" ? std::u16string(u"Glimmerstone \u2013 4") : std::u16string();
-    };
-    hooks.createRenderer = kiln::makeSceneManagerHost;
     dm.setHooks(hooks);
+    // The title is the locale text "window_name" of the shipped set.
+    kiln::LocaleManager::getInstance().load("locales/QLX_2.1");
+    const std::string title = kiln::LocaleManager::getInstance().getTextUtf8("window_name");
+    ASSERT_EQ(title.find("Not_Found:"), std::string::npos);
     const int width = 640, height = 360;
     dm.setWindowSize(width, height);
     // The display's own pointer waits in a corner, away from the window, so
@@ -125,7 +126,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     std::filesystem::current_path(testFolder);
     ASSERT_TRUE(started) << log;
     EXPECT_EQ(log.find("Can't load"), std::string::npos) << log;  // cursor and splash
-    EXPECT_STREQ(SDL_GetWindowTitle(dm.getWindow()), "Glimmerstone \xE2\x80\x93 4");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(dm.getWindow())), title);
 
     struct Want {
         int type;
@@ -154,7 +155,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     EXPECT_EQ(centre[1], 0xC1);
     EXPECT_EQ(centre[2], 0xFF);
 
-    kiln::DeviceManager::destroyInstance();
+    kiln::DeviceManager::release();
     appHooks() = AppHooks{};
 }
 

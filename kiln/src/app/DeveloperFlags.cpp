@@ -1,15 +1,18 @@
 #include "kiln/src/app/DeveloperFlags.h"
 
-#include "kiln/src/app/AppGlobals.h"
-
 namespace kiln {
+namespace {
+
+bool g_developerExtras = false;
+
+}  // namespace
 
 void setMarkerFilePresent(bool present) {
-    g_markerFilePresent = present;
+    g_developerExtras = present;
 }
 
 bool isMarkerFilePresent() {
-    return g_markerFilePresent;
+    return g_developerExtras;
 }
 
 }  // namespace kiln

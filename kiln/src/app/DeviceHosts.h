@@ -1,13 +1,62 @@
 #pragma once
-// What the device manager needs of the renderer and of the sound manager it
-// owns. Each is created through a factory the program installs (see
-// DeviceManagerHooks); the device manager drives them only through these
-// calls.
+// The meeting points of the application shell (the device manager, which
+// sits above the resource, sound and render layers) and the layers below it.
+//
+// IRendererHost and ISoundHost: what the device manager needs of the
+// renderer and of the sound manager it owns. It makes the scene manager and
+// the OpenAL sound manager itself unless a test hands it stand-ins
+// (DeviceManager::useRendererHost / useSoundHost), and drives them only
+// through these calls.
+//
+// DeviceWindow: what the renderer and the graphic objects need of the window
+// that the device manager owns. The device manager implements it; the layers
+// below the shell see the window only through it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
 
 namespace kiln {
 
 class Renderer;
 class SoundManager;
+
+class DeviceWindow {
+public:
+    virtual ~DeviceWindow() = default;
+
+    virtual win32::WindowHandle getWindow() const = 0;
+    // The window's client size and the desktop's size.
+    virtual unsigned getWidth() const = 0;
+    virtual unsigned getHeight() const = 0;
+    virtual int getDesktopWidth() const = 0;
+    virtual int getDesktopHeight() const = 0;
+    virtual bool isFullscreen() const = 0;
+    // Chooses the window's client size among the display modes; false when
+    // no windowed size fits (the caller then goes fullscreen).
+    virtual bool updateWindowSize(int& width, int& height) = 0;
+    virtual void setFullscreen(bool wanted) = 0;
+    // The window procedure: one message (the lost-device wait keeps the
+    // window answering through it).
+    virtual int64_t handleMessage(const win32::Message& message) = 0;
+    // Runs the frame listeners, between the renderer's begin and end of scene.
+    virtual void fireFrameEvent() = 0;
+    // A graphics feature of the quality table (store/config.csv); a feature
+    // the table does not list counts as on.
+    virtual bool isFeatureEnabled(std::string_view name) const = 0;
+    // The layout scale factors: the window against the 1920 x 1080 layout
+    // reference (or the one the resource lists give).
+    virtual float getScale() const = 0;
+    virtual float getScaleX() const = 0;
+    virtual float getScaleY() const = 0;
+};
+
+// The program's window: the device manager once it exists (it registers
+// itself when made, and takes itself out when it goes); null before that.
+DeviceWindow* deviceWindow();
+void setDeviceWindow(DeviceWindow* window);
 
 class IRendererHost {
 public:

@@ -1,17 +1,20 @@
 #include "kiln/src/app/DeviceManager.h"
 
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/MessageBox.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/app/Timer.h"
+#include "kiln/src/render/DirectX9SceneManagerHost.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "kiln/src/sound/SoundManagerHost.h"
+#include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "platform/win32/SingleInstance.h"
 #include "platform/win32/System.h"
 #include "platform/win32/VirtualKeys.h"
 
 namespace kiln {
 namespace {
-
-DeviceManager* g_instance = nullptr;
 
 constexpr int64_t kLanguageMask = 0x3FF;
 
@@ -24,27 +27,20 @@ int keyboardLayoutLanguage() {
 
 }  // namespace
 
-DeviceManager& DeviceManager::getInstance() {
-    if (!g_instance) g_instance = new DeviceManager();
-    return *g_instance;
-}
-
-void DeviceManager::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 DeviceManager::DeviceManager() {
     fpsPeriodStart_ = Timer::getInstance().getElapsedMs();
     installDisplayHooks();
+    setDeviceWindow(this);
 }
 
 DeviceManager::~DeviceManager() {
     renderer_.reset();
     sound_.reset();
+    givenRenderer_.reset();
+    givenSound_.reset();
     if (fullscreen_) win32::showCursor(true);
     listeners_.clear();
-    Timer::destroyInstance();
+    Timer::release();
     // The window goes before its class, so the class can be unregistered.
     if (window_) {
         win32::setCursor(nullptr);
@@ -55,7 +51,7 @@ DeviceManager::~DeviceManager() {
     win32::freeBitmap(splash_);
     win32::destroyCursor(gameCursor_);
     win32::destroyCursor(arrowCursor_);
-    if (g_instance == this) g_instance = nullptr;
+    if (deviceWindow() == this) setDeviceWindow(nullptr);
     win32::shutdownVideo();
 }
 
@@ -80,8 +76,21 @@ win32::Size DeviceManager::screen() const {
     return hooks_.screenSize ? hooks_.screenSize() : win32::getScreenSize();
 }
 
+void DeviceManager::useRendererHost(std::unique_ptr<IRendererHost> host) {
+    givenRenderer_ = std::move(host);
+}
+
+void DeviceManager::useSoundHost(std::unique_ptr<ISoundHost> host) {
+    givenSound_ = std::move(host);
+    soundHostGiven_ = true;
+}
+
 std::u16string DeviceManager::text(const std::string& key) const {
-    return hooks_.getText ? hooks_.getText(key) : std::u16string(key.begin(), key.end());
+    return LocaleManager::getInstance().getText(key);
+}
+
+bool DeviceManager::isFeatureEnabled(std::string_view name) const {
+    return FeatureTable::getInstance().isFeatureEnabled(name);
 }
 
 void DeviceManager::raiseWindowEvent(int event) {
@@ -120,7 +129,7 @@ bool DeviceManager::Init() {
         return false;
     }
     if (rendererKind_ == 2) {
-        if (hooks_.createRenderer) renderer_ = hooks_.createRenderer(*this);
+        renderer_ = givenRenderer_ ? std::move(givenRenderer_) : makeSceneManagerHost(*this);
         if (!renderer_) {
             KILN_ERROR("DeviceManager::Init() No renderer is installed.\n");
             return false;
@@ -134,7 +143,14 @@ bool DeviceManager::Init() {
         KILN_ERROR("DeviceManager::Init() Sound manager type not defined.\n");
         return false;
     }
-    if (soundKind_ == 2 && hooks_.createSoundManager) sound_ = hooks_.createSoundManager(*this);
+    if (soundKind_ == 2 && soundHostGiven_) {
+        sound_ = std::move(givenSound_);
+    } else if (soundKind_ == 2) {
+        auto manager = std::make_unique<OpenALSoundManager>();
+        manager->setEffectsVolume(effectsVolume_);
+        manager->setMusicVolume(musicVolume_);
+        sound_ = std::make_unique<SoundManagerHost>(std::move(manager));
+    }
     updateSoundWindowState();
     if (!sound_ || !sound_->isInitialized()) {
         KILN_WARNING("DeviceManager::Init() Sound manager initialization failed.\n");
@@ -191,6 +207,8 @@ bool DeviceManager::Init() {
         KILN_WARNING("DeviceManager::Init() Can't load the splash bitmap 'store/back.bmp' (%s).\n",
                      win32::lastError().c_str());
 
+    // The renderer's shader switches come from the feature table.
+    FeatureTable::getInstance().parse(FeatureTable::kPath);
     rendererReady_ = renderer_ && renderer_->onApplicationInit();
     if (!rendererReady_) {
         KILN_ERROR("DeviceManager::Init() Renderer initialization failed.\n");

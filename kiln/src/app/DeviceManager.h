@@ -2,9 +2,12 @@
 // The application shell: the one window, the main loop, the message pump,
 // frames per second, window and session changes as window events, and the
 // listeners through which the program receives input, the
-// application-initialised call and the per-frame call. It owns the renderer
-// and the sound manager, and answers the layout questions every screen asks
-// (window size, aspect class, scale factors).
+// application-initialised call and the per-frame call. It makes and owns the
+// renderer (the scene manager) and the sound manager (OpenAL), reads the
+// feature table before the device is made, takes its texts from the locale
+// manager and the layout reference from the resource lists, and answers the
+// layout questions every screen asks (window size, aspect class, scale
+// factors).
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +22,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
@@ -56,23 +60,12 @@ struct DeviceEventListener {
     std::variant<KeyListenerFn, PointerListenerFn, ButtonListenerFn, PlainListenerFn> function;
 };
 
-// What the device manager calls above and beside itself. Every member may be
-// left empty; the comment says what an empty one does.
+// The one call the device manager makes upward, and the machine probes tests
+// replace.
 struct DeviceManagerHooks {
-    // The screen manager's window-event entry (codes 1 to 6). Empty: nothing.
+    // The program's window-event entry (codes 1 to 6; app/Hooks.h). The
+    // start-up installs it and checks that it did.
     std::function<void(int event)> onWindowEvent;
-    // Localized text of a key ("window_name", "no_sound_note",
-    // "screen_resolution", "screen_position"). Empty: the key itself.
-    std::function<std::u16string(const std::string& key)> getText;
-    // A float value of the resource lists ("RESOURCES_WIDTH",
-    // "RESOURCES_HEIGHT"). Empty: the 1920 x 1080 layout reference.
-    std::function<float(const std::string& name)> getResourceFloat;
-    // Makes the renderer (the start-up installs kiln::makeSceneManagerHost).
-    // Empty or null: Init logs an error and fails.
-    std::function<std::unique_ptr<IRendererHost>(DeviceManager&)> createRenderer;
-    // Makes the sound manager. Empty: no sound manager (the game runs silent
-    // after the "no_sound_note" message).
-    std::function<std::unique_ptr<ISoundHost>(DeviceManager&)> createSoundManager;
 
     // Probes of the machine, replaceable for tests. Empty: the platform's.
     std::function<uint32_t()> clockMs;         // the timer's milliseconds
@@ -83,13 +76,12 @@ struct DeviceManagerHooks {
     std::function<std::vector<win32::DisplayMode>()> displayModes;  // the primary display's modes
 };
 
-class DeviceManager {
+class DeviceManager final : public DeviceWindow, public Singleton<DeviceManager> {
 public:
-    static DeviceManager& getInstance();
-    static void destroyInstance();
 
+    // The newest device manager made is the program's window (deviceWindow()).
     DeviceManager();
-    ~DeviceManager();
+    ~DeviceManager() override;
     DeviceManager(const DeviceManager&) = delete;
     DeviceManager& operator=(const DeviceManager&) = delete;
 
@@ -102,6 +94,17 @@ public:
     // construction; 0 is refused by Init.
     void setRendererKind(int kind) { rendererKind_ = kind; }
     void setSoundKind(int kind) { soundKind_ = kind; }
+    // Init uses these instead of making the scene manager on the GL device
+    // and the OpenAL sound manager (tests, headless runs). A null sound host
+    // means no sound at all (the game runs silent after the "no_sound_note"
+    // message).
+    void useRendererHost(std::unique_ptr<IRendererHost> host);
+    void useSoundHost(std::unique_ptr<ISoundHost> host);
+    // The volumes the OpenAL sound manager starts with (the profile's).
+    void setSoundVolumes(float effects, float music) {
+        effectsVolume_ = effects;
+        musicVolume_ = music;
+    }
 
     // Renderer, sound, window, device; fires the application-initialised
     // listeners and runs the main loop. False when the start failed.
@@ -120,7 +123,7 @@ public:
     const std::vector<DeviceEventListener>& listeners() const { return listeners_; }
 
     void fireInitEvent();
-    void fireFrameEvent();
+    void fireFrameEvent() override;
     // Alt+Enter first; then, unless an Alt key is held, the key listeners.
     void fireKeyEvent(KeyEventData key);
     void fireButtonEvent(bool up, int button, int x, int y);
@@ -129,20 +132,22 @@ public:
     // Display modes, fullscreen, aspect tests, scale factors, memory, GPU.
     // updateWindowSize chooses the window's client size among the display
     // modes; setWindowSize takes a size as it is (tools and tests).
-    bool updateWindowSize(int& width, int& height);
+    bool updateWindowSize(int& width, int& height) override;
     void setWindowSize(unsigned width, unsigned height) {
         width_ = width;
         height_ = height;
     }
-    void setFullscreen(bool wanted);
+    void setFullscreen(bool wanted) override;
     bool hasLargeMemory() const;
     bool isAspectWide() const;
     bool isAspect16x10() const;
     bool isAspect4x3() const;
     bool isAspect5x4() const;
-    float getScale() const;
-    float getScaleX() const;
-    float getScaleY() const;
+    float getScale() const override;
+    float getScaleX() const override;
+    float getScaleY() const override;
+    // The feature table's answer (FeatureTable::kPath, read by Init).
+    bool isFeatureEnabled(std::string_view name) const override;
     bool getGpuInfo();
 
     void quit();
@@ -160,7 +165,7 @@ public:
     bool isPointerInWindow() const;
 
     // The window procedure: one message. Answers the message's result.
-    int64_t handleMessage(const win32::Message& message);
+    int64_t handleMessage(const win32::Message& message) override;
 
     // Applies the window size and the fullscreen flag to the window (style,
     // size, display mode, place). The renderer's device reset calls it.
@@ -173,21 +178,21 @@ public:
     IRendererHost* getRendererHost() const { return renderer_.get(); }
     SoundManager* getSoundManager() const { return sound_ ? sound_->getSoundManager() : nullptr; }
     ISoundHost* getSoundHost() const { return sound_.get(); }
-    win32::WindowHandle getWindow() const { return window_; }
-    unsigned getWidth() const { return width_; }
-    unsigned getHeight() const { return height_; }
+    win32::WindowHandle getWindow() const override { return window_; }
+    unsigned getWidth() const override { return width_; }
+    unsigned getHeight() const override { return height_; }
     int getX() const { return x_; }
     int getY() const { return y_; }
     int getColourDepth() const { return colourDepth_; }
-    bool isFullscreen() const { return fullscreen_; }
+    bool isFullscreen() const override { return fullscreen_; }
     float getFps() const { return fps_; }
     bool isActive() const { return isActive_; }
     bool isLocked() const { return isLocked_; }
     bool isQuitRequested() const { return quitRequested_; }
     bool isRendererReady() const { return rendererReady_; }
     int getLastWindowEvent() const { return lastWindowEvent_; }
-    int getDesktopWidth() const { return desktopWidth_; }
-    int getDesktopHeight() const { return desktopHeight_; }
+    int getDesktopWidth() const override { return desktopWidth_; }
+    int getDesktopHeight() const override { return desktopHeight_; }
     const std::vector<DisplaySize>& getDisplayModes() const { return display_.getModes(); }
     const std::vector<DisplaySize>& getPreferredSizes() const { return display_.getPreferredSizes(); }
     const GpuRecord& getGpuRecord() const { return gpu_; }
@@ -217,6 +222,12 @@ private:
     std::unique_ptr<IRendererHost> renderer_;
     int soundKind_ = 2;
     std::unique_ptr<ISoundHost> sound_;
+    // Handed in before Init, which takes them over.
+    std::unique_ptr<IRendererHost> givenRenderer_;
+    std::unique_ptr<ISoundHost> givenSound_;
+    bool soundHostGiven_ = false;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 0.7f;
     int lastWindowEvent_ = 0;
     bool isLocked_ = false;
     bool isActive_ = false;

@@ -8,6 +8,7 @@
 
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/resource/ResourceManager.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Window.h"
 
@@ -39,10 +40,10 @@ void DeviceManager::installDisplayHooks() {
     hooks.restoreDisplayMode = nullptr;
     hooks.layoutReference = [this] {
         DisplayModes::LayoutReference reference;
-        if (hooks_.getResourceFloat) {
-            reference.width = hooks_.getResourceFloat("RESOURCES_WIDTH");
-            reference.height = hooks_.getResourceFloat("RESOURCES_HEIGHT");
-        }
+        // The resource lists give the layout's size; without them it is 1920 x 1080.
+        ResourceManager& resources = ResourceManager::getInstance();
+        if (resources.hasValue("RESOURCES_WIDTH")) reference.width = resources.getFloat("RESOURCES_WIDTH");
+        if (resources.hasValue("RESOURCES_HEIGHT")) reference.height = resources.getFloat("RESOURCES_HEIGHT");
         return reference;
     };
     display_.setHooks(std::move(hooks));

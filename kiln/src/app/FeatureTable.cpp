@@ -7,11 +7,22 @@
 #include <cmath>
 
 #include "kiln/src/app/Log.h"
-#include "kiln/src/app/ResourceBytes.h"
+#include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/resource/ResourceData.h"
 
 namespace kiln {
 
 namespace {
+
+// The whole resource through the content manager; false when it cannot be read.
+bool readResourceText(const std::string& name, std::string& text) {
+    std::unique_ptr<ResourceData> data = ContentManager::getInstance().openResource(name);
+    if (!data || data->size() <= 0) return false;
+    const uint8_t* content = data->data();
+    if (!content) return false;
+    text.assign(reinterpret_cast<const char*>(content), static_cast<size_t>(data->size()));
+    return true;
+}
 
 constexpr std::string_view kSpace = " \t\r\n\v\f";
 
@@ -99,17 +110,6 @@ int qualityPercentage(int counted) {
     return std::min(percent, 100);
 }
 
-std::unique_ptr<FeatureTable> FeatureTable::instance_;
-
-FeatureTable& FeatureTable::getInstance() {
-    if (!instance_) instance_ = std::make_unique<FeatureTable>();
-    return *instance_;
-}
-
-void FeatureTable::release() {
-    instance_.reset();
-}
-
 FeatureTable::FeatureTable() {
     marks_.fill(-1);
     marks_[2] = 1;
@@ -117,7 +117,7 @@ FeatureTable::FeatureTable() {
 
 bool FeatureTable::parse(const std::string& path) {
     std::string text;
-    if (!kiln::readResourceBytes(path, text)) {
+    if (!readResourceText(path, text)) {
         quality_ = 0;
         rows_.clear();
         KILN_ERROR("FeatureTable::parse() Can't read the feature table '%s'\n", path.c_str());

@@ -22,21 +22,23 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
-class FeatureTable {
+class FeatureTable : public Singleton<FeatureTable> {
 public:
     static constexpr size_t kMarkCount = 12;
+    // The table the device manager reads before it creates the device.
+    static constexpr const char* kPath = "store/config.csv";
     using Marks = std::array<int8_t, kMarkCount>;
 
     // Created empty on first use; release() deletes it.
-    static FeatureTable& getInstance();
-    static void release();
 
     FeatureTable();
 
-    // Reads the table resource `path` (the renderer passes "store/config.csv").
+    // Reads the table resource `path` through the content manager (the
+    // device manager passes kPath).
     // A missing resource logs an error and leaves the table empty, so every
     // feature counts as on.
     bool parse(const std::string& path);
@@ -92,7 +94,6 @@ private:
     Marks marks_;
     int score_ = 0;
 
-    static std::unique_ptr<FeatureTable> instance_;
 };
 
 // The quality percentage shown for `counted` features switched on: the share

@@ -3,20 +3,6 @@
 #include <ctime>
 
 namespace kiln {
-namespace {
-Timer* g_timer = nullptr;
-}
-
-Timer& Timer::getInstance() {
-    if (!g_timer) g_timer = new Timer();
-    return *g_timer;
-}
-
-void Timer::destroyInstance() {
-    delete g_timer;
-    g_timer = nullptr;
-}
-
 Timer::Timer() : startTicks_(systemTicks()) {}
 
 uint32_t Timer::getElapsedMs() const { return systemTicks() - startTicks_; }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
 // Milliseconds since the timer's creation, from the monotonic clock. The
 // device manager creates it and destroys it.
-class Timer {
+class Timer : public Singleton<Timer> {
 public:
-    static Timer& getInstance();
-    static void destroyInstance();
 
     // Wraps like a 32-bit tick count.
     uint32_t getElapsedMs() const;
@@ -18,6 +17,7 @@ public:
     static uint32_t systemTicks();
 
 private:
+    friend class Singleton<Timer>;
     Timer();
     uint32_t startTicks_;
 };

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/DeviceHosts.h"
 
 namespace kiln {
 
@@ -141,7 +141,10 @@ void GraphicObject::setDrawState(const GraphicDrawState& s) {
 }
 
 float GraphicObject::getScreenScale() const {
-    const DeviceManager& dm = DeviceManager::getInstance();
+    // Before the window exists nothing has a size on screen.
+    const DeviceWindow* window = deviceWindow();
+    if (!window) return 0.0f;
+    const DeviceWindow& dm = *window;
     float factor;
     switch (scaleMode) {
         case 1:

@@ -3,8 +3,7 @@
 
 #include "kiln/src/render/DirectX9SceneManager.h"
 
-#include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/win32/Messages.h"
@@ -29,8 +28,8 @@ SceneManagerHooks& sceneManagerHooks() {
     return hooks;
 }
 
-DirectX9SceneManager::DirectX9SceneManager(DeviceManager* deviceManager, SceneManagerPlatform platform)
-    : Renderer(deviceManager, kRenderKindDirect3D9), platform_(std::move(platform)) {
+DirectX9SceneManager::DirectX9SceneManager(DeviceWindow* window, SceneManagerPlatform platform)
+    : Renderer(window, kRenderKindDirect3D9), platform_(std::move(platform)) {
     if (!platform_.createDirect3D)
         platform_.createDirect3D = [](bool extended) { return d3d9::createGlDirect3D(extended); };
     if (!platform_.processorCount) platform_.processorCount = [] { return win32::getProcessorCount(); };
@@ -79,9 +78,7 @@ void DirectX9SceneManager::updateShaderFlag(bool featureOn) {
 
 bool DirectX9SceneManager::onApplicationInit() {
     if (!d3d_) return false;
-    DeviceManager* manager = getDeviceManager();
-    FeatureTable& features = FeatureTable::getInstance();
-    features.parse(kFeatureTablePath);
+    DeviceWindow* manager = getDeviceWindow();
 
     caps_ = d3d9::Caps{};
     d3d_->getDeviceCaps(0, d3d9::DeviceType::Hardware, &caps_);
@@ -188,7 +185,7 @@ bool DirectX9SceneManager::onApplicationInit() {
         return false;
     }
 
-    updateShaderFlag(features.isFeatureEnabled("SHADER"));
+    updateShaderFlag(!manager || manager->isFeatureEnabled("SHADER"));
     if (manager)
         placeWindow(manager->getWindow(), static_cast<int>(manager->getWidth()),
                     static_cast<int>(manager->getHeight()));
@@ -220,7 +217,7 @@ bool DirectX9SceneManager::onApplicationInit() {
 
 void DirectX9SceneManager::placeWindow(win32::WindowHandle window, int width, int height) {
     if (!window) return;
-    DeviceManager* manager = getDeviceManager();
+    DeviceWindow* manager = getDeviceWindow();
     const bool fullscreen = manager && manager->isFullscreen();
     win32::setWindowMode(window, fullscreen, width, height);
     if (!fullscreen) {
@@ -267,7 +264,7 @@ void DirectX9SceneManager::drainMessages() {
         platform_.drainMessages();
         return;
     }
-    DeviceManager* manager = getDeviceManager();
+    DeviceWindow* manager = getDeviceWindow();
     win32::fetchMessages();
     win32::Message message;
     while (win32::peekMessage(message)) {
@@ -279,10 +276,11 @@ bool DirectX9SceneManager::renderFrame() {
     if (!device_) return false;
     device_->beginScene();
     prepareFrame();
-    if (DeviceManager* manager = getDeviceManager()) manager->fireFrameEvent();
+    if (DeviceWindow* manager = getDeviceWindow()) manager->fireFrameEvent();
     device_->endScene();
     if (device_->present() != d3d9::Result::DeviceLost) {
-        updateShaderFlag(FeatureTable::getInstance().isFeatureEnabled("CS_SHADER"));
+        DeviceWindow* window = getDeviceWindow();
+        updateShaderFlag(!window || window->isFeatureEnabled("CS_SHADER"));
         return true;
     }
 
@@ -313,7 +311,7 @@ bool DirectX9SceneManager::renderFrame() {
 
 void DirectX9SceneManager::resetDevice() {
     if (!device_) return;
-    DeviceManager* manager = getDeviceManager();
+    DeviceWindow* manager = getDeviceWindow();
     RenderTargetRegistry* targets = sceneManagerHooks().renderTargets;
     releaseTargetSurfaces();
     if (targets) targets->releaseAll();

@@ -37,12 +37,11 @@ struct SceneManagerPlatform {
 
 class DirectX9SceneManager final : public Renderer {
 public:
-    static constexpr const char* kFeatureTablePath = "store/config.csv";
     // Turns of the lost-device wait (500 ms each) before the frame gives the
     // main loop back its turn; the next frame waits again.
     static constexpr int kLostDeviceWaits = 20;
 
-    explicit DirectX9SceneManager(DeviceManager* deviceManager, SceneManagerPlatform platform = {});
+    explicit DirectX9SceneManager(DeviceWindow* window, SceneManagerPlatform platform = {});
     ~DirectX9SceneManager() override;
 
     // ---- device, frame and reset ------------------------------------------------

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/render/Camera.h"
 #include "kiln/src/render/DirectX9SceneManager.h"
@@ -28,7 +28,7 @@ constexpr size_t kRamBlockBytes = 0x400000;
 }  // namespace
 
 float DirectX9SceneManager::gpuTest(const std::function<void(float x, float y)>& drawObject) {
-    DeviceManager* manager = getDeviceManager();
+    DeviceWindow* manager = getDeviceWindow();
     Camera camera(manager && manager->getWidth() ? manager->getWidth() : 1,
                   manager && manager->getHeight() ? manager->getHeight() : 1);
     camera.setNear(1.0f);

@@ -2,7 +2,7 @@
 // matrices, the 2D and camera projections, lights, buffers under the pool
 // rule, and the draws.
 
-#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/Camera.h"
 #include "kiln/src/render/DirectX9SceneManager.h"

@@ -4,8 +4,8 @@
 
 namespace kiln {
 
-SceneManagerHost::SceneManagerHost(DeviceManager& deviceManager, SceneManagerPlatform platform, bool openGlWindow)
-    : manager_(&deviceManager, std::move(platform)), openGlWindow_(openGlWindow) {}
+SceneManagerHost::SceneManagerHost(DeviceWindow& window, SceneManagerPlatform platform, bool openGlWindow)
+    : manager_(&window, std::move(platform)), openGlWindow_(openGlWindow) {}
 
 SceneManagerHost::~SceneManagerHost() {
     if (currentRenderer() == &manager_) setCurrentRenderer(nullptr);
@@ -24,8 +24,8 @@ bool SceneManagerHost::onApplicationInit() {
     return true;
 }
 
-std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceManager& deviceManager) {
-    return std::make_unique<SceneManagerHost>(deviceManager, SceneManagerPlatform{}, true);
+std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceWindow& window) {
+    return std::make_unique<SceneManagerHost>(window, SceneManagerPlatform{}, true);
 }
 
 }  // namespace kiln

@@ -1,9 +1,8 @@
 #pragma once
-// The scene manager as the device manager's renderer. The start-up installs
-//   hooks.createRenderer = kiln::makeSceneManagerHost;
-// so that DeviceManager::Init creates the Direct3D object before the window,
-// the device on the window, and runs the scene manager's frame each turn of
-// the main loop.
+// The scene manager as the device manager's renderer: DeviceManager::Init
+// makes it (makeSceneManagerHost), creates the Direct3D object before the
+// window and the device on the window, and runs the scene manager's frame
+// each turn of the main loop.
 
 #include <memory>
 
@@ -12,13 +11,11 @@
 
 namespace kiln {
 
-class DeviceManager;
-
 class SceneManagerHost final : public IRendererHost {
 public:
     // openGlWindow: the device draws on the window through OpenGL (the GL
     // device), so the window is made for an OpenGL context.
-    SceneManagerHost(DeviceManager& deviceManager, SceneManagerPlatform platform, bool openGlWindow);
+    SceneManagerHost(DeviceWindow& window, SceneManagerPlatform platform, bool openGlWindow);
     // Releases the device while the window still exists.
     ~SceneManagerHost() override;
 
@@ -38,6 +35,6 @@ private:
 };
 
 // The renderer of the game: the scene manager on the GL device.
-std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceManager& deviceManager);
+std::unique_ptr<IRendererHost> makeSceneManagerHost(DeviceWindow& window);
 
 }  // namespace kiln

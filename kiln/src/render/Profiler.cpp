@@ -6,19 +6,6 @@
 
 namespace kiln {
 
-namespace {
-std::unique_ptr<Profiler> g_profiler;
-}  // namespace
-
-Profiler& Profiler::getInstance() {
-    if (!g_profiler) g_profiler = std::make_unique<Profiler>();
-    return *g_profiler;
-}
-
-void Profiler::release() {
-    g_profiler.reset();
-}
-
 ProfilerSample& Profiler::sample(const std::string& name, int line) {
     std::unique_ptr<ProfilerSample>& slot = samples_[name];
     if (!slot) slot = std::make_unique<ProfilerSample>(name, line, &clock_);

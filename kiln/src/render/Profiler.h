@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
@@ -57,11 +58,9 @@ private:
     uint32_t startTick_ = 0;
 };
 
-class Profiler {
+class Profiler : public Singleton<Profiler> {
 public:
     // Created on first use; release() frees it with its samples.
-    static Profiler& getInstance();
-    static void release();
 
     // The sample of that name; a new one keeps the line given now.
     ProfilerSample& sample(const std::string& name, int line);

@@ -19,8 +19,7 @@ void deviceLogLine(bool isError, const char* line) {
 
 }  // namespace
 
-Renderer::Renderer(DeviceManager* deviceManager, int32_t renderKind)
-    : renderKind_(renderKind), deviceManager_(deviceManager) {
+Renderer::Renderer(DeviceWindow* window, int32_t renderKind) : renderKind_(renderKind), window_(window) {
     d3d9::setLogHandler(&deviceLogLine);
 }
 

@@ -23,7 +23,7 @@
 namespace kiln {
 
 class Camera;
-class DeviceManager;
+class DeviceWindow;
 class Lights;
 class RenderTechnique;
 class ShaderProgram;
@@ -39,7 +39,7 @@ struct ViewportSize {
 
 class Renderer {
 public:
-    Renderer(DeviceManager* deviceManager, int32_t renderKind);
+    Renderer(DeviceWindow* window, int32_t renderKind);
     virtual ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -150,7 +150,8 @@ public:
     virtual void popTechnique();
 
     int32_t getRenderKind() const { return renderKind_; }
-    DeviceManager* getDeviceManager() const { return deviceManager_; }
+    // The window drawn on (the device manager); null in tests without one.
+    DeviceWindow* getDeviceWindow() const { return window_; }
     Camera* getCamera() const { return camera_; }
     Lights* getLights() const { return lights_; }
     uint32_t getClearColor() const { return clearColor_; }
@@ -163,7 +164,7 @@ protected:
 
 private:
     int32_t renderKind_;
-    DeviceManager* deviceManager_;
+    DeviceWindow* window_;
     Camera* camera_ = nullptr;
     Lights* lights_ = nullptr;
     std::vector<RenderTechnique*> techniques_;

@@ -6,17 +6,10 @@
 #include <cerrno>
 
 #include "kiln/src/app/Log.h"
-#include "kiln/src/app/ResourceBytes.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/resource/FileLookup.h"
 
 namespace kiln {
-namespace {
-
-std::unique_ptr<ContentManager> g_instance;
-
-}  // namespace
-
 ResourcePackage::ResourcePackage(std::string fileName) : fileName_(std::move(fileName)) {}
 
 ResourcePackage::~ResourcePackage() {
@@ -26,27 +19,6 @@ ResourcePackage::~ResourcePackage() {
 bool ResourcePackage::open(const std::string& path) {
     zip_ = unzOpen64(path.c_str());
     return zip_ != nullptr;
-}
-
-ContentManager& ContentManager::getInstance() {
-    if (!g_instance) {
-        g_instance = std::make_unique<ContentManager>();
-        // The engine services below the resource layer read through us from now on.
-        setResourceBytesReader([](const std::string& name, std::string& bytes) {
-            std::unique_ptr<ResourceData> data = ContentManager::getInstance().openResource(name);
-            if (!data || data->size() <= 0) return false;
-            const uint8_t* content = data->data();
-            if (!content) return false;
-            bytes.assign(reinterpret_cast<const char*>(content), static_cast<size_t>(data->size()));
-            return true;
-        });
-    }
-    return *g_instance;
-}
-
-void ContentManager::releaseInstance() {
-    setResourceBytesReader(nullptr);
-    g_instance.reset();
 }
 
 ContentManager::ContentManager(const std::string& folder) {

@@ -19,6 +19,7 @@
 
 #include "kiln/src/resource/IContent.h"
 #include "kiln/src/resource/ResourceData.h"
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
@@ -54,16 +55,14 @@ public:
     virtual bool releaseSound(IContent* sound) = 0;
 };
 
-class ContentManager {
+class ContentManager : public Singleton<ContentManager> {
 public:
     static constexpr int kCacheCount = 12;
     static constexpr int kSoundCache = 6;
     static constexpr int kSoundTag = 6;
 
     // The manager over the working folder, created on first use.
-    static ContentManager& getInstance();
     // Destroys the manager (shutdown); a later getInstance makes a fresh one.
-    static void releaseInstance();
 
     // Opens every file of `folder` whose name contains "pak" as a zip package;
     // one that is no zip is logged ("Can't open resource file '%s'\n") and skipped.

@@ -22,17 +22,6 @@ constexpr std::string_view kNotFound = "Not_Found:";
 
 }  // namespace
 
-std::unique_ptr<LocaleManager> LocaleManager::instance_;
-
-LocaleManager& LocaleManager::getInstance() {
-    if (!instance_) instance_ = std::make_unique<LocaleManager>();
-    return *instance_;
-}
-
-void LocaleManager::release() {
-    instance_.reset();
-}
-
 bool LocaleManager::load(const std::string& name) {
     // A missing set loads nothing; the lookup has already said so.
     std::unique_ptr<ResourceData> data = ContentManager::getInstance().openResource(name);

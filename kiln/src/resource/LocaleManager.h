@@ -10,14 +10,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
-class LocaleManager {
+class LocaleManager : public Singleton<LocaleManager> {
 public:
     // Created on first use; release() deletes it (a later getInstance makes a fresh one).
-    static LocaleManager& getInstance();
-    static void release();
 
     LocaleManager() = default;
     LocaleManager(const LocaleManager&) = delete;
@@ -65,7 +64,6 @@ private:
     std::vector<std::string> keys_;
     std::vector<std::string> languageNames_;
 
-    static std::unique_ptr<LocaleManager> instance_;
 };
 
 // The text of "locale.ini" made safe for use as the language name and the

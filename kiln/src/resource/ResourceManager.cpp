@@ -24,8 +24,6 @@
 namespace kiln {
 namespace {
 
-std::unique_ptr<ResourceManager> g_instance;
-
 template <class Kind>
 void registerKind(ResourceFactory& factory) {
     factory.registerType<Kind>(Kind::kTypeName, Kind::kDefaultWeight);
@@ -80,17 +78,13 @@ const char* const ResourceManager::kResolutionNames[kResolutionCount] = {
     "screen854x480",
 };
 
-ResourceManager& ResourceManager::getInstance() {
-    if (!g_instance) g_instance.reset(new ResourceManager());
-    return *g_instance;
-}
-
-void ResourceManager::releaseInstance() {
-    if (!g_instance) return;
+void ResourceManager::release() {
+    if (!exists()) return;
     // Resources may reach the manager while they unload, so it stays in place until they are done.
-    g_instance->unloadAll_ = true;
-    g_instance->unloadRequested();
-    g_instance.reset();
+    ResourceManager& manager = getInstance();
+    manager.unloadAll_ = true;
+    manager.unloadRequested();
+    Singleton<ResourceManager>::release();
 }
 
 ResourceManager::ResourceManager() {

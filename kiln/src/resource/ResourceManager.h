@@ -34,6 +34,7 @@
 #include <variant>
 #include <vector>
 
+#include "kiln/src/app/Singleton.h"
 #include "kiln/src/resource/Resource.h"
 
 namespace kiln {
@@ -57,7 +58,7 @@ struct ResourceValue {
     std::variant<std::u16string, int, float, std::unique_ptr<Resource>> value;
 };
 
-class ResourceManager {
+class ResourceManager : public Singleton<ResourceManager> {
 public:
     static constexpr int kLanguageCount = 13;
     static constexpr int kResolutionCount = 3;
@@ -69,10 +70,10 @@ public:
     // Created on first use with the nine resource kinds registered: "file",
     // "picture", "texture_atlas", "font", "texture", "render_technique",
     // "shader", "vta", "special_object".
-    static ResourceManager& getInstance();
+    // (getInstance, Singleton.h.)
     // Unloads every loaded resource and destroys the manager; a later
     // getInstance makes a fresh one.
-    static void releaseInstance();
+    static void release();
     ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -99,6 +100,8 @@ public:
     // read as float (or the reverse) is converted.
     int getInt(const std::string& id);
     float getFloat(const std::string& id);
+    // The id has an entry (of any kind).
+    bool hasValue(const std::string& id) const { return findEntry(id) != nullptr; }
     // Replace any entry of the id (a loaded resource is unloaded first).
     void setString(const std::string& id, std::u16string text);
     void setInt(const std::string& id, int value);
@@ -173,6 +176,7 @@ public:
     void setLoadedWeight(float weight) { loadedWeight_ = weight; }
 
 private:
+    friend class Singleton<ResourceManager>;
     ResourceManager();
 
     void collectRequests(IdSet& load, IdSet& unload) const;

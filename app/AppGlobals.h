@@ -1,14 +1,11 @@
 #pragma once
-// Process-wide values that the program's start and frame set and that the
-// screens and drawables below the program read.
+// Process-wide values of the program that its start and frame set and that
+// the screens read. The engine names none of them: the developer marker file
+// is the engine's "developer extras" flag (kiln/src/app/DeveloperFlags.h).
 
 namespace kiln {
 class SoundBank;
 }  // namespace kiln
-
-// The developer marker file was found in the folder current at launch. The
-// one flag behind kiln::isMarkerFilePresent as well.
-extern bool g_markerFilePresent;
 
 // Debug mode: started with "debug" on the command line and the marker file.
 // Keeps the start folder and puts the debug start screen after the intro.

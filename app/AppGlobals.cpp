@@ -1,6 +1,5 @@
-#include "kiln/src/app/AppGlobals.h"
+#include "app/AppGlobals.h"
 
-bool g_markerFilePresent = false;
 bool g_debugMode = false;
 kiln::SoundBank* g_interfaceSoundBank = nullptr;
 float particleScale = 0.0f;

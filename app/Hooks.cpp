@@ -1,0 +1,31 @@
+#include "app/Hooks.h"
+
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Log.h"
+#include "kiln/src/render/DirectX9SceneManagerHooks.h"
+#include "kiln/src/resource/ResourceHooks.h"
+
+bool checkStartupHooks(const kiln::DeviceManager& device) {
+    const kiln::ResourceHooks& resources = kiln::resourceHooks();
+    const kiln::SceneManagerHooks& scene = kiln::sceneManagerHooks();
+    const struct {
+        bool installed;
+        const char* name;
+    } hooks[] = {
+        {resources.textures != nullptr, "resourceHooks().textures"},
+        {resources.shaders != nullptr, "resourceHooks().shaders"},
+        {resources.techniques != nullptr, "resourceHooks().techniques"},
+        {resources.pictures != nullptr, "resourceHooks().pictures"},
+        {static_cast<bool>(scene.invalidateGraphicObjects), "sceneManagerHooks().invalidateGraphicObjects"},
+        {scene.renderTargets != nullptr, "sceneManagerHooks().renderTargets"},
+        {static_cast<bool>(scene.bindTexture), "sceneManagerHooks().bindTexture"},
+        {static_cast<bool>(device.hooks().onWindowEvent), "DeviceManagerHooks::onWindowEvent"},
+    };
+    bool allInstalled = true;
+    for (const auto& hook : hooks) {
+        if (hook.installed) continue;
+        KILN_ERROR("checkStartupHooks() The hook %s is not installed: the game cannot start\n", hook.name);
+        allInstalled = false;
+    }
+    return allInstalled;
+}

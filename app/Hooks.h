@@ -1,0 +1,33 @@
+#pragma once
+// Every call a lower layer makes upward, in one place. Each is a small hook
+// the program installs at start-up; checkStartupHooks() looks at all of them
+// once, before the window opens: a missing one is an error line in the log
+// and a failed start (exit code 1), never a silent no-op.
+//
+// - resourceHooks().textures, .shaders, .techniques (kiln/src/resource/
+//   ResourceHooks.h): the resource kinds "texture", "shader" and
+//   "render_technique" make render objects, and render sits above resource.
+// - resourceHooks().pictures: the kinds "picture" and "texture_atlas" make
+//   pictures, and graphics sits above resource.
+// - sceneManagerHooks().invalidateGraphicObjects (kiln/src/render/
+//   DirectX9SceneManagerHooks.h): after a device reset the renderer has every
+//   graphic object rebuild its vertices, and graphics sits above render.
+// - sceneManagerHooks().renderTargets and .bindTexture: the render-target
+//   textures and texture binding the scene manager reaches through the
+//   textures work (installed with the scene manager's texture hooks).
+// - DeviceManagerHooks::onWindowEvent (kiln/src/app/DeviceManager.h): the
+//   window's events (close, focus, lock, mode toggle) go to the program's
+//   screens, which sit above the shell.
+//
+// Installed at start-up but not looked at here (no layer answers whether
+// they are set): the texture-memory problem hook (the renderer asks the game
+// to save the profile), the resource manager's deferred texture release, and
+// the content manager's sound hooks that the sound manager host installs.
+
+namespace kiln {
+class DeviceManager;
+}  // namespace kiln
+
+// True when every hook above is installed; otherwise one error line per
+// missing hook and false.
+bool checkStartupHooks(const kiln::DeviceManager& device);
