@@ -298,7 +298,7 @@ TEST_F(ProfileTest, DamagedFilesLoadAsCorruptedDefaults) {
 // "A member of the wrong kind is converted by the JSON dependency's
 // accessors": only what the library cannot convert marks the save damaged.
 TEST_F(ProfileTest, MembersOfAnotherKindAreConvertedAsTheJsonLibraryDoes) {
-    CPlayerProfile* p = CPlayerProfile::getInstance(0);
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
     p->corrupted = false;
     const std::string json = R"({"version":1.1,"name":"7a00","quality":5,"fullscreen":1,"systemCursor":0.5,)"
                              R"("experience":true,"zigguratLevel":2.9,"sound_volume":true,)"
