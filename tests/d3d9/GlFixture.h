@@ -14,6 +14,7 @@
 
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
+#include "tests/support/TestSupport.h"
 
 namespace gltest {
 
@@ -78,12 +79,7 @@ protected:
         d3d_.reset();
     }
 
-    void unavailable(const char* why) {
-        if (const char* require = std::getenv("G4_REQUIRE_GL"); require && *require == '1') {
-            FAIL() << "GL device required but unavailable: " << why;
-        }
-        GTEST_SKIP() << "GL device tests skipped: " << why;
-    }
+    void unavailable(const char* why) { testsupport::glUnavailable(std::string("no GL device: ") + why); }
 
     d3d9::Device& dev() { return *device_; }
 

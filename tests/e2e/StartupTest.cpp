@@ -2,6 +2,11 @@
 // scratch save folder: it starts, draws frames, lets a second start leave it
 // alone, and ends cleanly on SIGTERM and on a close request, saving the
 // profile; a start that cannot open its device fails loudly.
+//
+// The runs on the display need an OpenGL 3.3 context there: without one they
+// skip, or fail when G4_REQUIRE_GL=1 (scripts/test). They wait for what they
+// look for (a window, a drawn pixel, an exit) with generous deadlines, so a
+// loaded machine only makes them slower.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +25,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -33,6 +37,9 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "Glimmerstone 4";
 constexpr const char* kTail = "\t</ul>\n</body>\n</html>\n";
+constexpr uint32_t kClearColour = 0x2BC1FF;
+// How long a run may take to show its window, draw or end on a busy machine.
+constexpr auto kPatience = 60s;
 
 std::string savesOf(const testsupport::TempDir& home) {
     return home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";
@@ -89,16 +96,14 @@ public:
     // The exit code once the program ended within `limit` (-1 for an end by
     // a signal); nothing when it still runs.
     std::optional<int> waitExit(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!exitCode_) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > end) break;
-            std::this_thread::sleep_for(20ms);
-        }
+        testsupport::waitUntil(
+            [this] {
+                int status = 0;
+                if (!exitCode_ && ::waitpid(pid_, &status, WNOHANG) == pid_)
+                    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return exitCode_.has_value();
+            },
+            limit);
         return exitCode_;
     }
 
@@ -112,29 +117,25 @@ private:
 // does.
 class TestDisplay {
 public:
-    // A display server that has just started may refuse the first connections.
-    TestDisplay() {
-        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
-            display_ = XOpenDisplay(nullptr);
-            if (!display_) std::this_thread::sleep_for(100ms);
-        }
-    }
+    TestDisplay() = default;
     ~TestDisplay() {
         if (display_) XCloseDisplay(display_);
     }
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
-    bool open() const { return display_ != nullptr; }
+
+    // Connects; a display server that has just started may refuse the first
+    // connections.
+    bool open() {
+        return testsupport::waitUntil([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, 10s, 100ms);
+    }
 
     // The viewable window titled `title` of the process `pid`, waited for at
     // most `limit`.
     Window waitWindow(const char* title, pid_t pid, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        do {
-            if (Window w = find(DefaultRootWindow(display_), title, pid)) return w;
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return 0;
+        Window w = 0;
+        testsupport::waitUntil([&] { return (w = find(DefaultRootWindow(display_), title, pid)) != 0; }, limit, 100ms);
+        return w;
     }
 
     XWindowAttributes attributes(Window w) {
@@ -204,11 +205,6 @@ private:
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
-        ASSERT_TRUE(display.open()) << "cannot open the display " << std::getenv("DISPLAY");
-    }
-
     std::unique_ptr<Process> start(const testsupport::TempDir& home, std::map<std::string, const char*> env,
                                    const std::string& output) {
         env["APPDATA"] = home.path().c_str();
@@ -237,6 +233,23 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return testsupport::readFile(json);
     }
+};
+
+// Runs that open their window on the test's display.
+class StartupOnDisplayTest : public StartupTest {
+protected:
+    void SetUp() override {
+        G4_NEEDS_DISPLAY_GL();
+        ASSERT_TRUE(display.open()) << "cannot open the display " << std::getenv("DISPLAY");
+    }
+
+    // Waits until the window shows `colour` at (x, y), the frames being on
+    // their way; answers the last pixel read.
+    uint32_t waitPixel(Window window, int x, int y, uint32_t colour) {
+        uint32_t seen = 0;
+        testsupport::waitUntil([&] { return (seen = display.pixel(window, x, y)) == colour; }, kPatience, 50ms);
+        return seen;
+    }
 
     TestDisplay display;
 };
@@ -245,19 +258,18 @@ protected:
 // clear colour; a second start meanwhile ends at once and leaves the first
 // one's log alone; SIGTERM ends the game through its shutdown, saving the
 // profile.
-TEST_F(StartupTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
+TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
     testsupport::TempDir home;
     auto game = start(home, {}, "first.txt");
-    const Window window = display.waitWindow(kTitle, game->pid(), 60s);
+    const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
     ASSERT_NE(window, 0u) << testsupport::readFile(home.file("first.txt"));
-    std::this_thread::sleep_for(2s);
     const XWindowAttributes a = display.attributes(window);
-    EXPECT_EQ(display.pixel(window, a.width / 2, a.height / 2), 0x2BC1FFu);
+    EXPECT_EQ(waitPixel(window, a.width / 2, a.height / 2, kClearColour), kClearColour);
 
     const std::string page = savesOf(home) + "/game.html";
     const std::string before = testsupport::readFile(page);
     auto second = start(home, {}, "second.txt");
-    EXPECT_EQ(second->waitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(second->waitExit(kPatience), std::optional<int>(0));
     const std::string secondOutput = testsupport::readFile(home.file("second.txt"));
     EXPECT_NE(secondOutput.find("already running"), std::string::npos) << secondOutput;
     EXPECT_EQ(secondOutput.find("[WARNING]"), std::string::npos) << secondOutput;
@@ -265,7 +277,7 @@ TEST_F(StartupTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
     EXPECT_FALSE(game->waitExit(0ms)) << "the second start ended the first";
 
     game->signal(SIGTERM);
-    ASSERT_EQ(game->waitExit(30s), std::optional<int>(0));
+    ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(0));
     const std::string finished = testsupport::readFile(page);
     expectFinishedLog(finished);
     EXPECT_NE(finished.find("DeviceManager window: 1920x1080"), std::string::npos);
@@ -275,19 +287,18 @@ TEST_F(StartupTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
 
 // A windowed run ends when its window is closed (no screen asks for a
 // confirmation yet), saving the profile, whose own fullscreen choice stays.
-TEST_F(StartupTest, ACloseRequestEndsAWindowedRunCleanly) {
+TEST_F(StartupOnDisplayTest, ACloseRequestEndsAWindowedRunCleanly) {
     testsupport::TempDir home;
     auto game = start(home, {{"G4_WINDOWED", "1"}}, "out.txt");
-    const Window window = display.waitWindow(kTitle, game->pid(), 60s);
+    const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
     ASSERT_NE(window, 0u) << testsupport::readFile(home.file("out.txt"));
-    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(waitPixel(window, 10, 10, kClearColour), kClearColour);
     const XWindowAttributes a = display.attributes(window);
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
-    EXPECT_EQ(display.pixel(window, 10, 10), 0x2BC1FFu);
 
     display.requestClose(window);
-    ASSERT_EQ(game->waitExit(30s), std::optional<int>(0));
+    ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(0));
     const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
     expectFinishedLog(page);
     EXPECT_NE(page.find("The window was closed: the game ends"), std::string::npos);
@@ -295,11 +306,12 @@ TEST_F(StartupTest, ACloseRequestEndsAWindowedRunCleanly) {
 }
 
 // Without a display the device cannot start: the program says so in an error
-// line, still shuts down in order, and ends with a failing exit code.
+// line, still shuts down in order, and ends with a failing exit code. This
+// run needs no display of the test's own.
 TEST_F(StartupTest, AStartThatCannotOpenTheDeviceFails) {
     testsupport::TempDir home;
     auto game = start(home, {{"SDL_VIDEODRIVER", "no_such_driver"}}, "out.txt");
-    ASSERT_EQ(game->waitExit(30s), std::optional<int>(1));
+    ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(1));
     const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
     EXPECT_NE(page.find("<li class=\"error\">runApplication() The game could not start"), std::string::npos) << page;
     EXPECT_NE(page.find("Execution finished."), std::string::npos);

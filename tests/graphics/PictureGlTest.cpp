@@ -2,8 +2,8 @@
 // device in pixel space: the pixels they cover and the texels they show are
 // those their vertices put there, half-texel offset included.
 //
-// Needs a display (scripts/test runs the tests under Xvfb); without one the
-// test skips, or fails when G4_REQUIRE_GL=1.
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <gtest/gtest.h>
 
@@ -45,10 +45,7 @@ struct Frame {
 };
 
 TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
-    if (!std::getenv("DISPLAY")) {
-        if (const char* require = std::getenv("G4_REQUIRE_GL"); require && *require == '1') FAIL() << "no display";
-        GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
-    }
+    G4_NEEDS_DISPLAY_GL();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());

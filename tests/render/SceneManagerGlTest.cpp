@@ -3,8 +3,8 @@
 // reads the back buffer, and a reset between frames changes nothing of what
 // the frames show.
 //
-// Needs a display (scripts/test runs the tests under Xvfb); without one the
-// test skips, or fails when G4_REQUIRE_GL=1.
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <gtest/gtest.h>
 
@@ -49,10 +49,7 @@ private:
 };
 
 TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
-    if (!std::getenv("DISPLAY")) {
-        if (const char* require = std::getenv("G4_REQUIRE_GL"); require && *require == '1') FAIL() << "no display";
-        GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
-    }
+    G4_NEEDS_DISPLAY_GL();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     constexpr int kWidth = 1280, kHeight = 720;  // a display mode the device manager keeps
     constexpr uint32_t kBlue = 0xFF0000FF, kRed = 0xFFFF0000;

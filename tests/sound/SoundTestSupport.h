@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
 #include "tools/sfxgen/AudioEncode.h"
 
 namespace soundtest {
@@ -58,12 +59,8 @@ inline bool sourceLooping(unsigned source) {
 // Polls `done` every 5 ms until it holds or `seconds` pass; answers its last value.
 template <typename Done>
 bool waitFor(Done done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+    return testsupport::waitUntil(done, deadline, std::chrono::milliseconds(5));
 }
 
 }  // namespace soundtest

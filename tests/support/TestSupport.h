@@ -1,10 +1,13 @@
 #pragma once
-// Helpers for the unit tests: scratch folders, environment overrides, files.
+// Helpers for the unit tests: scratch folders, environment overrides, files,
+// waiting for a condition, and the display and OpenGL the drawing tests need.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -97,4 +100,29 @@ private:
 // The outside test sets kept in tests/testdata (for example "pngsuite").
 std::string testDataFolder();
 
+// Asks `condition` every `step` until it holds or `deadline` has passed, and
+// answers whether it held (it is asked once more at the deadline). Tests wait
+// for what they look for this way, with a deadline generous enough for a
+// loaded machine, instead of sleeping a fixed time.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline,
+               std::chrono::milliseconds step = std::chrono::milliseconds(20));
+
+// Empty when the test's X display answers and gives an OpenGL 3.3 core
+// context; otherwise what is missing. Found once per test program.
+std::string displayGlProblem();
+
+// Ends the running test because `why` (the display or OpenGL is missing): as
+// a failure when G4_REQUIRE_GL=1 (scripts/test sets it), else as a skip. Call
+// it as `return testsupport::glUnavailable(why);` from a test body or SetUp.
+void glUnavailable(const std::string& why);
+
 }  // namespace testsupport
+
+// For a test body or SetUp that draws or starts the program on the display:
+// returns from it through glUnavailable() when displayGlProblem() finds
+// something missing.
+#define G4_NEEDS_DISPLAY_GL()                                                                       \
+    do {                                                                                            \
+        if (const std::string g4GlProblem = ::testsupport::displayGlProblem(); !g4GlProblem.empty()) \
+            return ::testsupport::glUnavailable(g4GlProblem);                                       \
+    } while (false)

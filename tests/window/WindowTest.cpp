@@ -1,6 +1,7 @@
 // The real window on a display: SDL events pushed into its queue come out of
 // the device manager's listeners as the program's input records, the window
-// events reach the screens, and the frame draws on the window.
+// events reach the screens, and the frame draws on the window. Needs a display
+// with OpenGL 3.3: without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
@@ -48,7 +49,7 @@ SDL_Event keyEvent(bool down, Uint32 window, SDL_Scancode scancode, SDL_Keycode 
 }
 
 TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+    G4_NEEDS_DISPLAY_GL();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     // The program's working folder, with the shipped cursor and splash.
     const std::filesystem::path testFolder = std::filesystem::current_path();
