@@ -73,7 +73,8 @@ TEST(VTAHalf, ReadsNormalsSubnormalsInfinitiesAndNaNs) {
     // The writer's conversion is its inverse on every half that is a number.
     for (uint32_t h = 0; h < 0x10000; ++h) {
         const float f = kiln::halfToFloat(static_cast<uint16_t>(h));
-        if (!std::isnan(f)) ASSERT_EQ(vtabuild::floatToHalf(f), h) << std::hex << h;
+        if (std::isnan(f)) continue;
+        ASSERT_EQ(vtabuild::floatToHalf(f), h) << std::hex << h;
     }
 }
 

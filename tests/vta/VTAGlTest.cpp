@@ -66,12 +66,8 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
     ASSERT_NE(runDir, nullptr);
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
-    kiln::ResourceManager::releaseInstance();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
-    std::string errors;
-    for (const char* list : {"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"})
-        ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list;
+    vtatest::EngineScope engine;
+    vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"});
 
     kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
     kiln::DeviceManagerHooks hooks;
@@ -176,13 +172,6 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
     EXPECT_NE(pixel(f.templeBase), kClear);
     EXPECT_GT(red(pixel(f.templeBase)), blue(pixel(f.templeBase))) << "sandstone";
     EXPECT_EQ(pixel(f.sky), kClear);
-
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::releaseInstance();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::destroyInstance();
 }
 
 }  // namespace

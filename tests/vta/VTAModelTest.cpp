@@ -207,12 +207,12 @@ TEST_F(VTADraw, OpacityDecidesWhetherAndHowAnObjectBlends) {
         const vtatest::ModelPtr model = modelOf(drawable(rule.extra));
         ASSERT_NE(model, nullptr);
         if (rule.alphaTest) model->setAlphaTest(rule.alphaTest);
-        renderer.draws.clear();
+        geometry.draws.clear();
         kiln::VTAScene scene(model.get(), 0);
         scene.drawNow(kIdentity, 0, 0, false, 0xFFFFFFFF);
-        ASSERT_EQ(renderer.draws.size(), rule.drawn ? 1u : 0u);
+        ASSERT_EQ(geometry.draws.size(), rule.drawn ? 1u : 0u);
         if (!rule.drawn) continue;
-        const vtatest::GeometryDraw& d = renderer.draws[0];
+        const vtatest::GeometryDraw& d = geometry.draws[0];
         EXPECT_EQ(d.kind, kiln::kGeometryTriangleList);
         EXPECT_EQ(d.attributes[kiln::kAttrBlend].value, rule.blend);
         EXPECT_NE(d.material.textures[kiln::kSlotDiffuse], nullptr);
@@ -227,8 +227,8 @@ TEST_F(VTADraw, TheFixedFunctionFadeLightsACopyWithTheOpacityAsAlpha) {
     kiln::VTAObject* object = model->objects()[0];
     kiln::VTAScene scene(model.get(), 0);
     scene.drawNow(kIdentity, 0, 0, false, 0x11223344);
-    ASSERT_EQ(renderer.draws.size(), 1u);
-    const vtatest::GeometryDraw& d = renderer.draws[0];
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    const vtatest::GeometryDraw& d = geometry.draws[0];
     expectColor(d.material.mixColor, {0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 0.5f});
     expectColor(d.material.colors[kiln::kSlotDiffuse], {0, 0, 1, 0x80 / 255.0f});
     expectColor(d.material.colors[kiln::kSlotAmbient], {0, 1, 0, 1});
@@ -245,14 +245,14 @@ TEST_F(VTADraw, TheFixedFunctionFadeLightsACopyWithTheOpacityAsAlpha) {
     EXPECT_EQ(object->material().mixColor, kiln::Color4{});
 
     // Without canchangecolor the tint is white; with shaders the fade is theirs.
-    renderer.draws.clear();
-    renderer.shadersEnabled = true;
+    geometry.draws.clear();
+    geometry.shadersEnabled = true;
     const vtatest::ModelPtr plain = modelOf(drawable("  channel 3 0:0.5\n"));
     ASSERT_NE(plain, nullptr);
     kiln::VTAScene(plain.get(), 0).drawNow(kIdentity, 0, 0, false, 0x11223344);
-    ASSERT_EQ(renderer.draws.size(), 1u);
-    expectColor(renderer.draws[0].material.mixColor, {1, 1, 1, 0.5f});
-    EXPECT_EQ(renderer.draws[0].attributes[kiln::kAttrLighting].value, 0);
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    expectColor(geometry.draws[0].material.mixColor, {1, 1, 1, 0.5f});
+    EXPECT_EQ(geometry.draws[0].attributes[kiln::kAttrLighting].value, 0);
 }
 
 TEST_F(VTADraw, TwoScenesOfOneModelKeepTheirOwnTimesAndOpacities) {
@@ -263,11 +263,11 @@ TEST_F(VTADraw, TwoScenesOfOneModelKeepTheirOwnTimesAndOpacities) {
     early.setAlpha(0.5f);
     early.enqueue(kIdentity, 0.25f, 0, false, 0xFFFFFFFF);
     late.enqueue(kIdentity, 0.75f, 0, false, 0xFFFFFFFF);
-    EXPECT_TRUE(renderer.draws.empty());
+    EXPECT_TRUE(geometry.draws.empty());
     kiln::flushDrawQueue(0, 0, -1);
-    ASSERT_EQ(renderer.draws.size(), 2u);
-    EXPECT_NEAR(renderer.draws[0].material.mixColor.a, 0.4f * 0.5f, 1e-4);
-    EXPECT_NEAR(renderer.draws[1].material.mixColor.a, 0.8f, 1e-4);
+    ASSERT_EQ(geometry.draws.size(), 2u);
+    EXPECT_NEAR(geometry.draws[0].material.mixColor.a, 0.4f * 0.5f, 1e-4);
+    EXPECT_NEAR(geometry.draws[1].material.mixColor.a, 0.8f, 1e-4);
     EXPECT_EQ(model->objects()[0]->material().mixColor, kiln::Color4{});
 }
 
@@ -280,11 +280,11 @@ TEST_F(VTADraw, HiddenObjectsAreNeitherEvaluatedNorDrawn) {
     kiln::VTAScene scene(model.get(), 0);
     scene.setObjectAlpha("other", 0.0f);
     scene.drawNow(kIdentity, 0.5f, 0, false, 0xFFFFFFFF);
-    EXPECT_TRUE(renderer.draws.empty());
+    EXPECT_TRUE(geometry.draws.empty());
     EXPECT_FLOAT_EQ(other->channelValue(4), 0.0f) << "still at the model's first evaluation";
     scene.setObjectAlpha("other", 1.0f);
     scene.drawNow(kIdentity, 0.5f, 0, false, 0xFFFFFFFF);
-    EXPECT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(geometry.draws.size(), 1u);
     EXPECT_NEAR(other->channelValue(4), 0.5f, 1e-4);
 }
 
@@ -297,21 +297,21 @@ TEST_F(VTADraw, MirroringAndScaleReachTheDrawMatrix) {
     model->setMirroredY(true);
     kiln::VTAScene scene(model.get(), 0);
     scene.drawNow(kIdentity, 0, 0, false, 0xFFFFFFFF);
-    ASSERT_EQ(renderer.draws.size(), 1u);
-    const kiln::Matrix4& m = renderer.draws[0].world;
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    const kiln::Matrix4& m = geometry.draws[0].world;
     const kiln::Vector3 pivot = kiln::transformPoint(model->objects()[0]->getPosition(), m);
     EXPECT_FLOAT_EQ(pivot.y / model->objects()[0]->modelScale, -10.0f * 2);
     EXPECT_FLOAT_EQ(m.m[0], 4.0f);
     // In the 2D projection objects grow by 1.5 × the device scale of their mode.
-    renderer.draws.clear();
-    renderer.orthoMode = true;
+    geometry.draws.clear();
+    geometry.orthoMode = true;
     model->setScale(1);
     model->setMirroredY(false);
     model->setFactor(1);
     kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
     scene.drawNow(kIdentity, 0, 0, false, 0xFFFFFFFF);
-    ASSERT_EQ(renderer.draws.size(), 1u);
-    EXPECT_NEAR(renderer.draws[0].world.m[0], 1.5f * kiln::DeviceManager::getInstance().getScaleY(), 1e-5);
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    EXPECT_NEAR(geometry.draws[0].world.m[0], 1.5f * kiln::DeviceManager::getInstance().getScaleY(), 1e-5);
 }
 
 // ---- The resource kind ---------------------------------------------------------------------------

@@ -19,28 +19,17 @@ protected:
         ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
         cwd = std::make_unique<testsupport::ScopedCwd>(runDir);
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
-        kiln::ResourceManager::releaseInstance();
-        kiln::installRenderResourceHooks();
-        kiln::installGraphicsResourceHooks();
-        std::string errors;
-        for (const char* list : {"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"})
-            ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list;
-        ASSERT_EQ(errors, "");
+        engine = std::make_unique<vtatest::EngineScope>();
+        vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"});
     }
-    void TearDown() override {
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::releaseInstance();
-        kiln::deleteAllDeferred();
-        kiln::removeGraphicsResourceHooks();
-        kiln::removeRenderResourceHooks();
-        kiln::DeviceManager::destroyInstance();
-    }
+    void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
         auto* r = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
         return r ? r->model() : nullptr;
     }
 
     std::unique_ptr<testsupport::ScopedCwd> cwd;
+    std::unique_ptr<vtatest::EngineScope> engine;
     vtatest::GeometryRecorder renderer;
 };
 

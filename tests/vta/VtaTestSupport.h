@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,34 +67,47 @@ public:
     }
 };
 
-class VtaFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
+// The render and graphics hooks over a fresh resource manager for one test;
+// on leaving, the draw queue, resources, deferred textures, hooks and the
+// device manager go again.
+class EngineScope {
+public:
+    EngineScope() {
         kiln::ResourceManager::releaseInstance();
         kiln::installRenderResourceHooks();
         kiln::installGraphicsResourceHooks();
-        liveBefore = kiln::GraphicObject::liveCount();
-        graphicstest::writePng(dir.file("tex.png"), 8, 8, [](int, int) { return 0xFFFFFFFFu; });
-        const std::string list =
-            R"(<document><resource id="tex" type="texture"><params file="tex.png" mip="false" /></resource></document>)";
-        std::string errors;
-        ASSERT_TRUE(kiln::ResourceManager::getInstance().loadList(list.c_str(), 0, 0, errors, true)) << errors;
     }
-    void TearDown() override {
+    ~EngineScope() {
         kiln::clearDrawQueue();
         kiln::ResourceManager::releaseInstance();
         kiln::deleteAllDeferred();
         kiln::removeGraphicsResourceHooks();
         kiln::removeRenderResourceHooks();
         kiln::DeviceManager::destroyInstance();
-        EXPECT_EQ(kiln::GraphicObject::liveCount(), liveBefore) << "graphic objects leaked";
+    }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+};
+
+// Reads the lists of the shipped working folder (G4_RUN_DIR must name it).
+inline void loadShippedLists(std::initializer_list<const char*> lists) {
+    std::string errors;
+    for (const char* list : lists)
+        ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list;
+    ASSERT_EQ(errors, "");
+}
+
+// The picture fixture's window, hooks and scratch folder, a renderer that
+// keeps the geometry draws, and the texture "tex" (white, 8 x 8).
+class VtaFixture : public graphicstest::PictureFixture {
+protected:
+    void SetUp() override {
+        PictureFixture::SetUp();
+        graphicstest::writePng(dir.file("tex.png"), 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+        loadList(R"(<resource id="tex" type="texture"><params file="tex.png" mip="false" /></resource>)");
     }
 
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd{dir.path()};
-    GeometryRecorder renderer;
-    size_t liveBefore = 0;
+    GeometryRecorder geometry;
 };
 
 }  // namespace vtatest

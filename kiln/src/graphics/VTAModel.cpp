@@ -163,32 +163,27 @@ void VTAModel::setFactor(int scaleMode) {
     for (VTAObject* object : objects_) object->modelScaleMode = scaleMode;
 }
 
-void VTAModel::setAlphaTest(int reference) {
+void VTAModel::overrideEntry(int entry, int32_t value) {
     for (VTAObject* object : objects_) {
-        object->attributes()[kAttrAlphaRef].isSet = 1;
-        object->attributes()[kAttrAlphaRef].value = reference;
+        object->attributes()[entry].isSet = 1;
+        object->attributes()[entry].value = value;
     }
+}
+
+void VTAModel::setAlphaTest(int reference) {
+    overrideEntry(kAttrAlphaRef, reference);
 }
 
 void VTAModel::setDepthWrite(bool on) {
-    for (VTAObject* object : objects_) {
-        object->attributes()[kAttrDepthWrite].isSet = 1;
-        object->attributes()[kAttrDepthWrite].value = on ? 1 : 0;
-    }
+    overrideEntry(kAttrDepthWrite, on ? 1 : 0);
 }
 
 void VTAModel::setFog(bool on) {
-    for (VTAObject* object : objects_) {
-        object->attributes()[kAttrFog].isSet = 1;
-        object->attributes()[kAttrFog].value = on ? 1 : 0;
-    }
+    overrideEntry(kAttrFog, on ? 1 : 0);
 }
 
 void VTAModel::setTwoSided(bool on) {
-    for (VTAObject* object : objects_) {
-        object->attributes()[kAttrNoCulling].isSet = 1;
-        object->attributes()[kAttrNoCulling].value = on ? 1 : 0;
-    }
+    overrideEntry(kAttrNoCulling, on ? 1 : 0);
 }
 
 void VTAModel::recompute() {

@@ -101,6 +101,8 @@ public:
 
 private:
     void recompute();
+    // Sets draw-attribute entry `entry` of every object to `value`.
+    void overrideEntry(int entry, int32_t value);
     // The matrix handed to the objects: the model's scale and mirroring × world.
     Matrix4 objectMatrix(const Matrix4& world) const;
 
