@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,9 +77,14 @@ void BM_VTAReadFileBytes(benchmark::State& state) {
     const std::string path = writeTemp(sceneBytes(state.range(0) == 1));
     size_t size = 0;
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size = bytes.size();
+        // One read of the whole file into memory, as the resource does.
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return state.SkipWithError("no scene file");
+        std::fseek(file, 0, SEEK_END);
+        std::vector<char> bytes(static_cast<size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        size = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
         benchmark::DoNotOptimize(bytes.data());
     }
     std::remove(path.c_str());

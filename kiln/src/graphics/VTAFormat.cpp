@@ -239,18 +239,19 @@ void setChangeFlags(VTARecord& rec) {
 }  // namespace
 
 float halfToFloat(uint16_t half) {
-    const uint32_t sign = (half >> 15) & 1u;
-    const int exponent = (half >> 10) & 0x1F;
+    const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+    const uint32_t exponent = (half >> 10) & 0x1Fu;
     const uint32_t mantissa = half & 0x3FFu;
-    float value;
     if (exponent == 0) {
-        value = std::ldexp(static_cast<float>(mantissa), -24);
-    } else if (exponent == 31) {
-        value = mantissa == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
-    } else {
-        value = std::ldexp(static_cast<float>(mantissa | 0x400u), exponent - 25);
+        // Subnormal (and zero): mantissa x 2^-24, exact in a float.
+        const float value = static_cast<float>(mantissa) * 5.9604644775390625e-8f;
+        return sign ? -value : value;
     }
-    return sign ? -value : value;
+    // Normal numbers re-biased from 15 to 127; infinities and NaNs keep an all-ones exponent.
+    const uint32_t bits = sign | (exponent == 31 ? 0xFFu << 23 : (exponent + 112) << 23) | mantissa << 13;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 std::vector<VTASample> buildVTASamples(const std::vector<float>& times, float length) {
