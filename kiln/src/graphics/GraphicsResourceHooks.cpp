@@ -2,6 +2,7 @@
 
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "kiln/src/resource/ResourceHooks.h"
 
@@ -26,15 +27,37 @@ public:
 
 PictureHooks g_pictures;
 
+class VTAModelHooks final : public VTAModelLoader {
+public:
+    VTAModel* createModel(const uint8_t* bytes, size_t size) override { return VTAModel::create(bytes, size); }
+    float getDuration(const VTAModel& model) const override { return model.getDuration(); }
+    void configure(VTAModel& model, const VTAModelSettings& s) override {
+        model.setAppearingTime(s.appearingTime);
+        model.setDisappearingTime(s.disappearingTime);
+        model.setAppearingSpeed(s.appearingSpeed);
+        model.setCommonSpeed(s.commonSpeed);
+        model.setDisappearingSpeed(s.disappearingSpeed);
+        model.setLoop(s.loop);
+        model.setMirroredY(s.mirroredY);
+        model.setScale(s.scale);
+        model.setFactor(s.scaleMode);
+    }
+    void destroyModel(VTAModel* model) override { delete model; }
+};
+
+VTAModelHooks g_models;
+
 }  // namespace
 
 void installGraphicsResourceHooks() {
     resourceHooks().pictures = &g_pictures;
+    resourceHooks().models = &g_models;
     sceneManagerHooks().invalidateGraphicObjects = &GraphicObject::invalidateAll;
 }
 
 void removeGraphicsResourceHooks() {
     if (resourceHooks().pictures == &g_pictures) resourceHooks().pictures = nullptr;
+    if (resourceHooks().models == &g_models) resourceHooks().models = nullptr;
     sceneManagerHooks().invalidateGraphicObjects = nullptr;
 }
 

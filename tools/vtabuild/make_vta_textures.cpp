@@ -1,0 +1,209 @@
+// Draws the textures of the first VTA scenes into the given folder:
+//   board_cursor.png        128 x 128  the board's selection frame: four gold
+//                                      corner brackets joined by a thin line,
+//                                      transparent inside
+//   hint_arrow.png          256 x 128  a two-headed gold arrow with a dark rim
+//   sparkle.png              64 x 64   a four-pointed white-gold star in a soft glow
+//   ziggurat_1_diffuse.png  256 x 256  sandstone courses in three bands: the
+//                                      lit top, the sunny sides, the shaded sides
+//   ziggurat_2_diffuse.png  128 x 128  the same bands in turquoise and gold
+//                                      for the shrine on top of the temple
+// Shapes are sampled 4 x 4 times per pixel for smooth edges.
+// Usage: make_vta_textures <output folder>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba mix(const Rgba& x, const Rgba& y, double t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+Rgba rgb(uint32_t hex, double alpha = 1.0) {
+    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
+}
+
+// Paints `over` onto `under` (straight alpha).
+Rgba blend(const Rgba& under, const Rgba& over) {
+    const double a = over.a + under.a * (1 - over.a);
+    if (a <= 0) return {};
+    auto channel = [&](double o, double u) { return (o * over.a + u * under.a * (1 - over.a)) / a; };
+    return {channel(over.r, under.r), channel(over.g, under.g), channel(over.b, under.b), a};
+}
+
+// A picture from a function of unit coordinates (x right, y down), averaged
+// over 4 x 4 samples per pixel.
+bool writePicture(const std::string& path, int width, int height, const std::function<Rgba(double, double)>& shade) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const Rgba c = shade((x + (sx + 0.5) / 4) / width, (y + (sy + 0.5) / 4) / height);
+                    r += c.r * c.a;
+                    g += c.g * c.a;
+                    b += c.b * c.a;
+                    a += c.a;
+                }
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            const double cover = a / 16;
+            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            p[0] = byte(a > 0 ? r / a : 0);
+            p[1] = byte(a > 0 ? g / a : 0);
+            p[2] = byte(a > 0 ? b / a : 0);
+            p[3] = byte(cover);
+        }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
+        std::fprintf(stderr, "make_vta_textures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A little value noise for the stone, repeating every `period` cells.
+double hashNoise(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+double smoothNoise(double x, double y, int period) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    auto at = [&](int i, int j) { return hashNoise(((i % period) + period) % period, j); };
+    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// The frame: brackets of arm length 0.3 and width 0.07 at each corner, a
+// line of width 0.015 between them, gold lit from the top left.
+Rgba cursorFrame(double x, double y) {
+    const double inset = 0.06, arm = 0.3, width = 0.075, line = 0.018;
+    const double dx = std::min(x - inset, 1 - inset - x), dy = std::min(y - inset, 1 - inset - y);
+    if (dx < 0 || dy < 0) return {};
+    const bool nearX = x < inset + arm || x > 1 - inset - arm, nearY = y < inset + arm || y > 1 - inset - arm;
+    const bool bracket = (dx < width && nearY) || (dy < width && nearX);
+    const bool edge = dx < line || dy < line;
+    if (!bracket && !edge) return {};
+    const Rgba light = rgb(0xFFF2B0), mid = rgb(0xF2B632), deep = rgb(0xA8620E);
+    const double t = std::clamp((x + y) / 2, 0.0, 1.0);
+    Rgba c = t < 0.5 ? mix(light, mid, t * 2) : mix(mid, deep, (t - 0.5) * 2);
+    if (bracket) {
+        // A bevel: lighter along the outer rim of the bracket.
+        const double rim = std::min(dx, dy) / width;
+        c = mix(mix(c, rgb(0xFFFFFF), 0.45), c, std::clamp(rim * 2.5, 0.0, 1.0));
+        return c;
+    }
+    c.a = 0.75;
+    return c;
+}
+
+// A two-headed arrow along x, heads 0.22 long, shaft 0.3 high.
+Rgba hintArrow(double x, double y) {
+    const double head = 0.24, shaft = 0.16, rim = 0.035;
+    const double cy = std::fabs(y - 0.5);
+    const double along = std::min(x, 1 - x);  // distance from the nearer tip
+    auto inside = [&](double grow) {
+        if (along < -grow) return false;
+        if (along < head + grow) return cy <= (along + grow) / head * 0.42 + grow * 0.5;
+        return cy <= shaft + grow;
+    };
+    if (!inside(rim)) {
+        // A soft glow around the rim.
+        if (inside(rim * 3)) return rgb(0xFFE9A0, 0.25);
+        return {};
+    }
+    if (!inside(0)) return rgb(0x5A2E05);
+    const Rgba top = rgb(0xFFFBE0), middle = rgb(0xFFC93C), bottom = rgb(0xC07412);
+    const double t = std::clamp((y - 0.5 + 0.42) / 0.84, 0.0, 1.0);
+    Rgba c = t < 0.45 ? mix(top, middle, t / 0.45) : mix(middle, bottom, (t - 0.45) / 0.55);
+    return c;
+}
+
+// A four-pointed star over a round glow.
+Rgba sparkle(double x, double y) {
+    const double dx = x - 0.5, dy = y - 0.5;
+    const double r = std::hypot(dx, dy) * 2;
+    const double glow = std::max(0.0, 1 - r) * std::max(0.0, 1 - r) * 0.55;
+    const double ax = std::fabs(dx) * 2, ay = std::fabs(dy) * 2;
+    // Astroid-like arms: |x|^0.5 + |y|^0.5 <= 1, thinned.
+    const double star = std::sqrt(ax) + std::sqrt(ay);
+    Rgba c = rgb(0xFFD86A, glow);
+    if (star < 0.85) {
+        const double core = std::clamp((0.85 - star) / 0.35, 0.0, 1.0);
+        c = blend(c, mix(rgb(0xFFE58A), rgb(0xFFFFFF), core));
+    }
+    return c;
+}
+
+// Stone courses: `rows` rows of blocks per band, a band's colour `base`,
+// joints darker, a worn highlight on each block's upper edge.
+Rgba stone(double x, double y, const Rgba bands[3], int rows, int blocksPerRow) {
+    const int band = std::min(2, static_cast<int>(y * 3));
+    const double by = y * 3 - band;  // 0..1 inside the band
+    const double row = by * rows;
+    const int r = static_cast<int>(row);
+    const double fy = row - r;
+    const double shifted = x * blocksPerRow + (r % 2) * 0.5;
+    const double fx = shifted - std::floor(shifted);
+    const double n = smoothNoise(x * 32, y * 32, 32) * 0.5 + smoothNoise(x * 8, y * 8, 8) * 0.5;
+    Rgba c = mix(bands[band], rgb(0x000000), (n - 0.5) * 0.18);
+    const double joint = 0.06;
+    if (fy < joint || fx < joint * 0.5 || fx > 1 - joint * 0.5) return mix(c, rgb(0x3A2A18), 0.45);
+    if (fy < joint * 2.2) c = mix(c, rgb(0xFFFFFF), 0.16);
+    if (fy > 1 - joint * 1.5) c = mix(c, rgb(0x000000), 0.12);
+    c.a = 1;
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_vta_textures <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const Rgba sandstone[3] = {rgb(0xE8CD95), rgb(0xC9A264), rgb(0x8C6A3C)};
+    const Rgba shrine[3] = {rgb(0x7FD8C8), rgb(0x3FA79A), rgb(0x23675F)};
+    bool ok = writePicture((dir / "board_cursor.png").string(), 128, 128, cursorFrame);
+    ok = writePicture((dir / "hint_arrow.png").string(), 256, 128, hintArrow) && ok;
+    ok = writePicture((dir / "sparkle.png").string(), 64, 64, sparkle) && ok;
+    ok = writePicture((dir / "ziggurat_1_diffuse.png").string(), 256, 256,
+                      [&](double x, double y) { return stone(x, y, sandstone, 4, 4); }) &&
+         ok;
+    ok = writePicture((dir / "ziggurat_2_diffuse.png").string(), 128, 128,
+                      [&](double x, double y) {
+                          Rgba c = stone(x, y, shrine, 2, 2);
+                          // A gold band through the middle of each course.
+                          const double by = y * 3 - std::floor(y * 3);
+                          if (std::fabs(by - 0.5) < 0.06) c = mix(c, rgb(0xF2C24A), 0.85);
+                          return c;
+                      }) &&
+         ok;
+    return ok ? 0 : 1;
+}
