@@ -125,8 +125,12 @@ public:
     TestDisplay& operator=(const TestDisplay&) = delete;
 
     // Connects; a display server that has just started may refuse the first
-    // connections.
+    // connections. Windows of other tests on the same display come and go
+    // while the tree is walked: a request about a window that has just gone
+    // fails, and that failure must not end the test program (Xlib's default
+    // handler exits), so it only counts as "not this window".
     bool open() {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         return testsupport::waitUntil([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, 10s, 100ms);
     }
 

@@ -58,10 +58,7 @@ struct Frame {
 };
 
 TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
-    if (!std::getenv("DISPLAY")) {
-        if (const char* require = std::getenv("G4_REQUIRE_GL"); require && *require == '1') FAIL() << "no display";
-        GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
-    }
+    G4_NEEDS_DISPLAY_GL();
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
@@ -71,7 +68,6 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
 
     kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
     kiln::DeviceManagerHooks hooks;
-    hooks.createRenderer = kiln::makeSceneManagerHost;
     hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
     dm.setHooks(hooks);
     dm.setWindowSize(kWidth, kHeight);

@@ -73,17 +73,17 @@ public:
 class EngineScope {
 public:
     EngineScope() {
-        kiln::ResourceManager::releaseInstance();
+        kiln::ResourceManager::release();
         kiln::installRenderResourceHooks();
         kiln::installGraphicsResourceHooks();
     }
     ~EngineScope() {
         kiln::clearDrawQueue();
-        kiln::ResourceManager::releaseInstance();
+        kiln::ResourceManager::release();
         kiln::deleteAllDeferred();
         kiln::removeGraphicsResourceHooks();
         kiln::removeRenderResourceHooks();
-        kiln::DeviceManager::destroyInstance();
+        kiln::DeviceManager::release();
     }
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;

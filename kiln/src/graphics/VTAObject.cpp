@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Geometry.h"
@@ -55,7 +55,10 @@ uint32_t byteOf(float unit) {
 }  // namespace
 
 float vtaDeviceScale(int mode) {
-    const DeviceManager& dm = DeviceManager::getInstance();
+    // Before the window exists nothing has a size on screen.
+    const DeviceWindow* window = deviceWindow();
+    if (!window) return 0.0f;
+    const DeviceWindow& dm = *window;
     switch (mode) {
         case 1:
             return dm.getScaleY();
