@@ -5,6 +5,7 @@
 // device what to send before the next draw.
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 #include "platform/d3d9/Device.h"
@@ -13,6 +14,22 @@
 namespace d3d9 {
 
 class DeviceBase;
+
+// The position of a state (render, stage, sampler or transform) in the array that holds its kind.
+template <typename State>
+requires std::is_enum_v<State>
+constexpr size_t idx(State s) {
+    return static_cast<size_t>(s);
+}
+
+using RenderStateValues = std::array<uint32_t, static_cast<size_t>(RenderState::Count)>;
+using StageStateValues = std::array<uint32_t, static_cast<size_t>(StageState::Count)>;
+using SamplerStateValues = std::array<uint32_t, static_cast<size_t>(SamplerState::Count)>;
+
+// The states of a freshly made (or reset) device.
+RenderStateValues defaultRenderStates(bool autoDepthStencil);
+StageStateValues defaultStageStates(uint32_t stage);
+SamplerStateValues defaultSamplerStates();
 
 // What the devices know of every surface they hand out.
 class SurfaceBase : public Surface {
@@ -151,9 +168,9 @@ protected:
     uint32_t dirtySamplerMask_ = 0xFF;  // which samplers' states changed
     bool inScene_ = false;
 
-    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
-    std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, kMaxTextureStages> stageStates_{};
-    std::array<std::array<uint32_t, static_cast<size_t>(SamplerState::Count)>, kMaxTextureStages> samplerStates_{};
+    RenderStateValues renderStates_{};
+    std::array<StageStateValues, kMaxTextureStages> stageStates_{};
+    std::array<SamplerStateValues, kMaxTextureStages> samplerStates_{};
     std::array<Matrix, static_cast<size_t>(TransformState::Count)> transforms_{};
     struct LightSlot {
         Light light;
