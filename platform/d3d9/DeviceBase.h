@@ -200,13 +200,16 @@ protected:
 class LinkedResource {
 public:
     explicit LinkedResource(std::shared_ptr<DeviceLink> link) : link_(std::move(link)) {}
+    // Once: later calls do nothing.
     void unlink(const void* self) {
-        if (link_->device) link_->device->forget(self);
+        if (link_->device && !unlinked_) link_->device->forget(self);
+        unlinked_ = true;
     }
     DeviceBase* device() const { return link_->device; }
 
 private:
     std::shared_ptr<DeviceLink> link_;
+    bool unlinked_ = false;
 };
 
 // Bytes in system memory behind a vertex or index buffer: lock bookkeeping

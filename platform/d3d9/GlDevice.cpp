@@ -290,9 +290,10 @@ Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels,
     if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return Result::InvalidCall;
     if (usage & Usage::AutoGenMipmap) levels = 1;
     // A render target's contents live in GL only.
-    TextureLevels storage(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
-    if (!storage.valid()) return Result::InvalidCall;
-    *out = std::make_unique<GlTexture>(link_, &gl_, std::move(storage), usage, format, pool, texel);
+    std::vector<TextureLevels> image;
+    image.emplace_back(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
+    if (!image[0].valid()) return Result::InvalidCall;
+    *out = std::make_unique<GlTexture>(link_, &gl_, std::move(image), usage, pool, texel);
     dirty_ |= kDirtyTextures;  // the upload unit's binding changed
     return Result::Ok;
 }
@@ -313,9 +314,10 @@ Result GlDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t d
     if ((usage & Usage::RenderTarget) || width > extent || height > extent || depth > extent)
         return Result::InvalidCall;
     if (usage & Usage::AutoGenMipmap) levels = 1;
-    TextureLevels storage(width, height, depth, levels, format);
-    if (!storage.valid()) return Result::InvalidCall;
-    *out = std::make_unique<GlVolumeTexture>(link_, &gl_, std::move(storage), usage, pool, texel);
+    std::vector<TextureLevels> image;
+    image.emplace_back(width, height, depth, levels, format);
+    if (!image[0].valid()) return Result::InvalidCall;
+    *out = std::make_unique<GlVolumeTexture>(link_, &gl_, std::move(image), usage, pool, texel);
     dirty_ |= kDirtyTextures;
     return Result::Ok;
 }
