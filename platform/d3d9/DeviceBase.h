@@ -132,6 +132,12 @@ protected:
     // can be drawn into, not the source itself, a known filter.
     Result checkStretch(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
                         uint32_t filter, Rect* from, Rect* to) const;
+    // What a user-memory draw leaves behind: no stream source, no index buffer.
+    void dropStreams() {
+        streamBuffer_ = nullptr;
+        streamOffset_ = streamStride_ = 0;
+        indexBuffer_ = nullptr;
+    }
     // Checks of createDepthStencilSurface.
     static bool isDepthFormat(Format format);
 

@@ -358,9 +358,7 @@ Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
     const size_t offset = stream(vertexStream_, vertices, static_cast<size_t>(count) * stride, stride);
     setupAttributes(vertexStream_.id, 0, stride, layout);
     gl_.DrawArrays(primitiveMode(type), static_cast<GLint>(offset / stride), static_cast<GLsizei>(count));
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 
@@ -387,9 +385,7 @@ Result GlDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
     gl_.DrawElementsBaseVertex(primitiveMode(type), static_cast<GLsizei>(count),
                                wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(indexOffset),
                                base);
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 

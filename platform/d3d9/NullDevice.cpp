@@ -474,10 +474,7 @@ Result NullDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, 
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     d.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCountOf(type, primitiveCount)) * stride);
     draws_.push_back(std::move(d));
-    // A user-memory draw leaves no stream source and no index buffer behind.
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 
@@ -497,9 +494,7 @@ Result NullDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex,
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     d.vertices.assign(bytes, bytes + static_cast<size_t>(minIndex + vertexCount) * stride);
     draws_.push_back(std::move(d));
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 
