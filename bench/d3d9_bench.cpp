@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -100,28 +101,33 @@ struct LayerScene {
         p.m[12] = -1.0f;
         p.m[13] = 1.0f;
         p.m[15] = 1.0f;
-        device->setTransform(d3d9::TransformState::Projection, p);
         using d3d9::RenderState;
-        device->setRenderState(RenderState::Lighting, 0);
-        device->setRenderState(RenderState::ZEnable, d3d9::ZBuffer::False);
-        device->setRenderState(RenderState::CullMode, d3d9::Cull::None);
-        device->setRenderState(RenderState::AlphaBlendEnable, 1);
-        device->setRenderState(RenderState::SrcBlend, d3d9::Blend::SrcAlpha);
-        device->setRenderState(RenderState::DestBlend, d3d9::Blend::InvSrcAlpha);
-        device->setTextureStageState(0, d3d9::StageState::ColorArg2, d3d9::TextureArg::Diffuse);
-        device->setTextureStageState(0, d3d9::StageState::AlphaOp, d3d9::TextureOp::Modulate);
-        device->setTextureStageState(0, d3d9::StageState::AlphaArg2, d3d9::TextureArg::Diffuse);
-        device->setFVF(d3d9::Fvf::Xyz | d3d9::Fvf::Diffuse);
-        return true;
+        const d3d9::Result setup[] = {
+            device->setTransform(d3d9::TransformState::Projection, p),
+            device->setRenderState(RenderState::Lighting, 0),
+            device->setRenderState(RenderState::ZEnable, d3d9::ZBuffer::False),
+            device->setRenderState(RenderState::CullMode, d3d9::Cull::None),
+            device->setRenderState(RenderState::AlphaBlendEnable, 1),
+            device->setRenderState(RenderState::SrcBlend, d3d9::Blend::SrcAlpha),
+            device->setRenderState(RenderState::DestBlend, d3d9::Blend::InvSrcAlpha),
+            device->setTextureStageState(0, d3d9::StageState::ColorArg2, d3d9::TextureArg::Diffuse),
+            device->setTextureStageState(0, d3d9::StageState::AlphaOp, d3d9::TextureOp::Modulate),
+            device->setTextureStageState(0, d3d9::StageState::AlphaArg2, d3d9::TextureArg::Diffuse),
+            device->setFVF(d3d9::Fvf::Xyz | d3d9::Fvf::Diffuse),
+        };
+        return std::all_of(std::begin(setup), std::end(setup), d3d9::succeeded);
     }
-    void finish() {
-        uint32_t pixel;
-        device->readRenderTarget(d3d9::Rect{0, 0, 1, 1}, &pixel);
+    // Waits for the frame's draws (a read-back cannot run ahead of them).
+    bool finish() {
+        uint32_t pixel = 0;
+        const bool read = d3d9::succeeded(device->readRenderTarget(d3d9::Rect{0, 0, 1, 1}, &pixel));
         benchmark::DoNotOptimize(pixel);
+        return read;
     }
     void count(benchmark::State& state) {
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-        device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data());
+        if (!d3d9::succeeded(device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data())))
+            return state.SkipWithError("the frame cannot be read back");
         state.counters["covered"] = static_cast<double>(coveredPixels(frame));
     }
     ~LayerScene() {
@@ -136,10 +142,12 @@ void BM_LayerOneBatch(benchmark::State& state) {
     const auto vertices = makeQuads();
     const auto indices = makeIndices();
     for (auto _ : state) {
-        scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0);
-        scene.device->drawIndexedPrimitiveUP(d3d9::PrimitiveType::TriangleList, 0, kQuads * 4, kQuads * 2,
-                                             indices.data(), d3d9::Format::Index16, vertices.data(), sizeof(Vertex));
-        scene.finish();
+        const bool drawn = d3d9::succeeded(scene.device->clear(
+                               0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0)) &&
+                           d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
+                               d3d9::PrimitiveType::TriangleList, 0, kQuads * 4, kQuads * 2, indices.data(),
+                               d3d9::Format::Index16, vertices.data(), sizeof(Vertex)));
+        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
     }
     scene.count(state);
 }
@@ -153,15 +161,16 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
     const auto indices = makeIndices();
     d3d9::Matrix world = d3d9::Matrix::identity();
     for (auto _ : state) {
-        scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0);
+        bool drawn = d3d9::succeeded(
+            scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
         for (int q = 0; q < kQuads; ++q) {
             world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
-            scene.device->setTransform(d3d9::TransformState::World, world);
-            scene.device->drawIndexedPrimitiveUP(d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(),
-                                                 d3d9::Format::Index16, &vertices[static_cast<size_t>(q) * 4],
-                                                 sizeof(Vertex));
+            drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
+                d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
+                &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
         }
-        scene.finish();
+        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
     }
     scene.count(state);
 }

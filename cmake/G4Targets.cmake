@@ -2,7 +2,7 @@
 
 add_library(g4_warnings INTERFACE)
 target_compile_options(g4_warnings INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter -Werror=unused-result>)
 
 add_library(g4_sanitize INTERFACE)
 if(G4_SANITIZE)

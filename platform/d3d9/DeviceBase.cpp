@@ -7,15 +7,6 @@
 
 namespace d3d9 {
 
-namespace {
-
-constexpr size_t idx(RenderState s) { return static_cast<size_t>(s); }
-constexpr size_t idx(StageState s) { return static_cast<size_t>(s); }
-constexpr size_t idx(SamplerState s) { return static_cast<size_t>(s); }
-constexpr size_t idx(TransformState s) { return static_cast<size_t>(s); }
-
-}  // namespace
-
 uint32_t vertexCountOf(PrimitiveType type, uint32_t n) {
     switch (type) {
         case PrimitiveType::PointList: return n;
@@ -61,9 +52,8 @@ void DeviceBase::forget(const void* resource) {
     if (indexBuffer_ == resource) indexBuffer_ = nullptr;
 }
 
-void DeviceBase::setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_t height) {
-    auto& rs = renderStates_;
-    rs.fill(0);
+RenderStateValues defaultRenderStates(bool autoDepthStencil) {
+    RenderStateValues rs{};
     rs[idx(RenderState::ZEnable)] = autoDepthStencil ? ZBuffer::True : ZBuffer::False;
     rs[idx(RenderState::FillMode)] = Fill::Solid;
     rs[idx(RenderState::ShadeMode)] = Shade::Gouraud;
@@ -88,30 +78,41 @@ void DeviceBase::setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_
     rs[idx(RenderState::MultisampleAntialias)] = 1;
     rs[idx(RenderState::ColorWriteEnable)] = 0xF;
     rs[idx(RenderState::BlendOp)] = BlendOp::Add;
+    return rs;
+}
 
+StageStateValues defaultStageStates(uint32_t s) {
+    StageStateValues st{};
+    st[idx(StageState::ColorOp)] = s == 0 ? TextureOp::Modulate : TextureOp::Disable;
+    st[idx(StageState::AlphaOp)] = s == 0 ? TextureOp::SelectArg1 : TextureOp::Disable;
+    st[idx(StageState::ColorArg1)] = TextureArg::Texture;
+    st[idx(StageState::ColorArg2)] = TextureArg::Current;
+    st[idx(StageState::AlphaArg1)] = TextureArg::Texture;
+    st[idx(StageState::AlphaArg2)] = TextureArg::Current;
+    st[idx(StageState::ColorArg0)] = TextureArg::Current;
+    st[idx(StageState::AlphaArg0)] = TextureArg::Current;
+    st[idx(StageState::ResultArg)] = TextureArg::Current;
+    st[idx(StageState::TexCoordIndex)] = s;
+    return st;
+}
+
+SamplerStateValues defaultSamplerStates() {
+    SamplerStateValues sa{};
+    sa[idx(SamplerState::AddressU)] = Address::Wrap;
+    sa[idx(SamplerState::AddressV)] = Address::Wrap;
+    sa[idx(SamplerState::AddressW)] = Address::Wrap;
+    sa[idx(SamplerState::MagFilter)] = Filter::Point;
+    sa[idx(SamplerState::MinFilter)] = Filter::Point;
+    sa[idx(SamplerState::MipFilter)] = Filter::None;
+    sa[idx(SamplerState::MaxAnisotropy)] = 1;
+    return sa;
+}
+
+void DeviceBase::setDefaultStates(bool autoDepthStencil, uint32_t width, uint32_t height) {
+    renderStates_ = defaultRenderStates(autoDepthStencil);
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
-        auto& st = stageStates_[s];
-        st.fill(0);
-        st[idx(StageState::ColorOp)] = s == 0 ? TextureOp::Modulate : TextureOp::Disable;
-        st[idx(StageState::AlphaOp)] = s == 0 ? TextureOp::SelectArg1 : TextureOp::Disable;
-        st[idx(StageState::ColorArg1)] = TextureArg::Texture;
-        st[idx(StageState::ColorArg2)] = TextureArg::Current;
-        st[idx(StageState::AlphaArg1)] = TextureArg::Texture;
-        st[idx(StageState::AlphaArg2)] = TextureArg::Current;
-        st[idx(StageState::ColorArg0)] = TextureArg::Current;
-        st[idx(StageState::AlphaArg0)] = TextureArg::Current;
-        st[idx(StageState::ResultArg)] = TextureArg::Current;
-        st[idx(StageState::TexCoordIndex)] = s;
-
-        auto& sa = samplerStates_[s];
-        sa.fill(0);
-        sa[idx(SamplerState::AddressU)] = Address::Wrap;
-        sa[idx(SamplerState::AddressV)] = Address::Wrap;
-        sa[idx(SamplerState::AddressW)] = Address::Wrap;
-        sa[idx(SamplerState::MagFilter)] = Filter::Point;
-        sa[idx(SamplerState::MinFilter)] = Filter::Point;
-        sa[idx(SamplerState::MipFilter)] = Filter::None;
-        sa[idx(SamplerState::MaxAnisotropy)] = 1;
+        stageStates_[s] = defaultStageStates(s);
+        samplerStates_[s] = defaultSamplerStates();
     }
     for (auto& t : transforms_) t = Matrix::identity();
     for (auto& l : lights_) l = LightSlot{};

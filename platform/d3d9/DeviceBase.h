@@ -5,6 +5,7 @@
 // device what to send before the next draw.
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 #include "platform/d3d9/Device.h"
@@ -13,6 +14,22 @@
 namespace d3d9 {
 
 class DeviceBase;
+
+// The position of a state (render, stage, sampler or transform) in the array that holds its kind.
+template <typename State>
+requires std::is_enum_v<State>
+constexpr size_t idx(State s) {
+    return static_cast<size_t>(s);
+}
+
+using RenderStateValues = std::array<uint32_t, static_cast<size_t>(RenderState::Count)>;
+using StageStateValues = std::array<uint32_t, static_cast<size_t>(StageState::Count)>;
+using SamplerStateValues = std::array<uint32_t, static_cast<size_t>(SamplerState::Count)>;
+
+// The states of a freshly made (or reset) device.
+RenderStateValues defaultRenderStates(bool autoDepthStencil);
+StageStateValues defaultStageStates(uint32_t stage);
+SamplerStateValues defaultSamplerStates();
 
 // What the devices know of every surface they hand out.
 class SurfaceBase : public Surface {
@@ -115,6 +132,12 @@ protected:
     // can be drawn into, not the source itself, a known filter.
     Result checkStretch(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
                         uint32_t filter, Rect* from, Rect* to) const;
+    // What a user-memory draw leaves behind: no stream source, no index buffer.
+    void dropStreams() {
+        streamBuffer_ = nullptr;
+        streamOffset_ = streamStride_ = 0;
+        indexBuffer_ = nullptr;
+    }
     // Checks of createDepthStencilSurface.
     static bool isDepthFormat(Format format);
 
@@ -151,9 +174,9 @@ protected:
     uint32_t dirtySamplerMask_ = 0xFF;  // which samplers' states changed
     bool inScene_ = false;
 
-    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
-    std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, kMaxTextureStages> stageStates_{};
-    std::array<std::array<uint32_t, static_cast<size_t>(SamplerState::Count)>, kMaxTextureStages> samplerStates_{};
+    RenderStateValues renderStates_{};
+    std::array<StageStateValues, kMaxTextureStages> stageStates_{};
+    std::array<SamplerStateValues, kMaxTextureStages> samplerStates_{};
     std::array<Matrix, static_cast<size_t>(TransformState::Count)> transforms_{};
     struct LightSlot {
         Light light;
@@ -183,13 +206,16 @@ protected:
 class LinkedResource {
 public:
     explicit LinkedResource(std::shared_ptr<DeviceLink> link) : link_(std::move(link)) {}
+    // Once: later calls do nothing.
     void unlink(const void* self) {
-        if (link_->device) link_->device->forget(self);
+        if (link_->device && !unlinked_) link_->device->forget(self);
+        unlinked_ = true;
     }
     DeviceBase* device() const { return link_->device; }
 
 private:
     std::shared_ptr<DeviceLink> link_;
+    bool unlinked_ = false;
 };
 
 // Bytes in system memory behind a vertex or index buffer: lock bookkeeping

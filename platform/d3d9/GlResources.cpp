@@ -142,7 +142,7 @@ void GlTextureObject::upload(GLenum image, uint32_t level, const TextureLevels& 
 
 GlDepthSurface::GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t width, uint32_t height,
                                Format format)
-    : SurfaceBase(kDepthBuffer, width, height, format, Usage::DepthStencil), LinkedResource(std::move(link)), gl_(gl) {
+    : DepthSurface(std::move(link), width, height, format), gl_(gl) {
     const GLenum storage = format == Format::D24S8 ? GL_DEPTH24_STENCIL8
                            : format == Format::D16 ? GL_DEPTH_COMPONENT16
                                                    : GL_DEPTH_COMPONENT24;
@@ -154,114 +154,6 @@ GlDepthSurface::GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctio
 GlDepthSurface::~GlDepthSurface() {
     unlink(static_cast<const Surface*>(this));
     if (device()) gl_->DeleteRenderbuffers(1, &id_);
-}
-
-GlTexture::GlTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
-                     Format format, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(link),
-      levels_(std::move(levels)),
-      usage_(usage),
-      format_(format),
-      pool_(pool),
-      object_(gl, GL_TEXTURE_2D, texel, usage, format == Format::X8R8G8B8,
-              fullChainLevels(levels_.width(0), levels_.height(0)), levels_.levelCount()) {
-    for (uint32_t i = 0; i < levels_.levelCount(); ++i) {
-        object_.allocate(GL_TEXTURE_2D, i, levels_);
-        surfaces_.push_back(std::make_unique<GlLevelSurface>(link, static_cast<const BaseTexture*>(this), &object_,
-                                                             GL_TEXTURE_2D, i, levels_.width(i), levels_.height(i),
-                                                             format_, usage_));
-    }
-}
-
-GlTexture::~GlTexture() {
-    surfaces_.clear();
-    unlink(static_cast<const BaseTexture*>(this));
-    if (!device()) object_.abandon();
-}
-
-Result GlTexture::unlockRect(uint32_t level) {
-    uint32_t flags = 0;
-    Result r = levels_.unlock(level, &flags);
-    if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) object_.upload(GL_TEXTURE_2D, level, levels_);
-    return r;
-}
-
-Result GlTexture::getSurfaceLevel(uint32_t level, Surface** out) {
-    if (!out || level >= surfaces_.size()) return Result::InvalidCall;
-    *out = surfaces_[level].get();
-    return Result::Ok;
-}
-
-GlVolumeTexture::GlVolumeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels,
-                                 uint32_t usage, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(std::move(link)),
-      levels_(std::move(levels)),
-      usage_(usage),
-      pool_(pool),
-      object_(gl, GL_TEXTURE_3D, texel, usage, levels_.format() == Format::X8R8G8B8,
-              fullChainLevels(levels_.width(0), levels_.height(0), levels_.depth(0)), levels_.levelCount()) {
-    for (uint32_t i = 0; i < levels_.levelCount(); ++i) object_.allocate(GL_TEXTURE_3D, i, levels_);
-}
-
-GlVolumeTexture::~GlVolumeTexture() {
-    unlink(static_cast<const BaseTexture*>(this));
-    if (!device()) object_.abandon();
-}
-
-Result GlVolumeTexture::unlockBox(uint32_t level) {
-    uint32_t flags = 0;
-    Result r = levels_.unlock(level, &flags);
-    if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) object_.upload(GL_TEXTURE_3D, level, levels_);
-    return r;
-}
-
-GlCubeTexture::GlCubeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, std::vector<TextureLevels> faces,
-                             uint32_t usage, Pool pool, const GlTexelFormat& texel)
-    : LinkedResource(link),
-      faces_(std::move(faces)),
-      usage_(usage),
-      pool_(pool),
-      object_(gl, GL_TEXTURE_CUBE_MAP, texel, usage, faces_[0].format() == Format::X8R8G8B8,
-              fullChainLevels(faces_[0].width(0), faces_[0].height(0)), faces_[0].levelCount()) {
-    for (uint32_t f = 0; f < kCubeFaces; ++f) {
-        const GLenum image = GL_TEXTURE_CUBE_MAP_POSITIVE_X + f;
-        for (uint32_t i = 0; i < levelCount(); ++i) {
-            object_.allocate(image, i, faces_[f]);
-            surfaces_.push_back(std::make_unique<GlLevelSurface>(link, static_cast<const BaseTexture*>(this), &object_,
-                                                                 image, i, faces_[f].width(i), faces_[f].height(i),
-                                                                 format(), usage_));
-        }
-    }
-}
-
-GlCubeTexture::~GlCubeTexture() {
-    surfaces_.clear();
-    unlink(static_cast<const BaseTexture*>(this));
-    if (!device()) object_.abandon();
-}
-
-Result GlCubeTexture::lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) {
-    const auto f = static_cast<uint32_t>(face);
-    return f < kCubeFaces ? faces_[f].lock(level, out, rect, flags) : Result::InvalidCall;
-}
-
-Result GlCubeTexture::unlockRect(CubeFace face, uint32_t level) {
-    const auto f = static_cast<uint32_t>(face);
-    if (f >= kCubeFaces) return Result::InvalidCall;
-    uint32_t flags = 0;
-    Result r = faces_[f].unlock(level, &flags);
-    // The faces of a Direct3D cube map and of a GL one agree: same order, same
-    // orientation of the rows, so each face goes up as it stands.
-    if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device())
-        object_.upload(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, level, faces_[f]);
-    return r;
-}
-
-Result GlCubeTexture::getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) {
-    const auto f = static_cast<uint32_t>(face);
-    if (!out || f >= kCubeFaces || level >= levelCount()) return Result::InvalidCall;
-    *out = surfaces_[f * levelCount() + level].get();
-    return Result::Ok;
 }
 
 const GlTextureObject& glObjectOf(const BaseTexture& texture) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d9/DeviceBase.h"
+#include "platform/d3d9/DeviceTextures.h"
 #include "platform/d3d9/GlFunctions.h"
 #include "platform/d3d9/TextureLevels.h"
 
@@ -105,13 +106,14 @@ private:
 };
 
 // A level (of one face) of a GL texture as a surface.
-class GlLevelSurface final : public SurfaceBase, public LinkedResource {
+class GlLevelSurface final : public LevelSurface {
 public:
     GlLevelSurface(std::shared_ptr<DeviceLink> link, const void* owner, const GlTextureObject* object, GLenum image,
                    uint32_t level, uint32_t width, uint32_t height, Format format, uint32_t usage)
-        : SurfaceBase(kTextureLevel, width, height, format, usage & Usage::RenderTarget, owner),
-          LinkedResource(std::move(link)), object_(object), image_(image), level_(level) {}
-    ~GlLevelSurface() override { unlink(static_cast<const Surface*>(this)); }
+        : LevelSurface(std::move(link), owner, width, height, format, usage),
+          object_(object),
+          image_(image),
+          level_(level) {}
     GLuint texture() const { return object_->id(); }
     GLenum image() const { return image_; }
     GLint level() const { return static_cast<GLint>(level_); }
@@ -123,7 +125,7 @@ private:
 };
 
 // A depth-stencil surface: a GL renderbuffer.
-class GlDepthSurface final : public SurfaceBase, public LinkedResource {
+class GlDepthSurface final : public DepthSurface {
 public:
     GlDepthSurface(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, uint32_t width, uint32_t height,
                    Format format);
@@ -137,83 +139,58 @@ private:
     GLuint id_ = 0;
 };
 
-class GlTexture final : public Texture, public LinkedResource {
+// A texture of the GL device: `Base` is DeviceTexture, DeviceVolumeTexture or
+// DeviceCubeTexture. GL storage for every level is made at once; a level goes
+// up at unlock. The levels of 2D and cube textures are surfaces that can be
+// drawn into when the texture is a render target.
+template <typename Base>
+class GlTextureOf final : public Base {
 public:
-    GlTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
-              Format format, Pool pool, const GlTexelFormat& texel);
-    ~GlTexture() override;
-    ResourceType type() const override { return ResourceType::Texture; }
-    uint32_t width() const override { return levels_.width(0); }
-    uint32_t height() const override { return levels_.height(0); }
-    uint32_t levelCount() const override { return levels_.levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
-        return levels_.lock(level, out, rect, flags);
+    GlTextureOf(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, std::vector<TextureLevels> images,
+                uint32_t usage, Pool pool, const GlTexelFormat& texel)
+        : Base(link, std::move(images), usage, pool, false),
+          object_(gl, target(), texel, usage, this->images_[0].format() == Format::X8R8G8B8,
+                  fullChainLevels(this->images_[0].width(0), this->images_[0].height(0), this->images_[0].depth(0)),
+                  this->images_[0].levelCount()) {
+        for (uint32_t f = 0; f < this->images_.size(); ++f) {
+            const TextureLevels& image = this->images_[f];
+            for (uint32_t i = 0; i < image.levelCount(); ++i) {
+                object_.allocate(imageTarget(f), i, image);
+                if (Base::kType == ResourceType::VolumeTexture) continue;
+                this->addSurface(std::make_unique<GlLevelSurface>(link, this->owner(), &object_, imageTarget(f), i,
+                                                                  image.width(i), image.height(i), image.format(),
+                                                                  usage));
+            }
+        }
     }
-    Result unlockRect(uint32_t level) override;
-    Result getSurfaceLevel(uint32_t level, Surface** out) override;
-    const GlTextureObject& object() const { return object_; }
-
-private:
-    TextureLevels levels_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
-    GlTextureObject object_;
-    std::vector<std::unique_ptr<GlLevelSurface>> surfaces_;
-};
-
-class GlVolumeTexture final : public VolumeTexture, public LinkedResource {
-public:
-    GlVolumeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, TextureLevels levels, uint32_t usage,
-                    Pool pool, const GlTexelFormat& texel);
-    ~GlVolumeTexture() override;
-    ResourceType type() const override { return ResourceType::VolumeTexture; }
-    uint32_t width() const override { return levels_.width(0); }
-    uint32_t height() const override { return levels_.height(0); }
-    uint32_t depth() const override { return levels_.depth(0); }
-    uint32_t levelCount() const override { return levels_.levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return levels_.format(); }
-    Pool pool() const override { return pool_; }
-    Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) override {
-        return levels_.lockBox(level, out, box, flags);
+    ~GlTextureOf() override {
+        // The bindings let go before the GL texture does.
+        this->release();
+        if (!this->device()) object_.abandon();
     }
-    Result unlockBox(uint32_t level) override;
     const GlTextureObject& object() const { return object_; }
 
 private:
-    TextureLevels levels_;
-    uint32_t usage_;
-    Pool pool_;
+    static GLenum target() {
+        return Base::kType == ResourceType::VolumeTexture ? GL_TEXTURE_3D
+               : Base::kType == ResourceType::CubeTexture ? GL_TEXTURE_CUBE_MAP
+                                                          : GL_TEXTURE_2D;
+    }
+    // The faces of a Direct3D cube map and of a GL one agree: same order, same
+    // orientation of the rows, so each face goes up as it stands.
+    static GLenum imageTarget(uint32_t image) {
+        return Base::kType == ResourceType::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + image : target();
+    }
+    void written(uint32_t image, uint32_t level) override {
+        object_.upload(imageTarget(image), level, this->images_[image]);
+    }
+
     GlTextureObject object_;
 };
 
-class GlCubeTexture final : public CubeTexture, public LinkedResource {
-public:
-    GlCubeTexture(std::shared_ptr<DeviceLink> link, const GlFunctions* gl, std::vector<TextureLevels> faces,
-                  uint32_t usage, Pool pool, const GlTexelFormat& texel);
-    ~GlCubeTexture() override;
-    ResourceType type() const override { return ResourceType::CubeTexture; }
-    uint32_t edgeLength() const override { return faces_[0].width(0); }
-    uint32_t levelCount() const override { return faces_[0].levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return faces_[0].format(); }
-    Pool pool() const override { return pool_; }
-    Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override;
-    Result unlockRect(CubeFace face, uint32_t level) override;
-    Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override;
-    const GlTextureObject& object() const { return object_; }
-
-private:
-    std::vector<TextureLevels> faces_;
-    uint32_t usage_;
-    Pool pool_;
-    GlTextureObject object_;
-    std::vector<std::unique_ptr<GlLevelSurface>> surfaces_;
-};
+using GlTexture = GlTextureOf<DeviceTexture>;
+using GlVolumeTexture = GlTextureOf<DeviceVolumeTexture>;
+using GlCubeTexture = GlTextureOf<DeviceCubeTexture>;
 
 // The GL texture behind any texture this device made.
 const GlTextureObject& glObjectOf(const BaseTexture& texture);

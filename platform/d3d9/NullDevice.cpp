@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/d3d9/DeviceTextures.h"
 #include "platform/d3d9/TextureLevels.h"
 
 namespace d3d9 {
@@ -33,133 +34,6 @@ class NullIndexBuffer final : public DeviceBuffer<IndexBuffer, Format> {
 public:
     using DeviceBuffer::DeviceBuffer;
     Format format() const override { return layout(); }
-};
-
-// A level surface of a null texture; `owner` is the texture.
-class NullLevelSurface final : public SurfaceBase, LinkedResource {
-public:
-    NullLevelSurface(std::shared_ptr<DeviceLink> link, const void* owner, uint32_t width, uint32_t height,
-                     Format format, uint32_t usage)
-        : SurfaceBase(kTextureLevel, width, height, format, usage & Usage::RenderTarget, owner),
-          LinkedResource(std::move(link)) {}
-    ~NullLevelSurface() override { unlink(static_cast<const Surface*>(this)); }
-};
-
-class NullDepthSurface final : public SurfaceBase, LinkedResource {
-public:
-    NullDepthSurface(std::shared_ptr<DeviceLink> link, uint32_t width, uint32_t height, Format format)
-        : SurfaceBase(kDepthBuffer, width, height, format, Usage::DepthStencil), LinkedResource(std::move(link)) {}
-    ~NullDepthSurface() override { unlink(static_cast<const Surface*>(this)); }
-};
-
-std::vector<std::unique_ptr<NullLevelSurface>> levelSurfaces(const std::shared_ptr<DeviceLink>& link,
-                                                             const void* owner, const TextureLevels& levels,
-                                                             uint32_t usage) {
-    std::vector<std::unique_ptr<NullLevelSurface>> out;
-    for (uint32_t i = 0; i < levels.levelCount(); ++i)
-        out.push_back(std::make_unique<NullLevelSurface>(link, owner, levels.width(i), levels.height(i),
-                                                         levels.format(), usage));
-    return out;
-}
-
-class NullTexture final : public Texture, LinkedResource {
-public:
-    NullTexture(std::shared_ptr<DeviceLink> link, TextureLevels levels, uint32_t usage, Format format, Pool pool)
-        : LinkedResource(link), levels_(std::move(levels)), usage_(usage), format_(format), pool_(pool) {
-        surfaces_ = levelSurfaces(link, static_cast<const BaseTexture*>(this), levels_, usage_);
-    }
-    ~NullTexture() override {
-        surfaces_.clear();
-        unlink(static_cast<const BaseTexture*>(this));
-    }
-    ResourceType type() const override { return ResourceType::Texture; }
-    uint32_t width() const override { return levels_.width(0); }
-    uint32_t height() const override { return levels_.height(0); }
-    uint32_t levelCount() const override { return levels_.levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return format_; }
-    Pool pool() const override { return pool_; }
-    Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
-        return levels_.lock(level, out, rect, flags);
-    }
-    Result unlockRect(uint32_t level) override { return levels_.unlock(level, nullptr); }
-    Result getSurfaceLevel(uint32_t level, Surface** out) override {
-        if (!out || level >= surfaces_.size()) return Result::InvalidCall;
-        *out = surfaces_[level].get();
-        return Result::Ok;
-    }
-
-private:
-    TextureLevels levels_;
-    uint32_t usage_;
-    Format format_;
-    Pool pool_;
-    std::vector<std::unique_ptr<NullLevelSurface>> surfaces_;
-};
-
-class NullVolumeTexture final : public VolumeTexture, LinkedResource {
-public:
-    NullVolumeTexture(std::shared_ptr<DeviceLink> link, TextureLevels levels, uint32_t usage, Pool pool)
-        : LinkedResource(std::move(link)), levels_(std::move(levels)), usage_(usage), pool_(pool) {}
-    ~NullVolumeTexture() override { unlink(static_cast<const BaseTexture*>(this)); }
-    ResourceType type() const override { return ResourceType::VolumeTexture; }
-    uint32_t width() const override { return levels_.width(0); }
-    uint32_t height() const override { return levels_.height(0); }
-    uint32_t depth() const override { return levels_.depth(0); }
-    uint32_t levelCount() const override { return levels_.levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return levels_.format(); }
-    Pool pool() const override { return pool_; }
-    Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) override {
-        return levels_.lockBox(level, out, box, flags);
-    }
-    Result unlockBox(uint32_t level) override { return levels_.unlock(level, nullptr); }
-
-private:
-    TextureLevels levels_;
-    uint32_t usage_;
-    Pool pool_;
-};
-
-class NullCubeTexture final : public CubeTexture, LinkedResource {
-public:
-    NullCubeTexture(std::shared_ptr<DeviceLink> link, std::vector<TextureLevels> faces, uint32_t usage, Pool pool)
-        : LinkedResource(link), faces_(std::move(faces)), usage_(usage), pool_(pool) {
-        for (const TextureLevels& f : faces_) {
-            auto s = levelSurfaces(link, static_cast<const BaseTexture*>(this), f, usage_);
-            for (auto& one : s) surfaces_.push_back(std::move(one));
-        }
-    }
-    ~NullCubeTexture() override {
-        surfaces_.clear();
-        unlink(static_cast<const BaseTexture*>(this));
-    }
-    ResourceType type() const override { return ResourceType::CubeTexture; }
-    uint32_t edgeLength() const override { return faces_[0].width(0); }
-    uint32_t levelCount() const override { return faces_[0].levelCount(); }
-    uint32_t usage() const override { return usage_; }
-    Format format() const override { return faces_[0].format(); }
-    Pool pool() const override { return pool_; }
-    Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
-        const auto f = static_cast<uint32_t>(face);
-        return f < kCubeFaces ? faces_[f].lock(level, out, rect, flags) : Result::InvalidCall;
-    }
-    Result unlockRect(CubeFace face, uint32_t level) override {
-        const auto f = static_cast<uint32_t>(face);
-        return f < kCubeFaces ? faces_[f].unlock(level, nullptr) : Result::InvalidCall;
-    }
-    Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) override {
-        const auto f = static_cast<uint32_t>(face);
-        if (!out || f >= kCubeFaces || level >= levelCount()) return Result::InvalidCall;
-        *out = surfaces_[f * levelCount() + level].get();
-        return Result::Ok;
-    }
-
-private:
-    std::vector<TextureLevels> faces_;
-    uint32_t usage_;
-    Pool pool_;
-    std::vector<std::unique_ptr<NullLevelSurface>> surfaces_;
 };
 
 class NullVertexShader final : public VertexShader {};
@@ -470,10 +344,11 @@ Result NullDevice::createTexture(uint32_t width, uint32_t height, uint32_t level
         return note(Result::InvalidCall, "createTexture");
     if (Result r = checkTexture(usage, format, pool, "createTexture"); r != Result::Ok) return r;
     if (usage & Usage::AutoGenMipmap) levels = 1;
-    TextureLevels storage(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
-    if (!storage.valid()) return note(Result::InvalidCall, "createTexture");
+    std::vector<TextureLevels> image;
+    image.emplace_back(width, height, 1, levels, format, !(usage & Usage::RenderTarget));
+    if (!image[0].valid()) return note(Result::InvalidCall, "createTexture");
     if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createTexture");
-    *out = std::make_unique<NullTexture>(link_, std::move(storage), usage, format, pool);
+    *out = std::make_unique<DeviceTexture>(link_, std::move(image), usage, pool, true);
     return Result::Ok;
 }
 
@@ -490,10 +365,11 @@ Result NullDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t
         return note(Result::InvalidCall, "createVolumeTexture");
     if (Result r = checkTexture(usage, format, pool, "createVolumeTexture"); r != Result::Ok) return r;
     if (usage & Usage::AutoGenMipmap) levels = 1;
-    TextureLevels storage(width, height, depth, levels, format);
-    if (!storage.valid()) return note(Result::InvalidCall, "createVolumeTexture");
+    std::vector<TextureLevels> image;
+    image.emplace_back(width, height, depth, levels, format);
+    if (!image[0].valid()) return note(Result::InvalidCall, "createVolumeTexture");
     if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createVolumeTexture");
-    *out = std::make_unique<NullVolumeTexture>(link_, std::move(storage), usage, pool);
+    *out = std::make_unique<DeviceVolumeTexture>(link_, std::move(image), usage, pool, false);
     return Result::Ok;
 }
 
@@ -512,7 +388,7 @@ Result NullDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint3
         if (!faces.back().valid()) return note(Result::InvalidCall, "createCubeTexture");
     }
     if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createCubeTexture");
-    *out = std::make_unique<NullCubeTexture>(link_, std::move(faces), usage, pool);
+    *out = std::make_unique<DeviceCubeTexture>(link_, std::move(faces), usage, pool, true);
     return Result::Ok;
 }
 
@@ -526,7 +402,7 @@ Result NullDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Fo
         !isDepthFormat(format))
         return note(Result::InvalidCall, "createDepthStencilSurface");
     if (takeCreationFailure()) return note(Result::OutOfVideoMemory, "createDepthStencilSurface");
-    *out = std::make_unique<NullDepthSurface>(link_, width, height, format);
+    *out = std::make_unique<DepthSurface>(link_, width, height, format);
     return Result::Ok;
 }
 
@@ -598,10 +474,7 @@ Result NullDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, 
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     d.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCountOf(type, primitiveCount)) * stride);
     draws_.push_back(std::move(d));
-    // A user-memory draw leaves no stream source and no index buffer behind.
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 
@@ -621,9 +494,7 @@ Result NullDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex,
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     d.vertices.assign(bytes, bytes + static_cast<size_t>(minIndex + vertexCount) * stride);
     draws_.push_back(std::move(d));
-    streamBuffer_ = nullptr;
-    streamOffset_ = streamStride_ = 0;
-    indexBuffer_ = nullptr;
+    dropStreams();
     return Result::Ok;
 }
 

@@ -25,7 +25,10 @@ namespace d3d9 {
 
 // ---- results ---------------------------------------------------------------
 
-enum class Result : int32_t {
+// A result nobody looks at hides a failure: ignoring one is an error, and a
+// deliberate ignore is written as one (static_cast<void>).
+// clang-format off
+enum class [[nodiscard]] Result : int32_t {
     Ok = 0,
     InvalidCall,
     NotAvailable,
@@ -35,6 +38,7 @@ enum class Result : int32_t {
     DriverInternalError,
     WasStillDrawing,
 };
+// clang-format on
 
 inline bool succeeded(Result r) { return r == Result::Ok; }
 // Short name ("D3DERR_INVALIDCALL"-like, our own spelling) and a sentence, for log lines.

@@ -63,17 +63,20 @@ protected:
                                                   d3d9::CreateFlag::HardwareVertexProcessing, pp, &device_);
         if (r != d3d9::Result::Ok) return unavailable(d3d9::resultDescription(r));
         ASSERT_EQ(pp.backBufferWidth, static_cast<uint32_t>(kWidth));
-        dev().setTransform(d3d9::TransformState::Projection, pixelProjection(kWidth, kHeight));
-        dev().setRenderState(d3d9::RenderState::Lighting, 0);
-        dev().setRenderState(d3d9::RenderState::CullMode, d3d9::Cull::None);
-        dev().setRenderState(d3d9::RenderState::ZEnable, d3d9::ZBuffer::False);
-        dev().setFVF(kColorVertexFvf);
+        EXPECT_EQ(dev().setTransform(d3d9::TransformState::Projection, pixelProjection(kWidth, kHeight)),
+                  d3d9::Result::Ok);
+        EXPECT_EQ(dev().setRenderState(d3d9::RenderState::Lighting, 0), d3d9::Result::Ok);
+        EXPECT_EQ(dev().setRenderState(d3d9::RenderState::CullMode, d3d9::Cull::None), d3d9::Result::Ok);
+        EXPECT_EQ(dev().setRenderState(d3d9::RenderState::ZEnable, d3d9::ZBuffer::False), d3d9::Result::Ok);
+        EXPECT_EQ(dev().setFVF(kColorVertexFvf), d3d9::Result::Ok);
         clear(0xFF000000);
         ASSERT_EQ(dev().beginScene(), d3d9::Result::Ok);
     }
 
     void TearDown() override {
-        if (device_) dev().endScene();
+        if (device_) {
+            EXPECT_EQ(dev().endScene(), d3d9::Result::Ok);
+        }
         device_.reset();
         if (window_) SDL_DestroyWindow(window_);
         d3d_.reset();

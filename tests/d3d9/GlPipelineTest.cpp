@@ -31,11 +31,11 @@ protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dev().setFVF(Fvf::Xyz | Fvf::Normal);
-        dev().setRenderState(RenderState::Lighting, 1);
+        EXPECT_EQ(dev().setFVF(Fvf::Xyz | Fvf::Normal), Result::Ok);
+        EXPECT_EQ(dev().setRenderState(RenderState::Lighting, 1), Result::Ok);
         Material m;
         m.diffuse = rgb(1, 0, 0);
-        dev().setMaterial(m);
+        EXPECT_EQ(dev().setMaterial(m), Result::Ok);
     }
 
     // A 20 × 20 quad at (10, 10) facing the viewer (who looks along +z).
@@ -55,24 +55,24 @@ protected:
 };
 
 TEST_F(GlLightingTest, DirectionalLightFacingTheSurfaceLightsIt) {
-    dev().setLight(0, directional(0, 0, 1));
-    dev().lightEnable(0, true);
+    EXPECT_EQ(dev().setLight(0, directional(0, 0, 1)), Result::Ok);
+    EXPECT_EQ(dev().lightEnable(0, true), Result::Ok);
     litQuad();
     EXPECT_EQ(pixel(20, 20), 0xFFFF0000u);
 
     // Shining from behind the surface: no diffuse light.
     clear(0xFF000000);
-    dev().setLight(0, directional(0, 0, -1));
+    EXPECT_EQ(dev().setLight(0, directional(0, 0, -1)), Result::Ok);
     litQuad();
     EXPECT_EQ(pixel(20, 20), 0xFF000000u);
 
     // Switched off, or lighting off (no vertex colour: white).
     clear(0xFF000000);
-    dev().setLight(0, directional(0, 0, 1));
-    dev().lightEnable(0, false);
+    EXPECT_EQ(dev().setLight(0, directional(0, 0, 1)), Result::Ok);
+    EXPECT_EQ(dev().lightEnable(0, false), Result::Ok);
     litQuad();
     EXPECT_EQ(pixel(20, 20), 0xFF000000u);
-    dev().setRenderState(RenderState::Lighting, 0);
+    EXPECT_EQ(dev().setRenderState(RenderState::Lighting, 0), Result::Ok);
     litQuad();
     EXPECT_EQ(pixel(20, 20), 0xFFFFFFFFu);
 }
@@ -82,8 +82,8 @@ TEST_F(GlLightingTest, AmbientAndEmissiveAddToTheLitColour) {
     m.diffuse = rgb(1, 0, 0);
     m.ambient = rgb(0, 1, 0);
     m.emissive = rgb(0, 0, 0.5f);
-    dev().setMaterial(m);
-    dev().setRenderState(RenderState::Ambient, 0xFF404040);
+    EXPECT_EQ(dev().setMaterial(m), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::Ambient, 0xFF404040), Result::Ok);
     litQuad();
     const uint32_t p = pixel(20, 20);
     EXPECT_EQ(red(p), 0);
@@ -98,10 +98,11 @@ TEST_F(GlLightingTest, LightsAreSeenThroughTheViewMatrix) {
     Matrix turn = Matrix::identity();
     turn.m[0] = -1;
     turn.m[10] = -1;
-    dev().setTransform(TransformState::View, turn);
-    dev().setTransform(TransformState::Projection, multiply(turn, pixelProjection(kWidth, kHeight)));
-    dev().setLight(0, directional(0, 0, 1));
-    dev().lightEnable(0, true);
+    EXPECT_EQ(dev().setTransform(TransformState::View, turn), Result::Ok);
+    EXPECT_EQ(dev().setTransform(TransformState::Projection, multiply(turn, pixelProjection(kWidth, kHeight))),
+              Result::Ok);
+    EXPECT_EQ(dev().setLight(0, directional(0, 0, 1)), Result::Ok);
+    EXPECT_EQ(dev().lightEnable(0, true), Result::Ok);
     litQuad();
     EXPECT_EQ(pixel(20, 20), 0xFFFF0000u);
 }
@@ -117,14 +118,14 @@ TEST_F(GlLightingTest, PointLightsReachOnlyTheirRange) {
     for (const auto& [range, expected] : {std::pair{17.0f, 0}, std::pair{18.0f, 152}}) {
         clear(0xFF000000);
         l.range = range;
-        dev().setLight(0, l);
-        dev().lightEnable(0, true);
+        EXPECT_EQ(dev().setLight(0, l), Result::Ok);
+        EXPECT_EQ(dev().lightEnable(0, true), Result::Ok);
         litQuad();
         EXPECT_NEAR(red(pixel(20, 20)), expected, 1) << "range " << range;
     }
     // Quadratic attenuation: 1 / (1 + 0.01 d²) at d² = 310.25 is 0.244.
     l.attenuation2 = 0.01f;
-    dev().setLight(0, l);
+    EXPECT_EQ(dev().setLight(0, l), Result::Ok);
     litQuad();
     EXPECT_NEAR(red(pixel(20, 20)), 37, 1);
 }
@@ -136,35 +137,35 @@ TEST_F(GlLightingTest, VertexColourCanStandInForTheMaterial) {
     };
     const Vertex v[4] = {{10, 10, 0.5f, 0, 0, -1, 0xFF00FF00}, {30, 10, 0.5f, 0, 0, -1, 0xFF00FF00},
                          {10, 30, 0.5f, 0, 0, -1, 0xFF00FF00}, {30, 30, 0.5f, 0, 0, -1, 0xFF00FF00}};
-    dev().setFVF(Fvf::Xyz | Fvf::Normal | Fvf::Diffuse);
-    dev().setLight(0, directional(0, 0, 1));
-    dev().lightEnable(0, true);
-    dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex));
+    EXPECT_EQ(dev().setFVF(Fvf::Xyz | Fvf::Normal | Fvf::Diffuse), Result::Ok);
+    EXPECT_EQ(dev().setLight(0, directional(0, 0, 1)), Result::Ok);
+    EXPECT_EQ(dev().lightEnable(0, true), Result::Ok);
+    EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex)), Result::Ok);
     EXPECT_EQ(pixel(20, 20), 0xFF00FF00u);  // diffuse from the vertex (the default source)
-    dev().setRenderState(RenderState::DiffuseMaterialSource, MaterialSource::Material);
-    dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex));
+    EXPECT_EQ(dev().setRenderState(RenderState::DiffuseMaterialSource, MaterialSource::Material), Result::Ok);
+    EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex)), Result::Ok);
     EXPECT_EQ(pixel(20, 20), 0xFFFF0000u);
 }
 
 TEST_F(GlDeviceTest, FogBlendsTowardsTheFogColourByDepth) {
-    dev().setRenderState(RenderState::FogEnable, 1);
-    dev().setRenderState(RenderState::FogColor, 0xFFFFFFFF);
-    dev().setRenderState(RenderState::FogTableMode, Fog::Linear);
-    dev().setRenderState(RenderState::FogStart, floatBits(0.0f));
-    dev().setRenderState(RenderState::FogEnd, floatBits(1.0f));
+    EXPECT_EQ(dev().setRenderState(RenderState::FogEnable, 1), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogColor, 0xFFFFFFFF), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogTableMode, Fog::Linear), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogStart, floatBits(0.0f)), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogEnd, floatBits(1.0f)), Result::Ok);
     // Orthographic: per-pixel fog measures device depth.
-    quad(0, 0, 10, 10, 0.25f, 0xFF000000);
-    quad(10, 0, 20, 10, 0.75f, 0xFF000000);
+    EXPECT_EQ(quad(0, 0, 10, 10, 0.25f, 0xFF000000), Result::Ok);
+    EXPECT_EQ(quad(10, 0, 20, 10, 0.75f, 0xFF000000), Result::Ok);
     EXPECT_NEAR(red(pixel(5, 5)), 64, 2);
     EXPECT_NEAR(red(pixel(15, 5)), 191, 2);
 
-    dev().setRenderState(RenderState::FogTableMode, Fog::Exp);
-    dev().setRenderState(RenderState::FogDensity, floatBits(2.0f));
-    quad(20, 0, 30, 10, 0.5f, 0xFF000000);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogTableMode, Fog::Exp), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogDensity, floatBits(2.0f)), Result::Ok);
+    EXPECT_EQ(quad(20, 0, 30, 10, 0.5f, 0xFF000000), Result::Ok);
     EXPECT_NEAR(red(pixel(25, 5)), static_cast<int>(255 * (1 - std::exp(-1.0)) + 0.5), 2);
 
-    dev().setRenderState(RenderState::FogEnable, 0);
-    quad(30, 0, 40, 10, 0.5f, 0xFF000000);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogEnable, 0), Result::Ok);
+    EXPECT_EQ(quad(30, 0, 40, 10, 0.5f, 0xFF000000), Result::Ok);
     EXPECT_EQ(pixel(35, 5), 0xFF000000u);
 }
 
@@ -174,12 +175,12 @@ TEST_F(GlDeviceTest, PerspectiveFogMeasuresEyeDistance) {
     p.m[0] = p.m[5] = 1;
     p.m[10] = 0.5f;
     p.m[11] = 1;
-    dev().setTransform(TransformState::Projection, p);
-    dev().setRenderState(RenderState::FogEnable, 1);
-    dev().setRenderState(RenderState::FogColor, 0xFFFFFFFF);
-    dev().setRenderState(RenderState::FogTableMode, Fog::Linear);
-    dev().setRenderState(RenderState::FogStart, floatBits(0.0f));
-    dev().setRenderState(RenderState::FogEnd, floatBits(8.0f));
+    EXPECT_EQ(dev().setTransform(TransformState::Projection, p), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogEnable, 1), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogColor, 0xFFFFFFFF), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogTableMode, Fog::Linear), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogStart, floatBits(0.0f)), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::FogEnd, floatBits(8.0f)), Result::Ok);
     const float d = 4;
     const ColorVertex v[4] = {{-d, d, d, 0xFF000000}, {d, d, d, 0xFF000000}, {-d, -d, d, 0xFF000000}, {d, -d, d, 0xFF000000}};
     ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(ColorVertex)), Result::Ok);
@@ -191,10 +192,10 @@ protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dev().setFVF(Fvf::Xyz | Fvf::Diffuse | Fvf::Tex2);
+        EXPECT_EQ(dev().setFVF(Fvf::Xyz | Fvf::Diffuse | Fvf::Tex2), Result::Ok);
         for (uint32_t s = 0; s < 2; ++s) {
-            dev().setSamplerState(s, SamplerState::MinFilter, Filter::Point);
-            dev().setSamplerState(s, SamplerState::MagFilter, Filter::Point);
+            EXPECT_EQ(dev().setSamplerState(s, SamplerState::MinFilter, Filter::Point), Result::Ok);
+            EXPECT_EQ(dev().setSamplerState(s, SamplerState::MagFilter, Filter::Point), Result::Ok);
         }
     }
 
@@ -225,12 +226,12 @@ protected:
     }
 
     void stage(uint32_t s, uint32_t colorOp, uint32_t c1, uint32_t c2, uint32_t alphaOp, uint32_t a1, uint32_t a2) {
-        dev().setTextureStageState(s, StageState::ColorOp, colorOp);
-        dev().setTextureStageState(s, StageState::ColorArg1, c1);
-        dev().setTextureStageState(s, StageState::ColorArg2, c2);
-        dev().setTextureStageState(s, StageState::AlphaOp, alphaOp);
-        dev().setTextureStageState(s, StageState::AlphaArg1, a1);
-        dev().setTextureStageState(s, StageState::AlphaArg2, a2);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::ColorOp, colorOp), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::ColorArg1, c1), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::ColorArg2, c2), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::AlphaOp, alphaOp), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::AlphaArg1, a1), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(s, StageState::AlphaArg2, a2), Result::Ok);
     }
 };
 
@@ -241,13 +242,13 @@ TEST_F(GlStageTest, TwoStagesModulateTheirTextures) {
     // set, which stays on the grey.
     auto shade = texture2x2(0xFF808080, 0xFF000000, 0xFF808080, 0xFF000000);
     ASSERT_TRUE(picture && shade);
-    dev().setTexture(0, picture.get());
-    dev().setTexture(1, shade.get());
+    EXPECT_EQ(dev().setTexture(0, picture.get()), Result::Ok);
+    EXPECT_EQ(dev().setTexture(1, shade.get()), Result::Ok);
     stage(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Current, TextureOp::SelectArg1,
           TextureArg::Texture, TextureArg::Current);
     stage(1, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current, TextureOp::Modulate, TextureArg::Texture,
           TextureArg::Current);
-    dev().setTextureStageState(1, StageState::TexCoordIndex, 1);
+    EXPECT_EQ(dev().setTextureStageState(1, StageState::TexCoordIndex, 1), Result::Ok);
     texturedQuad();
     EXPECT_EQ(pixel(8, 8), 0xFF800000u);
     EXPECT_EQ(pixel(24, 8), 0xFF008000u);
@@ -255,7 +256,7 @@ TEST_F(GlStageTest, TwoStagesModulateTheirTextures) {
     EXPECT_EQ(pixel(24, 24), 0xFF808080u);
 
     // Stage 1 switched off: the picture alone.
-    dev().setTextureStageState(1, StageState::ColorOp, TextureOp::Disable);
+    EXPECT_EQ(dev().setTextureStageState(1, StageState::ColorOp, TextureOp::Disable), Result::Ok);
     texturedQuad();
     EXPECT_EQ(pixel(8, 8), 0xFFFF0000u);
     EXPECT_EQ(pixel(24, 24), 0xFFFFFFFFu);
@@ -264,13 +265,13 @@ TEST_F(GlStageTest, TwoStagesModulateTheirTextures) {
 TEST_F(GlStageTest, StageArgumentsReachDiffuseAndTextureFactor) {
     auto picture = texture2x2(0x80FF0000, 0x80FF0000, 0x80FF0000, 0x80FF0000);
     ASSERT_TRUE(picture);
-    dev().setTexture(0, picture.get());
-    dev().setRenderState(RenderState::AlphaBlendEnable, 1);
-    dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    EXPECT_EQ(dev().setTexture(0, picture.get()), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha), Result::Ok);
 
     // Texture + factor for colour, diffuse alpha: an opaque purple.
-    dev().setRenderState(RenderState::TextureFactor, 0xFF000040);
+    EXPECT_EQ(dev().setRenderState(RenderState::TextureFactor, 0xFF000040), Result::Ok);
     stage(0, TextureOp::Add, TextureArg::Texture, TextureArg::TFactor, TextureOp::SelectArg1, TextureArg::Diffuse,
           TextureArg::Current);
     texturedQuad(0xFFFFFFFF);
@@ -287,9 +288,9 @@ TEST_F(GlStageTest, StageArgumentsReachDiffuseAndTextureFactor) {
 TEST_F(GlStageTest, StagesWithoutTextureHandDiffuseOn) {
     // The default stage reads the texture; with none bound the vertex colour
     // and its alpha come through.
-    dev().setRenderState(RenderState::AlphaBlendEnable, 1);
-    dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha), Result::Ok);
     clear(0xFF0000FF);
     texturedQuad(0x8000FF00);
     const uint32_t p = pixel(16, 16);
@@ -322,8 +323,8 @@ TEST_F(GlDeviceTest, BufferDrawsReadLockedVerticesAndIndices) {
     corners(20, 0, 0xFF00FF00, static_cast<ColorVertex*>(data) + 4);
     ASSERT_EQ(vb->unlock(), Result::Ok);
 
-    dev().setStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
-    dev().setIndices(ib.get());
+    EXPECT_EQ(dev().setStreamSource(0, vb.get(), 0, sizeof(ColorVertex)), Result::Ok);
+    EXPECT_EQ(dev().setIndices(ib.get()), Result::Ok);
     ASSERT_EQ(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
     ASSERT_EQ(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 4, 0, 4, 0, 2), Result::Ok);
     EXPECT_EQ(pixel(5, 5), 0xFFFF0000u);
@@ -338,7 +339,7 @@ TEST_F(GlDeviceTest, BufferDrawsReadLockedVerticesAndIndices) {
 
     // Without indices: the same corners as a fan from vertex 4.
     clear(0xFF000000);
-    dev().setStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
+    EXPECT_EQ(dev().setStreamSource(0, vb.get(), 0, sizeof(ColorVertex)), Result::Ok);
     ASSERT_EQ(dev().drawPrimitive(PrimitiveType::TriangleFan, 4, 2), Result::Ok);
     EXPECT_EQ(pixel(45, 25), 0xFF0000FFu);
     EXPECT_EQ(pixel(5, 5), 0xFF000000u);
@@ -385,12 +386,12 @@ TEST_F(GlStageTest, SamplerStatesBelongToTheirUnit) {
     static_cast<uint32_t*>(r.bits)[0] = 0xFF000000;
     static_cast<uint32_t*>(r.bits)[1] = 0xFFFFFFFF;
     ASSERT_EQ(t->unlockRect(0), Result::Ok);
-    dev().setTexture(1, t.get());
+    EXPECT_EQ(dev().setTexture(1, t.get()), Result::Ok);
     stage(0, TextureOp::SelectArg1, TextureArg::Diffuse, TextureArg::Current, TextureOp::SelectArg1,
           TextureArg::Diffuse, TextureArg::Current);
     stage(1, TextureOp::Modulate, TextureArg::Texture, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Current,
           TextureArg::Current);
-    dev().setTextureStageState(1, StageState::TexCoordIndex, 0);
+    EXPECT_EQ(dev().setTextureStageState(1, StageState::TexCoordIndex, 0), Result::Ok);
     auto draw = [&] {
         const TexturedVertex v[4] = {{0, 0, 0.5f, 0xFFFFFFFF, 0, 0, 0, 0},
                                      {64, 0, 0.5f, 0xFFFFFFFF, 2, 0, 0, 0},
@@ -399,19 +400,19 @@ TEST_F(GlStageTest, SamplerStatesBelongToTheirUnit) {
         ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(TexturedVertex)), Result::Ok);
     };
     // Unit 0 clamps; unit 1 keeps wrapping: black, white, black, white.
-    dev().setSamplerState(0, SamplerState::AddressU, Address::Clamp);
+    EXPECT_EQ(dev().setSamplerState(0, SamplerState::AddressU, Address::Clamp), Result::Ok);
     draw();
     EXPECT_EQ(pixel(8, 4), 0xFF000000u);
     EXPECT_EQ(pixel(24, 4), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(40, 4), 0xFF000000u);
     // Unit 1 clamps: past u = 1 the last texel repeats.
-    dev().setSamplerState(1, SamplerState::AddressU, Address::Clamp);
+    EXPECT_EQ(dev().setSamplerState(1, SamplerState::AddressU, Address::Clamp), Result::Ok);
     draw();
     EXPECT_EQ(pixel(40, 4), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(56, 4), 0xFFFFFFFFu);
     // Linear filtering blends the two texels between their centres.
-    dev().setSamplerState(1, SamplerState::MagFilter, Filter::Linear);
-    dev().setSamplerState(1, SamplerState::MinFilter, Filter::Linear);
+    EXPECT_EQ(dev().setSamplerState(1, SamplerState::MagFilter, Filter::Linear), Result::Ok);
+    EXPECT_EQ(dev().setSamplerState(1, SamplerState::MinFilter, Filter::Linear), Result::Ok);
     draw();
     EXPECT_NEAR(red(pixel(16, 4)), 128, 6);
     EXPECT_EQ(pixel(1, 4), 0xFF000000u);

@@ -23,9 +23,9 @@ TEST_F(GlDeviceTest, PixelCentresLieOnIntegerCoordinates) {
 
 TEST_F(GlDeviceTest, ClipDepthRunsFromZeroToOne) {
     // In front of the near plane (z < 0) and behind the far plane (z > 1) is clipped.
-    quad(0, 0, 20, 20, -0.25f, 0xFFFF0000);
-    quad(20, 0, 40, 20, 1.25f, 0xFFFF0000);
-    quad(40, 0, 60, 20, 0.99f, 0xFF00FF00);
+    EXPECT_EQ(quad(0, 0, 20, 20, -0.25f, 0xFFFF0000), Result::Ok);
+    EXPECT_EQ(quad(20, 0, 40, 20, 1.25f, 0xFFFF0000), Result::Ok);
+    EXPECT_EQ(quad(40, 0, 60, 20, 0.99f, 0xFF00FF00), Result::Ok);
     EXPECT_EQ(pixel(10, 10), 0xFF000000u);
     EXPECT_EQ(pixel(30, 10), 0xFF000000u);
     EXPECT_EQ(pixel(50, 10), 0xFF00FF00u);
@@ -38,19 +38,19 @@ TEST_F(GlDeviceTest, DepthTestUsesTheViewportDepthRange) {
     v.maxZ = 1.0f;
     ASSERT_EQ(dev().setViewport(v), Result::Ok);
     clear(0xFF000000, 0.7f);
-    dev().setRenderState(RenderState::ZEnable, ZBuffer::True);
-    dev().setRenderState(RenderState::ZFunc, Cmp::Less);
-    quad(0, 0, 20, 20, 0.2f, 0xFF00FF00);
-    quad(20, 0, 40, 20, 0.6f, 0xFFFF0000);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZEnable, ZBuffer::True), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZFunc, Cmp::Less), Result::Ok);
+    EXPECT_EQ(quad(0, 0, 20, 20, 0.2f, 0xFF00FF00), Result::Ok);
+    EXPECT_EQ(quad(20, 0, 40, 20, 0.6f, 0xFFFF0000), Result::Ok);
     EXPECT_EQ(pixel(10, 10), 0xFF00FF00u);
     EXPECT_EQ(pixel(30, 10), 0xFF000000u);
 
     // Writes follow ZWriteEnable: a nearer quad drawn without depth writes
     // does not hide a farther one drawn afterwards.
-    dev().setRenderState(RenderState::ZWriteEnable, 0);
-    quad(40, 0, 60, 20, 0.1f, 0xFF0000FF);
-    dev().setRenderState(RenderState::ZWriteEnable, 1);
-    quad(40, 0, 60, 20, 0.3f, 0xFFFFFF00);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZWriteEnable, 0), Result::Ok);
+    EXPECT_EQ(quad(40, 0, 60, 20, 0.1f, 0xFF0000FF), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZWriteEnable, 1), Result::Ok);
+    EXPECT_EQ(quad(40, 0, 60, 20, 0.3f, 0xFFFFFF00), Result::Ok);
     EXPECT_EQ(pixel(50, 10), 0xFFFFFF00u);
 }
 
@@ -65,19 +65,19 @@ TEST_F(GlDeviceTest, CullingRemovesTrianglesByTheirWindingOnScreen) {
     for (const Case c : {Case{Cull::None, true, true}, Case{Cull::Clockwise, false, true},
                          Case{Cull::CounterClockwise, true, false}}) {
         clear(0xFF000000);
-        dev().setRenderState(RenderState::CullMode, c.cull);
-        dev().drawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(ColorVertex));
-        dev().drawPrimitiveUP(PrimitiveType::TriangleList, 1, counter, sizeof(ColorVertex));
+        EXPECT_EQ(dev().setRenderState(RenderState::CullMode, c.cull), Result::Ok);
+        EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(ColorVertex)), Result::Ok);
+        EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleList, 1, counter, sizeof(ColorVertex)), Result::Ok);
         EXPECT_EQ(pixel(4, 4) == 0xFFFFFFFFu, c.clockwiseDrawn) << "cull mode " << c.cull;
         EXPECT_EQ(pixel(34, 4) == 0xFFFFFFFFu, c.counterDrawn) << "cull mode " << c.cull;
     }
 }
 
 TEST_F(GlDeviceTest, VertexColoursAreArgbWords) {
-    quad(0, 0, 10, 10, 0.5f, 0xFFFF0000);
-    quad(10, 0, 20, 10, 0.5f, 0xFF00FF00);
-    quad(20, 0, 30, 10, 0.5f, 0xFF0000FF);
-    quad(30, 0, 40, 10, 0.5f, 0xFF123456);
+    EXPECT_EQ(quad(0, 0, 10, 10, 0.5f, 0xFFFF0000), Result::Ok);
+    EXPECT_EQ(quad(10, 0, 20, 10, 0.5f, 0xFF00FF00), Result::Ok);
+    EXPECT_EQ(quad(20, 0, 30, 10, 0.5f, 0xFF0000FF), Result::Ok);
+    EXPECT_EQ(quad(30, 0, 40, 10, 0.5f, 0xFF123456), Result::Ok);
     EXPECT_EQ(pixel(5, 5), 0xFFFF0000u);
     EXPECT_EQ(pixel(15, 5), 0xFF00FF00u);
     EXPECT_EQ(pixel(25, 5), 0xFF0000FFu);
@@ -97,18 +97,18 @@ TEST_F(GlDeviceTest, BlendingFollowsFactorsAndOperation) {
     };
     for (const Case& c : cases) {
         clear(0xFF0000FF);
-        dev().setRenderState(RenderState::AlphaBlendEnable, 1);
-        dev().setRenderState(RenderState::SrcBlend, c.src);
-        dev().setRenderState(RenderState::DestBlend, c.dst);
-        dev().setRenderState(RenderState::BlendOp, c.op);
-        quad(0, 0, 20, 20, 0.5f, 0x80FF0000);
+        EXPECT_EQ(dev().setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
+        EXPECT_EQ(dev().setRenderState(RenderState::SrcBlend, c.src), Result::Ok);
+        EXPECT_EQ(dev().setRenderState(RenderState::DestBlend, c.dst), Result::Ok);
+        EXPECT_EQ(dev().setRenderState(RenderState::BlendOp, c.op), Result::Ok);
+        EXPECT_EQ(quad(0, 0, 20, 20, 0.5f, 0x80FF0000), Result::Ok);
         const uint32_t p = pixel(10, 10);
         EXPECT_NEAR(red(p), c.red, 1) << "src " << c.src << " dst " << c.dst << " op " << c.op;
         EXPECT_NEAR(blue(p), c.blue, 1) << "src " << c.src << " dst " << c.dst << " op " << c.op;
     }
-    dev().setRenderState(RenderState::AlphaBlendEnable, 0);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaBlendEnable, 0), Result::Ok);
     clear(0xFF0000FF);
-    quad(0, 0, 20, 20, 0.5f, 0x80FF0000);
+    EXPECT_EQ(quad(0, 0, 20, 20, 0.5f, 0x80FF0000), Result::Ok);
     EXPECT_EQ(pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
 }
 
@@ -122,25 +122,25 @@ TEST_F(GlDeviceTest, AlphaTestComparesEightBitAlphaWithTheReference) {
         {Cmp::Less, 0x80, 0x7F, true},     {Cmp::Less, 0x80, 0x80, false},    {Cmp::Equal, 0x42, 0x42, true},
         {Cmp::Never, 0x00, 0xFF, false},   {Cmp::Always, 0xFF, 0x00, true},
     };
-    dev().setRenderState(RenderState::AlphaTestEnable, 1);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
     for (const Case& c : cases) {
         clear(0xFF000000);
-        dev().setRenderState(RenderState::AlphaFunc, c.func);
-        dev().setRenderState(RenderState::AlphaRef, c.ref);
-        quad(0, 0, 20, 20, 0.5f, (c.alpha << 24) | 0x00FFFFFF);
+        EXPECT_EQ(dev().setRenderState(RenderState::AlphaFunc, c.func), Result::Ok);
+        EXPECT_EQ(dev().setRenderState(RenderState::AlphaRef, c.ref), Result::Ok);
+        EXPECT_EQ(quad(0, 0, 20, 20, 0.5f, (c.alpha << 24) | 0x00FFFFFF), Result::Ok);
         EXPECT_EQ(pixel(10, 10) != 0xFF000000u, c.drawn) << "func " << c.func << " ref " << c.ref << " alpha " << c.alpha;
     }
     // Switched off, the test passes everything.
-    dev().setRenderState(RenderState::AlphaTestEnable, 0);
-    dev().setRenderState(RenderState::AlphaFunc, Cmp::Never);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 0), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaFunc, Cmp::Never), Result::Ok);
     clear(0xFF000000);
-    quad(0, 0, 20, 20, 0.5f, 0x00FFFFFF);
+    EXPECT_EQ(quad(0, 0, 20, 20, 0.5f, 0x00FFFFFF), Result::Ok);
     EXPECT_NE(pixel(10, 10), 0xFF000000u);
 }
 
 TEST_F(GlDeviceTest, ClearsStayInsideTheViewportAndIgnoreWriteMasks) {
-    dev().setRenderState(RenderState::ColorWriteEnable, 0);
-    dev().setRenderState(RenderState::ZWriteEnable, 0);
+    EXPECT_EQ(dev().setRenderState(RenderState::ColorWriteEnable, 0), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZWriteEnable, 0), Result::Ok);
     ASSERT_EQ(dev().setViewport(Viewport{10, 5, 20, 10, 0, 1}), Result::Ok);
     ASSERT_EQ(dev().clear(0, nullptr, ClearFlag::Target, 0xFF00FF00, 1, 0), Result::Ok);
     EXPECT_EQ(pixel(10, 5), 0xFF00FF00u);
@@ -154,7 +154,7 @@ TEST_F(GlDeviceTest, ClearsStayInsideTheViewportAndIgnoreWriteMasks) {
     EXPECT_EQ(pixel(12, 6), 0xFFFF0000u);
     EXPECT_EQ(pixel(14, 6), 0xFF00FF00u);
     // The masks still hold for drawing.
-    quad(10, 5, 30, 15, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(quad(10, 5, 30, 15, 0.5f, 0xFFFFFFFF), Result::Ok);
     EXPECT_EQ(pixel(20, 10), 0xFF00FF00u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
     // A reset brings every state back to its default and keeps resources.
     std::unique_ptr<VertexBuffer> vb;
     ASSERT_EQ(dev().createVertexBuffer(64, 0, kColorVertexFvf, Pool::Default, &vb), Result::Ok);
-    dev().endScene();  // the fixture switched lighting and culling off
+    EXPECT_EQ(dev().endScene(), Result::Ok);  // the fixture switched lighting and culling off
     PresentParameters pp;
     pp.window = window_;
     pp.enableAutoDepthStencil = true;
@@ -190,5 +190,5 @@ TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
     void* data = nullptr;
     EXPECT_EQ(vb->lock(0, 0, &data, 0), Result::Ok);
     EXPECT_EQ(vb->unlock(), Result::Ok);
-    dev().beginScene();
+    EXPECT_EQ(dev().beginScene(), Result::Ok);
 }

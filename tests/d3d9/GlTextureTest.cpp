@@ -42,22 +42,22 @@ protected:
         GlDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // Stage 0 shows its texture as it is.
-        dev().setTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
-        dev().setTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
-        dev().setSamplerState(0, SamplerState::MinFilter, Filter::Point);
-        dev().setSamplerState(0, SamplerState::MagFilter, Filter::Point);
+        EXPECT_EQ(dev().setTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1), Result::Ok);
+        EXPECT_EQ(dev().setTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1), Result::Ok);
+        EXPECT_EQ(dev().setSamplerState(0, SamplerState::MinFilter, Filter::Point), Result::Ok);
+        EXPECT_EQ(dev().setSamplerState(0, SamplerState::MagFilter, Filter::Point), Result::Ok);
     }
 
     // A quad over (x0, y0)-(x1, y1) whose texture spans u, v 0..1.
     void uvQuad(float x0, float y0, float x1, float y1) {
-        dev().setFVF(kUvFvf);
+        EXPECT_EQ(dev().setFVF(kUvFvf), Result::Ok);
         const UvVertex v[4] = {{x0, y0, 0.5f, 0, 0}, {x1, y0, 0.5f, 1, 0}, {x0, y1, 0.5f, 0, 1}, {x1, y1, 0.5f, 1, 1}};
         ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(UvVertex)), Result::Ok);
     }
 
     // A small quad at (x, y) sampling every texel at the coordinates (u, v, w).
     void uvwSpot(float x, float y, float u, float v, float w) {
-        dev().setFVF(kUvwFvf);
+        EXPECT_EQ(dev().setFVF(kUvwFvf), Result::Ok);
         const UvwVertex q[4] = {
             {x, y, 0.5f, u, v, w}, {x + 4, y, 0.5f, u, v, w}, {x, y + 4, 0.5f, u, v, w}, {x + 4, y + 4, 0.5f, u, v, w}};
         ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, q, sizeof(UvwVertex)), Result::Ok);
@@ -77,7 +77,7 @@ TEST_F(GlTextureTest, BlockCompressedTexturesSampleTheirBlocks) {
     solidDxt1(bytes + 16, kBlue565);
     solidDxt1(bytes + 24, kWhite565);
     ASSERT_EQ(t->unlockRect(0), Result::Ok);
-    dev().setTexture(0, t.get());
+    EXPECT_EQ(dev().setTexture(0, t.get()), Result::Ok);
     uvQuad(0, 0, 32, 32);
     EXPECT_EQ(pixel(4, 4), 0xFFFF0000u);
     EXPECT_EQ(pixel(28, 4), 0xFF00FF00u);
@@ -96,10 +96,10 @@ TEST_F(GlTextureTest, BlockCompressedTexturesSampleTheirBlocks) {
     solidDxt1(block + 8, kWhite565);
     std::memcpy(r.bits, block, sizeof block);
     ASSERT_EQ(a->unlockRect(0), Result::Ok);
-    dev().setTexture(0, a.get());
-    dev().setRenderState(RenderState::AlphaBlendEnable, 1);
-    dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    EXPECT_EQ(dev().setTexture(0, a.get()), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::SrcBlend, Blend::SrcAlpha), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha), Result::Ok);
     clear(0xFF000000);
     uvQuad(0, 0, 32, 32);
     EXPECT_EQ(pixel(4, 16), 0xFF000000u);
@@ -119,7 +119,7 @@ TEST_F(GlTextureTest, CubeFacesAreSampledByDirectionInTheirOwnOrientation) {
         if (f == 4) row1[1] = 0xFFFFFFFF;  // the bottom right texel of the +z face is white
         ASSERT_EQ(cube->unlockRect(static_cast<CubeFace>(f), 0), Result::Ok);
     }
-    dev().setTexture(0, cube.get());
+    EXPECT_EQ(dev().setTexture(0, cube.get()), Result::Ok);
     const float dir[6][3] = {{1, 0.1f, 0.1f},  {-1, 0.1f, 0.1f}, {0.1f, 1, 0.1f},
                              {0.1f, -1, 0.1f}, {-0.1f, 0.1f, 1}, {0.1f, 0.1f, -1}};
     for (int f = 0; f < 6; ++f) uvwSpot(static_cast<float>(f * 8), 0, dir[f][0], dir[f][1], dir[f][2]);
@@ -147,7 +147,7 @@ TEST_F(GlTextureTest, VolumeTexturesSampleTheirSlicesAndDecodeBlocks) {
         }
     }
     ASSERT_EQ(plain->unlockBox(0), Result::Ok);
-    dev().setTexture(0, plain.get());
+    EXPECT_EQ(dev().setTexture(0, plain.get()), Result::Ok);
     uvwSpot(0, 0, 0.5f, 0.5f, 0.25f);
     uvwSpot(8, 0, 0.5f, 0.5f, 0.75f);
     EXPECT_EQ(pixel(2, 2), 0xFFFF0000u);
@@ -161,7 +161,7 @@ TEST_F(GlTextureTest, VolumeTexturesSampleTheirSlicesAndDecodeBlocks) {
     solidDxt1(static_cast<uint8_t*>(box.bits), kGreen565);
     solidDxt1(static_cast<uint8_t*>(box.bits) + 8, kWhite565);
     ASSERT_EQ(blocks->unlockBox(0), Result::Ok);
-    dev().setTexture(0, blocks.get());
+    EXPECT_EQ(dev().setTexture(0, blocks.get()), Result::Ok);
     uvwSpot(0, 8, 0.5f, 0.5f, 0.25f);
     uvwSpot(8, 8, 0.5f, 0.5f, 0.75f);
     EXPECT_EQ(pixel(2, 10), 0xFF00FF00u);
@@ -180,12 +180,12 @@ TEST_F(GlTextureTest, AutomaticMipmapsAverageLevelZero) {
         for (int x = 0; x < 4; ++x) row[x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
     }
     ASSERT_EQ(t->unlockRect(0), Result::Ok);
-    dev().setTexture(0, t.get());
-    dev().setSamplerState(0, SamplerState::MipFilter, Filter::Point);
+    EXPECT_EQ(dev().setTexture(0, t.get()), Result::Ok);
+    EXPECT_EQ(dev().setSamplerState(0, SamplerState::MipFilter, Filter::Point), Result::Ok);
     uvQuad(10, 10, 12, 12);
     EXPECT_NEAR(red(pixel(11, 11)), 128, 8);
     // Without a mip filter level 0 is sampled: black or white, never grey.
-    dev().setSamplerState(0, SamplerState::MipFilter, Filter::None);
+    EXPECT_EQ(dev().setSamplerState(0, SamplerState::MipFilter, Filter::None), Result::Ok);
     uvQuad(10, 10, 12, 12);
     const int level0 = red(pixel(11, 11));
     EXPECT_TRUE(level0 == 0 || level0 == 255) << level0;
@@ -205,29 +205,29 @@ TEST_F(GlTextureTest, RenderTargetsAreDrawnIntoWithTheirOwnDepthAndSampledUprigh
     ASSERT_EQ(dev().setRenderTarget(0, level), Result::Ok);
     ASSERT_EQ(dev().setDepthStencilSurface(depth.get()), Result::Ok);
     EXPECT_EQ(dev().getViewport().width, static_cast<uint32_t>(kW));
-    dev().setTransform(TransformState::Projection, pixelProjection(kW, kH));
+    EXPECT_EQ(dev().setTransform(TransformState::Projection, pixelProjection(kW, kH)), Result::Ok);
     clear(0xFF0000FF);
     // A near red quad at the top left, then a farther green one over all: the depth test keeps the red.
-    dev().setRenderState(RenderState::ZEnable, ZBuffer::True);
-    dev().setRenderState(RenderState::ZFunc, Cmp::Less);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZEnable, ZBuffer::True), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZFunc, Cmp::Less), Result::Ok);
     ASSERT_EQ(quad(0, 0, 8, 8, 0.2f, 0xFFFF0000), Result::Ok);
     ASSERT_EQ(quad(0, 0, 8, 16, 0.6f, 0xFF00FF00), Result::Ok);
     // Culling keeps the clockwise-on-screen winding in a texture target too.
-    dev().setRenderState(RenderState::CullMode, Cull::CounterClockwise);
+    EXPECT_EQ(dev().setRenderState(RenderState::CullMode, Cull::CounterClockwise), Result::Ok);
     ASSERT_EQ(quad(24, 0, 32, 8, 0.1f, 0xFFFFFF00), Result::Ok);  // the strip runs clockwise on screen
     EXPECT_EQ(pixel(2, 2), 0xFFFF0000u);
     EXPECT_EQ(pixel(2, 12), 0xFF00FF00u);
     EXPECT_EQ(pixel(20, 12), 0xFF0000FFu);
     EXPECT_EQ(pixel(28, 2), 0xFFFFFF00u);
-    dev().setRenderState(RenderState::CullMode, Cull::None);
-    dev().setRenderState(RenderState::ZEnable, ZBuffer::False);
+    EXPECT_EQ(dev().setRenderState(RenderState::CullMode, Cull::None), Result::Ok);
+    EXPECT_EQ(dev().setRenderState(RenderState::ZEnable, ZBuffer::False), Result::Ok);
 
     // Back to the window: the target's texture shows upright.
     ASSERT_EQ(dev().setRenderTarget(0, backBuffer), Result::Ok);
     EXPECT_EQ(dev().getViewport().width, static_cast<uint32_t>(kWidth));
-    dev().setTransform(TransformState::Projection, pixelProjection(kWidth, kHeight));
+    EXPECT_EQ(dev().setTransform(TransformState::Projection, pixelProjection(kWidth, kHeight)), Result::Ok);
     clear(0xFF000000);
-    dev().setTexture(0, target.get());
+    EXPECT_EQ(dev().setTexture(0, target.get()), Result::Ok);
     uvQuad(0, 0, kW, kH);
     EXPECT_EQ(pixel(2, 2), 0xFFFF0000u);
     EXPECT_EQ(pixel(2, 12), 0xFF00FF00u);
@@ -236,7 +236,7 @@ TEST_F(GlTextureTest, RenderTargetsAreDrawnIntoWithTheirOwnDepthAndSampledUprigh
 
     // A target whose texture goes leaves drawing on the back buffer.
     ASSERT_EQ(dev().setRenderTarget(0, level), Result::Ok);
-    dev().setTexture(0, nullptr);
+    EXPECT_EQ(dev().setTexture(0, nullptr), Result::Ok);
     target.reset();
     Surface* current = nullptr;
     ASSERT_EQ(dev().getRenderTarget(0, &current), Result::Ok);

@@ -110,8 +110,8 @@ TEST(NullDevice, LightsAndTransformsBehaveAsTheDeviceDoes) {
     translate.m[12] = 5;
     Matrix scale = Matrix::identity();
     scale.m[0] = 2;
-    d->setTransform(TransformState::View, translate);
-    d->multiplyTransform(TransformState::View, scale);
+    EXPECT_EQ(d->setTransform(TransformState::View, translate), Result::Ok);
+    EXPECT_EQ(d->multiplyTransform(TransformState::View, scale), Result::Ok);
     EXPECT_EQ(d->getTransform(TransformState::View).m[12], 5.0f);  // scaled first, then moved
     EXPECT_EQ(d->getTransform(TransformState::View), multiply(scale, translate));
 }
@@ -176,8 +176,8 @@ TEST(NullDevice, ResourcesThatGoAreUnboundAndMayOutliveTheDevice) {
     std::unique_ptr<VertexBuffer> vb;
     ASSERT_EQ(d->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Default, &t), Result::Ok);
     ASSERT_EQ(d->createVertexBuffer(96, 0, 0x142, Pool::Default, &vb), Result::Ok);
-    d->setTexture(1, t.get());
-    d->setStreamSource(0, vb.get(), 0, 24);
+    EXPECT_EQ(d->setTexture(1, t.get()), Result::Ok);
+    EXPECT_EQ(d->setStreamSource(0, vb.get(), 0, 24), Result::Ok);
     t.reset();
     vb.reset();
     EXPECT_EQ(d->getTexture(1), nullptr);
@@ -231,7 +231,7 @@ TEST(NullDevice, AnswersFromItsScript) {
     EXPECT_EQ(device->present(), Result::Ok);
     EXPECT_EQ(device->testCooperativeLevel(), Result::DeviceLost);
     EXPECT_EQ(device->testCooperativeLevel(), Result::DeviceNotReset);
-    device->setRenderState(RenderState::Lighting, 0);
+    EXPECT_EQ(device->setRenderState(RenderState::Lighting, 0), Result::Ok);
     pp.backBufferWidth = 800;
     pp.backBufferHeight = 600;
     ASSERT_EQ(device->reset(pp), Result::Ok);
@@ -248,11 +248,11 @@ TEST(NullDevice, AnswersFromItsScript) {
 
 TEST(NullDevice, RecordsCallsAndWhatEachDrawRead) {
     auto d = makeDevice();
-    d->setFVF(0x142);
+    EXPECT_EQ(d->setFVF(0x142), Result::Ok);
     Matrix world = Matrix::identity();
     world.m[12] = 7;
-    d->setTransform(TransformState::World, world);
-    d->setRenderState(RenderState::AlphaBlendEnable, 1);
+    EXPECT_EQ(d->setTransform(TransformState::World, world), Result::Ok);
+    EXPECT_EQ(d->setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
     struct V {
         float x, y, z;
         uint32_t c;

@@ -88,8 +88,8 @@ TEST(NullDevice, VolumeAndCubeTexturesKeepLevelsPerSliceAndFace) {
     EXPECT_EQ(face->usage(), 0u);  // not a render target
 
     // Binding any kind, and forgetting it when it goes.
-    d->setTexture(0, volume.get());
-    d->setTexture(1, cube.get());
+    EXPECT_EQ(d->setTexture(0, volume.get()), Result::Ok);
+    EXPECT_EQ(d->setTexture(1, cube.get()), Result::Ok);
     EXPECT_EQ(d->getTexture(1), cube.get());
     cube.reset();
     EXPECT_EQ(d->getTexture(1), nullptr);

@@ -114,9 +114,12 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
                             f.pictureRow.resize(100);
                             f.rectRow.resize(100);
                             f.rectColumn.resize(60);
-                            device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data());
-                            device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data());
-                            device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data());
+                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data()),
+                                      d3d9::Result::Ok);
+                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data()),
+                                      d3d9::Result::Ok);
+                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data()),
+                                      d3d9::Result::Ok);
                             frames.push_back(std::move(f));
                             if (frames.size() == 2) dm.quit();
                         }),

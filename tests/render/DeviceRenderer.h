@@ -33,7 +33,8 @@ public:
         pp.enableAutoDepthStencil = true;
         pp.autoDepthStencilFormat = d3d9::Format::D24X8;
         std::unique_ptr<d3d9::Device> device;
-        d3d.createDevice(0, d3d9::DeviceType::Hardware, nullptr, 0, pp, &device);
+        // A script that refuses the device leaves none: the renderer then runs without one.
+        static_cast<void>(d3d.createDevice(0, d3d9::DeviceType::Hardware, nullptr, 0, pp, &device));
         owned_ = std::move(device);
         start(owned_.get());
     }

@@ -55,14 +55,14 @@ protected:
         std::vector<uint32_t> out;
         if (!handle) return out;
         d3d9::Surface* s = nullptr;
-        handle->getSurfaceLevel(level, &s);
+        if (handle->getSurfaceLevel(level, &s) != d3d9::Result::Ok) return out;
         d3d9::LockedRect r;
         if (handle->lockRect(level, &r, nullptr, d3d9::LockFlag::ReadOnly) != d3d9::Result::Ok) return out;
         for (uint32_t y = 0; y < s->height(); ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + y * r.pitch);
             out.insert(out.end(), row, row + s->width());
         }
-        handle->unlockRect(level);
+        EXPECT_EQ(handle->unlockRect(level), d3d9::Result::Ok);
         if (width) *width = s->width();
         return out;
     }
@@ -74,12 +74,13 @@ protected:
         std::vector<uint8_t> out;
         if (!handle || handle->lockRect(level, &r, nullptr, d3d9::LockFlag::ReadOnly) != d3d9::Result::Ok) return out;
         d3d9::Surface* s = nullptr;
-        handle->getSurfaceLevel(level, &s);
+        EXPECT_EQ(handle->getSurfaceLevel(level, &s), d3d9::Result::Ok);
+        if (!s) return out;
         const size_t rows = (s->height() + 3) / 4;
         const auto* bytes = static_cast<const uint8_t*>(r.bits);
         out.assign(bytes, bytes + rows * r.pitch);
         *pitch = r.pitch;
-        handle->unlockRect(level);
+        EXPECT_EQ(handle->unlockRect(level), d3d9::Result::Ok);
         return out;
     }
 
@@ -338,7 +339,7 @@ TEST_F(TextureTest, CubeAndVolumeFilesFillEveryFaceAndSlice) {
             ASSERT_EQ(handle->lockRect(static_cast<d3d9::CubeFace>(f), level, &r, nullptr, 0), d3d9::Result::Ok);
             const size_t at = 128 + f * (face0 + face1) + (level ? face0 : 0);
             EXPECT_EQ(std::memcmp(r.bits, cubeFile.data() + at, level ? face1 : face0), 0) << f << " " << level;
-            handle->unlockRect(static_cast<d3d9::CubeFace>(f), level);
+            EXPECT_EQ(handle->unlockRect(static_cast<d3d9::CubeFace>(f), level), d3d9::Result::Ok);
         }
     }
 
@@ -353,7 +354,7 @@ TEST_F(TextureTest, CubeAndVolumeFilesFillEveryFaceAndSlice) {
     d3d9::LockedBox box;
     ASSERT_EQ(v->lockBox(1, &box, nullptr, 0), d3d9::Result::Ok);
     EXPECT_EQ(std::memcmp(box.bits, volumeFile.data() + 128 + 2 * 16 * 4, 16 * 2), 0);
-    v->unlockBox(1);
+    EXPECT_EQ(v->unlockBox(1), d3d9::Result::Ok);
 
     // Wrong kinds and short files are refused.
     CapturedOutput out;

@@ -183,11 +183,11 @@ TEST_F(RenderStatesTest, GetStateAnswersStoredTypesOnly) {
 }
 
 TEST_F(RenderStatesTest, DefaultsEndWithCullingOffAndDepthOn) {
-    device_->setRenderState(RenderState::CullMode, Cull::CounterClockwise);
-    device_->setRenderState(RenderState::ZEnable, ZBuffer::False);
-    device_->setRenderState(RenderState::FogEnable, 1);
-    device_->setRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->setTextureStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    EXPECT_EQ(device_->setRenderState(RenderState::CullMode, Cull::CounterClockwise), Result::Ok);
+    EXPECT_EQ(device_->setRenderState(RenderState::ZEnable, ZBuffer::False), Result::Ok);
+    EXPECT_EQ(device_->setRenderState(RenderState::FogEnable, 1), Result::Ok);
+    EXPECT_EQ(device_->setRenderState(RenderState::AlphaBlendEnable, 1), Result::Ok);
+    EXPECT_EQ(device_->setTextureStageState(0, StageState::ColorArg2, TextureArg::Diffuse), Result::Ok);
     device_->clearCalls();
     states_.applyDefaults();
     EXPECT_EQ(rs(RenderState::Lighting), 1u);

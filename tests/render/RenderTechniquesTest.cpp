@@ -266,13 +266,14 @@ protected:
 
     float pixel(const std::string& name, int component = 0) {
         float v[4];
-        renderer_->nullDevice()->getPixelShaderConstantF(static_cast<uint32_t>(reg(name)), v, 1);
+        EXPECT_EQ(renderer_->nullDevice()->getPixelShaderConstantF(static_cast<uint32_t>(reg(name)), v, 1),
+                  d3d9::Result::Ok);
         return v[component];
     }
     uint32_t bits(const std::string& name) { return std::bit_cast<uint32_t>(pixel(name)); }
     float vertex(uint32_t reg, int component) {
         float v[4];
-        renderer_->nullDevice()->getVertexShaderConstantF(reg, v, 1);
+        EXPECT_EQ(renderer_->nullDevice()->getVertexShaderConstantF(reg, v, 1), d3d9::Result::Ok);
         return v[component];
     }
 

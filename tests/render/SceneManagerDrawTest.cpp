@@ -231,7 +231,7 @@ TEST_F(SceneManagerTest, GeometryKeepsItsBufferAndRefusesAnotherSize) {
                                          [](const std::string& c) { return c.rfind("createVertexBuffer", 0) == 0; });
     EXPECT_EQ(creations, 1);
 
-    device().setFVF(d3d9::Fvf::Xyz);
+    ASSERT_EQ(device().setFVF(d3d9::Fvf::Xyz), d3d9::Result::Ok);
     geometry->draw(kiln::kGeometryTriangleList);
     ASSERT_EQ(device().draws().size(), 1u);
     EXPECT_EQ(verticesOf<float>(device().draws()[0]), std::vector<float>(second, second + 9));  // the second fill
@@ -255,7 +255,7 @@ TEST_F(SceneManagerTest, GeometryDrawsEveryKindWithItsPrimitiveCount) {
     const float vertices[18] = {};
     ASSERT_TRUE(geometry->setVertices(vertices, d3d9::Fvf::Xyz, 12, 6));
     EXPECT_NE(findCall("createVertexBuffer 72 usage=0x208 fvf=0x2 pool=0"), -1);  // extended device
-    device().setFVF(d3d9::Fvf::Xyz);
+    ASSERT_EQ(device().setFVF(d3d9::Fvf::Xyz), d3d9::Result::Ok);
     struct Case {
         int kind;
         d3d9::PrimitiveType type;

@@ -93,8 +93,10 @@ TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
                                                    kiln::getQuadIndexData(), 6, &material);
                             Seen seen{};
                             d3d9::Device* device = r->getDevice();
-                            device->readRenderTarget(d3d9::Rect{200, 150, 201, 151}, &seen.inside);
-                            device->readRenderTarget(d3d9::Rect{20, 20, 21, 21}, &seen.outside);
+                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{200, 150, 201, 151}, &seen.inside),
+                                      d3d9::Result::Ok);
+                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{20, 20, 21, 21}, &seen.outside),
+                                      d3d9::Result::Ok);
                             seen.viewport = device->getViewport();
                             frames.push_back(seen);
                             if (frames.size() == 6) dm.quit();

@@ -64,12 +64,12 @@ protected:
     DeviceRenderer& renderer() { return *renderer_; }
     std::vector<float> pixel(uint32_t reg, uint32_t count = 1) {
         std::vector<float> v(count * 4);
-        renderer().nullDevice()->getPixelShaderConstantF(reg, v.data(), count);
+        EXPECT_EQ(renderer().nullDevice()->getPixelShaderConstantF(reg, v.data(), count), d3d9::Result::Ok);
         return v;
     }
     std::vector<float> vertex(uint32_t reg, uint32_t count = 1) {
         std::vector<float> v(count * 4);
-        renderer().nullDevice()->getVertexShaderConstantF(reg, v.data(), count);
+        EXPECT_EQ(renderer().nullDevice()->getVertexShaderConstantF(reg, v.data(), count), d3d9::Result::Ok);
         return v;
     }
 
@@ -154,7 +154,7 @@ TEST_F(ShaderTest, BindSetsTheTransposedTransformsAndTheShaders) {
     ASSERT_NE(p, nullptr);
     d3d9::Matrix world = d3d9::Matrix::identity();
     world.m[12] = 5;  // a translation, row-major
-    renderer().nullDevice()->setTransform(d3d9::TransformState::World, world);
+    ASSERT_EQ(renderer().nullDevice()->setTransform(d3d9::TransformState::World, world), d3d9::Result::Ok);
     p->bind();
     EXPECT_EQ(vertex(0, 4)[3], 5.0f);  // transposed: row 0, column 3
     EXPECT_EQ(vertex(0, 4)[12], 0.0f);

@@ -5,6 +5,7 @@
 
 #include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/System.h"
@@ -81,7 +82,8 @@ bool DirectX9SceneManager::onApplicationInit() {
     DeviceWindow* manager = getDeviceWindow();
 
     caps_ = d3d9::Caps{};
-    d3d_->getDeviceCaps(0, d3d9::DeviceType::Hardware, &caps_);
+    // Without caps every limit reads 0: the device creation below fails or finds out.
+    deviceOk(d3d_->getDeviceCaps(0, d3d9::DeviceType::Hardware, &caps_), "getDeviceCaps");
     KILN_WARNING("DeviceManager::onApplicationInit() Shader support: %d\n", shadersEnabled_ ? 1 : 0);
     KILN_WARNING("PixelShaderVersion:%i.%i", static_cast<int>(caps_.pixelShaderMajor),
                  static_cast<int>(caps_.pixelShaderMinor));
@@ -152,7 +154,7 @@ bool DirectX9SceneManager::onApplicationInit() {
             found = true;
         }
     }
-    if (!found) d3d_->getAdapterIdentifier(0, &chosen);
+    if (!found) deviceOk(d3d_->getAdapterIdentifier(0, &chosen), "getAdapterIdentifier");
     adapterDescription_ = chosen.description;
     KILN_WARNING("Adapter = %s\n", adapterDescription_.c_str());
 
@@ -208,9 +210,9 @@ bool DirectX9SceneManager::onApplicationInit() {
 
     // Black on the window at once.
     setClearColor(0xFF000000u);
-    device_->present();
-    device_->clear(0, nullptr, d3d9::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-    device_->present();
+    deviceOk(device_->present(), "present");
+    deviceOk(device_->clear(0, nullptr, d3d9::ClearFlag::Target, 0xFF000000u, 1.0f, 0), "clear");
+    deviceOk(device_->present(), "present");
     states_.recordCreationStates();
     return true;
 }
@@ -247,16 +249,16 @@ void DirectX9SceneManager::prepareFrame() {
 
 void DirectX9SceneManager::clearBuffers() {
     if (!device_) return;
-    device_->clear(0, nullptr, d3d9::ClearFlag::Target, getClearColor(), 1.0f, 0);
-    device_->clear(0, nullptr, d3d9::ClearFlag::ZBuffer, 0, 1.0f, 0);
+    deviceOk(device_->clear(0, nullptr, d3d9::ClearFlag::Target, getClearColor(), 1.0f, 0), "clear");
+    deviceOk(device_->clear(0, nullptr, d3d9::ClearFlag::ZBuffer, 0, 1.0f, 0), "clear");
 }
 
 void DirectX9SceneManager::clearDepth() {
-    if (device_) device_->clear(0, nullptr, d3d9::ClearFlag::ZBuffer, 0, 1.0f, 0);
+    if (device_) deviceOk(device_->clear(0, nullptr, d3d9::ClearFlag::ZBuffer, 0, 1.0f, 0), "clear");
 }
 
 void DirectX9SceneManager::present() {
-    if (device_) device_->present();
+    if (device_) deviceOk(device_->present(), "present");
 }
 
 void DirectX9SceneManager::drainMessages() {
@@ -274,11 +276,13 @@ void DirectX9SceneManager::drainMessages() {
 
 bool DirectX9SceneManager::renderFrame() {
     if (!device_) return false;
-    device_->beginScene();
+    deviceOk(device_->beginScene(), "beginScene");
     prepareFrame();
     if (DeviceWindow* manager = getDeviceWindow()) manager->fireFrameEvent();
-    device_->endScene();
-    if (device_->present() != d3d9::Result::DeviceLost) {
+    deviceOk(device_->endScene(), "endScene");
+    const d3d9::Result presented = device_->present();
+    if (presented != d3d9::Result::DeviceLost) {
+        deviceOk(presented, "present");
         DeviceWindow* window = getDeviceWindow();
         updateShaderFlag(!window || window->isFeatureEnabled("CS_SHADER"));
         return true;

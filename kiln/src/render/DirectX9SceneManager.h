@@ -46,9 +46,9 @@ public:
 
     // ---- device, frame and reset ------------------------------------------------
     d3d9::Device* getDevice() override { return device_.get(); }
-    bool createDirect3D() override;
-    bool onApplicationInit() override;
-    bool renderFrame() override;
+    [[nodiscard]] bool createDirect3D() override;
+    [[nodiscard]] bool onApplicationInit() override;
+    [[nodiscard]] bool renderFrame() override;
     void resetDevice() override;
     void releaseDevice() override;
     void prepareFrame() override;
@@ -99,10 +99,10 @@ public:
     void setupLights(Lights* lights) override;
 
     // ---- buffers and draws ----------------------------------------------------------
-    bool createVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, int pool,
-                            std::unique_ptr<d3d9::VertexBuffer>* out) override;
-    bool createIndexBuffer(uint32_t length, uint32_t usage, int indexFormat, int pool,
-                           std::unique_ptr<d3d9::IndexBuffer>* out) override;
+    [[nodiscard]] bool createVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, int pool,
+                                          std::unique_ptr<d3d9::VertexBuffer>* out) override;
+    [[nodiscard]] bool createIndexBuffer(uint32_t length, uint32_t usage, int indexFormat, int pool,
+                                         std::unique_ptr<d3d9::IndexBuffer>* out) override;
     Vector3 projectPoint(const Vector3& point) override;
     void drawBillboard(const Vector3& centre, const Matrix4* orientation, float size) override;
     void drawQuad(float halfWidth, float halfHeight) override;
@@ -136,7 +136,8 @@ private:
     Matrix4& worldTop();
     void setFvf(uint32_t fvf);
     void releaseTargetSurfaces();
-    bool beginTechniqueDraw(const Matrix4* world, const DrawAttributes* attributes, const Material* material);
+    [[nodiscard]] bool beginTechniqueDraw(const Matrix4* world, const DrawAttributes* attributes,
+                                          const Material* material);
 
     SceneManagerPlatform platform_;
     std::unique_ptr<d3d9::Direct3D> d3d_;  // answers every query

@@ -5,6 +5,7 @@
 #include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/Camera.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/DirectX9SceneManager.h"
 #include "kiln/src/render/DirectXGeometry.h"
 #include "kiln/src/render/Lights.h"
@@ -56,7 +57,7 @@ Matrix4& DirectX9SceneManager::worldTop() {
 void DirectX9SceneManager::uploadWorld() {
     if (!device_) return;
     const Matrix4 top = world_.empty() ? Matrix4::identity() : world_.back();
-    device_->setTransform(d3d9::TransformState::World, top.toDevice());
+    deviceOk(device_->setTransform(d3d9::TransformState::World, top.toDevice()), "setTransform");
 }
 
 void DirectX9SceneManager::pushMatrix() {
@@ -105,7 +106,7 @@ void DirectX9SceneManager::SetMatrix(int kind, const Matrix4* matrix) {
         worldTop() = *matrix;
         uploadWorld();
     } else if (device_) {
-        device_->setTransform(deviceTransform(kind), matrix->toDevice());
+        deviceOk(device_->setTransform(deviceTransform(kind), matrix->toDevice()), "setTransform");
     }
 }
 
@@ -119,7 +120,7 @@ void DirectX9SceneManager::MultiplyMatrix(int kind, const Matrix4* matrix) {
         premultiplyMatrix(worldTop(), *matrix);
         uploadWorld();
     } else if (device_) {
-        device_->multiplyTransform(deviceTransform(kind), matrix->toDevice());
+        deviceOk(device_->multiplyTransform(deviceTransform(kind), matrix->toDevice()), "multiplyTransform");
     }
 }
 
@@ -144,14 +145,15 @@ void DirectX9SceneManager::getTransform(int kind, Matrix4* out) {
 
 void DirectX9SceneManager::setOrtho(int width, int height, float nearZ, float farZ) {
     if (device_) {
-        device_->setTransform(d3d9::TransformState::World, d3d9::Matrix::identity());
-        device_->setTransform(
-            d3d9::TransformState::View,
-            translation(static_cast<float>(-(width / 2)), static_cast<float>(-(height / 2)), 0.0f).toDevice());
+        deviceOk(device_->setTransform(d3d9::TransformState::World, d3d9::Matrix::identity()), "setTransform");
+        deviceOk(device_->setTransform(
+                     d3d9::TransformState::View,
+                     translation(static_cast<float>(-(width / 2)), static_cast<float>(-(height / 2)), 0.0f).toDevice()),
+                 "setTransform");
         Matrix4 projection;
         orthoMatrix(projection, static_cast<float>(width), static_cast<float>(height), nearZ, farZ);
-        device_->setTransform(d3d9::TransformState::Projection, projection.toDevice());
-        device_->setRenderState(d3d9::RenderState::Ambient, kAmbient2D);
+        deviceOk(device_->setTransform(d3d9::TransformState::Projection, projection.toDevice()), "setTransform");
+        deviceOk(device_->setRenderState(d3d9::RenderState::Ambient, kAmbient2D), "setRenderState");
     }
     setOrthoFlag(true);
 }
@@ -164,14 +166,14 @@ void DirectX9SceneManager::setOrthoScaled(int width, int height, float nearZ, fl
         view.at(0, 0) = view.at(1, 1) = view.at(2, 2) = s;
         view.at(3, 0) = -static_cast<float>(hw) * s;
         view.at(3, 1) = -static_cast<float>(hh) * s;
-        device_->setTransform(d3d9::TransformState::View, view.toDevice());
-        device_->setTransform(d3d9::TransformState::World, d3d9::Matrix::identity());
+        deviceOk(device_->setTransform(d3d9::TransformState::View, view.toDevice()), "setTransform");
+        deviceOk(device_->setTransform(d3d9::TransformState::World, d3d9::Matrix::identity()), "setTransform");
         // Bottom above top turns y downward: pixel (0, 0) is the top-left corner.
         Matrix4 projection;
         orthoOffCenterMatrix(projection, static_cast<float>(2 - hw), static_cast<float>(hw), static_cast<float>(hh - 1),
                              static_cast<float>(1 - hh), nearZ, farZ);
-        device_->setTransform(d3d9::TransformState::Projection, projection.toDevice());
-        device_->setRenderState(d3d9::RenderState::Ambient, kAmbient2D);
+        deviceOk(device_->setTransform(d3d9::TransformState::Projection, projection.toDevice()), "setTransform");
+        deviceOk(device_->setRenderState(d3d9::RenderState::Ambient, kAmbient2D), "setRenderState");
     }
     setOrthoFlag(true);
 }
@@ -179,20 +181,21 @@ void DirectX9SceneManager::setOrthoScaled(int width, int height, float nearZ, fl
 void DirectX9SceneManager::setupCamera(Camera* camera) {
     if (!camera) {
         if (device_) {
-            device_->setTransform(d3d9::TransformState::View, d3d9::Matrix::identity());
-            device_->setTransform(d3d9::TransformState::Projection, d3d9::Matrix::identity());
+            deviceOk(device_->setTransform(d3d9::TransformState::View, d3d9::Matrix::identity()), "setTransform");
+            deviceOk(device_->setTransform(d3d9::TransformState::Projection, d3d9::Matrix::identity()), "setTransform");
         }
         setOrthoFlag(true);
         return;
     }
     Matrix4 view;
     lookAtRightHanded(camera->getPosition(), camera->getTarget(), camera->getUp(), view);
-    if (device_) device_->setTransform(d3d9::TransformState::View, view.toDevice());
+    if (device_) deviceOk(device_->setTransform(d3d9::TransformState::View, view.toDevice()), "setTransform");
     loadIdentity();
     Matrix4 projection;
     perspectiveMatrix(projection, camera->getFieldOfView() * kDegreesToRadians, camera->getAspect(), camera->getNear(),
                       camera->getFar());
-    if (device_) device_->setTransform(d3d9::TransformState::Projection, projection.toDevice());
+    if (device_)
+        deviceOk(device_->setTransform(d3d9::TransformState::Projection, projection.toDevice()), "setTransform");
     setOrthoFlag(false);
 }
 
@@ -204,8 +207,8 @@ void DirectX9SceneManager::setupLights(Lights* lights) {
     for (const auto& [name, light] : *lights) {
         if (index >= d3d9::kMaxLights) break;
         if (device_) {
-            if (light.enabled) device_->setLight(index, toDeviceLight(light));
-            device_->lightEnable(index, light.enabled);
+            if (light.enabled) deviceOk(device_->setLight(index, toDeviceLight(light)), "setLight");
+            deviceOk(device_->lightEnable(index, light.enabled), "lightEnable");
         }
         ++index;
     }
@@ -244,7 +247,7 @@ bool DirectX9SceneManager::createIndexBuffer(uint32_t length, uint32_t usage, in
 // ---------------------------------------------------------------- draws
 
 void DirectX9SceneManager::setFvf(uint32_t fvf) {
-    if (device_ && device_->getFVF() != fvf) device_->setFVF(fvf);
+    if (device_ && device_->getFVF() != fvf) deviceOk(device_->setFVF(fvf), "setFVF");
 }
 
 bool DirectX9SceneManager::beginTechniqueDraw(const Matrix4* world, const DrawAttributes* attributes,
@@ -272,9 +275,11 @@ void DirectX9SceneManager::drawUserPrimitives(const Matrix4* world, const DrawAt
         primitives = indexCount / 3;
     }
     if (primitives > 0 && vertexCount > 0 && stride > 0 && vertices && indices) {
-        device_->drawIndexedPrimitiveUP(type, 0, static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(primitives),
-                                        indices, indices32 ? d3d9::Format::Index32 : d3d9::Format::Index16, vertices,
-                                        static_cast<uint32_t>(stride));
+        deviceOk(device_->drawIndexedPrimitiveUP(type, 0, static_cast<uint32_t>(vertexCount),
+                                                 static_cast<uint32_t>(primitives), indices,
+                                                 indices32 ? d3d9::Format::Index32 : d3d9::Format::Index16, vertices,
+                                                 static_cast<uint32_t>(stride)),
+                 "drawIndexedPrimitiveUP");
     }
     technique->end(*attributes, *material);
 }
@@ -291,7 +296,7 @@ void DirectX9SceneManager::drawQuad(float w, float h) {
     if (!device_) return;
     const QuadVertex v[4] = {{-w, -h, 0, 0, 1}, {-w, h, 0, 0, 0}, {w, -h, 0, 1, 1}, {w, h, 0, 1, 0}};
     setFvf(kQuadFvf);
-    device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(QuadVertex));
+    deviceOk(device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(QuadVertex)), "drawPrimitiveUP");
 }
 
 void DirectX9SceneManager::drawBillboard(const Vector3& p, const Matrix4* m, float size) {
@@ -306,7 +311,7 @@ void DirectX9SceneManager::drawBillboard(const Vector3& p, const Matrix4* m, flo
     // P − (R + U)·l, P − (R − U)·l, P + (R − U)·l, P + (R + U)·l
     const QuadVertex v[4] = {corner(-1, -1, 0, 1), corner(-1, 1, 0, 0), corner(1, -1, 1, 1), corner(1, 1, 1, 0)};
     setFvf(kQuadFvf);
-    device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(QuadVertex));
+    deviceOk(device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(QuadVertex)), "drawPrimitiveUP");
 }
 
 void DirectX9SceneManager::drawBox(float x, float y, float z, Texture* cubeTexture) {
@@ -337,9 +342,10 @@ void DirectX9SceneManager::drawBox(float x, float y, float z, Texture* cubeTextu
             v[i] = BoxVertex{px, py, pz, face.n.x, face.n.y, face.n.z, px, py, pz};
         }
         setFvf(kBoxFvf);
-        device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(BoxVertex));
+        deviceOk(device_->drawPrimitiveUP(d3d9::PrimitiveType::TriangleStrip, 2, v, sizeof(BoxVertex)),
+                 "drawPrimitiveUP");
     }
-    device_->setTexture(0, nullptr);
+    deviceOk(device_->setTexture(0, nullptr), "setTexture");
 }
 
 Vector3 DirectX9SceneManager::projectPoint(const Vector3& point) {

@@ -1,5 +1,6 @@
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 
+#include "kiln/src/app/Log.h"
 #include "platform/d3d9/GlDevice.h"
 
 namespace kiln {
@@ -10,6 +11,14 @@ SceneManagerHost::SceneManagerHost(DeviceWindow& window, SceneManagerPlatform pl
 SceneManagerHost::~SceneManagerHost() {
     if (currentRenderer() == &manager_) setCurrentRenderer(nullptr);
     manager_.releaseDevice();
+}
+
+void SceneManagerHost::renderFrame() {
+    const bool shown = manager_.renderFrame();
+    if (!shown && !framesLost_)
+        KILN_WARNING("SceneManagerHost::renderFrame() The device shows no frames; trying again each frame");
+    if (shown && framesLost_) KILN_WARNING("SceneManagerHost::renderFrame() The device shows frames again");
+    framesLost_ = !shown;
 }
 
 bool SceneManagerHost::createDirect3D() {

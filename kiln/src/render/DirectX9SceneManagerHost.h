@@ -19,10 +19,12 @@ public:
     // Releases the device while the window still exists.
     ~SceneManagerHost() override;
 
-    bool createDirect3D() override;
+    [[nodiscard]] bool createDirect3D() override;
     // Creates the device; on success the scene manager becomes the current renderer.
-    bool onApplicationInit() override;
-    void renderFrame() override { manager_.renderFrame(); }
+    [[nodiscard]] bool onApplicationInit() override;
+    // A frame the device cannot show (lost, no device) is tried again next
+    // turn; the log says so once for each run of such frames.
+    void renderFrame() override;
     void resetDevice() override { manager_.resetDevice(); }
     bool isDeviceEx() const override { return manager_.hasExtendedObject(); }
     bool needsOpenGLWindow() const override { return openGlWindow_; }
@@ -32,6 +34,7 @@ public:
 private:
     DirectX9SceneManager manager_;
     bool openGlWindow_;
+    bool framesLost_ = false;
 };
 
 // The renderer of the game: the scene manager on the GL device.

@@ -6,6 +6,7 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Timer.h"
 #include "kiln/src/render/Dds.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/RenderStates.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ResourceData.h"
@@ -282,7 +283,7 @@ bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, Imag
         }
         fillLevel(*picture, static_cast<uint8_t*>(locked.bits), locked.pitch, std::max(1u, width >> i),
                   std::max(1u, height >> i));
-        texture_->unlockRect(i);
+        deviceOk(texture_->unlockRect(i), "unlockRect");
     }
     touch();
     return true;
@@ -423,7 +424,7 @@ bool DirectX9Texture::loadDds(uint32_t, uint32_t, const std::string&, ImageInput
                 std::memset(out, 0, pitch);
             }
         }
-        texture_->unlockRect(i);
+        deviceOk(texture_->unlockRect(i), "unlockRect");
         data += levelBytes;
     }
     width = w;
@@ -479,7 +480,7 @@ bool DirectX9Texture::loadVolumeTexture(ResourceData& data) {
         const std::vector<uint8_t>& level = image.level(i);
         std::memcpy(box.bits, level.data(),
                     std::min(level.size(), static_cast<size_t>(box.slicePitch) * std::max(1u, image.depth() >> i)));
-        volume_->unlockBox(i);
+        deviceOk(volume_->unlockBox(i), "unlockBox");
     }
     width = image.width();
     height = image.height();
@@ -512,7 +513,7 @@ bool DirectX9Texture::LoadCubeMap(ResourceData& data) {
                 continue;
             }
             std::memcpy(locked.bits, level.data() + f * faceBytes, faceBytes);
-            cube_->unlockRect(face, i);
+            deviceOk(cube_->unlockRect(face, i), "unlockRect");
         }
     }
     width = image.width();
@@ -586,7 +587,7 @@ bool DirectX9Texture::LoadTexture2D(uint32_t w, uint32_t h, int pixelFormat, con
             }
         }
     }
-    texture_->unlockRect(0);
+    deviceOk(texture_->unlockRect(0), "unlockRect");
     touch();
     return true;
 }
@@ -604,12 +605,12 @@ bool DirectX9Texture::lockLevel(int* pitchPixels, void** bits, int level) {
 
 void DirectX9Texture::unlockLevel(int level) {
     if (!(locked_ & 1) || !texture_ || level < 0) return;
-    texture_->unlockRect(static_cast<uint32_t>(level));
+    deviceOk(texture_->unlockRect(static_cast<uint32_t>(level)), "unlockRect");
     locked_ &= ~1;
 }
 
 void DirectX9Texture::unbindFirstStage() {
-    if (d3d9::Device* dev = device()) dev->setTexture(0, nullptr);
+    if (d3d9::Device* dev = device()) deviceOk(dev->setTexture(0, nullptr), "setTexture");
 }
 
 void DirectX9Texture::bind(int stage) {
@@ -630,38 +631,40 @@ void DirectX9Texture::bind(int stage) {
         }
     };
     if (filter == kFilterNone) {
-        dev->setSamplerState(s, SamplerState::MagFilter, d3d9::Filter::None);
-        dev->setSamplerState(s, SamplerState::MinFilter, d3d9::Filter::None);
-        dev->setSamplerState(s, SamplerState::MipFilter, d3d9::Filter::None);
+        deviceOk(dev->setSamplerState(s, SamplerState::MagFilter, d3d9::Filter::None), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::MinFilter, d3d9::Filter::None), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::MipFilter, d3d9::Filter::None), "setSamplerState");
     } else if (filter >= kFilterLinear && filter <= kFilterAnisotropic) {
         const uint32_t mode = filterMode(filter);
-        dev->setSamplerState(s, SamplerState::MagFilter, mode);
-        dev->setSamplerState(s, SamplerState::MinFilter, mode);
-        dev->setSamplerState(s, SamplerState::MipFilter, mipmapped ? mode : d3d9::Filter::None);
-        if (filter == kFilterAnisotropic) dev->setSamplerState(s, SamplerState::MaxAnisotropy, 16);
+        deviceOk(dev->setSamplerState(s, SamplerState::MagFilter, mode), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::MinFilter, mode), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::MipFilter, mipmapped ? mode : d3d9::Filter::None),
+                 "setSamplerState");
+        if (filter == kFilterAnisotropic)
+            deviceOk(dev->setSamplerState(s, SamplerState::MaxAnisotropy, 16), "setSamplerState");
     } else if (!mipmapped) {
-        dev->setSamplerState(s, SamplerState::MipFilter, d3d9::Filter::None);
+        deviceOk(dev->setSamplerState(s, SamplerState::MipFilter, d3d9::Filter::None), "setSamplerState");
     }
     if (rend->getState(kStateTexturing) != 1) {
-        dev->setTexture(s, nullptr);
+        deviceOk(dev->setTexture(s, nullptr), "setTexture");
         return;
     }
     if (addressMode == kAddressWrap || addressMode == kAddressClamp) {
         const uint32_t address = addressMode == kAddressWrap ? d3d9::Address::Wrap : d3d9::Address::Clamp;
-        dev->setSamplerState(s, SamplerState::AddressU, address);
-        dev->setSamplerState(s, SamplerState::AddressV, address);
-        dev->setSamplerState(s, SamplerState::AddressW, address);
+        deviceOk(dev->setSamplerState(s, SamplerState::AddressU, address), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::AddressV, address), "setSamplerState");
+        deviceOk(dev->setSamplerState(s, SamplerState::AddressW, address), "setSamplerState");
     }
     switch (kind) {
         case kTexture2D:
         case kTextureRenderTarget:
-            dev->setTexture(s, texture_.get());
+            deviceOk(dev->setTexture(s, texture_.get()), "setTexture");
             break;
         case kTextureVolume:
-            dev->setTexture(s, volume_.get());
+            deviceOk(dev->setTexture(s, volume_.get()), "setTexture");
             break;
         case kTextureCube:
-            dev->setTexture(s, cube_.get());
+            deviceOk(dev->setTexture(s, cube_.get()), "setTexture");
             break;
         default:
             break;

@@ -62,30 +62,30 @@ public:
     virtual int getContentKind() const { return 0; }
     // An empty texture of that size: kind 3 a plain 2D texture, kind 4 a
     // render target; other kinds make nothing.
-    virtual bool GenTexture(uint32_t width, uint32_t height, int kind) = 0;
+    [[nodiscard]] virtual bool GenTexture(uint32_t width, uint32_t height, int kind) = 0;
     // PNG or JPEG bytes of `input` (from its position). The width, height and
     // format arguments are not used (callers pass 0, 0 and kFormatUnspecified
     // or a DXT code); noMipmaps 0 asks for the chain of levels, 1 for one.
-    virtual bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
-                               int noMipmaps, int format) = 0;
+    [[nodiscard]] virtual bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension,
+                                             ImageInput& input, int noMipmaps, int format) = 0;
     // CRN bytes (as LoadTexture2D).
-    virtual bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
-                         int noMipmaps, int format) = 0;
+    [[nodiscard]] virtual bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                                       int noMipmaps, int format) = 0;
     // DDS bytes of a flat picture (as LoadTexture2D).
-    virtual bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
-                         int noMipmaps, int format) = 0;
+    [[nodiscard]] virtual bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                                       int noMipmaps, int format) = 0;
     // A DDS file of a volume, and of a cube picture.
-    virtual bool loadVolumeTexture(ResourceData& data) = 0;
-    virtual bool LoadCubeMap(ResourceData& data) = 0;
+    [[nodiscard]] virtual bool loadVolumeTexture(ResourceData& data) = 0;
+    [[nodiscard]] virtual bool LoadCubeMap(ResourceData& data) = 0;
     // Raw rows, the first row at the top (RawPixelFormat); `alphaPixels`
     // only with alphaKind kAlphaFromPixels. The buffers hold width × height
     // pixels. A new size replaces the device texture.
-    virtual bool LoadTexture2D(uint32_t width, uint32_t height, int pixelFormat, const uint8_t* pixels, int alphaKind,
-                               const uint8_t* alphaPixels) = 0;
+    [[nodiscard]] virtual bool LoadTexture2D(uint32_t width, uint32_t height, int pixelFormat, const uint8_t* pixels,
+                                             int alphaKind, const uint8_t* alphaPixels) = 0;
     // Write access to a level of a 2D texture: its pitch in 32-bit pixels and
     // its bits. False when the texture is locked already or the level cannot
     // be locked.
-    virtual bool lockLevel(int* pitchPixels, void** bits, int level) = 0;
+    [[nodiscard]] virtual bool lockLevel(int* pitchPixels, void** bits, int level) = 0;
     virtual void unlockLevel(int level) = 0;
     virtual void bindFirstStage() {}
     virtual void unbindFirstStage() {}
@@ -113,18 +113,18 @@ public:
     DirectX9Texture();
     ~DirectX9Texture() override;
 
-    bool GenTexture(uint32_t width, uint32_t height, int kind) override;
-    bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,
-                       int format) override;
-    bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,
-                 int format) override;
-    bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input, int noMipmaps,
-                 int format) override;
-    bool loadVolumeTexture(ResourceData& data) override;
-    bool LoadCubeMap(ResourceData& data) override;
-    bool LoadTexture2D(uint32_t width, uint32_t height, int pixelFormat, const uint8_t* pixels, int alphaKind,
-                       const uint8_t* alphaPixels) override;
-    bool lockLevel(int* pitchPixels, void** bits, int level) override;
+    [[nodiscard]] bool GenTexture(uint32_t width, uint32_t height, int kind) override;
+    [[nodiscard]] bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                                     int noMipmaps, int format) override;
+    [[nodiscard]] bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                               int noMipmaps, int format) override;
+    [[nodiscard]] bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                               int noMipmaps, int format) override;
+    [[nodiscard]] bool loadVolumeTexture(ResourceData& data) override;
+    [[nodiscard]] bool LoadCubeMap(ResourceData& data) override;
+    [[nodiscard]] bool LoadTexture2D(uint32_t width, uint32_t height, int pixelFormat, const uint8_t* pixels,
+                                     int alphaKind, const uint8_t* alphaPixels) override;
+    [[nodiscard]] bool lockLevel(int* pitchPixels, void** bits, int level) override;
     void unlockLevel(int level) override;
     void bindFirstStage() override { bind(0); }
     // No texture on stage 0.

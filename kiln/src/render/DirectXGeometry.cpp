@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/Renderer.h"
 
 namespace kiln {
@@ -154,22 +155,22 @@ bool DirectXGeometry::setIndices(const void* data, bool indices32, int count) {
 void DirectXGeometry::unlockVertexBuffer() {
     if (vertexBuffer_ && (lockFlags_ & kVerticesLocked)) {
         lockFlags_ &= static_cast<uint16_t>(~kVerticesLocked);
-        vertexBuffer_->unlock();
+        deviceOk(vertexBuffer_->unlock(), "unlock");
     }
 }
 
 void DirectXGeometry::unlockIndexBuffer() {
     if (indexBuffer_ && (lockFlags_ & kIndicesLocked)) {
         lockFlags_ &= static_cast<uint16_t>(~kIndicesLocked);
-        indexBuffer_->unlock();
+        deviceOk(indexBuffer_->unlock(), "unlock");
     }
 }
 
 void DirectXGeometry::draw(int kind) {
     d3d9::Device* device = renderer_.getDevice();
     if (!device || !vertexBuffer_) return;
-    device->setStreamSource(0, vertexBuffer_.get(), 0, static_cast<uint32_t>(stride_));
-    device->setIndices(indexBuffer_.get());
+    deviceOk(device->setStreamSource(0, vertexBuffer_.get(), 0, static_cast<uint32_t>(stride_)), "setStreamSource");
+    deviceOk(device->setIndices(indexBuffer_.get()), "setIndices");
     const bool indexed = indexBuffer_ != nullptr;
     const int count = indexed ? indexCount_ : vertexCount_;
     d3d9::PrimitiveType type;
@@ -196,10 +197,11 @@ void DirectXGeometry::draw(int kind) {
     }
     if (primitives <= 0) return;
     if (indexed) {
-        device->drawIndexedPrimitive(type, 0, 0, static_cast<uint32_t>(vertexCount_), 0,
-                                     static_cast<uint32_t>(primitives));
+        deviceOk(device->drawIndexedPrimitive(type, 0, 0, static_cast<uint32_t>(vertexCount_), 0,
+                                              static_cast<uint32_t>(primitives)),
+                 "drawIndexedPrimitive");
     } else {
-        device->drawPrimitive(type, 0, static_cast<uint32_t>(primitives));
+        deviceOk(device->drawPrimitive(type, 0, static_cast<uint32_t>(primitives)), "drawPrimitive");
     }
 }
 

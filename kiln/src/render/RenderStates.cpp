@@ -1,6 +1,7 @@
 #include "kiln/src/render/RenderStates.h"
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/Material.h"
 
 namespace kiln {
@@ -11,11 +12,11 @@ namespace Op = d3d9::TextureOp;
 namespace Arg = d3d9::TextureArg;
 
 void RenderStates::render(RenderState state, uint32_t value) {
-    if (device_) device_->setRenderState(state, value);
+    if (device_) deviceOk(device_->setRenderState(state, value), "setRenderState");
 }
 
 void RenderStates::stage(uint32_t s, StageState state, uint32_t value) {
-    if (device_) device_->setTextureStageState(s, state, value);
+    if (device_) deviceOk(device_->setTextureStageState(s, state, value), "setTextureStageState");
 }
 
 void RenderStates::stagesOff(uint32_t s) {
@@ -192,16 +193,16 @@ void RenderStates::setMaterialColors(uint32_t ambient, uint32_t diffuse, uint32_
     m.specular = colour(specular);
     m.emissive = colour(emissive);
     m.power = power;
-    if (device_) device_->setMaterial(m);
+    if (device_) deviceOk(device_->setMaterial(m), "setMaterial");
 }
 
 void RenderStates::setTextureAddressMode(int stageIndex, int mode) {
     if (!device_ || (mode != 0 && mode != 1)) return;
     const uint32_t address = mode == 0 ? d3d9::Address::Wrap : d3d9::Address::Clamp;
     const auto s = static_cast<uint32_t>(stageIndex);
-    device_->setSamplerState(s, d3d9::SamplerState::AddressU, address);
-    device_->setSamplerState(s, d3d9::SamplerState::AddressV, address);
-    device_->setSamplerState(s, d3d9::SamplerState::AddressW, address);
+    deviceOk(device_->setSamplerState(s, d3d9::SamplerState::AddressU, address), "setSamplerState");
+    deviceOk(device_->setSamplerState(s, d3d9::SamplerState::AddressV, address), "setSamplerState");
+    deviceOk(device_->setSamplerState(s, d3d9::SamplerState::AddressW, address), "setSamplerState");
 }
 
 void RenderStates::setLinearFog(float start, float end, uint32_t color) {

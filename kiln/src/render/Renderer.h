@@ -65,10 +65,10 @@ public:
     virtual void setRenderTarget(Texture* texture) = 0;
     virtual void resetRenderTarget() = 0;
     virtual void copyBackBuffer(Texture* texture) = 0;
-    virtual bool onApplicationInit() = 0;
+    [[nodiscard]] virtual bool onApplicationInit() = 0;
     virtual void releaseDevice() = 0;
-    virtual bool renderFrame() = 0;
-    virtual bool createDirect3D() = 0;
+    [[nodiscard]] virtual bool renderFrame() = 0;
+    [[nodiscard]] virtual bool createDirect3D() = 0;
     virtual void resetDevice() = 0;
     virtual bool canAutoGenerateMipmaps() = 0;
     virtual bool isDeviceEx() = 0;
@@ -106,10 +106,10 @@ public:
     virtual void setupCamera(Camera* camera) = 0;
 
     // ---- buffers and draws ----------------------------------------------------------
-    virtual bool createVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, int pool,
-                                    std::unique_ptr<d3d9::VertexBuffer>* out) = 0;
-    virtual bool createIndexBuffer(uint32_t length, uint32_t usage, int indexFormat, int pool,
-                                   std::unique_ptr<d3d9::IndexBuffer>* out) = 0;
+    [[nodiscard]] virtual bool createVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, int pool,
+                                                  std::unique_ptr<d3d9::VertexBuffer>* out) = 0;
+    [[nodiscard]] virtual bool createIndexBuffer(uint32_t length, uint32_t usage, int indexFormat, int pool,
+                                                 std::unique_ptr<d3d9::IndexBuffer>* out) = 0;
     // World point to window coordinates.
     virtual Vector3 projectPoint(const Vector3& point) = 0;
     virtual void drawBillboard(const Vector3& centre, const Matrix4* orientation, float size) = 0;

@@ -8,6 +8,7 @@
 
 #include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Renderer.h"
 
@@ -204,9 +205,9 @@ void ShaderDirectX::upload(const ShaderConstant& c, const float* data, uint32_t 
     if (!dev || registers == 0) return;
     const auto start = static_cast<uint32_t>(c.registerIndex);
     if (c.registerSet == 0)
-        dev->setPixelShaderConstantF(start, data, registers);
+        deviceOk(dev->setPixelShaderConstantF(start, data, registers), "setPixelShaderConstantF");
     else if (c.registerSet == 1)
-        dev->setVertexShaderConstantF(start, data, registers);
+        deviceOk(dev->setVertexShaderConstantF(start, data, registers), "setVertexShaderConstantF");
 }
 
 void ShaderDirectX::setRows(const char* name, const float* values, int entries, int floats) {
@@ -276,14 +277,14 @@ void ShaderDirectX::bind() {
     setMatrix("mWorld", Matrix4::fromDevice(transposed(dev->getTransform(d3d9::TransformState::World))));
     setMatrix("mView", Matrix4::fromDevice(transposed(dev->getTransform(d3d9::TransformState::View))));
     setMatrix("mProjection", Matrix4::fromDevice(transposed(dev->getTransform(d3d9::TransformState::Projection))));
-    dev->setPixelShader(pixelShader_.get());
-    dev->setVertexShader(vertexShader_.get());
+    deviceOk(dev->setPixelShader(pixelShader_.get()), "setPixelShader");
+    deviceOk(dev->setVertexShader(vertexShader_.get()), "setVertexShader");
 }
 
 void ShaderDirectX::unbind() {
     if (d3d9::Device* dev = device()) {
-        dev->setPixelShader(nullptr);
-        dev->setVertexShader(nullptr);
+        deviceOk(dev->setPixelShader(nullptr), "setPixelShader");
+        deviceOk(dev->setVertexShader(nullptr), "setVertexShader");
     }
 }
 

@@ -114,10 +114,10 @@ public:
     // Reads the program's file of that extension (".psb" or ".vsb"): enters
     // its constants and hands back the byte code. False (with a log line)
     // when the file is missing, short or malformed.
-    bool readShaderFile(const std::string& extension, std::vector<uint32_t>* byteCode);
+    [[nodiscard]] bool readShaderFile(const std::string& extension, std::vector<uint32_t>* byteCode);
     // The device's shader from byte code; false when the device refuses it.
-    bool createPixelShader(const std::vector<uint32_t>& byteCode);
-    bool createVertexShader(const std::vector<uint32_t>& byteCode);
+    [[nodiscard]] bool createPixelShader(const std::vector<uint32_t>& byteCode);
+    [[nodiscard]] bool createVertexShader(const std::vector<uint32_t>& byteCode);
 
     const std::map<uint32_t, ShaderConstant>& constants() const { return constants_; }
     const ShaderConstant* findConstant(const char* name) const;

@@ -1,0 +1,153 @@
+#pragma once
+// The GL device object (see GlDevice.h for what it converts and how it finds
+// its context). Its work is spread over three files: GlDevice.cpp (context,
+// targets, clears, resources, fixed GL state), GlDeviceDraw.cpp (uniforms,
+// vertex attributes and the draws, streamed or from buffers) and
+// GlPipelineState.cpp (the states translated into the program variant and
+// the GL state, without a context).
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/d3d9/DeviceBase.h"
+#include "platform/d3d9/GlFunctions.h"
+#include "platform/d3d9/GlProgram.h"
+#include "platform/d3d9/GlResources.h"
+#include "platform/d3d9/VertexLayout.h"
+
+namespace d3d9 {
+
+// A buffer written front to back, draw after draw, and orphaned when full, so
+// that no write waits for the draws that read earlier parts.
+struct StreamBuffer {
+    GLuint id = 0;
+    size_t size = 0;
+    size_t offset = 0;
+};
+
+class GlDevice final : public DeviceBase {
+public:
+    GlDevice(const Caps& caps, bool extended) : DeviceBase(caps, extended) {}
+    ~GlDevice() override;
+
+    Result init(SDL_Window* window, bool ownsWindow, PresentParameters& params);
+
+    Result testCooperativeLevel() override { return Result::Ok; }
+    Result reset(PresentParameters& params) override;
+    Result present() override;
+    Result clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
+                 uint32_t stencil) override;
+    Result readRenderTarget(const Rect& rect, uint32_t* argb) override;
+
+    Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
+                              std::unique_ptr<VertexBuffer>* out) override;
+    Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
+                             std::unique_ptr<IndexBuffer>* out) override;
+    Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                         std::unique_ptr<Texture>* out) override;
+    Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                               Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) override;
+    Result createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             std::unique_ptr<CubeTexture>* out) override;
+    Result createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                     uint32_t multiSampleQuality, bool discard, std::unique_ptr<Surface>* out) override;
+    Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
+                       uint32_t filter) override;
+
+    Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+    Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    Result drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                  const void* indices, Format indexFormat, const void* vertices,
+                                  uint32_t stride) override;
+
+    void forget(const void* resource) override;
+
+private:
+    void targetChanged() override;
+    // Binds the framebuffer of the current render target (and depth buffer)
+    // and takes its size and orientation.
+    void bindTarget();
+    // Attaches a level surface's texture as colour attachment 0 of the bound
+    // framebuffer `target` (GL_READ_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or GL_FRAMEBUFFER).
+    void attachColor(GLenum target, const Surface* surface);
+    // The checks of a texture creation shared by the three kinds.
+    Result checkTexture(uint32_t usage, Format format, Pool pool, GlTexelFormat* texel) const;
+    Result prepareDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, VertexLayout* layout);
+    void applyRaster();
+    void applyViewport();
+    void applySamplers();
+    void updateUniformData();
+    void sendUniforms(GlProgram& p);
+    ProgramKey makeKey(const VertexLayout& layout) const;
+    void setupAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
+    size_t stream(StreamBuffer& s, const void* data, size_t bytes, size_t align);
+    void bindElementBuffer(GLuint id);
+    void forgetGlState();
+    // GL's bottom-up row of the top of a span of rows of the target.
+    int glRow(int top, int height) const { return targetFlipped_ ? top : framebufferHeight_ - top - height; }
+
+    SDL_Window* window_ = nullptr;
+    bool ownsWindow_ = false;
+    SDL_GLContext context_ = nullptr;
+    bool ownsContext_ = false;
+    GlFunctions gl_;
+    // The size of the current render target, and of the window's back buffer.
+    int framebufferWidth_ = 0, framebufferHeight_ = 0;
+    int backBufferWidth_ = 0, backBufferHeight_ = 0;
+    // Drawing into a texture: its rows run top-down in GL memory as the
+    // engine sees them, so window y is not turned over but clip y is, and
+    // with it the winding.
+    bool targetFlipped_ = false;
+    GLuint targetFbo_ = 0;              // draws into texture levels
+    GLuint readFbo_ = 0, drawFbo_ = 0;  // the two ends of a stretchRect
+    bool s3tc_ = false;                 // the context samples S3TC blocks
+    bool warnedIncomplete_ = false;
+    int depthBits_ = 24;
+    float maxAnisotropy_ = 1.0f;
+
+    GLuint vao_ = 0;
+    GLuint whiteTexture_ = 0;
+    GLuint samplers_[kMaxTextureStages] = {};
+    StreamBuffer vertexStream_, indexStream_;
+
+    std::unordered_map<ProgramKey, GlProgram, ProgramKeyHash> programs_;
+    ProgramKey key_;
+    GlProgram* program_ = nullptr;
+    bool programFailed_ = false;
+
+    // Uniform data and its versions (a program holding an older version of a
+    // group gets the group again before it draws).
+    uint64_t versions_[kGroupCount] = {};
+    uint64_t nextVersion_ = 1;
+    float worldViewProj_[16] = {}, worldView_[16] = {}, normalMatrix_[9] = {};
+    float clipAdjust_[4] = {};
+    float materialDiffuse_[4] = {}, materialAmbient_[4] = {}, materialSpecular_[4] = {}, materialEmissive_[4] = {};
+    float materialPower_ = 0, ambient_[4] = {};
+    struct PackedLights {
+        float position[kMaxLights][4], direction[kMaxLights][4], diffuse[kMaxLights][4], specular[kMaxLights][4],
+            ambient[kMaxLights][4], attenuation[kMaxLights][4], cone[kMaxLights][4];
+    } lightData_ = {};
+    uint32_t lightCount_ = 0;
+    float fogColor_[4] = {}, fogParams_[4] = {}, textureFactor_[4] = {}, alphaRef_ = 0;
+
+    // What GL holds now.
+    GLuint boundTextures_[kShaderStages] = {};
+    GLenum boundTargets_[kShaderStages] = {};
+    GLuint boundElementBuffer_ = 0;
+    struct AttributeSetup {
+        GLuint buffer = 0;
+        size_t base = 0;
+        uint32_t stride = 0, fvf = 0;
+        uint8_t texSet[kShaderStages] = {}, texFloats[kShaderStages] = {};
+        bool normal = false, diffuse = false;
+        bool operator==(const AttributeSetup&) const = default;
+    } attributes_;
+    bool attributesValid_ = false;
+    bool warnedTransformed_ = false;
+};
+
+}  // namespace d3d9
