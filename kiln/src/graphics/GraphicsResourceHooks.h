@@ -1,6 +1,7 @@
 #pragma once
-// The graphics layer's side of the resource kinds "picture" and
-// "texture_atlas" (the PictureFactory of ResourceHooks.h), and of the device
+// The graphics layer's side of the resource kinds "picture",
+// "texture_atlas" (the PictureFactory of ResourceHooks.h) and "font" (the
+// FontLoader), and of the device
 // reset (every graphic object rebuilds its vertices).
 //
 // The start-up calls installGraphicsResourceHooks() once, after the resource
@@ -9,7 +10,7 @@
 
 namespace kiln {
 
-// Installs the picture factory in resourceHooks() and
+// Installs the picture factory and the font loader in resourceHooks() and
 // GraphicObject::invalidateAll as the scene manager's invalidateGraphicObjects.
 void installGraphicsResourceHooks();
 // Takes them out again (shutdown, tests).
