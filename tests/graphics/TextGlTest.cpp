@@ -6,11 +6,9 @@
 // frame as a PNG.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "kiln/src/app/DeviceManager.h"
@@ -31,23 +29,6 @@ constexpr uint32_t kClear = 0xFF000000;
 
 bool inked(uint32_t argb) {
     return ((argb >> 16) & 0xFF) > 60 || ((argb >> 8) & 0xFF) > 60 || (argb & 0xFF) > 60;
-}
-
-void savePng(const char* path, const std::vector<uint32_t>& argb, int w, int h) {
-    std::vector<uint8_t> rgba(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        rgba[i * 4] = static_cast<uint8_t>(argb[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&image, path, 0, rgba.data(), 0, nullptr);
 }
 
 struct Box {
@@ -117,7 +98,9 @@ TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     const std::string log = out.text();
     ASSERT_TRUE(started) << log;
     ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight) << log;
-    if (const char* keep = std::getenv("G4_TEXT_PNG")) savePng(keep, frame, kWidth, kHeight);
+    if (const char* keep = std::getenv("G4_TEXT_PNG"))
+        graphicstest::writePng(keep, kWidth, kHeight,
+                               [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
 
     // Seven glyphs on the first line, six on the second (the space is not one).
     ASSERT_EQ(glyphs.size(), 13u);
