@@ -95,6 +95,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!rm.loadList(list.c_str(), 0, 0, errors, true) || !errors.empty()) std::abort();
     rm.setInt("fontHD", 1);
     rm.setString("res", u"$res$%p%");
+    // The resources let go of their pictures before the graphics layer's
+    // statics (made while the list was read) are destroyed at exit.
+    std::atexit([] {
+        kiln::clearDrawQueue();
+        kiln::ResourceManager::releaseInstance();
+        kiln::deleteAllDeferred();
+    });
     return 0;
 }
 
