@@ -1,6 +1,7 @@
 #include "app/AppListeners.h"
 
 #include "app/AppGlobals.h"
+#include "app/TextOverlays.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Text.h"
@@ -121,7 +122,7 @@ void onFrame() {
         renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
                                  1000.0f, 1.0f);
     updateDebugOverlay(dt);
-    if (kiln::isMarkerFilePresent() && h.enqueueBuildText) h.enqueueBuildText();
+    if (kiln::isMarkerFilePresent()) h.enqueueBuildText ? h.enqueueBuildText() : enqueueBuildText();
     flush();
     if (h.processDeferredDeletes)
         h.processDeferredDeletes();
@@ -132,14 +133,12 @@ void onFrame() {
 void updateDebugOverlay(float /*dt*/) {
     AppHooks& h = appHooks();
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    if (h.setOverlayParameter) {
-        h.setOverlayParameter("param", kiln::utf8ToWide(kiln::formatString("%d", static_cast<int>(device.getFps()))));
-        h.setOverlayParameter("qty",
-                              kiln::utf8ToWide(kiln::formatString(
-                                  "%d", h.qualityPercent ? h.qualityPercent()
-                                                         : kiln::FeatureTable::getInstance().getQualityPercentage())));
-        h.setOverlayParameter("rtn", kiln::utf8ToWide(kiln::formatString("%dx%d", static_cast<int>(device.getWidth()),
-                                                                         static_cast<int>(device.getHeight()))));
-    }
-    if (kiln::isMarkerFilePresent() && h.enqueueDebugOverlay) h.enqueueDebugOverlay();
+    const auto set = h.setOverlayParameter ? h.setOverlayParameter : setDebugOverlayParameter;
+    set("param", kiln::utf8ToWide(kiln::formatString("%d", static_cast<int>(device.getFps()))));
+    set("qty",
+        kiln::utf8ToWide(kiln::formatString(
+            "%d", h.qualityPercent ? h.qualityPercent() : kiln::FeatureTable::getInstance().getQualityPercentage())));
+    set("rtn", kiln::utf8ToWide(kiln::formatString("%dx%d", static_cast<int>(device.getWidth()),
+                                                   static_cast<int>(device.getHeight()))));
+    if (kiln::isMarkerFilePresent()) h.enqueueDebugOverlay ? h.enqueueDebugOverlay() : enqueueDebugOverlay();
 }

@@ -35,7 +35,8 @@ struct AppHooks {
     std::function<void()> processDeferredDeletes;
 
     // Developer overlays: the debug overlay text's parameters, and queuing the
-    // overlay and the build text with the identity matrix.
+    // overlay and the build text with the identity matrix. Empty: the text
+    // overlays' own (TextOverlays.h).
     std::function<void(const char* name, const std::u16string& value)> setOverlayParameter;
     std::function<void()> enqueueDebugOverlay;
     std::function<void()> enqueueBuildText;

@@ -1,6 +1,6 @@
 #pragma once
 // The steps of the start and the shutdown that belong to parts of the game
-// not built yet (text objects and fonts, the particle layer,
+// not built yet (the particle layer,
 // videos, the screens and the screen manager, the event notifier, the engine
 // widgets, the temple scene), and a few engine steps tests stand in for
 // (renderer, quad indices, clear colour, profiler). Each is a named seam that the
@@ -32,7 +32,7 @@ struct AppSeams {
 
     // ---- Application initialised, in the order called.
     // The debug overlay text "Quality: %qty% Resolution: %rtn% FPS: %param% "
-    // in "test_font" (text objects).
+    // in "test_font". Empty: the text overlays' own (TextOverlays.h).
     std::function<void()> createDebugTexts;
     // The renderer's shared quad index data. Empty: the renderer's own.
     std::function<void()> buildQuadIndexData;
@@ -41,7 +41,8 @@ struct AppSeams {
     std::function<void()> createParticles;
     // The renderer's clear colour (0xAARRGGBB). Empty: set on the renderer.
     std::function<void(uint32_t argb)> setClearColor;
-    // The build text "build: 1.1.1(14827)" in "test_font" (text objects).
+    // The build text "build: 1.1.1(14827)" in "test_font". Empty: the text
+    // overlays' own (TextOverlays.h).
     std::function<void()> createBuildText;
     // The tween clocks of the emitters and of the pictures.
     std::function<void()> resetTweenClocks;
@@ -55,10 +56,10 @@ struct AppSeams {
     // ---- Shutdown, in the order called.
     std::function<void()> clearScreenStack;
     std::function<void()> destroyEventNotifier;
-    std::function<void()> releaseBuildText;
+    std::function<void()> releaseBuildText;  // empty: the text overlays' own
     std::function<void()> destroyVtaViewerScene;
     std::function<void()> shutdownWidgets;
-    std::function<void()> releaseDebugOverlay;
+    std::function<void()> releaseDebugOverlay;  // empty: the text overlays' own
     std::function<void()> unloadZiggurat;
     // Deletes the objects whose release was deferred (textures). Empty: the textures' own.
     std::function<void()> deleteAllDeferred;

@@ -10,6 +10,7 @@
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
 #include "app/Hooks.h"
+#include "app/TextOverlays.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
@@ -294,13 +295,13 @@ void onAppInitialised() {
     AppSeams& seams = appSeams();
 
     device.useSystemCursor(CPlayerProfile::getInstance().systemCursor);
-    call(seams.createDebugTexts);
+    callOr(seams.createDebugTexts, createDebugTexts);
     kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
     callOr(seams.buildQuadIndexData, kiln::buildQuadIndexData);
     call(seams.createParticles);
     setClearColour(kClearColour);
-    call(seams.createBuildText);
+    callOr(seams.createBuildText, createBuildText);
     CStoryDialogs::getInstance().Load("story_dialogs");
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
@@ -339,10 +340,10 @@ void shutdownApplication() {
         delete g_interfaceSoundBank;
         g_interfaceSoundBank = nullptr;
     }
-    call(seams.releaseBuildText);
+    callOr(seams.releaseBuildText, releaseBuildText);
     call(seams.destroyVtaViewerScene);
     call(seams.shutdownWidgets);
-    call(seams.releaseDebugOverlay);
+    callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
     call(seams.unloadZiggurat);
     kiln::SoundBank::releaseSharedBank();
     // Nothing is drawn any more: queued entries let go of their objects

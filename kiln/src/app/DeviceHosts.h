@@ -58,6 +58,13 @@ public:
 DeviceWindow* deviceWindow();
 void setDeviceWindow(DeviceWindow* window);
 
+// The window's horizontal layout scale; 0 before the window exists (nothing
+// has a size on screen yet).
+inline float windowScaleX() {
+    const DeviceWindow* window = deviceWindow();
+    return window ? window->getScaleX() : 0.0f;
+}
+
 class IRendererHost {
 public:
     virtual ~IRendererHost() = default;

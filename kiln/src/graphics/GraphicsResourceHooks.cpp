@@ -1,5 +1,6 @@
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 
+#include "kiln/src/graphics/Font.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -47,17 +48,34 @@ public:
 
 VTAModelHooks g_models;
 
+class FontHooks final : public FontLoader {
+public:
+    Font* loadFont(const ParamMap& params, const uint8_t* bytes, size_t size) override {
+        const auto file = params.find("file");
+        return Font::load(params, bytes, size, file != params.end() ? file->second : std::string());
+    }
+    void destroyFont(Font* font) override {
+        if (!font) return;
+        font->clear();
+        delete font;
+    }
+};
+
+FontHooks g_fonts;
+
 }  // namespace
 
 void installGraphicsResourceHooks() {
     resourceHooks().pictures = &g_pictures;
     resourceHooks().models = &g_models;
+    resourceHooks().fonts = &g_fonts;
     sceneManagerHooks().invalidateGraphicObjects = &GraphicObject::invalidateAll;
 }
 
 void removeGraphicsResourceHooks() {
     if (resourceHooks().pictures == &g_pictures) resourceHooks().pictures = nullptr;
     if (resourceHooks().models == &g_models) resourceHooks().models = nullptr;
+    if (resourceHooks().fonts == &g_fonts) resourceHooks().fonts = nullptr;
     sceneManagerHooks().invalidateGraphicObjects = nullptr;
 }
 
