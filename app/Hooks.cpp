@@ -3,7 +3,9 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
+#include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/resource/ResourceHooks.h"
+#include "kiln/src/resource/ResourceManager.h"
 
 bool checkStartupHooks(const kiln::DeviceManager& device) {
     const kiln::ResourceHooks& resources = kiln::resourceHooks();
@@ -16,6 +18,10 @@ bool checkStartupHooks(const kiln::DeviceManager& device) {
         {resources.shaders != nullptr, "resourceHooks().shaders"},
         {resources.techniques != nullptr, "resourceHooks().techniques"},
         {resources.pictures != nullptr, "resourceHooks().pictures"},
+        {resources.models != nullptr, "resourceHooks().models"},
+        {resources.fonts != nullptr, "resourceHooks().fonts"},
+        {kiln::hasTextureMemoryProblemHook(), "setTextureMemoryProblemHook"},
+        {kiln::ResourceManager::getInstance().hasDeferredReleaseHook(), "ResourceManager::setDeferredReleaseHook"},
         {static_cast<bool>(scene.invalidateGraphicObjects), "sceneManagerHooks().invalidateGraphicObjects"},
         {scene.renderTargets != nullptr, "sceneManagerHooks().renderTargets"},
         {static_cast<bool>(scene.bindTexture), "sceneManagerHooks().bindTexture"},

@@ -9,6 +9,13 @@
 //   "render_technique" make render objects, and render sits above resource.
 // - resourceHooks().pictures: the kinds "picture" and "texture_atlas" make
 //   pictures, and graphics sits above resource.
+// - resourceHooks().models and .fonts: the kinds "vta" and "font" make VTA
+//   models and fonts, which live in graphics, above resource.
+// - setTextureMemoryProblemHook (kiln/src/render/DirectX9Texture.h): a
+//   texture that cannot get memory asks the game to save the profile before
+//   it stops, and the profile sits above render.
+// - ResourceManager::setDeferredReleaseHook: unloading a texture resource
+//   hands its texture to the renderer's deferred release, above resource.
 // - sceneManagerHooks().invalidateGraphicObjects (kiln/src/render/
 //   DirectX9SceneManagerHooks.h): after a device reset the renderer has every
 //   graphic object rebuild its vertices, and graphics sits above render.
@@ -19,10 +26,9 @@
 //   window's events (close, focus, lock, mode toggle) go to the program's
 //   screens, which sit above the shell.
 //
-// Installed at start-up but not looked at here (no layer answers whether
-// they are set): the texture-memory problem hook (the renderer asks the game
-// to save the profile), the resource manager's deferred texture release, and
-// the content manager's sound hooks that the sound manager host installs.
+// Not looked at here: the content manager's sound hooks, which the sound
+// manager installs itself when the device manager makes it (after this
+// check); without them every sound is silent and says so in the log.
 
 namespace kiln {
 class DeviceManager;

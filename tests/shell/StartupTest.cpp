@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "app/AppSeams.h"
+#include "app/Hooks.h"
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
 #include "app/AppGlobals.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/SaveFolder.h"
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/sound/SoundBank.h"
@@ -348,3 +351,31 @@ TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {
 }
 
 }  // namespace
+
+// Every upward hook the program needs is looked at once: a missing one is
+// named in an error line and fails the start; the start-up installs them all.
+TEST_F(StartupTest, MissingEngineHooksAreNamedAndFailTheStart) {
+    const char* const resourceHooks[] = {"resourceHooks().textures", "resourceHooks().pictures",
+                                         "resourceHooks().models", "resourceHooks().fonts",
+                                         "ResourceManager::setDeferredReleaseHook"};
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    kiln::removeGraphicsResourceHooks();
+    kiln::removeRenderResourceHooks();
+    {
+        CapturedOutput out;
+        EXPECT_FALSE(checkStartupHooks(device));
+        const std::string text = out.text();
+        for (const char* name : resourceHooks)
+            EXPECT_NE(text.find(std::string("The hook ") + name + " is not installed"), std::string::npos) << name;
+    }
+    kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
+    {
+        CapturedOutput out;
+        static_cast<void>(checkStartupHooks(device));  // the window-event hook belongs to a whole start
+        const std::string text = out.text();
+        for (const char* name : resourceHooks) EXPECT_EQ(text.find(name), std::string::npos) << name;
+    }
+    kiln::removeGraphicsResourceHooks();
+    kiln::removeRenderResourceHooks();
+}

@@ -139,6 +139,10 @@ void setTextureMemoryProblemHook(std::function<void()> hook) {
     memoryProblemHook() = std::move(hook);
 }
 
+bool hasTextureMemoryProblemHook() {
+    return static_cast<bool>(memoryProblemHook());
+}
+
 // ---- DirectX9Texture ---------------------------------------------------------------
 
 DirectX9Texture::DirectX9Texture() {

@@ -190,5 +190,6 @@ size_t deferredTextureCount();
 // Where a failure to get device memory for a texture is reported (the
 // player's profile records it and is saved). Empty: nothing is reported.
 void setTextureMemoryProblemHook(std::function<void()> hook);
+bool hasTextureMemoryProblemHook();
 
 }  // namespace kiln

@@ -122,6 +122,7 @@ public:
     // Called after textures were unloaded to delete the device textures that
     // wait for release; installed by the render layer.
     void setDeferredReleaseHook(std::function<void()> hook) { releaseDeferred_ = std::move(hook); }
+    bool hasDeferredReleaseHook() const { return static_cast<bool>(releaseDeferred_); }
 
     ResourceFactory& getFactory() { return factory_; }
 
