@@ -26,6 +26,13 @@
 //   window's events (close, focus, lock, mode toggle) go to the program's
 //   screens, which sit above the shell.
 //
+// Replaceable by tests, and never empty (their default is the engine
+// itself, called directly): the data stores' document provider, locale text
+// source and resource int source (game/data/Documents.h, Services.h), the
+// profile's large-memory query (game/data/PlayerProfile.h), and the scene
+// manager's render-target registry and texture binding, which the textures
+// work installs beside the scene manager so that its tests can record them.
+//
 // Not looked at here: the content manager's sound hooks, which the sound
 // manager installs itself when the device manager makes it (after this
 // check); without them every sound is silent and says so in the log.

@@ -90,7 +90,6 @@ void installDeviceHooks(kiln::DeviceManager& device) {
     if (appSeams().createRenderer) device.useRendererHost(appSeams().createRenderer(device));
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     device.setSoundVolumes(profile.sound_volume, profile.music_volume);
-    setLargeMemoryQuery([] { return kiln::DeviceManager::getInstance().hasLargeMemory(); });
 }
 
 void registerListeners(kiln::DeviceManager& device) {

@@ -13,6 +13,7 @@
 #include "game/data/Services.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Paths.h"
@@ -502,7 +503,8 @@ void setLargeMemoryQuery(LargeMemoryQuery query) {
 
 bool shouldUseLoadingScreen() {
     bool use = false;
-    if (g_largeMemory && !g_largeMemory()) {
+    const bool largeMemory = g_largeMemory ? g_largeMemory() : kiln::DeviceManager::getInstance().hasLargeMemory();
+    if (!largeMemory) {
         KILN_WARNING("Loading enable cause low memory\n");
         use = true;
     }

@@ -203,7 +203,7 @@ private:
 // above 1200. Every cause found is logged, in that order, on every call.
 bool shouldUseLoadingScreen();
 
-// Answers whether the machine has large memory (the device manager installs
-// its answer at start). Without one the memory cause is not looked at.
+// Replaces the device manager's answer to whether the machine has large
+// memory (tests); an empty query restores the device manager's.
 using LargeMemoryQuery = std::function<bool()>;
 void setLargeMemoryQuery(LargeMemoryQuery query);

@@ -11,6 +11,7 @@
 #include "game/data/SaveFile.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/SaveFolder.h"
@@ -443,7 +444,7 @@ TEST_F(ProfileTest, HardDifficultyReloadsTheStoryAndKeepsProgress) {
 
 TEST_F(ProfileTest, LoadingScreenCauses) {
     const struct {
-        int memory;  // -1 no query installed, 0 small, 1 large
+        int memory;  // -1 the device manager answers for this machine, 0 small, 1 large
         bool problem;
         int score;
         bool expected;
@@ -458,6 +459,8 @@ TEST_F(ProfileTest, LoadingScreenCauses) {
          "[WARNING] Loading enable cause low memory\n[WARNING] Loading enable cause memory problem\n"
          "[WARNING] Loading enable cause performance\n"},
     };
+    const bool machineHasLargeMemory = kiln::DeviceManager::getInstance().hasLargeMemory();
+    kiln::DeviceManager::release();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.memory << " " << c.problem << " " << c.score);
         if (c.memory < 0)
@@ -469,9 +472,15 @@ TEST_F(ProfileTest, LoadingScreenCauses) {
         bool result = false;
         std::string out = printed([&] { result = shouldUseLoadingScreen(); });
         for (size_t blank; (blank = out.find("\n\n")) != std::string::npos;) out.erase(blank, 1);
+        if (c.memory < 0 && !machineHasLargeMemory) {
+            EXPECT_EQ(out, "[WARNING] Loading enable cause low memory\n");
+            EXPECT_TRUE(result);
+            continue;
+        }
         EXPECT_EQ(out, c.log);
         EXPECT_EQ(result, c.expected);
     }
+    kiln::DeviceManager::release();
 }
 
 TEST(ProfileName, HexFormOfUtf16LittleEndian) {
