@@ -28,10 +28,8 @@
 //
 // Replaceable by tests, and never empty (their default is the engine
 // itself, called directly): the data stores' document provider, locale text
-// source and resource int source (game/data/Documents.h, Services.h), the
-// profile's large-memory query (game/data/PlayerProfile.h), and the scene
-// manager's render-target registry and texture binding, which the textures
-// work installs beside the scene manager so that its tests can record them.
+// source and resource int source (game/data/Documents.h, Services.h), and
+// the profile's large-memory query (game/data/PlayerProfile.h).
 //
 // Not looked at here: the content manager's sound hooks, which the sound
 // manager installs itself when the device manager makes it (after this
