@@ -182,7 +182,7 @@ TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
 
 // ---------------------------------------------------------------- window events
 
-TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
+TEST(WindowEvents, UntilTheExitConfirmationExistsACloseRequestEndsTheGame) {
     kiln::DeviceManager::release();
     appSeams() = AppSeams{};
     CapturedOutput out;
@@ -194,7 +194,7 @@ TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
     EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
     EXPECT_TRUE(out.contains("The window was closed: the game ends"));
 
-    // The screen manager, once there, hears every event and decides itself.
+    // A stand-in for the screen manager hears every event and decides itself.
     kiln::DeviceManager::release();
     std::vector<int> heard;
     appSeams().screenManagerWindowEvent = [&](int event) { heard.push_back(event); };
