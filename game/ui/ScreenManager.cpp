@@ -92,8 +92,16 @@ void leaveStack(const ScreenEntry& entry) {
     if (entry.owned) delete entry.screen;
 }
 
-void runSwitch(const ScreenRequest& r) {
+// The loaded and shown screen of a switch or push joins the stack.
+void putOnTop(const ScreenRequest& r) {
     ManagerState& s = state();
+    s.stack.push_back({r.screen, r.owned});
+    s.fadeInActive = r.fadeIn;
+    s.fadeSpeed = r.fadeSpeed;
+    markScreenStackChanged();
+}
+
+void runSwitch(const ScreenRequest& r) {
     const std::string name = screenClassName(*r.screen);
     KILN_WARNING("Switch to screen %s - begin.\n", name.c_str());
     clearScreenStack();
@@ -101,10 +109,7 @@ void runSwitch(const ScreenRequest& r) {
     loadFully(*r.screen);
     r.screen->Show();
     r.screen->SetFadeIn(true);
-    s.stack.push_back({r.screen, r.owned});
-    s.fadeInActive = r.fadeIn;
-    s.fadeSpeed = r.fadeSpeed;
-    markScreenStackChanged();
+    putOnTop(r);
     KILN_WARNING("Switch to screen %s - finish.\n", name.c_str());
 }
 
@@ -118,10 +123,7 @@ void runPush(const ScreenRequest& r) {
     r.screen->SetFadeIn(true);
     loadFully(*r.screen);
     r.screen->Show();
-    s.stack.push_back({r.screen, r.owned});
-    s.fadeInActive = r.fadeIn;
-    s.fadeSpeed = r.fadeSpeed;
-    markScreenStackChanged();
+    putOnTop(r);
     KILN_WARNING("Push to screen %s - finish\n", name.c_str());
 }
 

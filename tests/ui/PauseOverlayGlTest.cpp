@@ -6,10 +6,8 @@
 // G4_SHOT_DIR set the frame is also written there as pause_overlay.png.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -30,23 +29,6 @@ constexpr uint32_t kClear = 0xFF2BC1FF;
 
 int channel(uint32_t argb, int shift) {
     return static_cast<int>((argb >> shift) & 0xFF);
-}
-
-void writeShot(const std::string& path, const std::vector<uint32_t>& argb) {
-    std::vector<uint8_t> rgba(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        rgba[i * 4 + 0] = static_cast<uint8_t>(argb[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr);
 }
 
 TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
@@ -96,7 +78,9 @@ TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
     const std::string log = out.text();
     ASSERT_TRUE(started) << log;
     ASSERT_EQ(frames, 2) << log;
-    if (const char* shots = std::getenv("G4_SHOT_DIR")) writeShot(std::string(shots) + "/pause_overlay.png", frame);
+    if (const char* shots = std::getenv("G4_SHOT_DIR"))
+        graphicstest::writePng(std::string(shots) + "/pause_overlay.png", kWidth, kHeight,
+                               [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
 
     auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x]; };
     // Outside the plate: the clear colour under black at 0xBF.
