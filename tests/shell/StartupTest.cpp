@@ -16,6 +16,7 @@
 
 #include "app/AppSeams.h"
 #include "app/Startup.h"
+#include "game/ui/ScreenManager.h"
 #include "game/data/PlayerProfile.h"
 #include "app/AppGlobals.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -204,6 +205,7 @@ TEST(WindowEvents, UntilTheExitConfirmationExistsACloseRequestEndsTheGame) {
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
     kiln::DeviceManager::release();
     appSeams() = AppSeams{};
+    resetScreenManager();
 }
 
 // ---------------------------------------------------------------- second start

@@ -20,6 +20,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/graphics/GraphicsFixture.h"
+#include "tests/vta/VtaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -38,9 +39,7 @@ TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
 
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
+    vtatest::EngineScope engine;
     std::string errors;
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     ASSERT_TRUE(resources.loadList(
@@ -97,12 +96,6 @@ TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
     EXPECT_GT(channel(bar, 8), 180) << std::hex << bar;
 
     resetScreenManager();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
 }
 
 }  // namespace
