@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/TextOverlays.h"
+#include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Text.h"
@@ -21,7 +22,10 @@ uint64_t g_previousFrameMs = 0;
 bool g_pointerInside = true;
 
 void post(const InputEvent& event) {
-    if (appHooks().postInputEvent) appHooks().postInputEvent(event);
+    if (appHooks().postInputEvent)
+        appHooks().postInputEvent(event);
+    else
+        postInputEvent(&event);
 }
 
 void flush() {
@@ -57,7 +61,10 @@ void onPointerMove(int x, int y) {
     event.x = static_cast<float>(x);
     event.y = static_cast<float>(y);
     post(event);
-    if (appHooks().setPointerPosition) appHooks().setPointerPosition(static_cast<float>(x), static_cast<float>(y));
+    if (appHooks().setPointerPosition)
+        appHooks().setPointerPosition(static_cast<float>(x), static_cast<float>(y));
+    else
+        setPointerPosition(static_cast<float>(x), static_cast<float>(y));
 }
 
 void onButtonDown(int x, int y, int button) {
@@ -86,7 +93,8 @@ void onFrame() {
     float dt = static_cast<float>(now - g_previousFrameMs) * 0.001f;
     particleScale = static_cast<float>(device.getHeight()) * 1.5f / 1080.0f;
     // Behind a full pause overlay an inactive game idles.
-    if (h.appInactive && h.appInactive() && h.pauseLevel && h.pauseLevel() >= 1.0f) {
+    const bool inactive = h.appInactive ? h.appInactive() : isAppInactive();
+    if (inactive && (h.pauseLevel ? h.pauseLevel() : getPauseLevel()) >= 1.0f) {
         if (h.sleepMs)
             h.sleepMs(kPausedSleepMs);
         else
@@ -104,12 +112,18 @@ void onFrame() {
     }
 
     kiln::Renderer* renderer = device.getRenderer();
-    if (h.updateScreens) h.updateScreens(dt);
+    if (h.updateScreens)
+        h.updateScreens(dt);
+    else
+        updateScreens(dt);
     if (h.clearScene)
         h.clearScene();
     else if (renderer)
         renderer->clear();
-    if (h.drawScreens) h.drawScreens();
+    if (h.drawScreens)
+        h.drawScreens();
+    else
+        drawScreens();
     flush();
     if (h.clearDepth)
         h.clearDepth();

@@ -3,8 +3,9 @@
 // records for the screen manager, and the frame listener runs the frame.
 //
 // The screen manager, the renderer's frame calls and the text overlays are
-// reached through the hook table below; an empty hook does nothing (answers
-// false or 0). The start-up installs them and registers the listeners:
+// reached through the hook table below; an empty screen-manager hook calls
+// the screen manager (game/ui/ScreenManager.h), any other empty hook does
+// nothing (answers false or 0). The start-up installs them and registers the listeners:
 //   registerListener(onFrame, kFrameEvent, false)
 //   registerListener(onKeyEvent, kKeyEvent, true)
 //   registerListener(onPointerMove, kPointerMoveEvent, true)
@@ -18,7 +19,7 @@
 #include "kiln/src/app/InputEvent.h"
 
 struct AppHooks {
-    // Screen manager.
+    // Screen manager. Empty: game/ui/ScreenManager.h.
     std::function<void(const InputEvent& event)> postInputEvent;
     std::function<void(float x, float y)> setPointerPosition;
     std::function<void(float dt)> updateScreens;

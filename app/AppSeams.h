@@ -24,10 +24,9 @@ struct AppSeams {
     // ---- Device manager.
     // Makes the renderer. Empty: the Direct3D 9 scene manager on OpenGL.
     std::function<std::unique_ptr<kiln::IRendererHost>(kiln::DeviceManager&)> createRenderer;
-    // The screen manager's window-event entry (events 1 to 6). Empty: a close
-    // request (event 5; the close button, Alt+F4) ends the game at once, since
-    // there is no screen to ask for a confirmation; the other events are not
-    // looked at.
+    // The window-event entry (events 1 to 6). Empty: the screen manager's
+    // (game/ui/ScreenManager.h), which pauses and resumes the top screen and
+    // asks before the window closes.
     std::function<void(int event)> screenManagerWindowEvent;
 
     // ---- Application initialised, in the order called.
@@ -49,11 +48,12 @@ struct AppSeams {
     // The video decoder threads.
     std::function<void()> startVideoDecoders;
     // The first screen: the intro, followed by the trailer (in debug mode by
-    // the debug start screen). Empty: no screen; the window shows the clear
-    // colour.
+    // the debug start screen). Empty: the switch to FirstScreen (AppScreens.h),
+    // which shows the clear colour.
     std::function<void()> showFirstScreen;
 
     // ---- Shutdown, in the order called.
+    // Empty: the screen manager's.
     std::function<void()> clearScreenStack;
     std::function<void()> destroyEventNotifier;
     std::function<void()> releaseBuildText;  // empty: the text overlays' own

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppListeners.h"
+#include "app/AppScreens.h"
 #include "app/AppSeams.h"
 #include "app/Hooks.h"
 #include "app/TextOverlays.h"
@@ -18,6 +19,7 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "game/ui/ScreenManager.h"
 #include "app/AppGlobals.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -204,6 +206,7 @@ RunResult runApplication() {
     // manager asks for through its hooks.
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     installDeviceHooks(device);
+    installScreenManagerHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();
@@ -307,7 +310,7 @@ void onAppInitialised() {
     call(seams.resetTweenClocks);
     call(seams.startVideoDecoders);
     device.showCursor(true);
-    call(seams.showFirstScreen);
+    callOr(seams.showFirstScreen, switchToFirstScreen);
 }
 
 void onWindowEvent(int event) {
@@ -315,16 +318,13 @@ void onWindowEvent(int event) {
         appSeams().screenManagerWindowEvent(event);
         return;
     }
-    if (event == kiln::kWindowCloseRequested) {
-        KILN_WARNING("The window was closed: the game ends\n");
-        kiln::DeviceManager::getInstance().quit();
-    }
+    screenManagerWindowEvent(event);
 }
 
 void shutdownApplication() {
     AppSeams& seams = appSeams();
 
-    call(seams.clearScreenStack);
+    callOr(seams.clearScreenStack, clearScreenStack);
     CGameSettings::release();
     CPlayerProfile::release();
     CStoryStore::release();

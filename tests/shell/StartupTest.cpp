@@ -17,6 +17,7 @@
 #include "app/AppSeams.h"
 #include "app/Hooks.h"
 #include "app/Startup.h"
+#include "game/ui/ScreenManager.h"
 #include "game/data/PlayerProfile.h"
 #include "app/AppGlobals.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -185,7 +186,7 @@ TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
 
 // ---------------------------------------------------------------- window events
 
-TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
+TEST(WindowEvents, UntilTheExitConfirmationExistsACloseRequestEndsTheGame) {
     kiln::DeviceManager::release();
     appSeams() = AppSeams{};
     CapturedOutput out;
@@ -197,7 +198,7 @@ TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
     EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
     EXPECT_TRUE(out.contains("The window was closed: the game ends"));
 
-    // The screen manager, once there, hears every event and decides itself.
+    // A stand-in for the screen manager hears every event and decides itself.
     kiln::DeviceManager::release();
     std::vector<int> heard;
     appSeams().screenManagerWindowEvent = [&](int event) { heard.push_back(event); };
@@ -207,6 +208,7 @@ TEST(WindowEvents, WithoutAScreenManagerOnlyACloseRequestEndsTheGame) {
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
     kiln::DeviceManager::release();
     appSeams() = AppSeams{};
+    resetScreenManager();
 }
 
 // ---------------------------------------------------------------- second start

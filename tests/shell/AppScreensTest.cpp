@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/AppListeners.h"
+#include "app/AppScreens.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/render/DirectX9SceneManagerHooks.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
+    testsupport::CapturedOutput quiet;
+    resetScreenManager();
+    switchToFirstScreen();
+    EXPECT_EQ(getTopScreen(), nullptr);  // queued until the first frame
+    updateScreens(0.0f);
+    auto* first = dynamic_cast<FirstScreen*>(getTopScreen());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->opaque);
+    EXPECT_TRUE(first->active);
+    EXPECT_FALSE(first->ShowsCursorSparks());
+    EXPECT_TRUE(quiet.contains("Switch to screen class FirstScreen - begin."));
+
+    // Input of the listeners reaches the top screen when no hook stands in.
+    struct Recorder : BaseScreen {
+        void HandleEvent(const InputEvent& event) override { types.push_back(event.type); }
+        std::vector<int> types;
+    };
+    auto* recorder = new Recorder();
+    pushScreen(recorder, true, false, false, 1.0f);
+    appHooks() = AppHooks{};
+    KeyEventData key;
+    key.virtualKey = 0x41;
+    onKeyEvent(key);
+    onPointerMove(3, 4);
+    updateScreens(0.0f);
+    EXPECT_EQ(recorder->types, (std::vector<int>{kInputKeyDown, kInputPointerMoved}));
+
+    // A device reset reloads the screens.
+    kiln::sceneManagerHooks().reloadScreens = nullptr;
+    installScreenManagerHooks();
+    EXPECT_TRUE(static_cast<bool>(kiln::sceneManagerHooks().reloadScreens));
+    EXPECT_TRUE(static_cast<bool>(screenManagerHooks().systemCursor));
+    kiln::sceneManagerHooks().reloadScreens = nullptr;
+    screenManagerHooks() = ScreenManagerHooks{};
+    resetScreenManager();
+    kiln::DeviceManager::release();
+}
+
+}  // namespace
