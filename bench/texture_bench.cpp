@@ -25,7 +25,7 @@
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
-#include "tests/render/DeviceRenderer.h"
+#include "tests/kiln/src/render/DeviceRenderer.h"
 
 namespace {
 

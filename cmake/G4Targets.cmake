@@ -34,13 +34,18 @@ endfunction()
 # The outside test sets, kept in the repository with their licence notes.
 set(G4_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/testdata)
 
-# g4_test(<area> [LINKS <targets>...])
-# One GoogleTest program per test folder (tests/<area>), every .cpp in it,
-# registered with CTest under the label <area>.
-function(g4_test area)
+# g4_test([LINKS <targets>...])
+# One GoogleTest program per test folder, every .cpp in it. The folders under
+# tests/ mirror the libraries (tests/kiln/src/render tests kiln/src/render):
+# the program is test_<folder with _ for />, registered with CTest under the
+# label <folder> (as in scripts/test -L kiln/src/render). Sets G4_TEST_TARGET
+# in the caller's scope.
+function(g4_test)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${area}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  set(target test_${area})
+  set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
   gtest_discover_tests(${target}
@@ -56,6 +61,7 @@ function(g4_test area)
     "    \"ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  set(G4_TEST_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
 # g4_fuzzer(<name> <source> LINKS ...): a libFuzzer target (G4_FUZZ=ON, clang).

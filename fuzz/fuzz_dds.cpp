@@ -12,7 +12,7 @@
 #include "kiln/src/render/Dds.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/resource/ResourceData.h"
-#include "tests/render/DeviceRenderer.h"
+#include "tests/kiln/src/render/DeviceRenderer.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ResourceManager.h"
-#include "tests/render/DeviceRenderer.h"
-#include "tests/render/TextureFixtures.h"
+#include "tests/kiln/src/render/DeviceRenderer.h"
+#include "tests/kiln/src/render/TextureFixtures.h"
 
 namespace {
 

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/RenderResourceHooks.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/resource/TextureResource.h"
+#include "tests/kiln/src/render/DeviceRenderer.h"
+#include "tests/kiln/src/resource/ResourceTestSupport.h"
+
+using kiln::ResourceManager;
+
+// Every shipped list (the start's lists and both font lists) reads without a
+// problem, and every resource it defines loads without an error line.
+TEST(ShippedContent, ResourceListsLoadClean) {
+    const char* runDir = std::getenv("G4_RUN_DIR");
+    ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+    resourcetest::ScopedCwd cwd(runDir);
+    ResourceManager::release();
+    ResourceManager& manager = ResourceManager::getInstance();
+    // Textures, shader programs and techniques are made on a null device.
+    rendertest::DeviceRenderer renderer;
+    kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
+
+    resourcetest::CapturedOutput out;
+    std::string errors;
+    for (const char* list : kiln::kStartupResourceLists)
+        EXPECT_TRUE(manager.loadListFile(list, 0, 0, errors, true)) << list;
+    for (const char* list : {kiln::kFontListHD, kiln::kFontListSD})
+        EXPECT_TRUE(manager.loadListFile(list, 0, 0, errors, true)) << list;
+    EXPECT_EQ(errors, "");
+    for (const std::string& id : manager.getIds()) {
+        if (manager.findEntry(id)->kind() != kiln::ResourceValue::kResource) continue;
+        const kiln::Resource* resource = manager.getResource(id);
+        EXPECT_TRUE(resource && resource->isLoaded()) << id;
+    }
+    // The first texture is drawn at build time; the techniques take the fixed-function path.
+    const auto* gem = dynamic_cast<const kiln::TextureResource*>(manager.getResource("gem_texture"));
+    ASSERT_TRUE(gem && gem->texture());
+    EXPECT_EQ(gem->texture()->getWidth(), 128);
+    // The colour chips: one sheet, a picture of each colour cut from it.
+    auto* chips = dynamic_cast<kiln::TextureAtlasResource*>(manager.getResource("chips_jewels_atlas"));
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->pictures().size(), 7u);
+    for (const char* name :
+         {"red.png", "blue.png", "green.png", "orange.png", "purple.png", "yellow.png", "white.png"}) {
+        kiln::Picture* picture = chips->getPicture(name);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->getTextureName(), "chips_jewels_texture");
+        EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << name;
+        EXPECT_NE(picture->getTexture(), nullptr) << name;
+    }
+    for (const char* id : {"ffp_technique", "base_shader_technique"}) {
+        const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
+        EXPECT_TRUE(t && t->technique()) << id;
+    }
+    EXPECT_FLOAT_EQ(manager.getFloat("RESOURCES_WIDTH"), 1920.0f);
+    EXPECT_FLOAT_EQ(manager.getFloat("RESOURCES_HEIGHT"), 1080.0f);
+    EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
+    EXPECT_EQ(out.count("Error!"), 0) << out.text();
+    EXPECT_EQ(out.count("FAILED"), 0) << out.text();
+    ResourceManager::release();
+    kiln::deleteAllDeferred();
+    kiln::removeRenderResourceHooks();
+    kiln::removeGraphicsResourceHooks();
+}

@@ -1,0 +1,241 @@
+// The quest and puzzle documents that ship with the game: they load clean
+// through the resource list, the quest can be played to its end, every round
+// mode exists, and every text they lead the screens to ask for is in the
+// English locale source.
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/data/PuzzleStore.h"
+#include "game/data/QuestStore.h"
+#include "tests/game/data/QuestPuzzleTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using questpuzzletest::printedBy;
+
+namespace {
+
+const std::string kSource = G4_SOURCE_DIR;
+
+// Serves the "file" resources of the list "params/game.xml" from the shipped content.
+class ShippedDocuments {
+public:
+    ShippedDocuments() {
+        TiXmlDocument list;
+        EXPECT_TRUE(list.LoadFile(kSource + "/content/files/params/game.xml"));
+        const TiXmlElement* root = list.FirstChildElement("document");
+        for (const TiXmlElement* entry = root ? root->FirstChildElement("resource") : nullptr; entry;
+             entry = entry->NextSiblingElement("resource")) {
+            const TiXmlElement* params = entry->FirstChildElement("params");
+            if (entry->Attribute("type") && std::string(entry->Attribute("type")) == "file" && params &&
+                params->Attribute("file") && entry->Attribute("id"))
+                files_[entry->Attribute("id")] = params->Attribute("file");
+        }
+        setDocumentProvider([files = files_](const std::string& id, std::string& text) {
+            const auto found = files.find(id);
+            if (found == files.end()) return false;
+            text = testsupport::readFile(kSource + "/content/files/" + found->second);
+            return !text.empty();
+        });
+    }
+    ~ShippedDocuments() { setDocumentProvider(nullptr); }
+
+private:
+    std::map<std::string, std::string> files_;
+};
+
+std::set<std::string> englishKeys() {
+    std::set<std::string> keys;
+    std::istringstream lines(testsupport::readFile(kSource + "/content/locale/English.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        keys.insert(line.substr(0, tab));
+    }
+    return keys;
+}
+
+// The names a level or step may carry as its round mode.
+const std::set<std::string> kRoundModes = {
+    "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
+    "get_crystals", "spring",   "get_color",      "mosaic",        "get_scores",   "harvest",
+    "common",       "mad_rush", "catch_the_frog", "save_the_frog", "snake_hunter", "dark_mode",
+    "archeology",   "puzzle",   "dooms_day",      "quest",         "big_boom"};
+
+// The locale keys of a quest task text ("collect TARGET N [cause C] [nomore D L]"):
+// its caption and its long text. Empty when the text is not a valid task.
+std::vector<std::string> taskKeys(const std::string& text) {
+    static const std::map<std::string, std::string> targets = {{"red", "red_chips"},
+                                                               {"blue", "blue_chips"},
+                                                               {"green", "green_chips"},
+                                                               {"orange", "orange_chips"},
+                                                               {"purple", "purple_chips"},
+                                                               {"yellow", "yellow_chips"},
+                                                               {"white", "white_chips"},
+                                                               {"crystal", "crystals"},
+                                                               {"score", "scores"},
+                                                               {"chip", "chipschip"},
+                                                               {"dynamite", "dynamite_usage"},
+                                                               {"lighting", "lighting_usage"},
+                                                               {"colordiscard", "colordiscard_usage"},
+                                                               {"match4", "match_with_4_chips"},
+                                                               {"match5", "match_with_5_chips"},
+                                                               {"match6", "match_with_6_chips"},
+                                                               {"match7", "match_with_7_chips"}};
+    static const std::map<std::string, std::string> causes = {{"red", "red_totem"},
+                                                              {"blue", "blue_totem"},
+                                                              {"green", "green_totem"},
+                                                              {"dynamite", "dynamite_bonus"},
+                                                              {"lighting", "lighting_bonus"},
+                                                              {"colordiscard", "colordiscard_bonus"},
+                                                              {"match", "match"},
+                                                              {"automatch", "automatic_match"},
+                                                              {"anymatch", "any_match"}};
+    static const std::map<std::string, std::string> conditions = {{"totem", "totems"},
+                                                                  {"bonus", "bonuses"},
+                                                                  {"crystal", "crystals"},
+                                                                  {"red", "red_match"},
+                                                                  {"blue", "blue_match"},
+                                                                  {"green", "green_match"},
+                                                                  {"orange", "orange_match"},
+                                                                  {"purple", "purple_match"},
+                                                                  {"yellow", "yellow_match"},
+                                                                  {"white", "white_match"},
+                                                                  {"bigmatch", "match_more_than_3"},
+                                                                  {"mix", "mixing"},
+                                                                  {"redtotem", "red_totem"},
+                                                                  {"bluetotem", "blue_totem"},
+                                                                  {"greentotem", "green_totem"},
+                                                                  {"orangetotem", "orange_totem"},
+                                                                  {"purpletotem", "purple_totem"},
+                                                                  {"yellowtotem", "yellow_totem"},
+                                                                  {"whitetotem", "white_totem"}};
+    std::istringstream words(text);
+    std::string collect, target, word;
+    int required = 0;
+    if (!(words >> collect >> target >> required) || collect != "collect" || !targets.count(target)) return {};
+    const std::string prefix = required < 2 ? "collect_1_" : "collect_N_";
+    std::string key = prefix + targets.at(target);
+    const std::string caption = key + "_short";
+    bool more = static_cast<bool>(words >> word);
+    if (more && word == "cause") {
+        if (!(words >> word) || !causes.count(word)) return {};
+        key += "_cause_" + causes.at(word);
+        more = static_cast<bool>(words >> word);
+    }
+    if (more && word == "nomore") {
+        int limit = 0;
+        if (!(words >> word >> limit) || !conditions.count(word)) return {};
+        key += (limit < 1 ? "_nomore_0_" : "_nomore_N_") + conditions.at(word);
+        more = static_cast<bool>(words >> word);
+    }
+    if (more) return {};
+    return {caption, key};
+}
+
+}  // namespace
+
+TEST(ShippedQuestPuzzle, DocumentsLoadCleanThroughTheResourceList) {
+    ShippedDocuments documents;
+    CQuestStore quest;
+    CPuzzleStore puzzle;
+    EXPECT_EQ(printedBy([&] {
+                  EXPECT_TRUE(quest.Load("game_quest_mod"));
+                  EXPECT_TRUE(puzzle.Load("game_puzzle_mod"));
+              }),
+              "");
+    EXPECT_GT(quest.GetStepCount(), 0);
+    EXPECT_GT(quest.winPrizeCoins, 0);
+    EXPECT_GT(quest.winPrizeExperience, 0);
+    EXPECT_FALSE(puzzle.GetStages().empty());
+}
+
+TEST(ShippedQuestPuzzle, QuestIsPlayableToItsEnd) {
+    ShippedDocuments documents;
+    CQuestStore quest;
+    ASSERT_TRUE(quest.Load("game_quest_mod"));
+    const std::set<std::string> keys = englishKeys();
+
+    for (int path = 0; path < CQuestStore::kPathCount; ++path) {
+        EXPECT_GE(quest.CountQuestSteps(path), 2) << path;
+        for (int number = 1; number <= quest.CountQuestSteps(path); ++number) {
+            SCOPED_TRACE(std::string(CQuestStore::PathName(path)) + " " + std::to_string(number));
+            const QuestStep* step = quest.FindStep(path, number);
+            ASSERT_NE(step, nullptr);
+            EXPECT_EQ(step->roundMode, "quest");
+            EXPECT_EQ(step->timerMode, 3);
+            EXPECT_GT(step->timerMedalGold, 0.0f);
+            EXPECT_GT(step->rewards[QuestStep::GoldBaseExp], step->rewards[QuestStep::BronzeBaseExp]);
+            for (int task = 1; task <= 3; ++task) {
+                const auto found = step->params.find("quest_task_" + std::to_string(task));
+                ASSERT_NE(found, step->params.end());
+                ASSERT_EQ(found->second.type, 2);
+                const std::vector<std::string> taskTexts = taskKeys(found->second.text);
+                ASSERT_EQ(taskTexts.size(), 2u) << found->second.text;
+                for (const std::string& key : taskTexts) EXPECT_TRUE(keys.count(key)) << key;
+            }
+        }
+    }
+    PuzzleLevel questLevel;
+    questLevel.roundMode = "quest";
+    EXPECT_TRUE(keys.count(CPuzzleStore::GetMechanicLabelKey(questLevel)));
+
+    // Winning gold on every open step, round after round, finishes every path.
+    quest.Reset();
+    for (int round = 0; round < quest.GetStepCount(); ++round) {
+        for (QuestStep& step : quest.GetSteps()) {
+            if (step.status == QuestStep::kOpened) step.status = QuestStep::kGold;
+        }
+        quest.UpdateStepStates();
+    }
+    EXPECT_EQ(quest.CountCompletedSteps(), quest.GetStepCount());
+    EXPECT_EQ(quest.completedPaths, 0x1Fu);
+}
+
+TEST(ShippedQuestPuzzle, PuzzleStagesFitTheScreens) {
+    ShippedDocuments documents;
+    CPuzzleStore puzzle;
+    ASSERT_TRUE(puzzle.Load("game_puzzle_mod"));
+    const std::set<std::string> keys = englishKeys();
+    // The collection items the event plates know.
+    const std::set<std::string> items = {
+        "amber", "bluecrystall", "brooch",    "coin",  "cup",   "feather", "figurine",  "flower",   "gold",
+        "head",  "heads",        "helmet",    "knife", "kokos", "lupa",    "metalhead", "necklace", "plant",
+        "pot",   "redcrystall",  "sandglass", "scull", "shell", "snake",   "sword",     "wolf"};
+
+    // Eight stage buttons; the disc has eight pieces, shared out evenly by level.
+    ASSERT_LE(puzzle.GetStages().size(), 8u);
+    std::set<std::string> stageNames;
+    for (const PuzzleStage& stage : puzzle.GetStages()) {
+        SCOPED_TRACE(stage.name);
+        EXPECT_TRUE(stageNames.insert(stage.name).second);
+        ASSERT_FALSE(stage.levels.empty());
+        EXPECT_EQ(8 % stage.levels.size(), 0u);
+        for (size_t i = 0; i < stage.levels.size(); ++i) {
+            const PuzzleLevel& level = stage.levels[i];
+            EXPECT_EQ(level.name, std::to_string(i + 1));
+            EXPECT_TRUE(kRoundModes.count(level.roundMode)) << level.roundMode;
+            EXPECT_EQ(level.roundMode, stage.name);  // the stage button shows the mode's name
+            EXPECT_GE(level.roundModeLevel, 1);
+            EXPECT_GT(level.commonExp, 0);
+            EXPECT_GT(level.commonLightRings, 0);
+            EXPECT_TRUE(keys.count(CPuzzleStore::GetMechanicLabelKey(level))) << level.roundMode;
+        }
+        EXPECT_NE(puzzle.PickReward(stage).name, "");
+    }
+    EXPECT_TRUE(stageNames.count("get_scores"));  // the stage that is always open
+
+    ASSERT_LE(puzzle.GetRewardList().size(), 24u);  // the collection page's slots
+    for (const PuzzleReward& reward : puzzle.GetRewardList()) {
+        EXPECT_TRUE(items.count(reward.name)) << reward.name;
+        EXPECT_TRUE(keys.count("collection_" + reward.name + "_header")) << reward.name;
+        EXPECT_TRUE(keys.count("collection_" + reward.name + "_description")) << reward.name;
+    }
+}

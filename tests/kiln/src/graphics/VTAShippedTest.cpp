@@ -1,0 +1,98 @@
+// The shipped scenes: every VTA id the game asks for early loads from the
+// working folder with the textures it names, and plays as the game expects
+// (the hint arrow's fade start and length, the temple's skin slots).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kiln/src/resource/VTAResource.h"
+#include "tests/kiln/src/graphics/VtaTestSupport.h"
+
+namespace {
+
+class ShippedScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* runDir = std::getenv("G4_RUN_DIR");
+        ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+        cwd = std::make_unique<testsupport::ScopedCwd>(runDir);
+        kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
+        engine = std::make_unique<vtatest::EngineScope>();
+        vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"});
+    }
+    void TearDown() override { engine.reset(); }
+    kiln::VTAModel* model(const std::string& id) {
+        auto* r = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
+        return r ? r->model() : nullptr;
+    }
+
+    std::unique_ptr<testsupport::ScopedCwd> cwd;
+    std::unique_ptr<vtatest::EngineScope> engine;
+    vtatest::GeometryRecorder renderer;
+};
+
+TEST_F(ShippedScenes, EveryEarlySceneLoadsAndDrawsWithItsTextures) {
+    testsupport::CapturedOutput out;
+    for (const char* id :
+         {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect", "vta_ziggurat"}) {
+        SCOPED_TRACE(id);
+        kiln::VTAModel* m = model(id);
+        ASSERT_NE(m, nullptr);
+        ASSERT_FALSE(m->objects().empty());
+        for (const kiln::VTAObject* o : m->objects()) {
+            EXPECT_GT(o->record().vertexCount, 0) << o->name();
+            EXPECT_FALSE(o->textureName(1).empty()) << o->name();
+        }
+        // Drawn in the middle of its common phase, every object reaches the renderer textured.
+        renderer.draws.clear();
+        kiln::VTAScene scene(m, 0);
+        const float middle = (m->getAppearEnd() + m->getCommonEnd()) / 2;
+        scene.drawNow(kiln::Matrix4::identity(), middle, middle, false, 0xFFFFFFFF);
+        scene.enqueue(kiln::Matrix4::identity(), middle, middle, false, 0xFFFFFFFF);
+        kiln::flushDrawQueue(0, 0, -1);
+        EXPECT_FALSE(renderer.draws.empty());
+        for (const vtatest::GeometryDraw& d : renderer.draws)
+            EXPECT_NE(d.material.textures[kiln::kSlotDiffuse], nullptr);
+    }
+    EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
+}
+
+TEST_F(ShippedScenes, TheHintArrowFadesAfterItsLoopingPulse) {
+    kiln::VTAModel* arrow = model("vta_hint_arrow");
+    ASSERT_NE(arrow, nullptr);
+    // The hints fade from the common end over the rest of the duration.
+    EXPECT_FLOAT_EQ(arrow->getCommonEnd(), 1.3f);
+    EXPECT_NEAR(arrow->getDuration() - arrow->getCommonEnd(), 0.3f, 1e-5);
+    kiln::VTAScene scene(arrow, 0);
+    scene.drawNow(kiln::Matrix4::identity(), 1.58f, 0, true, 0xFFFFFFFF);
+    scene.drawNow(kiln::Matrix4::identity(), 5.0f, 0, true, 0xFFFFFFFF);
+    ASSERT_EQ(renderer.draws.size(), 0u) << "faded below the threshold near its end";
+    scene.drawNow(kiln::Matrix4::identity(), 5.0f, 0, false, 0xFFFFFFFF);
+    EXPECT_EQ(renderer.draws.size(), 1u) << "still shown while looping";
+}
+
+TEST_F(ShippedScenes, TheTempleStandsInLevelsWithItsSkinSlots) {
+    kiln::VTAModel* temple = model("vta_ziggurat");
+    ASSERT_NE(temple, nullptr);
+    float lastTop = 0;
+    for (int level = 1; level <= 5; ++level) {
+        kiln::VTAObject* o = temple->findObject("level_" + std::to_string(level));
+        ASSERT_NE(o, nullptr) << level;
+        EXPECT_EQ(o->getTextureSlot(1).substr(0, 18), "ziggurat_1_diffuse");
+        EXPECT_GT(o->getPosition().z, lastTop) << "each level stands on the one below";
+        lastTop = o->getPosition().z;
+    }
+    kiln::VTAObject* shrine = temple->findObject("shrine");
+    ASSERT_NE(shrine, nullptr);
+    EXPECT_EQ(shrine->getTextureSlot(1), "ziggurat_2_diffuse");
+    // Hiding the lowest level hides the levels standing on it, not the stairs.
+    kiln::VTAScene scene(temple, 0);
+    scene.setObjectAlpha("level_1", 0.0f);
+    for (size_t i = 0; i < temple->objects().size(); ++i)
+        EXPECT_EQ(scene.alphaTable()[i].effective > 0, temple->objects()[i]->name() == "stairs")
+            << temple->objects()[i]->name();
+}
+
+}  // namespace
