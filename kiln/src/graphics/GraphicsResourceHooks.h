@@ -1,7 +1,7 @@
 #pragma once
 // The graphics layer's side of the resource kinds "picture",
-// "texture_atlas" (the PictureFactory of ResourceHooks.h) and "vta" (the
-// VTAModelLoader), and of the device
+// "texture_atlas" (the PictureFactory of ResourceHooks.h), "vta" (the
+// VTAModelLoader) and "special_object" (the SpecialObjectFactory), and of the device
 // reset (every graphic object rebuilds its vertices).
 //
 // The start-up calls installGraphicsResourceHooks() once, after the resource
@@ -10,7 +10,7 @@
 
 namespace kiln {
 
-// Installs the picture factory and the VTA model loader in resourceHooks() and
+// Installs the picture factory, the VTA model loader and the special-object factory in resourceHooks() and
 // GraphicObject::invalidateAll as the scene manager's invalidateGraphicObjects.
 void installGraphicsResourceHooks();
 // Takes them out again (shutdown, tests).
