@@ -43,7 +43,7 @@ struct AppSeams {
     std::function<void(uint32_t argb)> setClearColor;
     // The build text "build: 1.1.1(14827)" in "test_font" (text objects).
     std::function<void()> createBuildText;
-    // The tween clocks of the emitters and of the pictures.
+    // The tween clocks of the emitters (the pictures' are reset before it).
     std::function<void()> resetTweenClocks;
     // The video decoder threads.
     std::function<void()> startVideoDecoders;
@@ -56,6 +56,7 @@ struct AppSeams {
     std::function<void()> clearScreenStack;
     std::function<void()> destroyEventNotifier;
     std::function<void()> releaseBuildText;
+    // Empty: the engine's viewer scene.
     std::function<void()> destroyVtaViewerScene;
     std::function<void()> shutdownWidgets;
     std::function<void()> releaseDebugOverlay;
