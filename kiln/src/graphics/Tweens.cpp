@@ -23,10 +23,16 @@ float TweenCurve::at(float T, float start, float duration) const {
 
 namespace {
 
-struct PictureTween {
-    TweenCurve x, y, z, scale, fifth;
+// What both kinds of entry have: the curves of the position and the scale,
+// their duration and the layer clock at which they start.
+struct TweenPath {
+    TweenCurve x, y, z, scale;
     float duration = 0.0f;
     float start = 0.0f;
+};
+
+struct PictureTween : TweenPath {
+    TweenCurve fifth;
     std::string pictureName;
     // The tween's own reference (released with the entry).
     GraphicObject* picture = nullptr;
@@ -39,11 +45,9 @@ struct PictureTween {
     }
 };
 
-struct VTASceneTween {
-    TweenCurve x, y, z, scale, rotation;
-    float duration = 0.0f;
+struct VTASceneTween : TweenPath {
+    TweenCurve rotation;
     float life = 0.0f;
-    float start = 0.0f;
     std::string name;
     std::unique_ptr<VTAScene> scene;
     bool hasEnding = false;
@@ -68,6 +72,20 @@ Family<PictureTween>& pictures() {
 Family<VTASceneTween>& scenes() {
     static Family<VTASceneTween> family;
     return family;
+}
+
+// Appends an entry to the layer's list, starting `delay` after its clock.
+template <typename Entry>
+Entry& appendEntry(Family<Entry>& family, int layer, float delay, float duration, const TweenCurve& x,
+                   const TweenCurve& y, const TweenCurve& z, const TweenCurve& scale) {
+    Entry& e = family.lists[layer].emplace_back();
+    e.x = x;
+    e.y = y;
+    e.z = z;
+    e.scale = scale;
+    e.duration = duration;
+    e.start = family.clocks[layer] + delay;
+    return e;
 }
 
 bool singleLayer(int layer) {
@@ -131,15 +149,8 @@ void addPictureTween(const std::string& pictureName, int layer, GraphicObject* p
         KILN_ERROR("addPictureTween() No tween layer %d for '%s'\n", layer, pictureName.c_str());
         return;
     }
-    Family<PictureTween>& family = pictures();
-    PictureTween& e = family.lists[layer].emplace_back();
-    e.x = x;
-    e.y = y;
-    e.z = z;
-    e.scale = scale;
+    PictureTween& e = appendEntry(pictures(), layer, delay, duration, x, y, z, scale);
     e.fifth = fifth;
-    e.duration = duration;
-    e.start = family.clocks[layer] + delay;
     e.pictureName = pictureName;
     e.picture = picture;
     if (picture) picture->addRef();
@@ -210,16 +221,9 @@ bool addVTASceneTween(const std::string& name, int layer, const std::string& vta
     if (life <= 0.0f) life = model->getDuration();
     if (givenDuration > givenLife) duration = life = givenDuration;
 
-    Family<VTASceneTween>& family = scenes();
-    VTASceneTween& e = family.lists[layer].emplace_back();
-    e.x = x;
-    e.y = y;
-    e.z = z;
-    e.scale = scale;
+    VTASceneTween& e = appendEntry(scenes(), layer, delay, duration, x, y, z, scale);
     e.rotation = rotation;
-    e.duration = duration;
     e.life = life;
-    e.start = family.clocks[layer] + delay;
     e.name = name;
     e.scene = std::make_unique<VTAScene>(model, 0);
     e.tint = tint;

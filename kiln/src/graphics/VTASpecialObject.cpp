@@ -204,20 +204,26 @@ VTASpecialObject* createVTASpecialObject(const ParamMap& params) {
     return nullptr;
 }
 
-VTASpecialObject* findVTASpecialObject(const std::string& id) {
-    const auto* resource = dynamic_cast<SpecialObjectResource*>(definedResource(id));
-    VTASpecialObject* object = resource ? resource->specialObject() : nullptr;
-    if (!object && firstReport("special_object", id))
-        KILN_ERROR("VTASpecialObject::find() No special object '%s': objects naming it are skipped\n", id.c_str());
+namespace {
+
+// The object a resource of kind R holds for `id`, or null, reported once per id.
+template <typename R, typename T>
+T* listedObject(const std::string& id, T* (R::*get)() const, const char* kind) {
+    const auto* resource = dynamic_cast<R*>(definedResource(id));
+    T* object = resource ? (resource->*get)() : nullptr;
+    if (!object && firstReport(kind, id))
+        KILN_ERROR("VTASpecialObject::find() No %s '%s': whatever names it is skipped\n", kind, id.c_str());
     return object;
 }
 
+}  // namespace
+
+VTASpecialObject* findVTASpecialObject(const std::string& id) {
+    return listedObject(id, &SpecialObjectResource::specialObject, "special object");
+}
+
 VTAModel* findVTAModel(const std::string& id) {
-    const auto* resource = dynamic_cast<VTAResource*>(definedResource(id));
-    VTAModel* model = resource ? resource->model() : nullptr;
-    if (!model && firstReport("vta", id))
-        KILN_ERROR("VTASpecialObject::find() No VTA scene '%s': it is skipped\n", id.c_str());
-    return model;
+    return listedObject(id, &VTAResource::model, "VTA scene");
 }
 
 void resetVTAMissingReports() {
