@@ -65,12 +65,14 @@ protected:
     static void runPicturesTo(float clock) {
         while (kiln::pictureTweenClock(0) < clock - 1e-4f) kiln::updatePictureTweens(kiln::kTweenBothLayers, 0.25f);
     }
-    void loadScene(const std::string& id, const std::string& description, const std::string& params = "") {
+    // Lists `id` as a scene of the file `file` (default: the id) written from `description`.
+    void loadScene(const std::string& id, const std::string& description, const std::string& params = "",
+                   std::string file = "") {
+        if (file.empty()) file = id + ".vta";
         const std::vector<uint8_t> bytes = vtatest::sceneBytes(description);
-        testsupport::writeFile(dir.file(id + ".vta"),
+        testsupport::writeFile(dir.file(file),
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        loadList("<resource id=\"" + id + "\" type=\"vta\"><params file=\"" + id + ".vta\" " + params +
-                 " /></resource>");
+        loadList("<resource id=\"" + id + "\" type=\"vta\"><params file=\"" + file + "\" " + params + " /></resource>");
     }
 };
 
@@ -84,7 +86,7 @@ TEST_F(Tweens, APictureTweenRunsFromItsDelayAndGoesAfterItsDuration) {
     const struct {
         float clock;
         size_t draws, entries;
-    } steps[] = {{2.0f, 0, 1}, {2.25f, 0, 1}, {2.5f, 1, 1},  {2.75f, 2, 1},
+    } steps[] = {{2.0f, 0, 1}, {2.25f, 0, 1}, {2.5f, 1, 1}, {2.75f, 2, 1},
                  {3.0f, 3, 1}, {3.25f, 4, 1}, {3.5f, 5, 1}, {3.75f, 5, 0}};
     for (const auto& step : steps) {
         ASSERT_FLOAT_EQ(kiln::pictureTweenClock(0), step.clock);
@@ -135,8 +137,8 @@ TEST_F(Tweens, ClearingBothLayersEmptiesBothListsAndZeroesBothClocks) {
         auto* p = new Recorder();
         kiln::addPictureTween("", layer, p, 0, 1, kHold, kHold, kHold, kHold, kHold);
         p->release();
-        ASSERT_TRUE(kiln::addVTASceneTween("dot", layer, "vta_dot", 0, 0, 0, kHold, kHold, kHold, kHold, kHold,
-                                           false, 0xFFFFFFFFu));
+        ASSERT_TRUE(kiln::addVTASceneTween("dot", layer, "vta_dot", 0, 0, 0, kHold, kHold, kHold, kHold, kHold, false,
+                                           0xFFFFFFFFu));
     }
     for (int layer : {0, 1}) {
         EXPECT_FLOAT_EQ(kiln::pictureTweenClock(layer), 1.5f);
@@ -163,8 +165,8 @@ TEST_F(Tweens, SceneTweenLivesFollowTheGivenDurationLifeAndModel) {
     } cases[] = {{0, 0, 4, 4}, {2, 0, 2, 2}, {5, 3, 5, 5}, {1, 3, 1, 3}, {0, 6, 4, 6}};
     for (const auto& c : cases) {
         kiln::clearVTASceneTweens(0);
-        ASSERT_TRUE(kiln::addVTASceneTween("t", 0, "vta_four", 0, c.duration, c.life, kHold, kHold, kHold, kHold,
-                                           kHold, false, 0xFFFFFFFFu));
+        ASSERT_TRUE(kiln::addVTASceneTween("t", 0, "vta_four", 0, c.duration, c.life, kHold, kHold, kHold, kHold, kHold,
+                                           false, 0xFFFFFFFFu));
         kiln::VTASceneTweenInfo info;
         ASSERT_TRUE(kiln::lastVTASceneTween(0, info));
         EXPECT_FLOAT_EQ(info.duration, c.expectedDuration) << c.duration << "/" << c.life;
@@ -186,14 +188,34 @@ TEST_F(Tweens, ASceneTweenOfAnUnknownResourceIsRefusedWithALine) {
     EXPECT_TRUE(out.contains("'vta_nowhere'")) << out.text();
 }
 
+TEST_F(Tweens, ASceneTweenEndsWhenItsResourceLetsTheModelGo) {
+    loadScene("vta_dot", "length 4\nobject dot\n  texture 1 tex\n  quad 0 0 0 10 10 0 0 1 1\n");
+    ASSERT_TRUE(
+        kiln::addVTASceneTween("dot", 0, "vta_dot", 0, 0, 0, kHold, kHold, kHold, kHold, kHold, false, 0xFFFFFFFFu));
+    kiln::updateVTASceneTweens(0, 0.5f);
+    kiln::flushDrawQueue(0, 0, -1);
+    EXPECT_EQ(geometry.draws.size(), 1u);
+    // The list names another file for the id: the old model is gone.
+    loadScene("vta_dot",
+              "length 4\nobject a\n  texture 1 tex\n  quad 0 0 0 10 10 0 0 1 1\n"
+              "object b\n  texture 1 tex\n  quad 5 0 0 10 10 0 0 1 1\n",
+              "", "two.vta");
+    testsupport::CapturedOutput out;
+    kiln::updateVTASceneTweens(0, 0.5f);
+    kiln::flushDrawQueue(0, 0, -1);
+    EXPECT_EQ(kiln::vtaSceneTweenCount(0), 0u);
+    EXPECT_EQ(geometry.draws.size(), 1u);
+    EXPECT_TRUE(out.contains("the tween ends")) << out.text();
+}
+
 TEST_F(Tweens, SceneTweensKeepTheirPlaceWhenTheWindowGrows) {
     kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
     loadScene("vta_dot", "length 4\nobject dot\n  texture 1 tex\n  quad 0 0 0 10 10 0 0 1 1\n");
     // Scale 2 and a quarter turn: S × R × T.
     const TweenCurve quarter{0, static_cast<float>(M_PI / 2), 0, 0};
     for (float x : {1280.0f, 640.0f})
-        ASSERT_TRUE(kiln::addVTASceneTween("dot", 0, "vta_dot", 0, 1, 1, {0, x, 0, 0}, {0, 360, 0, 0},
-                                           {0, 0.5f, 0, 0}, {0, 2, 0, 0}, quarter, false, 0xFFFFFFFFu));
+        ASSERT_TRUE(kiln::addVTASceneTween("dot", 0, "vta_dot", 0, 1, 1, {0, x, 0, 0}, {0, 360, 0, 0}, {0, 0.5f, 0, 0},
+                                           {0, 2, 0, 0}, quarter, false, 0xFFFFFFFFu));
     kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
     kiln::updateVTASceneTweens(0, 0.1f);
     kiln::flushDrawQueue(0, 0, -1);
@@ -231,9 +253,7 @@ TEST_F(Tweens, AnEndingSceneLeavesItsLoopAtTheEndOfALoopBeforeItsLife) {
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource("vta_loop"));
     ASSERT_TRUE(resource && resource->model());
     const kiln::VTAObject& clock = *resource->model()->objects()[0];
-    const struct {
-        float u, anim;
-    } steps[] = {{4.5f, 2.5f}, {5.5f, 3.5f}};
+    const struct { float u, anim; } steps[] = {{4.5f, 2.5f}, {5.5f, 3.5f}};
     float at = 0.0f;
     for (const auto& step : steps) {
         kiln::updateVTASceneTweens(1, step.u - at);
@@ -250,8 +270,8 @@ TEST_F(Tweens, AnEndingSceneLeavesItsLoopAtTheEndOfALoopBeforeItsLife) {
         float start;
     } cases[] = {{5.5f, true, 5.0f}, {4.4f, true, 5.0f}, {3.0f, false, 0.0f}, {4.0f, true, 3.0f}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(kiln::addVTASceneTween("end", 0, "vta_loop", 0, 0, c.life, kHold, kHold, kHold, kHold, kHold,
-                                           true, 0xFFFFFFFFu));
+        ASSERT_TRUE(kiln::addVTASceneTween("end", 0, "vta_loop", 0, 0, c.life, kHold, kHold, kHold, kHold, kHold, true,
+                                           0xFFFFFFFFu));
         ASSERT_TRUE(kiln::lastVTASceneTween(0, info));
         EXPECT_EQ(info.hasEnding, c.ending) << c.life;
         if (c.ending) {

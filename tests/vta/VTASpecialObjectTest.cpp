@@ -69,8 +69,9 @@ TEST(VTASpecialObjects, FactoryMakesTheKindOfItsTypeWithDefaultsAndReadKeys) {
 }
 
 TEST(VTASpecialObjects, EmitterLayersAndDirectionsByName) {
-    const std::pair<const char*, int> layers[] = {{"game", 0},      {"game_back", 1}, {"ziggurate", 2}, {"main_menu", 3},
-                                                  {"interface", 4}, {"popup", 5},     {"Game", 6},      {"", 6}};
+    const std::pair<const char*, int> layers[] = {{"game", 0},      {"game_back", 1}, {"ziggurate", 2},
+                                                  {"main_menu", 3}, {"interface", 4}, {"popup", 5},
+                                                  {"Game", 6},      {"", 6}};
     for (const auto& [name, layer] : layers) EXPECT_EQ(kiln::vtaEmitterLayer(name), layer) << name;
     const std::pair<const char*, int> directions[] = {{"3d_front_look", 1},
                                                       {"3d_front_look_mirrored", 2},
@@ -103,15 +104,14 @@ TEST(VTASpriteFrames, FrameSelectionLoopingAndOffsets) {
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto sprite = made<kiln::VTASpecialObjectSprite>(
-            {{"type", "sprite"},
-             {"framesCount", std::to_string(c.count)},
-             {"framesInRow", std::to_string(c.inRow)},
-             {"frameWidth", "0.25"},
-             {"frameHeight", "0.5"},
-             {"FPS", std::to_string(c.fps)},
-             {"frameStartIndex", std::to_string(c.startIndex)},
-             {"frameLoopOffset", std::to_string(c.loopOffset)}});
+        const auto sprite = made<kiln::VTASpecialObjectSprite>({{"type", "sprite"},
+                                                                {"framesCount", std::to_string(c.count)},
+                                                                {"framesInRow", std::to_string(c.inRow)},
+                                                                {"frameWidth", "0.25"},
+                                                                {"frameHeight", "0.5"},
+                                                                {"FPS", std::to_string(c.fps)},
+                                                                {"frameStartIndex", std::to_string(c.startIndex)},
+                                                                {"frameLoopOffset", std::to_string(c.loopOffset)}});
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->frameAt(c.t2), c.frame);
         float u = -1, v = -1;
@@ -167,7 +167,8 @@ TEST(VTATagMatrix, ScaleMatrixRowsScalesTheFirstThreeRows) {
     kiln::Matrix4 m;
     for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(i + 1);
     kiln::scaleMatrixRows(m, 2, 3, 4);
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m.m[i], static_cast<float>(i + 1) * (i < 4 ? 2 : i < 8 ? 3 : i < 12 ? 4 : 1));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(m.m[i], static_cast<float>(i + 1) * (i < 4 ? 2 : i < 8 ? 3 : i < 12 ? 4 : 1));
 }
 
 TEST(VTAEmitterWindow, StartAndFinishTimes) {
@@ -243,9 +244,7 @@ TEST_F(VTASpecialResources, ASpriteCarrierShiftsItsTextureCoordinatesByTheFrame)
     };
     // Frame 3 at t2 = 0.95: (0.75, 0); frame 5 at 0.55: (0.25, 0.5). The
     // object time stays put: a new frame alone updates the vertices.
-    const struct {
-        float t2, du, dv;
-    } steps[] = {{0.95f, 0.75f, 0.0f}, {0.55f, 0.25f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+    const struct { float t2, du, dv; } steps[] = {{0.95f, 0.75f, 0.0f}, {0.55f, 0.25f, 0.5f}, {0.0f, 0.0f, 0.0f}};
     p.updateVertices(0, 0);
     for (const auto& step : steps) {
         s.updateVertices(0, step.t2);
@@ -260,8 +259,9 @@ TEST_F(VTASpecialResources, ASpriteCarrierShiftsItsTextureCoordinatesByTheFrame)
 }
 
 TEST_F(VTASpecialResources, UnknownIdsAreLoggedOnceAndSkipped) {
-    const vtatest::ModelPtr model = vtatest::modelOf(std::string("length 2\nobject lost\n  property sprite = nosuch\n") +
-                                                     "  property special_object = true\n" + kSquare);
+    const vtatest::ModelPtr model =
+        vtatest::modelOf(std::string("length 2\nobject lost\n  property sprite = nosuch\n") +
+                         "  property special_object = true\n" + kSquare);
     ASSERT_TRUE(model);
     kiln::VTAObject& o = *model->objects()[0];
     kiln::VTASpecialObjectTag tag({{"type", "vta"}, {"vta_id", "vta_nosuch"}});
@@ -280,9 +280,10 @@ TEST_F(VTASpecialResources, UnknownIdsAreLoggedOnceAndSkipped) {
 
 TEST_F(VTASpecialResources, ATagDrawsItsSceneAtThePivotAndSetsTheAlphaTest) {
     writeScene("flag.vta", std::string("length 2\nobject cloth\n") + kSquare);
-    writeScene("pole.vta", "length 2\nobject flag_07\n  property special_object = true\n"
-                           "  property tag_object = TRUE\n  pivot 100 50 0\n  channel 4 0:1\n  channel 5 0:1\n"
-                           "  channel 6 0:1\n  channel 10 0:1\n");
+    writeScene("pole.vta",
+               "length 2\nobject flag_07\n  property special_object = true\n"
+               "  property tag_object = TRUE\n  pivot 100 50 0\n  channel 4 0:1\n  channel 5 0:1\n"
+               "  channel 6 0:1\n  channel 10 0:1\n");
     kiln::seedRandom(7);
     const float first = static_cast<float>(kiln::randomInt()), second = static_cast<float>(kiln::randomInt());
     kiln::seedRandom(7);

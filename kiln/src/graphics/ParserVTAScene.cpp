@@ -53,9 +53,10 @@ bool ParserVTAScene::LoadFromFile(const std::string& path) {
     }
     for (const VTAObject* object : model_.objects()) {
         if (!object->record().isCompact()) continue;
-        KILN_ERROR("ParserVTAScene::LoadFromFile() '%s': object '%s' has a compact record, which the viewer does "
-                   "not read\n",
-                   path.c_str(), object->name().c_str());
+        KILN_ERROR(
+            "ParserVTAScene::LoadFromFile() '%s': object '%s' has a compact record, which the viewer does "
+            "not read\n",
+            path.c_str(), object->name().c_str());
         model_.clear();
         return false;
     }

@@ -49,6 +49,7 @@ struct VTASceneTween : TweenPath {
     TweenCurve rotation;
     float life = 0.0f;
     std::string name;
+    std::string vtaId;
     std::unique_ptr<VTAScene> scene;
     bool hasEnding = false;
     float commonEnd = 0.0f;
@@ -138,6 +139,12 @@ float endingStartFor(const VTAModel& model, float life, float endingLength) {
     return s;
 }
 
+// The entry's scene still plays the model its resource holds.
+bool playsCurrentModel(const VTASceneTween& e) {
+    const VTAModel* current = findVTAModel(e.vtaId);
+    return current && current == e.scene->getModel() && e.scene->alphaTable().size() == current->objects().size();
+}
+
 }  // namespace
 
 // ---- Pictures -------------------------------------------------------------------------
@@ -211,8 +218,7 @@ bool addVTASceneTween(const std::string& name, int layer, const std::string& vta
     }
     VTAModel* model = findVTAModel(vtaId);
     if (!model) {
-        KILN_ERROR("addVTASceneTween() No VTA scene '%s': the tween '%s' is not queued\n", vtaId.c_str(),
-                   name.c_str());
+        KILN_ERROR("addVTASceneTween() No VTA scene '%s': the tween '%s' is not queued\n", vtaId.c_str(), name.c_str());
         return false;
     }
     const float givenDuration = duration;
@@ -225,6 +231,7 @@ bool addVTASceneTween(const std::string& name, int layer, const std::string& vta
     e.rotation = rotation;
     e.life = life;
     e.name = name;
+    e.vtaId = vtaId;
     e.scene = std::make_unique<VTAScene>(model, 0);
     e.tint = tint;
     if (const DeviceWindow* window = deviceWindow()) {
@@ -252,6 +259,14 @@ void updateVTASceneTweens(int layer, float dt) {
                 it = list.erase(it);
                 continue;
             }
+            // The scene plays a model its resource owns: when the resource
+            // let it go, the entry goes too.
+            if (e.start <= T && !playsCurrentModel(e)) {
+                KILN_ERROR("updateVTASceneTweens() The VTA scene '%s' of the tween '%s' was unloaded: the tween ends\n",
+                           e.vtaId.c_str(), e.name.c_str());
+                it = list.erase(it);
+                continue;
+            }
             if (e.start <= T) {
                 float x = e.x.at(T, e.start, e.duration);
                 float y = e.y.at(T, e.start, e.duration);
@@ -264,9 +279,8 @@ void updateVTASceneTweens(int layer, float dt) {
                     x = (x - rw / 2.0f) * W / rw + W / 2.0f;
                     y = (y - rh / 2.0f) * H / rh + H / 2.0f;
                 }
-                const Matrix4 m = tweenMatrix(e.scale.at(T, e.start, e.duration),
-                                              e.rotation.at(T, e.start, e.duration), x, y,
-                                              e.z.at(T, e.start, e.duration));
+                const Matrix4 m = tweenMatrix(e.scale.at(T, e.start, e.duration), e.rotation.at(T, e.start, e.duration),
+                                              x, y, e.z.at(T, e.start, e.duration));
                 float u = T - e.start;
                 bool endingNow = false;
                 if (e.hasEnding && u >= e.endingStart) {

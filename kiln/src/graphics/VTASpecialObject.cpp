@@ -63,7 +63,8 @@ VTAModel* VTASpecialObjectTag::model() {
         scene_.reset();
         return nullptr;
     }
-    if (!scene_ || scene_->getModel() != model) {
+    // A model made again (the resource was unloaded and loaded) gets a new scene.
+    if (!scene_ || scene_->getModel() != model || scene_->alphaTable().size() != model->objects().size()) {
         scene_ = std::make_unique<VTAScene>(model, 0);
         if (alphaTest) model->setAlphaTest(kTagAlphaReference);
     }
@@ -180,8 +181,8 @@ bool VTASpecialObjectEmitter::activeAt(float t2) const {
     return !(finishTime > startTime && t2 > finishTime);
 }
 
-void VTASpecialObjectEmitter::draw(const std::string& name, const Matrix4& world, float size, float, float time2,
-                                   float, uint32_t instance, const float* channels, const float*, int) {
+void VTASpecialObjectEmitter::draw(const std::string& name, const Matrix4& world, float size, float, float time2, float,
+                                   uint32_t instance, const float* channels, const float*, int) {
     if (!channels || !activeAt(time2) || !g_emitterDriver) return;
     VTAEmitterDrive drive;
     drive.time2 = time2;

@@ -101,10 +101,10 @@ int vtaEmitterDirection(const std::string& emitterDirection);
 struct VTAEmitterDrive {
     float time2 = 0.0f;
     Vector3 position;
-    float sizeScale = 1.0f;     // channel 4 × size
-    float rotation[4] = {};     // quaternion x, y, z, w (channels 7-10)
+    float sizeScale = 1.0f;  // channel 4 × size
+    float rotation[4] = {};  // quaternion x, y, z, w (channels 7-10)
     std::string objectName;
-    std::string instance;       // the scene instance as decimal text
+    std::string instance;  // the scene instance as decimal text
 };
 
 // The particle layer's driver of VTA emitters. It keeps one emitter per
