@@ -1,6 +1,7 @@
 #include "kiln/src/graphics/Tweens.h"
 
 #include <cmath>
+#include <iterator>
 #include <list>
 #include <memory>
 
@@ -100,6 +101,18 @@ void forLayers(int layer, Step step) {
         if (layer == i || layer == kTweenBothLayers) step(i);
 }
 
+// For each selected layer: `step` (entry, layer clock) files an entry and
+// answers whether it stays; then the clock advances by dt.
+template <typename Entry, typename Step>
+void updateFamily(Family<Entry>& family, int layer, float dt, Step step) {
+    forLayers(layer, [&](int i) {
+        const float T = family.clocks[i];
+        std::list<Entry>& list = family.lists[i];
+        for (auto it = list.begin(); it != list.end();) it = step(*it, T) ? std::next(it) : list.erase(it);
+        family.clocks[i] = T + dt;
+    });
+}
+
 template <typename Entry>
 void clearFamily(Family<Entry>& family, int layer) {
     forLayers(layer, [&](int i) {
@@ -164,30 +177,19 @@ void addPictureTween(const std::string& pictureName, int layer, GraphicObject* p
 }
 
 void updatePictureTweens(int layer, float dt) {
-    Family<PictureTween>& family = pictures();
-    forLayers(layer, [&](int i) {
-        const float T = family.clocks[i];
-        std::list<PictureTween>& list = family.lists[i];
-        for (auto it = list.begin(); it != list.end();) {
-            PictureTween& e = *it;
-            if (T > e.start + e.duration) {
-                it = list.erase(it);
-                continue;
-            }
-            if (e.start <= T) {
-                const float s = e.scale.at(T, e.start, e.duration);
-                Matrix4 m = tweenMatrix(s, 0.0f, e.x.at(T, e.start, e.duration), e.y.at(T, e.start, e.duration),
-                                        e.z.at(T, e.start, e.duration));
-                GraphicObject* picture = e.picture;
-                if (!picture) {
-                    picture = namedPicture(e.pictureName);
-                    if (picture) picture->invalidate();
-                }
-                if (picture) picture->enqueue(m);
-            }
-            ++it;
+    updateFamily(pictures(), layer, dt, [](PictureTween& e, float T) {
+        if (T > e.start + e.duration) return false;
+        if (T < e.start) return true;
+        const float s = e.scale.at(T, e.start, e.duration);
+        const Matrix4 m = tweenMatrix(s, 0.0f, e.x.at(T, e.start, e.duration), e.y.at(T, e.start, e.duration),
+                                      e.z.at(T, e.start, e.duration));
+        GraphicObject* picture = e.picture;
+        if (!picture) {
+            picture = namedPicture(e.pictureName);
+            if (picture) picture->invalidate();
         }
-        family.clocks[i] = T + dt;
+        if (picture) picture->enqueue(m);
+        return true;
     });
 }
 
@@ -248,50 +250,38 @@ bool addVTASceneTween(const std::string& name, int layer, const std::string& vta
 }
 
 void updateVTASceneTweens(int layer, float dt) {
-    Family<VTASceneTween>& family = scenes();
     const DeviceWindow* window = deviceWindow();
-    forLayers(layer, [&](int i) {
-        const float T = family.clocks[i];
-        std::list<VTASceneTween>& list = family.lists[i];
-        for (auto it = list.begin(); it != list.end();) {
-            VTASceneTween& e = *it;
-            if (T > e.start + e.life) {
-                it = list.erase(it);
-                continue;
-            }
-            // The scene plays a model its resource owns: when the resource
-            // let it go, the entry goes too.
-            if (e.start <= T && !playsCurrentModel(e)) {
-                KILN_ERROR("updateVTASceneTweens() The VTA scene '%s' of the tween '%s' was unloaded: the tween ends\n",
-                           e.vtaId.c_str(), e.name.c_str());
-                it = list.erase(it);
-                continue;
-            }
-            if (e.start <= T) {
-                float x = e.x.at(T, e.start, e.duration);
-                float y = e.y.at(T, e.start, e.duration);
-                // Positions were given for the window size at queuing: keep
-                // them where they were relative to the centre.
-                if (window && e.refWidth > 0 && e.refHeight > 0) {
-                    const auto W = static_cast<float>(window->getWidth());
-                    const auto H = static_cast<float>(window->getHeight());
-                    const auto rw = static_cast<float>(e.refWidth), rh = static_cast<float>(e.refHeight);
-                    x = (x - rw / 2.0f) * W / rw + W / 2.0f;
-                    y = (y - rh / 2.0f) * H / rh + H / 2.0f;
-                }
-                const Matrix4 m = tweenMatrix(e.scale.at(T, e.start, e.duration), e.rotation.at(T, e.start, e.duration),
-                                              x, y, e.z.at(T, e.start, e.duration));
-                float u = T - e.start;
-                bool endingNow = false;
-                if (e.hasEnding && u >= e.endingStart) {
-                    endingNow = true;
-                    u = u - e.endingStart + e.commonEnd;
-                }
-                e.scene->enqueue(m, u, u, endingNow, e.tint);
-            }
-            ++it;
+    updateFamily(scenes(), layer, dt, [window](VTASceneTween& e, float T) {
+        if (T > e.start + e.life) return false;
+        if (T < e.start) return true;
+        // The scene plays a model its resource owns: when the resource let
+        // it go, the entry goes too.
+        if (!playsCurrentModel(e)) {
+            KILN_ERROR("updateVTASceneTweens() The VTA scene '%s' of the tween '%s' was unloaded: the tween ends\n",
+                       e.vtaId.c_str(), e.name.c_str());
+            return false;
         }
-        family.clocks[i] = T + dt;
+        float x = e.x.at(T, e.start, e.duration);
+        float y = e.y.at(T, e.start, e.duration);
+        // Positions were given for the window size at queuing: keep them
+        // where they were relative to the centre.
+        if (window && e.refWidth > 0 && e.refHeight > 0) {
+            const auto W = static_cast<float>(window->getWidth());
+            const auto H = static_cast<float>(window->getHeight());
+            const auto rw = static_cast<float>(e.refWidth), rh = static_cast<float>(e.refHeight);
+            x = (x - rw / 2.0f) * W / rw + W / 2.0f;
+            y = (y - rh / 2.0f) * H / rh + H / 2.0f;
+        }
+        const Matrix4 m = tweenMatrix(e.scale.at(T, e.start, e.duration), e.rotation.at(T, e.start, e.duration), x, y,
+                                      e.z.at(T, e.start, e.duration));
+        float u = T - e.start;
+        bool endingNow = false;
+        if (e.hasEnding && u >= e.endingStart) {
+            endingNow = true;
+            u = u - e.endingStart + e.commonEnd;
+        }
+        e.scene->enqueue(m, u, u, endingNow, e.tint);
+        return true;
     });
 }
 
