@@ -43,7 +43,7 @@ struct AppSeams {
     // The build text "build: 1.1.1(14827)" in "test_font". Empty: the text
     // overlays' own (TextOverlays.h).
     std::function<void()> createBuildText;
-    // The tween clocks of the emitters and of the pictures.
+    // The tween clocks of the emitters (the pictures' are reset before it).
     std::function<void()> resetTweenClocks;
     // The video decoder threads.
     std::function<void()> startVideoDecoders;
@@ -57,6 +57,7 @@ struct AppSeams {
     std::function<void()> clearScreenStack;
     std::function<void()> destroyEventNotifier;
     std::function<void()> releaseBuildText;  // empty: the text overlays' own
+    // Empty: the engine's viewer scene.
     std::function<void()> destroyVtaViewerScene;
     std::function<void()> shutdownWidgets;
     std::function<void()> releaseDebugOverlay;  // empty: the text overlays' own

@@ -20,6 +20,7 @@ bool checkStartupHooks(const kiln::DeviceManager& device) {
         {resources.pictures != nullptr, "resourceHooks().pictures"},
         {resources.models != nullptr, "resourceHooks().models"},
         {resources.fonts != nullptr, "resourceHooks().fonts"},
+        {resources.specialObjects != nullptr, "resourceHooks().specialObjects"},
         {kiln::hasTextureMemoryProblemHook(), "setTextureMemoryProblemHook"},
         {kiln::ResourceManager::getInstance().hasDeferredReleaseHook(), "ResourceManager::setDeferredReleaseHook"},
         {static_cast<bool>(scene.invalidateGraphicObjects), "sceneManagerHooks().invalidateGraphicObjects"},

@@ -9,8 +9,9 @@
 //   "render_technique" make render objects, and render sits above resource.
 // - resourceHooks().pictures: the kinds "picture" and "texture_atlas" make
 //   pictures, and graphics sits above resource.
-// - resourceHooks().models and .fonts: the kinds "vta" and "font" make VTA
-//   models and fonts, which live in graphics, above resource.
+// - resourceHooks().models, .fonts and .specialObjects: the kinds "vta",
+//   "font" and "special_object" make VTA models, fonts and special objects,
+//   which live in graphics, above resource.
 // - setTextureMemoryProblemHook (kiln/src/render/DirectX9Texture.h): a
 //   texture that cannot get memory asks the game to save the profile before
 //   it stops, and the profile sits above render.

@@ -28,6 +28,8 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/ParserVTAScene.h"
+#include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/ShaderProgram.h"
@@ -307,6 +309,7 @@ void onAppInitialised() {
     CStoryDialogs::getInstance().Load("story_dialogs");
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
+    kiln::resetPictureTweenClocks();
     call(seams.resetTweenClocks);
     call(seams.startVideoDecoders);
     device.showCursor(true);
@@ -325,6 +328,9 @@ void shutdownApplication() {
     AppSeams& seams = appSeams();
 
     callOr(seams.clearScreenStack, clearScreenStack);
+    // The tweens go with the screens that queued them.
+    kiln::clearPictureTweens(kiln::kTweenBothLayers);
+    kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
     CGameSettings::release();
     CPlayerProfile::release();
     CStoryStore::release();
@@ -340,7 +346,7 @@ void shutdownApplication() {
         g_interfaceSoundBank = nullptr;
     }
     callOr(seams.releaseBuildText, releaseBuildText);
-    call(seams.destroyVtaViewerScene);
+    callOr(seams.destroyVtaViewerScene, kiln::releaseVtaViewerScene);
     call(seams.shutdownWidgets);
     callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
     call(seams.unloadZiggurat);

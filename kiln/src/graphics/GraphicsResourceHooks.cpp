@@ -4,6 +4,7 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "kiln/src/resource/ResourceHooks.h"
 
@@ -63,12 +64,23 @@ public:
 
 FontHooks g_fonts;
 
+class SpecialObjectHooks final : public SpecialObjectFactory {
+public:
+    VTASpecialObject* createVTASpecialObject(const ParamMap& params) override {
+        return kiln::createVTASpecialObject(params);
+    }
+    void destroySpecialObject(VTASpecialObject* object) override { delete object; }
+};
+
+SpecialObjectHooks g_specialObjects;
+
 }  // namespace
 
 void installGraphicsResourceHooks() {
     resourceHooks().pictures = &g_pictures;
     resourceHooks().models = &g_models;
     resourceHooks().fonts = &g_fonts;
+    resourceHooks().specialObjects = &g_specialObjects;
     sceneManagerHooks().invalidateGraphicObjects = &GraphicObject::invalidateAll;
 }
 
@@ -76,6 +88,7 @@ void removeGraphicsResourceHooks() {
     if (resourceHooks().pictures == &g_pictures) resourceHooks().pictures = nullptr;
     if (resourceHooks().models == &g_models) resourceHooks().models = nullptr;
     if (resourceHooks().fonts == &g_fonts) resourceHooks().fonts = nullptr;
+    if (resourceHooks().specialObjects == &g_specialObjects) resourceHooks().specialObjects = nullptr;
     sceneManagerHooks().invalidateGraphicObjects = nullptr;
 }
 

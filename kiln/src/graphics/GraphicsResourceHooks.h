@@ -1,7 +1,8 @@
 #pragma once
 // The graphics layer's side of the resource kinds "picture",
 // "texture_atlas" (the PictureFactory of ResourceHooks.h), "vta" (the
-// VTAModelLoader) and "font" (the FontLoader), and of the device
+// VTAModelLoader), "font" (the FontLoader) and "special_object" (the
+// SpecialObjectFactory), and of the device
 // reset (every graphic object rebuilds its vertices).
 //
 // The start-up calls installGraphicsResourceHooks() once, after the resource
@@ -10,7 +11,8 @@
 
 namespace kiln {
 
-// Installs the picture factory, the VTA model loader and the font loader in resourceHooks() and
+// Installs the picture factory, the VTA model loader, the font loader and the
+// special-object factory in resourceHooks() and
 // GraphicObject::invalidateAll as the scene manager's invalidateGraphicObjects.
 void installGraphicsResourceHooks();
 // Takes them out again (shutdown, tests).

@@ -17,14 +17,6 @@ namespace {
 constexpr int kTriangleList = 2;
 constexpr const char* kFfpTechnique = "ffp_technique";
 
-// The resource of that id when a list defines it (loaded at once when it was not).
-Resource* definedResource(const std::string& id) {
-    ResourceManager& manager = ResourceManager::getInstance();
-    const ResourceValue* entry = manager.findEntry(id);
-    if (!entry || entry->kind() != ResourceValue::kResource) return nullptr;
-    return manager.getResource(id);
-}
-
 RenderTechnique* ffpTechnique() {
     const auto* resource = dynamic_cast<RenderTechniqueResource*>(definedResource(kFfpTechnique));
     return resource ? resource->technique() : nullptr;
@@ -142,6 +134,14 @@ void drawQuad(const DrawAttributes& attributes, const Matrix4& matrix, const voi
 }
 
 }  // namespace
+
+Resource* definedResource(const std::string& id) {
+    if (id.empty()) return nullptr;
+    ResourceManager& manager = ResourceManager::getInstance();
+    const ResourceValue* entry = manager.findEntry(id);
+    if (!entry || entry->kind() != ResourceValue::kResource) return nullptr;
+    return manager.getResource(id);
+}
 
 Texture* findTextureResource(const std::string& id) {
     if (id.empty()) return nullptr;

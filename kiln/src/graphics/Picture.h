@@ -26,6 +26,7 @@
 
 namespace kiln {
 
+class Resource;
 class Texture;
 
 // Position, colour (ARGB), one texture-coordinate pair.
@@ -54,6 +55,10 @@ enum PictureBlend : int32_t {
     kBlendModulate = 4,
     kBlendSubtractive = 5
 };
+
+// The resource of that id when a list defines it as a resource (loaded at
+// once when it was not), else null.
+Resource* definedResource(const std::string& id);
 
 // The texture held by the texture resource of that id (loaded at once when
 // it was not), or null when the id names no texture resource or it has none.

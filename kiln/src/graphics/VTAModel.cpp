@@ -51,7 +51,7 @@ VTAModel* VTAModel::create(const uint8_t* bytes, size_t size) {
     return model;
 }
 
-bool VTAModel::load(const uint8_t* bytes, size_t size, std::string& error) {
+bool VTAModel::load(const uint8_t* bytes, size_t size, std::string& error, VTAObject* (*makeObject)()) {
     clear();
     if (!bytes || size < kHeaderSize) {
         error = "the file is shorter than its header";
@@ -70,7 +70,7 @@ bool VTAModel::load(const uint8_t* bytes, size_t size, std::string& error) {
     length_ = length;
     size_t pos = kHeaderSize;
     for (int32_t i = 0; i < count; ++i) {
-        auto* object = new VTAObject();
+        VTAObject* object = makeObject ? makeObject() : new VTAObject();
         object->modelScale = scale_;
         std::string recordError;
         const size_t used = object->parse(bytes + pos, size - pos, recordError);

@@ -47,7 +47,8 @@ public:
     static VTAModel* create(const uint8_t* bytes, size_t size);
     // Replaces the contents with the file image and resets the timing. False
     // (the model left empty) with `error` set when the bytes are not a whole scene.
-    bool load(const uint8_t* bytes, size_t size, std::string& error);
+    // `makeObject` makes each record's object (null: a VTAObject).
+    bool load(const uint8_t* bytes, size_t size, std::string& error, VTAObject* (*makeObject)() = nullptr);
     // Releases every object.
     void clear();
     // Takes over the caller's reference.

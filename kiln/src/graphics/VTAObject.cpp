@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "kiln/src/app/DeviceHosts.h"
+#include "kiln/src/app/Random.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Geometry.h"
 #include "kiln/src/render/RenderMath.h"
@@ -48,6 +50,13 @@ int32_t truncatedInt(float v) {
     return static_cast<int32_t>(v);
 }
 
+// The tag resource of an object: its name without trailing digits and
+// underscores ("flag_02" -> "flag"); a name made only of those is kept whole.
+std::string tagResourceName(const std::string& name) {
+    const size_t last = name.find_last_not_of("0123456789_");
+    return last == std::string::npos ? name : name.substr(0, last + 1);
+}
+
 uint32_t byteOf(float unit) {
     return static_cast<uint32_t>(std::clamp(unit, 0.0f, 1.0f) * 255.0f) & 0xFFu;
 }
@@ -83,7 +92,8 @@ size_t VTAObject::parse(const uint8_t* data, size_t size, std::string& error) {
     geometry_.reset();
     vertices_.clear();
     channelValues_.fill(0.0f);
-    specialObject = tagObject = canChangeColor = intensive = sprite = false;
+    specialObject = canChangeColor = intensive = sprite = false;
+    tagObject = nullptr;
     spriteId.clear();
     randomPhase = 0.0f;
     randomSpeed = 1.0f;
@@ -117,8 +127,14 @@ void VTAObject::readProperties() {
     intensive = isTrue(property("intensive", value));
     if (isTrue(property("special_object", value))) {
         specialObject = true;
-        // The scene such an object carries is found by the special-object layer.
-        tagObject = isTrue(property("tag_object", value));
+        if (isTrue(property("tag_object", value)) && resolvesTags_) {
+            tagObject = dynamic_cast<VTASpecialObjectTag*>(findVTASpecialObject(tagResourceName(record_.name)));
+            if (tagObject) {
+                randomPhase = static_cast<float>(randomInt()) * tagObject->rndAnimPhase / 32767.0f;
+                randomSpeed = static_cast<float>(randomInt()) * tagObject->rndAnimSpeed * 2.0f / 32767.0f + 1.0f -
+                              tagObject->rndAnimSpeed;
+            }
+        }
     }
     canChangeColor = isTrue(property("canchangecolor", value));
 }
@@ -175,7 +191,7 @@ void VTAObject::evaluateChannels(float t) {
     }
 }
 
-void VTAObject::updateVertices(float t, float /*t2*/) {
+void VTAObject::updateVertices(float t, float t2) {
     const auto n = static_cast<size_t>(record_.vertexCount);
     const auto columns = static_cast<size_t>(columnCount_);
     if (vertices_.empty()) vertices_.assign(columns * n, 0.0f);
@@ -184,16 +200,29 @@ void VTAObject::updateVertices(float t, float /*t2*/) {
         if (renderer) geometry_ = renderer->createGeometry();
         built_ = false;
     }
-    // Sprite sheets move the texture coordinates through the special-object
-    // layer; without it the offsets stay 0 and never force an update.
-    if (geometry_ && built_ && std::fabs(t - builtTime_) < kTimeEpsilon) return;
+    // A sprite sheet moves the texture coordinates by its frame at t2; a new
+    // frame updates every vertex.
+    bool offsetChanged = false;
+    if (sprite) {
+        const auto* sheet = dynamic_cast<VTASpecialObjectSprite*>(findVTASpecialObject(spriteId));
+        float u = 0.0f, v = 0.0f;
+        if (sheet) sheet->offsetsAt(t2, u, v);
+        offsetChanged = u != spriteU || v != spriteV;
+        spriteU = u;
+        spriteV = v;
+    }
+    if (geometry_ && built_ && !offsetChanged && std::fabs(t - builtTime_) < kTimeEpsilon) return;
 
     size_t column = 0;
-    for (const VTAVertexTrack& track : record_.tracks) {
+    for (size_t i = 0; i < record_.tracks.size(); ++i) {
+        const VTAVertexTrack& track = record_.tracks[i];
         if (!track.hasKeys()) continue;
-        if (track.varies || !built_)
+        const bool uvTrack = static_cast<int>(i) >= kVTATrackFirstUV;
+        const float offset = !sprite || !uvTrack ? 0.0f : ((i - kVTATrackFirstUV) % 2 == 0 ? spriteU : spriteV);
+        if (track.varies || !built_ || sprite)
             for (size_t v = 0; v < n; ++v)
-                vertices_[v * columns + column] = evaluateVTATrack(track, record_.vertexCount, static_cast<int>(v), t);
+                vertices_[v * columns + column] =
+                    evaluateVTATrack(track, record_.vertexCount, static_cast<int>(v), t) + offset;
         ++column;
     }
     builtTime_ = t;
@@ -237,9 +266,13 @@ void VTAObject::draw(const Matrix4& world) {
     float s = modelScale;
     if (renderer && renderer->isOrtho()) s *= 1.5f * vtaDeviceScale(modelScaleMode);
     evaluateChannels(time);
-    // Special objects (sprites' carriers, attached scenes, emitters) are drawn
-    // by the special-object layer, not as meshes.
-    if (specialObject || !renderer) return;
+    if (specialObject) {
+        Matrix4 m = world;
+        scaleMatrixRows(m, s, s, s);
+        drawSpecial(m, s * modelScale);
+        return;
+    }
+    if (!renderer) return;
     updateVertices(time, time2);
     updateMaterial();
 
@@ -276,6 +309,19 @@ void VTAObject::draw(const Matrix4& world) {
     Matrix4 matrix = world;
     for (int i = 0; i < 12; ++i) matrix.m[i] *= s;
     renderer->drawGeometry(&matrix, &a, &m, geometry_.get(), kGeometryTriangleList);
+}
+
+void VTAObject::drawSpecial(const Matrix4& m, float size) {
+    const float* channels = channelValues_.data();
+    if (tagObject) {
+        const float t = (randomPhase + time2) * randomSpeed;
+        tagObject->draw(record_.name, m, size, t, t, alpha, color, channels, vertices_.data(), record_.vertexCount);
+        return;
+    }
+    VTASpecialObject* special = findVTASpecialObject(record_.name);
+    if (!special) return;
+    if (special->needsVertices()) updateVertices(time, time2);
+    special->draw(record_.name, m, size, time, time2, alpha, color, channels, vertices_.data(), record_.vertexCount);
 }
 
 void VTAObject::enqueue(const Matrix4& world, int32_t instance, float alphaValue, uint32_t tint) {

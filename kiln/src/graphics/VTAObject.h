@@ -27,6 +27,7 @@
 namespace kiln {
 
 class Geometry;
+class VTASpecialObjectTag;
 
 // The device scale of a screen-scale mode: 0 getScale, 1 getScaleY,
 // 2 getScaleX, 3 the mean of getScaleY and getScale.
@@ -85,12 +86,18 @@ public:
     void updateVertices(float t, float t2);
     void updateMaterial();
     void setupAttributes();
+    // Draws a special object with matrix M and `size`: the tag this object
+    // carries, else the special object of the resource named by the object's
+    // name (vertices updated first when it needs them).
+    void drawSpecial(const Matrix4& m, float size);
 
     float modelScale = 1.0f;
     int32_t modelScaleMode = 0;
     // User properties.
     bool specialObject = false;
-    bool tagObject = false;  // "tag_object": the object carries another scene (special-object layer)
+    // "tag_object": the tag special object of the resource named by the
+    // object's name without its trailing digits and underscores.
+    VTASpecialObjectTag* tagObject = nullptr;
     float randomPhase = 0.0f;
     float randomSpeed = 1.0f;
     bool canChangeColor = false;
@@ -101,6 +108,8 @@ public:
 
 protected:
     ~VTAObject() override;
+    // The viewer's twin reads "tag_object" without effect.
+    bool resolvesTags_ = true;
 
 private:
     void readProperties();
