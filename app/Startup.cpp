@@ -25,6 +25,8 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/ShaderProgram.h"
@@ -289,6 +291,13 @@ void chooseStartupProfile() {
             lastDamaged, current);
 }
 
+// The videos play their half-size copies on machines the feature table rates
+// above the half-size score; the threads run until the shutdown.
+static void startEngineVideoDecoders() {
+    kiln::setVideoBenchmarkScore(kiln::FeatureTable::getInstance().getScore());
+    kiln::startVideoDecoders();
+}
+
 void onAppInitialised() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     AppSeams& seams = appSeams();
@@ -305,7 +314,7 @@ void onAppInitialised() {
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
     call(seams.resetTweenClocks);
-    call(seams.startVideoDecoders);
+    callOr(seams.startVideoDecoders, startEngineVideoDecoders);
     device.showCursor(true);
     call(seams.showFirstScreen);
 }
@@ -325,6 +334,9 @@ void shutdownApplication() {
     AppSeams& seams = appSeams();
 
     call(seams.clearScreenStack);
+    // The screens have let go of their videos: the decoder threads end here,
+    // long before any static destructor.
+    kiln::stopVideoDecoders();
     CGameSettings::release();
     CPlayerProfile::release();
     CStoryStore::release();
