@@ -12,9 +12,12 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/resource/ResourceManager.h"
 #include "tests/support/TestSupport.h"
 #include "tools/clipgen/ClipEncode.h"
 
@@ -370,6 +373,58 @@ TEST_F(WebMVideoTest, SequenceStopsItsVideoAndReleasesThemAll) {
         EXPECT_EQ(kiln::GraphicObject::liveCount(), before + 3);
     }
     EXPECT_EQ(kiln::GraphicObject::liveCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Restores the working folder, the root folder and the score when it goes.
+struct ScopedVideoPlace {
+    explicit ScopedVideoPlace(const std::string& folder, const std::string& root, int score)
+        : oldRoot(kiln::ResourceManager::getInstance().getRootFolder()) {
+        char here[4096];
+        oldFolder = getcwd(here, sizeof here) ? here : ".";
+        EXPECT_EQ(chdir(folder.c_str()), 0);
+        kiln::ResourceManager::getInstance().setRootFolder(root);
+        kiln::setVideoBenchmarkScore(score);
+    }
+    ~ScopedVideoPlace() {
+        EXPECT_EQ(chdir(oldFolder.c_str()), 0);
+        kiln::ResourceManager::getInstance().setRootFolder(oldRoot);
+        kiln::setVideoBenchmarkScore(0);
+    }
+    std::string oldFolder, oldRoot;
+};
+
+TEST(WebMVideoPaths, FastMachinesPlayTheHalfSizeCopyTwiceAsLarge) {
+    testsupport::TempDir dir;
+    writeCountingClip(dir.file("data/fx/glow.mkv"), 64, 32, 3, false);
+    writeCountingClip(dir.file("sd/data/fx/glow.mkv"), 32, 16, 3, false);
+    writeCountingClip(dir.file("data/fx/plain.mkv"), 64, 32, 3, false);
+    struct Case {
+        const char* name;
+        int score;
+        float scale;
+        int frameWidth, textureWidth;
+    } cases[] = {
+        // Above 1200 with "sd/" + path present: the half-size file, drawn at scale 2.
+        {"fx\\glow.mkv", 1201, 2.0f, 32, 64},
+        {"fx/glow.mkv", 1200, 1.0f, 64, 64},
+        // No half-size copy: the full file.
+        {"fx/plain.mkv", 5000, 1.0f, 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVideoPlace place(dir.path(), "data", c.score);
+        VideoPtr video = makeVideo(c.name, "");
+        video->play();
+        video->decodeStep();
+        EXPECT_EQ(video->lastShownFrame, 1);
+        EXPECT_FLOAT_EQ(video->scale, c.scale);
+        EXPECT_EQ(video->frameWidth, c.frameWidth);
+        EXPECT_EQ(video->textureWidth, c.textureWidth);
+    }
 }
 
 }  // namespace
