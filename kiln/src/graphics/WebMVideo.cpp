@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kTriangleList = 2;
 constexpr int kHalfSizeScore = 1200;
+constexpr int kMaxPictureSide = 4096;
 std::atomic<int> g_benchmarkScore{0};
 
 bool fileExists(const std::string& path) {
@@ -205,6 +206,13 @@ void WebMVideo::openStream(int i) {
         return;
     }
     const AVCodecParameters* parameters = s.demuxer->streams[s.streamIndex]->codecpar;
+    // No texture holds more than 4096 pixels a side: larger pictures are not
+    // decoded at all (a damaged size would otherwise cost huge buffers).
+    if (parameters->width > kMaxPictureSide || parameters->height > kMaxPictureSide) {
+        KILN_ERROR("WebMVideo: the pictures of %s are too large (%d x %d)\n", path.c_str(), parameters->width,
+                   parameters->height);
+        return;
+    }
     s.codec = avcodec_find_decoder(parameters->codec_id);
     if (!s.codec) {
         KILN_ERROR("WebMVideo: no decoder for the video of %s\n", path.c_str());
