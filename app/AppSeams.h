@@ -45,7 +45,8 @@ struct AppSeams {
     std::function<void()> createBuildText;
     // The tween clocks of the emitters (the pictures' are reset before it).
     std::function<void()> resetTweenClocks;
-    // The video decoder threads.
+    // The video decoder threads. Empty: the engine's six (stopped and joined
+    // at the shutdown).
     std::function<void()> startVideoDecoders;
     // The first screen: the intro, followed by the trailer (in debug mode by
     // the debug start screen). Empty: the switch to FirstScreen (AppScreens.h),

@@ -30,6 +30,8 @@
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/ParserVTAScene.h"
 #include "kiln/src/graphics/Tweens.h"
+#include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/ShaderProgram.h"
@@ -294,6 +296,13 @@ void chooseStartupProfile() {
             lastDamaged, current);
 }
 
+// The videos play their half-size copies on machines the feature table rates
+// above the half-size score; the threads run until the shutdown.
+static void startEngineVideoDecoders() {
+    kiln::setVideoBenchmarkScore(kiln::FeatureTable::getInstance().getScore());
+    kiln::startVideoDecoders();
+}
+
 void onAppInitialised() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     AppSeams& seams = appSeams();
@@ -311,7 +320,7 @@ void onAppInitialised() {
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
     kiln::resetPictureTweenClocks();
     call(seams.resetTweenClocks);
-    call(seams.startVideoDecoders);
+    callOr(seams.startVideoDecoders, startEngineVideoDecoders);
     device.showCursor(true);
     callOr(seams.showFirstScreen, switchToFirstScreen);
 }
@@ -331,6 +340,9 @@ void shutdownApplication() {
     // The tweens go with the screens that queued them.
     kiln::clearPictureTweens(kiln::kTweenBothLayers);
     kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
+    // The screens have let go of their videos: the decoder threads end here,
+    // long before any static destructor.
+    kiln::stopVideoDecoders();
     CGameSettings::release();
     CPlayerProfile::release();
     CStoryStore::release();

@@ -20,6 +20,7 @@
 #include "game/ui/ScreenManager.h"
 #include "game/data/PlayerProfile.h"
 #include "app/AppGlobals.h"
+#include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/SaveFolder.h"
@@ -340,6 +341,20 @@ TEST_F(StartupRunTest, ARunStartsItsServicesInOrderAndShutsThemDownInOrder) {
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
     EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));
+}
+
+// Without a seam of its own the run starts the engine's decoder threads;
+// they are joined once the screens are gone, before anything else shuts down.
+TEST_F(StartupRunTest, TheVideoDecoderThreadsRunFromStartUpUntilTheScreensAreGone) {
+    installSeams(true);
+    appSeams().startVideoDecoders = nullptr;
+    bool runningAtFirstScreen = false, runningAfterScreens = true;
+    appSeams().showFirstScreen = [&] { runningAtFirstScreen = kiln::videoDecodersRunning(); };
+    appSeams().destroyEventNotifier = [&] { runningAfterScreens = kiln::videoDecodersRunning(); };
+    EXPECT_EQ(runApplication(), RunResult::Finished);
+    EXPECT_TRUE(runningAtFirstScreen);
+    EXPECT_FALSE(runningAfterScreens);
+    EXPECT_FALSE(kiln::videoDecodersRunning());
 }
 
 TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {

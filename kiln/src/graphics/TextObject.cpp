@@ -32,14 +32,6 @@ bool isSeparator(char16_t c) {
     return c == u' ' || c == u'\n' || c == u'\t';
 }
 
-// The resource of that id when a list defines it (loaded at once when it was not).
-Resource* definedResource(const std::string& id) {
-    ResourceManager& manager = ResourceManager::getInstance();
-    const ResourceValue* entry = manager.findEntry(id);
-    if (!entry || entry->kind() != ResourceValue::kResource) return nullptr;
-    return manager.getResource(id);
-}
-
 Font* findFont(const std::string& id) {
     const auto* resource = dynamic_cast<FontResource*>(ResourceManager::getInstance().getResource(id));
     return resource ? resource->font() : nullptr;

@@ -1,0 +1,255 @@
+// clipgen <clip list> <working folder>
+//
+// Draws and encodes every clip the list names. A line of the list:
+//   <kind> <path> <colour RRGGBB> <width> <height> <frames> [alpha]
+// A path may hold brace groups "{a,b,c}"; the line stands for one clip per
+// value, and equal groups in one line take the same value (so
+// "lvl{1,2}/x_lvl{1,2}.mkv" makes two clips, not four). The drawing takes
+// the motion from the last "_" word of the file name and a level from the
+// digits after "lvl". '#' starts a comment.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/clipgen/ClipEncode.h"
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+struct Canvas {
+    int w, h;
+    uint8_t* px;
+    // Paints colour c with opacity a (0..1) over pixel (x, y).
+    void blend(int x, int y, Rgb c, float a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0.0f) return;
+        a = std::min(a, 1.0f);
+        uint8_t* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        const float under = p[3] / 255.0f;
+        const float out = a + under * (1.0f - a);
+        const float mix = out > 0.0f ? a / out : 0.0f;
+        p[0] = static_cast<uint8_t>(std::lround(p[0] + (std::clamp(c.r, 0.0f, 1.0f) * 255.0f - p[0]) * mix));
+        p[1] = static_cast<uint8_t>(std::lround(p[1] + (std::clamp(c.g, 0.0f, 1.0f) * 255.0f - p[1]) * mix));
+        p[2] = static_cast<uint8_t>(std::lround(p[2] + (std::clamp(c.b, 0.0f, 1.0f) * 255.0f - p[2]) * mix));
+        p[3] = static_cast<uint8_t>(std::lround(out * 255.0f));
+    }
+};
+
+Rgb shade(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Rgb lighten(Rgb c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k}; }
+
+// An ellipse lit from the top left: a vertical gradient, a soft rim and a
+// highlight.
+void gem(Canvas& cv, float cx, float cy, float rx, float ry, Rgb c, float opacity) {
+    if (rx <= 0.5f || ry <= 0.5f) return;
+    for (int y = static_cast<int>(cy - ry - 1); y <= cy + ry + 1; ++y)
+        for (int x = static_cast<int>(cx - rx - 1); x <= cx + rx + 1; ++x) {
+            const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 1.0f) continue;
+            const float edge = std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f);
+            Rgb col = shade(c, 1.15f - 0.45f * (dy + 1.0f) * 0.5f - 0.25f * d * d);
+            const float hx = dx + 0.35f, hy = dy + 0.45f;
+            const float highlight = std::max(0.0f, 1.0f - std::sqrt(hx * hx + hy * hy) * 2.6f);
+            col = lighten(col, highlight * 0.85f);
+            cv.blend(x, y, col, edge * opacity);
+        }
+}
+
+// A soft glowing ring.
+void ring(Canvas& cv, float cx, float cy, float r, float width, Rgb c, float opacity) {
+    for (int y = static_cast<int>(cy - r - width - 1); y <= cy + r + width + 1; ++y)
+        for (int x = static_cast<int>(cx - r - width - 1); x <= cx + r + width + 1; ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float a = 1.0f - std::fabs(d - r) / width;
+            if (a > 0.0f) cv.blend(x, y, lighten(c, 0.4f), a * a * opacity);
+        }
+}
+
+// A filled triangle with a vertical gradient.
+void triangle(Canvas& cv, float x0, float y0, float x1, float y1, float x2, float y2, Rgb c, float opacity) {
+    const int minX = static_cast<int>(std::min({x0, x1, x2})), maxX = static_cast<int>(std::max({x0, x1, x2}));
+    const int minY = static_cast<int>(std::min({y0, y1, y2})), maxY = static_cast<int>(std::max({y0, y1, y2}));
+    auto side = [](float ax, float ay, float bx, float by, float px, float py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    for (int y = minY; y <= maxY; ++y)
+        for (int x = minX; x <= maxX; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float a = side(x0, y0, x1, y1, px, py), b = side(x1, y1, x2, y2, px, py),
+                        d = side(x2, y2, x0, y0, px, py);
+            if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) {
+                const float t = maxY > minY ? static_cast<float>(y - minY) / (maxY - minY) : 0.0f;
+                cv.blend(x, y, shade(c, 1.1f - 0.4f * t), opacity);
+            }
+        }
+}
+
+struct Clip {
+    std::string kind, path, motion;
+    Rgb colour{};
+    int level = 1;
+    clipgen::ClipShape shape;
+    bool alpha = false;
+};
+
+constexpr float kPi = 3.14159265f;
+
+void drawClip(const Clip& clip, int index, uint8_t* rgba) {
+    const int w = clip.shape.width, h = clip.shape.height;
+    std::fill(rgba, rgba + static_cast<size_t>(w) * h * 4, 0);
+    Canvas cv{w, h, rgba};
+    const float t = clip.shape.frames > 1 ? static_cast<float>(index) / (clip.shape.frames - 1) : 0.0f;
+    const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.32f;
+    const Rgb c = clip.colour;
+    const std::string& m = clip.motion;
+    if (clip.kind == "trailer") {
+        // A full picture: a dusk gradient with gems drifting across.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float k = static_cast<float>(y) / h;
+                cv.blend(x, y, Rgb{0.10f + 0.25f * k, 0.16f + 0.20f * k, 0.38f - 0.10f * k}, 1.0f);
+            }
+        const Rgb gems[5] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.95f}, {0.25f, 0.8f, 0.3f}, {0.95f, 0.6f, 0.15f}, c};
+        for (int g = 0; g < 5; ++g) {
+            const float gx = w * (0.12f + 0.19f * g) + w * 0.05f * t, gy = h * (0.5f + 0.15f * std::sin(g + 6 * t));
+            gem(cv, gx, gy, h * 0.09f, h * 0.09f, gems[g], 1.0f);
+        }
+        return;
+    }
+    if (clip.kind == "totem" || clip.kind == "head" || clip.kind == "unlock") {
+        float grow = 1.0f, glow = 0.35f + 0.15f * std::sin(2 * kPi * t), tilt = 0.0f;
+        if (m == "1") grow = 0.3f + 0.7f * std::sin(0.5f * kPi * t);
+        if (m == "2") tilt = 0.12f * std::sin(2 * kPi * t);
+        if (m == "3") glow = 1.0f - t * 0.6f;
+        if (m == "light") {
+            ring(cv, cx, cy, r * (0.6f + 0.5f * t), r * 0.25f, c, 1.0f - t * 0.7f);
+            return;
+        }
+        const float body = r * grow;
+        // A pillar of stacked stones, one more ring per level, crowned by a gem.
+        for (int k = 0; k < clip.level; ++k) {
+            const float ky = cy + body * (0.85f - 0.28f * k);
+            gem(cv, cx + tilt * body * k, ky, body * (0.62f - 0.06f * k), body * 0.2f, shade(c, 0.75f), 1.0f);
+        }
+        const float headY = cy + body * (0.75f - 0.28f * clip.level) - body * 0.1f;
+        ring(cv, cx, headY, body * 0.55f, body * 0.18f, c, glow);
+        gem(cv, cx + tilt * body * 3, headY, body * 0.5f, body * 0.45f, c, 1.0f);
+        if (m == "3") ring(cv, cx, headY, body * (0.6f + t * 0.9f), body * 0.12f, c, 1.0f - t);
+        return;
+    }
+    if (clip.kind == "mask") {
+        float wobble = 0.04f * std::sin(2 * kPi * t);
+        Rgb aura = c;
+        if (m == "win") wobble = 0.1f * std::sin(4 * kPi * t);
+        gem(cv, cx, cy + r * wobble, r * 0.85f, r * 1.05f, c, 1.0f);
+        gem(cv, cx - r * 0.35f, cy - r * 0.2f, r * 0.18f, r * 0.12f, Rgb{0.05f, 0.04f, 0.05f}, 1.0f);
+        gem(cv, cx + r * 0.35f, cy - r * 0.2f, r * 0.18f, r * 0.12f, Rgb{0.05f, 0.04f, 0.05f}, 1.0f);
+        gem(cv, cx, cy + r * 0.45f, r * 0.3f, r * 0.08f, shade(c, 0.4f), 1.0f);
+        ring(cv, cx, cy, r * (1.1f + 0.1f * t), r * 0.12f, aura, m == "idle" ? 0.3f : 0.8f - 0.5f * t);
+        return;
+    }
+    if (clip.kind == "wolf") {
+        float dx = 0.0f, open = 0.1f, fade = 1.0f;
+        if (m == "in") fade = t;
+        if (m == "out") fade = 1.0f - t;
+        if (m == "growl" || m == "snarl") open = 0.2f + 0.15f * std::sin(6 * kPi * t);
+        if (m == "howl") open = 0.4f * std::sin(kPi * t);
+        if (m == "field" || m == "bar") dx = r * 0.4f * std::sin(kPi * t);
+        const float x = cx + dx;
+        triangle(cv, x - r * 0.8f, cy - r * 0.4f, x - r * 0.35f, cy - r * 0.5f, x - r * 0.7f, cy - r * 1.1f, c, fade);
+        triangle(cv, x + r * 0.8f, cy - r * 0.4f, x + r * 0.35f, cy - r * 0.5f, x + r * 0.7f, cy - r * 1.1f, c, fade);
+        gem(cv, x, cy, r * 0.9f, r * 0.75f, c, fade);
+        gem(cv, x, cy + r * 0.45f, r * 0.45f, r * (0.3f + open), shade(c, 0.8f), fade);
+        const Rgb eye{1.0f, 0.85f, 0.25f};
+        gem(cv, x - r * 0.35f, cy - r * 0.15f, r * 0.12f, r * 0.08f, eye, fade);
+        gem(cv, x + r * 0.35f, cy - r * 0.15f, r * 0.12f, r * 0.08f, eye, fade);
+        return;
+    }
+    // logo: a golden gem dropping in, or turning in place.
+    float y = cy, squash = 1.0f;
+    if (m == "drop") y = -r + (cy + r) * std::min(1.0f, t * 1.4f);
+    if (m == "round") squash = 0.6f + 0.4f * std::fabs(std::cos(kPi * t));
+    ring(cv, cx, y, r * 1.15f, r * 0.15f, c, 0.6f);
+    gem(cv, cx, y, r * squash, r, c, 1.0f);
+    gem(cv, cx, y, r * 0.55f * squash, r * 0.55f, lighten(c, 0.3f), 0.8f);
+}
+
+// Expands the brace groups of a path; equal groups share their value.
+std::vector<std::string> expand(const std::string& path) {
+    const size_t open = path.find('{');
+    if (open == std::string::npos) return {path};
+    const size_t close = path.find('}', open);
+    if (close == std::string::npos) return {path};
+    const std::string group = path.substr(open, close - open + 1);
+    std::vector<std::string> values;
+    std::stringstream list(group.substr(1, group.size() - 2));
+    for (std::string v; std::getline(list, v, ',');) values.push_back(v);
+    std::vector<std::string> out;
+    for (const std::string& v : values) {
+        std::string one = path;
+        for (size_t at; (at = one.find(group)) != std::string::npos;) one.replace(at, group.size(), v);
+        for (std::string& e : expand(one)) out.push_back(std::move(e));
+    }
+    return out;
+}
+
+Clip describe(const std::string& kind, const std::string& path) {
+    Clip clip;
+    clip.kind = kind;
+    clip.path = path;
+    std::string stem = path.substr(path.find_last_of('/') + 1);
+    stem = stem.substr(0, stem.find_last_of('.'));
+    clip.motion = stem.substr(stem.find_last_of('_') + 1);
+    const size_t lvl = stem.find("lvl");
+    if (lvl != std::string::npos) clip.level = std::max(1, std::atoi(stem.c_str() + lvl + 3));
+    return clip;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: clipgen <clip list> <working folder>\n");
+        return 2;
+    }
+    std::ifstream list(argv[1]);
+    if (!list) {
+        std::fprintf(stderr, "clipgen: can't read %s\n", argv[1]);
+        return 1;
+    }
+    const std::string root = argv[2];
+    int made = 0;
+    for (std::string line; std::getline(list, line);) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string kind, path, colour, flag;
+        int width = 0, height = 0, frames = 0;
+        if (!(in >> kind)) continue;
+        if (!(in >> path >> colour >> width >> height >> frames) || width <= 0 || height <= 0 || frames <= 0) {
+            std::fprintf(stderr, "clipgen: bad line: %s\n", line.c_str());
+            return 1;
+        }
+        in >> flag;
+        const unsigned long rgb = std::stoul(colour, nullptr, 16);
+        for (const std::string& one : expand(path)) {
+            Clip clip = describe(kind, one);
+            clip.colour = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f};
+            clip.shape = {width, height, frames, 30};
+            clip.alpha = flag == "alpha";
+            auto draw = [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
+            if (!clipgen::writeClip(root + "/" + one, clip.shape, draw, clip.alpha)) return 1;
+            ++made;
+        }
+    }
+    std::printf("clipgen: %d clips\n", made);
+    return 0;
+}
