@@ -162,7 +162,7 @@ TEST_F(GlDeviceTest, FogBlendsTowardsTheFogColourByDepth) {
     EXPECT_EQ(dev().setRenderState(RenderState::FogTableMode, Fog::Exp), Result::Ok);
     EXPECT_EQ(dev().setRenderState(RenderState::FogDensity, floatBits(2.0f)), Result::Ok);
     EXPECT_EQ(quad(20, 0, 30, 10, 0.5f, 0xFF000000), Result::Ok);
-    EXPECT_NEAR(red(pixel(25, 5)), static_cast<int>(255 * (1 - std::exp(-1.0)) + 0.5), 2);
+    EXPECT_NEAR(red(pixel(25, 5)), static_cast<int>(std::lround(255 * (1 - std::exp(-1.0)))), 2);
 
     EXPECT_EQ(dev().setRenderState(RenderState::FogEnable, 0), Result::Ok);
     EXPECT_EQ(quad(30, 0, 40, 10, 0.5f, 0xFF000000), Result::Ok);

@@ -22,7 +22,7 @@ std::unique_ptr<Font> loadFont(const Bytes& bytes, const kiln::ParamMap& params 
 }
 
 // A font of `count` glyphs with codes 0x100, 0x101, ... plus the codes given.
-SynthFont fontOfSize(int count, std::vector<uint32_t> extra = {}) {
+SynthFont fontOfSize(int count, const std::vector<uint32_t>& extra = {}) {
     SynthFont f;
     f.pages.push_back(graphicstest::whitePage());
     for (uint32_t code : extra) f.glyphs.push_back({.code = code, .advance = static_cast<float>(code)});

@@ -16,7 +16,7 @@
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ResourceManager.h"
-#include "tests/graphics/GraphicsFixture.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/clipgen/ClipEncode.h"
 
@@ -79,7 +79,8 @@ TEST(WebMVideoOnGl, TheTwinsGreenIsTheOpacityOfTheDrawnFrame) {
                             kiln::flushDrawQueue(0, 0, -1);
                             const int y = static_cast<int>(std::lround((leftTop.y + rightBottom.y) / 2));
                             const int x = static_cast<int>(std::lround((leftTop.x + rightBottom.x) / 2));
-                            r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data());
+                            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data()),
+                                      d3d9::Result::Ok);
                             if (++frames == 2) dm.quit();
                         }),
                         kiln::kFrameEvent, false);
