@@ -37,13 +37,15 @@ struct AppSeams {
     // The renderer's shared quad index data. Empty: the renderer's own.
     std::function<void()> buildQuadIndexData;
     // The particle device over the device manager and the particle manager's
-    // initialisation.
+    // initialisation. Empty: the particle layer's (AppParticles.h), with the
+    // particle presets loaded and the pointer sparks drawn while no screen
+    // manager fills the frame listener's screen hooks.
     std::function<void()> createParticles;
     // The renderer's clear colour (0xAARRGGBB). Empty: set on the renderer.
     std::function<void(uint32_t argb)> setClearColor;
     // The build text "build: 1.1.1(14827)" in "test_font" (text objects).
     std::function<void()> createBuildText;
-    // The tween clocks of the emitters and of the pictures.
+    // The tween clocks of the emitters and of the pictures. Empty: the emitters'.
     std::function<void()> resetTweenClocks;
     // The video decoder threads.
     std::function<void()> startVideoDecoders;
@@ -62,6 +64,7 @@ struct AppSeams {
     std::function<void()> unloadZiggurat;
     // Deletes the objects whose release was deferred (textures). Empty: the textures' own.
     std::function<void()> deleteAllDeferred;
+    // Empty: the particle layer's (AppParticles.h).
     std::function<void()> destroyParticleManager;
     std::function<void()> deleteParticleDevice;
     // The profiler's timing samples and the profiler itself. Empty: the engine's profiler.
