@@ -313,9 +313,18 @@ void spawn(Emitter& em) {
     if (s.particles.size() < kMaxParticles) s.particles.push_back(p);
 }
 
+void resetState(Emitter& em) {
+    em.state.particles.clear();
+    em.state.time = 0;
+    em.state.emitDebt = 0;
+    em.state.origin = {em.position.x, em.position.y, em.position.z};
+    em.ended = false;
+}
+
 // Advances by ms; false when the emitter has ended.
 bool step(Emitter& em, double ms) {
-    if (em.ended) return false;
+    // An emitter that has reported its end plays again from its start.
+    if (em.ended) resetState(em);
     const Kind& k = em.kind;
     State& s = em.state;
     const float dt = static_cast<float>(ms) / 1000.0f;
@@ -361,14 +370,6 @@ bool step(Emitter& em, double ms) {
         return false;
     }
     return true;
-}
-
-void resetState(Emitter& em) {
-    em.state.particles.clear();
-    em.state.time = 0;
-    em.state.emitDebt = 0;
-    em.state.origin = {em.position.x, em.position.y, em.position.z};
-    em.ended = false;
 }
 
 uint32_t kindSeed(unsigned identifier) {

@@ -152,7 +152,7 @@ HM_EMITTER Magic_DuplicateEmitter(HM_EMITTER emitter);         // 0 for an unkno
 int Magic_UnloadEmitter(HM_EMITTER emitter);
 const char* Magic_GetEmitterName(HM_EMITTER emitter);  // null for an unknown id
 unsigned int Magic_GetEmitterID(HM_EMITTER emitter);   // the kind: shared with every duplicate
-bool Magic_Update(HM_EMITTER emitter, double ms);      // false: the emitter has ended
+bool Magic_Update(HM_EMITTER emitter, double ms);      // false: the emitter has ended (the next update plays it again)
 double Magic_GetUpdateTime(HM_EMITTER emitter);
 int Magic_Stop(HM_EMITTER emitter);
 int Magic_Restart(HM_EMITTER emitter);

@@ -123,6 +123,8 @@ TEST(ParticleEngine, LoopingOneCycleAndInterrupt) {
     EXPECT_GT(Magic_GetParticleCount(single), 0);
     EXPECT_FALSE(Magic_Update(single, 10)) << "ended at 130 ms";
     EXPECT_FALSE(Magic_InInterval(single));
+    EXPECT_TRUE(Magic_Update(single, 10)) << "an ended emitter plays again from its start";
+    EXPECT_EQ(Magic_GetParticleCount(single), 1);
     // Loop mode 2 makes every emitter loop; 0 ends even a looping one.
     Magic_Restart(single);
     Magic_SetLoopMode(single, 2);

@@ -121,6 +121,16 @@ TEST_F(ParticleManager, PlayingOnceThenStoppedLeavesTheEngineRunningUntilTheLaye
     EXPECT_FALSE(Magic_IsInterrupt(f->id));
     f->setState(0);
     EXPECT_EQ(Magic_GetParticleCount(f->id), 0);
+
+    // Played once to its end, then asked to play again (the pointer sparks
+    // when the pointer rests and moves again): it starts over.
+    f->setState(2);
+    for (int i = 0; i < 100 && f->state != 0; ++i) f->update(10);
+    ASSERT_EQ(f->state, 0);
+    f->setState(1);
+    f->update(10);
+    EXPECT_EQ(f->state, 1);
+    EXPECT_GT(Magic_GetParticleCount(f->id), 0);
 }
 
 TEST_F(EmitterLayers, PlayOnceEmittersFinishTheirCycleAndAreDeleted) {
