@@ -267,7 +267,7 @@ bool readFile(const uint8_t* image, File& out) {
         k.flags = r.u8();
         if (!r.ok() || k.name.empty()) return false;
         if (k.atlas >= out.atlases.size() || k.frame >= out.atlases[k.atlas].frames.size()) return false;
-        if (k.duration <= 0 || k.duration > kMaxMs || k.interval1 < 0 || k.interval1 >= k.duration || k.rate < 0 ||
+        if (k.duration <= 0 || k.duration > kMaxMs || k.interval1 < 0 || k.duration - k.interval1 < 1 || k.rate < 0 ||
             k.rate > 100000 || k.lifeMin <= 0 || k.lifeMax < k.lifeMin || k.lifeMax > kMaxMs || k.updateStep < 1 ||
             k.updateStep > 1000)
             return false;

@@ -39,7 +39,7 @@
 //   u8  flags    bit 0 intense (additive), bit 1 loops, bit 2 interpolation,
 //                bit 3 position mode 1, bit 4 direction mode 1
 // Limits: duration, lifeMax at most 600,000 ms; rate at most 100,000;
-// updateStep 1 to 1,000 ms; interval1 below duration. An emitter keeps at
+// updateStep 1 to 1,000 ms; interval1 at least 1 ms below duration. An emitter keeps at
 // most 20,000 live particles (later births are dropped).
 // Anything malformed (bad magic or version, a length past the image or short
 // of the records, an atlas or frame index out of range, a non-finite number)
