@@ -36,14 +36,16 @@ struct AppSeams {
     // The renderer's shared quad index data. Empty: the renderer's own.
     std::function<void()> buildQuadIndexData;
     // The particle device over the device manager and the particle manager's
-    // initialisation.
+    // initialisation. Empty: the particle layer's (AppParticles.h), with the
+    // particle presets loaded and the pointer sparks drawn while no screen
+    // manager fills the frame listener's screen hooks.
     std::function<void()> createParticles;
     // The renderer's clear colour (0xAARRGGBB). Empty: set on the renderer.
     std::function<void(uint32_t argb)> setClearColor;
     // The build text "build: 1.1.1(14827)" in "test_font". Empty: the text
     // overlays' own (TextOverlays.h).
     std::function<void()> createBuildText;
-    // The tween clocks of the emitters (the pictures' are reset before it).
+    // The tween clocks of the emitters (the pictures' are reset before it). Empty: the emitters'.
     std::function<void()> resetTweenClocks;
     // The video decoder threads. Empty: the engine's six (stopped and joined
     // at the shutdown).
@@ -65,6 +67,7 @@ struct AppSeams {
     std::function<void()> unloadZiggurat;
     // Deletes the objects whose release was deferred (textures). Empty: the textures' own.
     std::function<void()> deleteAllDeferred;
+    // Empty: the particle layer's (AppParticles.h).
     std::function<void()> destroyParticleManager;
     std::function<void()> deleteParticleDevice;
     // The profiler's timing samples and the profiler itself. Empty: the engine's profiler.

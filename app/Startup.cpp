@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppListeners.h"
+#include "app/AppParticles.h"
 #include "app/AppScreens.h"
 #include "app/AppSeams.h"
 #include "app/Hooks.h"
@@ -32,6 +33,7 @@
 #include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/ShaderProgram.h"
@@ -312,14 +314,19 @@ void onAppInitialised() {
     kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
     callOr(seams.buildQuadIndexData, kiln::buildQuadIndexData);
-    call(seams.createParticles);
+    if (seams.createParticles) {
+        seams.createParticles();
+    } else {
+        createParticleLayer();
+        installPointerSparks();
+    }
     setClearColour(kClearColour);
     callOr(seams.createBuildText, createBuildText);
     CStoryDialogs::getInstance().Load("story_dialogs");
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
     kiln::resetPictureTweenClocks();
-    call(seams.resetTweenClocks);
+    callOr(seams.resetTweenClocks, kiln::resetEmitterTweenClocks);
     callOr(seams.startVideoDecoders, startEngineVideoDecoders);
     device.showCursor(true);
     callOr(seams.showFirstScreen, switchToFirstScreen);
@@ -370,12 +377,12 @@ void shutdownApplication() {
     kiln::removeGraphicsResourceHooks();
     callOr(seams.deleteAllDeferred, kiln::deleteAllDeferred);
     kiln::clearShaderPrograms();
-    call(seams.destroyParticleManager);
+    callOr(seams.destroyParticleManager, destroyParticleManager);
     // The renderer, then the sound manager (its worker stops and its output
     // closes), the listeners and the timer.
     kiln::DeviceManager::release();
     kiln::ContentManager::release();
-    call(seams.deleteParticleDevice);
+    callOr(seams.deleteParticleDevice, deleteParticleDevice);
     kiln::freeFastTrigTables();
     // Whatever OpenAL context the sound manager left open.
     kiln::releaseCurrentOpenALContext();
