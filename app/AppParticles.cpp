@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/AppListeners.h"
-#include "game/data/PlayerProfile.h"
+#include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/particles/MPLayers.h"
@@ -19,41 +19,46 @@ namespace {
 
 std::unique_ptr<kiln::MP_Device_WRAP> g_particleDevice;
 
-struct PointerSparks {
-    kiln::MP_Emitter* emitter = nullptr;
-    float x = 0, y = 0, idle = 0, lastFrameTime = 0;
-};
-PointerSparks g_sparks;
-
 constexpr int kSparksTag = 4;
 
-void drawPointerSparks() {
-    if (CPlayerProfile::getInstance().systemCursor) return;
+// The pointer sparks: a copy of "emitter_sparks_02" tagged 4, in no layer.
+kiln::MP_Emitter* g_sparks = nullptr;
+
+bool createSparks() {
     kiln::MP_Manager& manager = kiln::MP_Manager::getInstance();
-    if (!g_sparks.emitter) {
-        if (kiln::MP_Emitter* source = manager.findEmitter("emitter_sparks_02"))
-            g_sparks.emitter = manager.getEmitter(manager.duplicateEmitter(source->id, kSparksTag));
-        return;
-    }
+    if (kiln::MP_Emitter* source = manager.findEmitter("emitter_sparks_02"))
+        g_sparks = manager.getEmitter(manager.duplicateEmitter(source->id, kSparksTag));
+    return g_sparks != nullptr;
+}
+
+void drawSparks(int state, float x, float y, float advanceMs) {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     kiln::Renderer* renderer = device.getRenderer();
-    if (!renderer) return;
-    const int w = static_cast<int>(device.getWidth()), h = static_cast<int>(device.getHeight());
-    kiln::MP_Emitter* e = g_sparks.emitter;
-    e->setState(g_sparks.idle > 0.1f ? 2 : 1);
-    g_sparks.idle += g_sparks.lastFrameTime;
-    e->setScale(1.0f);
-    const float d = w > 0 ? std::floor(45.0f * static_cast<float>(w) / 1920.0f) * 1920.0f / static_cast<float>(w) : 0;
-    e->setPosition(g_sparks.x + d, g_sparks.y + d, 0);
-    e->setDirection(kiln::makeEmitterDirection(3));
-    e->update(static_cast<double>(g_sparks.lastFrameTime) * 1000.0);
-    renderer->setOrthoScaled(w, h, -100.0f, 100.0f, 1.0f);
+    if (!g_sparks || !renderer) return;
+    g_sparks->setState(state);
+    g_sparks->setScale(1.0f);
+    g_sparks->setPosition(x, y, 0);
+    g_sparks->setDirection(kiln::makeEmitterDirection(3));
+    g_sparks->update(static_cast<double>(advanceMs));
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f,
+                             100.0f, 1.0f);
     const kiln::Matrix4 identity = kiln::Matrix4::identity();
     renderer->SetMatrix(2, &identity);
     kiln::Matrix4 view;
     renderer->getTransform(1, &view);
     Magic_SetViewMatrix(view.m);
-    manager.renderEmitters(kSparksTag);
+    kiln::MP_Manager::getInstance().renderEmitters(kSparksTag);
+}
+
+void deleteSparks() {
+    if (g_sparks) kiln::MP_Manager::getInstance().deleteEmitter(g_sparks->id);
+    g_sparks = nullptr;
+}
+
+// Scene-driven emitters go to their layers, then every layer is emptied.
+void clearEmitterLayers() {
+    kiln::releaseVTAEmitters(kiln::kAllEmitterLayers);
+    for (int layer = 0; layer < kiln::kEmitterLayerCount; ++layer) kiln::clearEmitterLayer(layer);
 }
 
 }  // namespace
@@ -88,7 +93,7 @@ void createParticleLayer() {
 
 void destroyParticleManager() {
     kiln::forgetEmitterLayers();
-    g_sparks = PointerSparks();
+    g_sparks = nullptr;
     kiln::MP_Manager::getInstance().destroy();
     if (g_particleDevice) g_particleDevice->destroy();
 }
@@ -97,17 +102,21 @@ void deleteParticleDevice() {
     g_particleDevice.reset();
 }
 
-void installPointerSparks() {
-    AppHooks& h = appHooks();
-    if (h.drawScreens || h.updateScreens || h.setPointerPosition) return;
-    h.setPointerPosition = [](float x, float y) {
-        g_sparks.x = x;
-        g_sparks.y = y;
-        g_sparks.idle = 0;
+void installScreenParticles() {
+    ScreenManagerHooks& h = screenManagerHooks();
+    h.createSparks = createSparks;
+    h.drawSparks = drawSparks;
+    h.deleteSparks = deleteSparks;
+    h.clearEmitterLayers = clearEmitterLayers;
+    // The tweens go with the screens that queued them; the emitters of the
+    // emitter tweens go to their layers, which are then emptied.
+    h.clearTweensAndVideos = [] {
+        kiln::clearPictureTweens(kiln::kTweenBothLayers);
+        kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
+        kiln::flushEmitterTweens(kiln::kAllEmitterLayers);
+        clearEmitterLayers();
     };
-    h.updateScreens = [](float dt) { g_sparks.lastFrameTime = dt; };
-    h.drawScreens = [] {
-        drawPointerSparks();
+    h.countParticleFrame = [] {
         kiln::releaseStaleVTAEmitters(kiln::kAllEmitterLayers);
         kiln::advanceEmitterFrame();
     };

@@ -16,8 +16,7 @@ void loadParticlePresets();
 void destroyParticleManager();
 void deleteParticleDevice();
 
-// Pointer sparks while no screen manager draws them: installed into the
-// frame listener's screen hooks when those are empty. The sparks emitter is a
-// copy of "emitter_sparks_02" tagged 4, moved to the pointer, playing while
-// the pointer moved in the last 0.1 s and finishing its cycle otherwise.
-void installPointerSparks();
+// The screen manager's particle steps on the particle layer: the pointer
+// sparks (a copy of "emitter_sparks_02" tagged 4, in no emitter layer), the
+// emitter layers cleared on pushes, pops and reloads, and the frame count.
+void installScreenParticles();

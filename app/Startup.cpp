@@ -318,7 +318,7 @@ void onAppInitialised() {
         seams.createParticles();
     } else {
         createParticleLayer();
-        installPointerSparks();
+        installScreenParticles();
     }
     setClearColour(kClearColour);
     callOr(seams.createBuildText, createBuildText);
