@@ -5,13 +5,13 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/app/Timer.h"
-#include "platform/win32/System.h"
-#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Renderer.h"
+#include "platform/win32/System.h"
 
 namespace {
 

@@ -40,8 +40,8 @@ void drawSparks(int state, float x, float y, float advanceMs) {
     g_sparks->setPosition(x, y, 0);
     g_sparks->setDirection(kiln::makeEmitterDirection(3));
     g_sparks->update(static_cast<double>(advanceMs));
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f,
-                             100.0f, 1.0f);
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f, 100.0f,
+                             1.0f);
     const kiln::Matrix4 identity = kiln::Matrix4::identity();
     renderer->SetMatrix(2, &identity);
     kiln::Matrix4 view;

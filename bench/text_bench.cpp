@@ -26,8 +26,8 @@
 namespace {
 
 std::u16string paragraph(char16_t variant) {
-    const std::u16string words[] = {u"glimmer", u"stone", u"match", u"three", u"@color=ffffd040", u"chips",
-                                    u"@basecolor", u"cascade", u"combo", u"temple", u"totem", u"quest"};
+    const std::u16string words[] = {u"glimmer",    u"stone",   u"match", u"three",  u"@color=ffffd040", u"chips",
+                                    u"@basecolor", u"cascade", u"combo", u"temple", u"totem",           u"quest"};
     std::u16string text;
     for (size_t i = 0; text.size() < 500; ++i) text += words[i % std::size(words)] + u" ";
     text.resize(500);

@@ -86,8 +86,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     const std::string list =
         "<document><resource id=\"ffp_technique\" type=\"render_technique\"><params /></resource>"
-        "<resource id=\"small_font\" type=\"font\"><params file=\"" + folder + "/small.fnt\" /></resource>"
-        "<resource id=\"pic\" type=\"texture\"><params file=\"" + folder + "/pic.png\" mip=\"false\" /></resource>"
+        "<resource id=\"small_font\" type=\"font\"><params file=\"" +
+        folder +
+        "/small.fnt\" /></resource>"
+        "<resource id=\"pic\" type=\"texture\"><params file=\"" +
+        folder +
+        "/pic.png\" mip=\"false\" /></resource>"
         "<resource id=\"pic_picture\" type=\"picture\"><params textureId=\"pic\" u1=\"0\" v1=\"0\" u2=\"1\" v2=\"1\" />"
         "</resource></document>";
     std::string errors;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char16_t> buffer(static_cast<size_t>(length) + 1);
         if (kiln::utf8ToUtf16(text.data(), text.size(), buffer.data(), buffer.size()) != length) std::abort();
         // One unit short must be refused (capacity 0 would ask for the length instead).
-        if (length > 1 && kiln::utf8ToUtf16(text.data(), text.size(), buffer.data(), static_cast<size_t>(length) - 1) != -1)
+        if (length > 1 &&
+            kiln::utf8ToUtf16(text.data(), text.size(), buffer.data(), static_cast<size_t>(length) - 1) != -1)
             std::abort();
     }
     (void)kiln::parseHexWide(wide);

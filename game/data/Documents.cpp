@@ -29,6 +29,10 @@ DocumentProvider& provider() {
 
 }  // namespace
 
-void setDocumentProvider(DocumentProvider p) { provider() = p ? std::move(p) : DocumentProvider(readFromResources); }
+void setDocumentProvider(DocumentProvider p) {
+    provider() = p ? std::move(p) : DocumentProvider(readFromResources);
+}
 
-bool readDocument(const std::string& id, std::string& text) { return provider()(id, text); }
+bool readDocument(const std::string& id, std::string& text) {
+    return provider()(id, text);
+}

@@ -24,7 +24,6 @@ class TiXmlElement;
 
 class CGameSettings : public kiln::Singleton<CGameSettings> {
 public:
-
     void Clear() { values_.clear(); }
 
     // Each writes the whole entry of the key, whatever its type was before.

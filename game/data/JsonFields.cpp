@@ -16,8 +16,7 @@ std::optional<T> convert(const Json::Value& value, Accessor accessor) {
 }
 
 template <typename T>
-T read(const Json::Value& object, std::string_view key, T fallback,
-       std::optional<T> (*converter)(const Json::Value&)) {
+T read(const Json::Value& object, std::string_view key, T fallback, std::optional<T> (*converter)(const Json::Value&)) {
     const Json::Value* value = find(object, key);
     if (!value) return fallback;
     return converter(*value).value_or(fallback);

@@ -124,8 +124,7 @@ public:
     const std::string& wrongMember() const { return wrongMember_; }
 
     template <typename T>
-    T read(const Json::Value& object, const char* key, T missing,
-           std::optional<T> (*converter)(const Json::Value&)) {
+    T read(const Json::Value& object, const char* key, T missing, std::optional<T> (*converter)(const Json::Value&)) {
         const Json::Value* value = jsonfield::find(object, key);
         if (!value) return missing;
         if (std::optional<T> converted = converter(*value)) return *converted;

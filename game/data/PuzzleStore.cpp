@@ -155,7 +155,8 @@ void CPuzzleStore::Save(Json::Value& root) const {
 void CPuzzleStore::LoadProgress(const Json::Value& root) {
     const Json::Value& puzzle = jsonfield::member(jsonfield::member(root, "progress"), "puzzle");
     lastSelectedStage = jsonfield::readInt(puzzle, "lastSelectedStage", 0);
-    for (PuzzleStage& stage : stages_) stage.level = jsonfield::readInt(jsonfield::member(puzzle, stage.name), "level", 0);
+    for (PuzzleStage& stage : stages_)
+        stage.level = jsonfield::readInt(jsonfield::member(puzzle, stage.name), "level", 0);
     for (PuzzleReward& reward : rewardList_) {
         const Json::Value& entry = jsonfield::member(puzzle, reward.name);
         reward.count = jsonfield::readInt(entry, "count", 0);

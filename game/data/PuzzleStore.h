@@ -50,7 +50,6 @@ struct PuzzleStage {
 
 class CPuzzleStore : public kiln::Singleton<CPuzzleStore> {
 public:
-
     CPuzzleStore() = default;
 
     // Appends the stages of the document. Prints what is wrong and answers

@@ -187,8 +187,8 @@ int CQuestStore::CountCompletedSteps() const {
 void CQuestStore::Save(Json::Value& root) const {
     Json::Value progress(Json::objectValue);
     for (const QuestStep& step : steps_) {
-        Json::Value& entry =
-            jsonfield::objectMember(jsonfield::objectMember(progress, PathName(step.path)), std::to_string(step.number));
+        Json::Value& entry = jsonfield::objectMember(jsonfield::objectMember(progress, PathName(step.path)),
+                                                     std::to_string(step.number));
         entry["status"] = StatusName(step.status);
         entry["newOpen"] = step.newOpen;
     }
@@ -209,7 +209,8 @@ void CQuestStore::LoadProgress(const Json::Value& root) {
     if (!root.isObject() || !root.isMember("quest_progress")) return;
     const Json::Value& progress = jsonfield::member(root, "quest_progress");
     for (QuestStep& step : steps_) {
-        const Json::Value& entry = jsonfield::member(jsonfield::member(progress, PathName(step.path)), std::to_string(step.number));
+        const Json::Value& entry =
+            jsonfield::member(jsonfield::member(progress, PathName(step.path)), std::to_string(step.number));
         step.status = StatusFromName(jsonfield::readString(entry, "status", ""));
         step.newOpen = jsonfield::readBool(entry, "newOpen", false);
     }

@@ -66,7 +66,6 @@ class CQuestStore : public kiln::Singleton<CQuestStore> {
 public:
     static constexpr int kPathCount = 5;
 
-
     CQuestStore() = default;
 
     // Appends the steps of the document and reads its win prize. Prints what

@@ -30,7 +30,6 @@ struct TotemDialogs {
 
 class CStoryDialogs : public kiln::Singleton<CStoryDialogs> {
 public:
-
     // Reads the document's totems; messages go to the standard output. A
     // totem already read keeps its first entry.
     void Load(const std::string& documentId);

@@ -66,7 +66,6 @@ class CStoryStore : public kiln::Singleton<CStoryStore> {
 public:
     static constexpr int kUnlockTypeCount = 61;
 
-
     // Appends the stages of story document `documentId`; false (with a line on
     // the standard output) when the document is unusable or a stage has no
     // levels, keeping the stages read before.

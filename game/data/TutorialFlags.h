@@ -11,7 +11,6 @@ class CTutorialFlags : public kiln::Singleton<CTutorialFlags> {
 public:
     static constexpr int kPartCount = 44;
 
-
     // Tutorials on, every hint unseen.
     void Reset();
     // Turning tutorials on also marks every hint unseen, so all show again.

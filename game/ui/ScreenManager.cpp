@@ -241,8 +241,8 @@ void popScreen(bool waitFadeOut, bool fadeIn) {
 void postInputEvent(const InputEvent* event) {
     if (!event) return;
     ManagerState& s = state();
-    if (event->type == kInputKeyDown && event->code == kKeyF1 && kiln::isMarkerFilePresent() &&
-        !s.cheatScreenOpened && screenManagerHooks().createCheatScreen) {
+    if (event->type == kInputKeyDown && event->code == kKeyF1 && kiln::isMarkerFilePresent() && !s.cheatScreenOpened &&
+        screenManagerHooks().createCheatScreen) {
         if (BaseScreen* cheat = screenManagerHooks().createCheatScreen()) {
             pushScreen(cheat, true, false, false, 1.0f);
             s.cheatScreenOpened = true;
@@ -277,9 +277,15 @@ void updateScreens(float dt) {
         const ScreenRequest request = s.requests.front();
         s.requests.pop_front();
         switch (request.type) {
-            case kSwitch: runSwitch(request); break;
-            case kPush: runPush(request); break;
-            default: runPop(request); break;
+            case kSwitch:
+                runSwitch(request);
+                break;
+            case kPush:
+                runPush(request);
+                break;
+            default:
+                runPop(request);
+                break;
         }
     }
 
@@ -318,10 +324,18 @@ void drawScreens() {
 void screenManagerWindowEvent(int event) {
     ManagerState& s = state();
     switch (event) {
-        case 1: s.inactiveReasons |= kDesktopLocked; break;
-        case 2: s.inactiveReasons &= ~kDesktopLocked; break;
-        case 3: s.inactiveReasons &= ~kInBackground; break;
-        case 4: s.inactiveReasons |= kInBackground; break;
+        case 1:
+            s.inactiveReasons |= kDesktopLocked;
+            break;
+        case 2:
+            s.inactiveReasons &= ~kDesktopLocked;
+            break;
+        case 3:
+            s.inactiveReasons &= ~kInBackground;
+            break;
+        case 4:
+            s.inactiveReasons |= kInBackground;
+            break;
         case 5: {
             pauseTopScreen();
             resumeTopScreen();
@@ -345,7 +359,8 @@ void screenManagerWindowEvent(int event) {
             if (screenManagerHooks().saveFullscreen)
                 screenManagerHooks().saveFullscreen(kiln::DeviceManager::getInstance().isFullscreen());
             break;
-        default: break;
+        default:
+            break;
     }
     followInactiveReasons();
 }
@@ -392,16 +407,36 @@ BaseScreen* getScreenBelowTop() {
     return s.stack.size() < 2 ? nullptr : s.stack[s.stack.size() - 2].screen;
 }
 
-int screenStackSize() { return static_cast<int>(state().stack.size()); }
-bool isAppInactive() { return state().appInactive; }
-float getPauseLevel() { return state().pauseLevel; }
-float getLastFrameTime() { return state().lastFrameTime; }
-double getTotalClock() { return state().clock.totalSeconds(); }
-bool screenStackChanged() { return state().stackChanged; }
-void markScreenStackChanged() { state().stackChanged = true; }
-void clearScreenStackChanged() { state().stackChanged = false; }
-bool& keepEmitters() { return state().keepEmitters; }
-bool& cheatScreenOpened() { return state().cheatScreenOpened; }
+int screenStackSize() {
+    return static_cast<int>(state().stack.size());
+}
+bool isAppInactive() {
+    return state().appInactive;
+}
+float getPauseLevel() {
+    return state().pauseLevel;
+}
+float getLastFrameTime() {
+    return state().lastFrameTime;
+}
+double getTotalClock() {
+    return state().clock.totalSeconds();
+}
+bool screenStackChanged() {
+    return state().stackChanged;
+}
+void markScreenStackChanged() {
+    state().stackChanged = true;
+}
+void clearScreenStackChanged() {
+    state().stackChanged = false;
+}
+bool& keepEmitters() {
+    return state().keepEmitters;
+}
+bool& cheatScreenOpened() {
+    return state().cheatScreenOpened;
+}
 
 std::string screenClassName(const BaseScreen& screen) {
     const char* mangled = typeid(screen).name();

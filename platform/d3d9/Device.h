@@ -184,9 +184,8 @@ public:
     // texture to draw into (A8R8G8B8 or X8R8G8B8, default pool, not lockable).
     virtual Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                  Pool pool, std::unique_ptr<Texture>* out) = 0;
-    virtual Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
-                                       uint32_t usage, Format format, Pool pool,
-                                       std::unique_ptr<VolumeTexture>* out) = 0;
+    virtual Result createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                                       Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) = 0;
     virtual Result createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
                                      std::unique_ptr<CubeTexture>* out) = 0;
     // A depth-stencil surface (D24S8, D24X8 or D16) to draw into a texture with.
@@ -238,8 +237,8 @@ public:
     virtual Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     // Index i of the index buffer reads vertex baseVertex + i; the indices used
     // lie in [minIndex, minIndex + vertexCount).
-    virtual Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                        uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
+    virtual Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t startIndex, uint32_t primitiveCount) = 0;
     // From user memory; the stream source and index buffer are unset afterwards.
     virtual Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                    uint32_t stride) = 0;

@@ -9,12 +9,17 @@ namespace d3d9 {
 
 uint32_t vertexCountOf(PrimitiveType type, uint32_t n) {
     switch (type) {
-        case PrimitiveType::PointList: return n;
-        case PrimitiveType::LineList: return n * 2;
-        case PrimitiveType::LineStrip: return n ? n + 1 : 0;
-        case PrimitiveType::TriangleList: return n * 3;
+        case PrimitiveType::PointList:
+            return n;
+        case PrimitiveType::LineList:
+            return n * 2;
+        case PrimitiveType::LineStrip:
+            return n ? n + 1 : 0;
+        case PrimitiveType::TriangleList:
+            return n * 3;
         case PrimitiveType::TriangleStrip:
-        case PrimitiveType::TriangleFan: return n ? n + 2 : 0;
+        case PrimitiveType::TriangleFan:
+            return n ? n + 2 : 0;
     }
     return 0;
 }
@@ -24,7 +29,9 @@ DeviceBase::DeviceBase(const Caps& caps, bool extended)
     link_->device = this;
 }
 
-DeviceBase::~DeviceBase() { link_->device = nullptr; }
+DeviceBase::~DeviceBase() {
+    link_->device = nullptr;
+}
 
 void DeviceBase::forget(const void* resource) {
     bool target = false;
@@ -150,7 +157,8 @@ uint32_t DeviceBase::dirtyBitsOf(RenderState state) {
         case RenderState::ScissorTestEnable:
         case RenderState::SlopeScaleDepthBias:
         case RenderState::DepthBias:
-        case RenderState::PointSize: return kDirtyRaster;
+        case RenderState::PointSize:
+            return kDirtyRaster;
         case RenderState::ShadeMode:
         case RenderState::AlphaTestEnable:
         case RenderState::AlphaFunc:
@@ -163,24 +171,30 @@ uint32_t DeviceBase::dirtyBitsOf(RenderState state) {
         case RenderState::SpecularMaterialSource:
         case RenderState::AmbientMaterialSource:
         case RenderState::EmissiveMaterialSource:
-        case RenderState::RangeFogEnable: return kDirtyProgram;
+        case RenderState::RangeFogEnable:
+            return kDirtyProgram;
         case RenderState::FogEnable:
         case RenderState::FogTableMode:
-        case RenderState::FogVertexMode: return kDirtyProgram | kDirtyFog;
-        case RenderState::AlphaRef: return kDirtyAlphaRef;
+        case RenderState::FogVertexMode:
+            return kDirtyProgram | kDirtyFog;
+        case RenderState::AlphaRef:
+            return kDirtyAlphaRef;
         case RenderState::FogColor:
         case RenderState::FogStart:
         case RenderState::FogEnd:
-        case RenderState::FogDensity: return kDirtyFog;
-        case RenderState::TextureFactor: return kDirtyTextureFactor;
-        case RenderState::Ambient: return kDirtyMaterial;
-        case RenderState::Count: break;
+        case RenderState::FogDensity:
+            return kDirtyFog;
+        case RenderState::TextureFactor:
+            return kDirtyTextureFactor;
+        case RenderState::Ambient:
+            return kDirtyMaterial;
+        case RenderState::Count:
+            break;
     }
     return 0;
 }
 
-Result DeviceBase::checkDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
-                             VertexLayout* layout) const {
+Result DeviceBase::checkDraw(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, VertexLayout* layout) const {
     if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan) return Result::InvalidCall;
     if (primitiveCount == 0) return Result::InvalidCall;
     *layout = VertexLayout::decode(fvf_);
@@ -264,8 +278,10 @@ Result DeviceBase::setLight(uint32_t index, const Light& light) {
     switch (light.type) {
         case LightType::Point:
         case LightType::Spot:
-        case LightType::Directional: break;
-        default: return Result::InvalidCall;
+        case LightType::Directional:
+            break;
+        default:
+            return Result::InvalidCall;
     }
     lights_[index].light = light;
     lights_[index].set = true;
@@ -296,7 +312,9 @@ Result DeviceBase::lightEnable(uint32_t index, bool enable) {
     return Result::Ok;
 }
 
-bool DeviceBase::isLightEnabled(uint32_t index) const { return index < kMaxLights && lights_[index].enabled; }
+bool DeviceBase::isLightEnabled(uint32_t index) const {
+    return index < kMaxLights && lights_[index].enabled;
+}
 
 Result DeviceBase::setMaterial(const Material& material) {
     material_ = material;
@@ -337,19 +355,25 @@ Result DeviceBase::setVertexShader(VertexShader* shader) {
     return shader ? Result::InvalidCall : Result::Ok;
 }
 
-Result DeviceBase::setPixelShader(PixelShader* shader) { return shader ? Result::InvalidCall : Result::Ok; }
+Result DeviceBase::setPixelShader(PixelShader* shader) {
+    return shader ? Result::InvalidCall : Result::Ok;
+}
 
 Result DeviceBase::createVertexShader(const uint32_t*, size_t words, std::unique_ptr<VertexShader>* out) {
     if (out) out->reset();
-    logLine(true, "d3d9 device: a vertex shader of %zu words was refused: precompiled shader byte code cannot run "
-            "on this device (shaders are off)", words);
+    logLine(true,
+            "d3d9 device: a vertex shader of %zu words was refused: precompiled shader byte code cannot run "
+            "on this device (shaders are off)",
+            words);
     return Result::NotAvailable;
 }
 
 Result DeviceBase::createPixelShader(const uint32_t*, size_t words, std::unique_ptr<PixelShader>* out) {
     if (out) out->reset();
-    logLine(true, "d3d9 device: a pixel shader of %zu words was refused: precompiled shader byte code cannot run "
-            "on this device (shaders are off)", words);
+    logLine(true,
+            "d3d9 device: a pixel shader of %zu words was refused: precompiled shader byte code cannot run "
+            "on this device (shaders are off)",
+            words);
     return Result::NotAvailable;
 }
 

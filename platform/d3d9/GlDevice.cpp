@@ -98,11 +98,10 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
     readFbo_ = fbos[1];
     drawFbo_ = fbos[2];
     backBuffer_ = std::make_unique<SurfaceBase>(SurfaceBase::kBackBuffer, 0, 0, Format::A8R8G8B8, Usage::RenderTarget);
-    autoDepth_ = std::make_unique<SurfaceBase>(SurfaceBase::kAutoDepth, 0, 0,
-                                               params.autoDepthStencilFormat == Format::Unknown
-                                                   ? Format::D24S8
-                                                   : params.autoDepthStencilFormat,
-                                               Usage::DepthStencil);
+    autoDepth_ = std::make_unique<SurfaceBase>(
+        SurfaceBase::kAutoDepth, 0, 0,
+        params.autoDepthStencilFormat == Format::Unknown ? Format::D24S8 : params.autoDepthStencilFormat,
+        Usage::DepthStencil);
     gl_.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex
     gl_.Disable(GL_DITHER);
     if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0 || depthBits_ <= 0) depthBits_ = 24;
@@ -124,7 +123,9 @@ Result GlDevice::reset(PresentParameters& params) {
     return Result::Ok;
 }
 
-void GlDevice::targetChanged() { bindTarget(); }
+void GlDevice::targetChanged() {
+    bindTarget();
+}
 
 void GlDevice::attachColor(GLenum target, const Surface* surface) {
     const auto* level = static_cast<const GlLevelSurface*>(surface);
@@ -352,8 +353,8 @@ Result GlDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Form
     return Result::Ok;
 }
 
-Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
-                             const Rect* destinationRect, uint32_t filter) {
+Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
+                             uint32_t filter) {
     Rect from, to;
     if (Result r = checkStretch(source, sourceRect, destination, destinationRect, filter, &from, &to); r != Result::Ok)
         return r;

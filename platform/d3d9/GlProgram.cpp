@@ -18,10 +18,14 @@ void define(std::string& s, const char* name, int value) {
 
 const char* vecType(int floats) {
     switch (floats) {
-        case 1: return "float";
-        case 2: return "vec2";
-        case 3: return "vec3";
-        default: return "vec4";
+        case 1:
+            return "float";
+        case 2:
+            return "vec2";
+        case 3:
+            return "vec3";
+        default:
+            return "vec4";
     }
 }
 
@@ -185,12 +189,24 @@ void main() {
 std::string argument(uint8_t arg, int stage, bool alpha) {
     std::string base;
     switch (arg & TextureArg::SelectMask) {
-        case TextureArg::Diffuse: base = "vDiffuse"; break;
-        case TextureArg::Current: base = "current"; break;
-        case TextureArg::Texture: base = "t" + std::to_string(stage); break;
-        case TextureArg::TFactor: base = "uTextureFactor"; break;
-        case TextureArg::Specular: base = "specular"; break;
-        default: base = "vec4(0.0)"; break;  // the temporary register starts at 0
+        case TextureArg::Diffuse:
+            base = "vDiffuse";
+            break;
+        case TextureArg::Current:
+            base = "current";
+            break;
+        case TextureArg::Texture:
+            base = "t" + std::to_string(stage);
+            break;
+        case TextureArg::TFactor:
+            base = "uTextureFactor";
+            break;
+        case TextureArg::Specular:
+            base = "specular";
+            break;
+        default:
+            base = "vec4(0.0)";
+            break;  // the temporary register starts at 0
     }
     if (arg & TextureArg::AlphaReplicate) base = "vec4(" + base + ".a)";
     if (arg & TextureArg::Complement) base = "(1.0 - " + base + ")";
@@ -203,11 +219,16 @@ bool stageReadsTexture(uint8_t op, uint8_t a1, uint8_t a2) {
     const bool one = (a1 & TextureArg::SelectMask) == TextureArg::Texture;
     const bool two = (a2 & TextureArg::SelectMask) == TextureArg::Texture;
     switch (op) {
-        case TextureOp::Disable: return false;
-        case TextureOp::SelectArg1: return one;
-        case TextureOp::SelectArg2: return two;
-        case TextureOp::BlendTextureAlpha: return true;
-        default: return one || two;
+        case TextureOp::Disable:
+            return false;
+        case TextureOp::SelectArg1:
+            return one;
+        case TextureOp::SelectArg2:
+            return two;
+        case TextureOp::BlendTextureAlpha:
+            return true;
+        default:
+            return one || two;
     }
 }
 
@@ -218,21 +239,36 @@ std::string operation(uint8_t op, uint8_t a1, uint8_t a2, int stage, bool alpha)
     std::string y = argument(a2, stage, alpha);
     auto blend = [&](const std::string& factor) { return "mix(" + y + ", " + x + ", " + factor + ")"; };
     switch (op) {
-        case TextureOp::SelectArg1: return x;
-        case TextureOp::SelectArg2: return y;
-        case TextureOp::Modulate: return x + " * " + y;
-        case TextureOp::Modulate2x: return x + " * " + y + " * 2.0";
-        case TextureOp::Modulate4x: return x + " * " + y + " * 4.0";
-        case TextureOp::Add: return x + " + " + y;
-        case TextureOp::AddSigned: return x + " + " + y + " - 0.5";
-        case TextureOp::AddSigned2x: return "(" + x + " + " + y + " - 0.5) * 2.0";
-        case TextureOp::Subtract: return x + " - " + y;
-        case TextureOp::AddSmooth: return x + " + " + y + " - " + x + " * " + y;
-        case TextureOp::BlendDiffuseAlpha: return blend("vDiffuse.a");
-        case TextureOp::BlendTextureAlpha: return blend("t" + std::to_string(stage) + ".a");
-        case TextureOp::BlendFactorAlpha: return blend("uTextureFactor.a");
-        case TextureOp::BlendCurrentAlpha: return blend("current.a");
-        default: return x;  // operations the engine never sets act as a plain select
+        case TextureOp::SelectArg1:
+            return x;
+        case TextureOp::SelectArg2:
+            return y;
+        case TextureOp::Modulate:
+            return x + " * " + y;
+        case TextureOp::Modulate2x:
+            return x + " * " + y + " * 2.0";
+        case TextureOp::Modulate4x:
+            return x + " * " + y + " * 4.0";
+        case TextureOp::Add:
+            return x + " + " + y;
+        case TextureOp::AddSigned:
+            return x + " + " + y + " - 0.5";
+        case TextureOp::AddSigned2x:
+            return "(" + x + " + " + y + " - 0.5) * 2.0";
+        case TextureOp::Subtract:
+            return x + " - " + y;
+        case TextureOp::AddSmooth:
+            return x + " + " + y + " - " + x + " * " + y;
+        case TextureOp::BlendDiffuseAlpha:
+            return blend("vDiffuse.a");
+        case TextureOp::BlendTextureAlpha:
+            return blend("t" + std::to_string(stage) + ".a");
+        case TextureOp::BlendFactorAlpha:
+            return blend("uTextureFactor.a");
+        case TextureOp::BlendCurrentAlpha:
+            return blend("current.a");
+        default:
+            return x;  // operations the engine never sets act as a plain select
     }
 }
 
@@ -295,24 +331,39 @@ std::string buildFragmentSource(const ProgramKey& k) {
             std::string coord;
             if (k.samplerKind[i] == SamplerKind::Flat) {
                 switch (k.texCoordFloats[i]) {
-                    case 0: coord = "vec2(0.0)"; break;
-                    case 1: coord = "vec2(vTex" + n + ", 0.0)"; break;
-                    default: coord = "vTex" + n + ".xy"; break;
+                    case 0:
+                        coord = "vec2(0.0)";
+                        break;
+                    case 1:
+                        coord = "vec2(vTex" + n + ", 0.0)";
+                        break;
+                    default:
+                        coord = "vTex" + n + ".xy";
+                        break;
                 }
             } else {
                 // Volume and cube textures take three coordinates (a direction for a cube).
                 switch (k.texCoordFloats[i]) {
-                    case 0: coord = "vec3(0.0)"; break;
-                    case 1: coord = "vec3(vTex" + n + ", 0.0, 0.0)"; break;
-                    case 2: coord = "vec3(vTex" + n + ", 0.0)"; break;
-                    default: coord = "vTex" + n + ".xyz"; break;
+                    case 0:
+                        coord = "vec3(0.0)";
+                        break;
+                    case 1:
+                        coord = "vec3(vTex" + n + ", 0.0, 0.0)";
+                        break;
+                    case 2:
+                        coord = "vec3(vTex" + n + ", 0.0)";
+                        break;
+                    default:
+                        coord = "vTex" + n + ".xyz";
+                        break;
                 }
             }
             s += "    vec4 t" + n + " = texture(uTexture" + n + ", ";
             s += coord + ");\n";
         }
-        s += "    {\n        vec3 c = " + operation(st.colorOp, st.colorArg1, st.colorArg2, static_cast<int>(i), false) +
-             ";\n";
+        s +=
+            "    {\n        vec3 c = " + operation(st.colorOp, st.colorArg1, st.colorArg2, static_cast<int>(i), false) +
+            ";\n";
         if (st.alphaOp == TextureOp::Disable) {
             s += "        float a = current.a;\n";
         } else {
@@ -333,21 +384,37 @@ std::string buildFragmentSource(const ProgramKey& k) {
         case Fog::Exp2:
             s += "    float fog = exp(-(uFogParams.w * vFogDepth) * (uFogParams.w * vFogDepth));\n";
             break;
-        default: break;
+        default:
+            break;
     }
     if (k.fogMode) s += "    current.rgb = mix(uFogColor.rgb, current.rgb, clamp(fog, 0.0, 1.0));\n";
 
     // The alpha test compares 8-bit alpha with the 8-bit reference.
     const char* test = nullptr;
     switch (k.alphaFunc) {
-        case Cmp::Never: test = "false"; break;
-        case Cmp::Less: test = "alpha < uAlphaRef"; break;
-        case Cmp::Equal: test = "alpha == uAlphaRef"; break;
-        case Cmp::LessEqual: test = "alpha <= uAlphaRef"; break;
-        case Cmp::Greater: test = "alpha > uAlphaRef"; break;
-        case Cmp::NotEqual: test = "alpha != uAlphaRef"; break;
-        case Cmp::GreaterEqual: test = "alpha >= uAlphaRef"; break;
-        default: break;
+        case Cmp::Never:
+            test = "false";
+            break;
+        case Cmp::Less:
+            test = "alpha < uAlphaRef";
+            break;
+        case Cmp::Equal:
+            test = "alpha == uAlphaRef";
+            break;
+        case Cmp::LessEqual:
+            test = "alpha <= uAlphaRef";
+            break;
+        case Cmp::Greater:
+            test = "alpha > uAlphaRef";
+            break;
+        case Cmp::NotEqual:
+            test = "alpha != uAlphaRef";
+            break;
+        case Cmp::GreaterEqual:
+            test = "alpha >= uAlphaRef";
+            break;
+        default:
+            break;
     }
     if (test) {
         s += "    float alpha = floor(current.a * 255.0 + 0.5);\n";

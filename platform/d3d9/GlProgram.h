@@ -21,11 +21,15 @@ constexpr uint32_t kShaderStages = 2;  // texture stages the pipeline combines
 // What fog measures: device depth z/w (per-pixel fog under a non-perspective
 // projection), clip w (per-pixel fog under a perspective projection: the eye
 // distance) or the eye-space depth (per-vertex fog).
-namespace FogDepth { constexpr uint8_t DeviceZ = 0, ClipW = 1, EyeZ = 2; }
+namespace FogDepth {
+constexpr uint8_t DeviceZ = 0, ClipW = 1, EyeZ = 2;
+}
 
 // What a stage samples: a 2D, a volume or a cube texture (the latter two
 // with three texture coordinates).
-namespace SamplerKind { constexpr uint8_t Flat = 0, Volume = 1, Cube = 2; }
+namespace SamplerKind {
+constexpr uint8_t Flat = 0, Volume = 1, Cube = 2;
+}
 
 // Bytes only, zero-filled, so that two keys compare and hash as memory.
 struct ProgramKey {
@@ -33,24 +37,24 @@ struct ProgramKey {
     uint8_t hasDiffuse = 0;
     uint8_t texCoordFloats[kShaderStages] = {};  // coordinates fed to each stage, 0 = none
     uint8_t lighting = 0;
-    uint8_t lightCount = 0;                      // enabled lights, packed
+    uint8_t lightCount = 0;  // enabled lights, packed
     uint8_t specular = 0;
     uint8_t localViewer = 0;
     uint8_t normalizeNormals = 0;
-    uint8_t diffuseFromVertex = 0;               // material colours taken from the vertex colour
+    uint8_t diffuseFromVertex = 0;  // material colours taken from the vertex colour
     uint8_t ambientFromVertex = 0;
     uint8_t specularFromVertex = 0;
     uint8_t emissiveFromVertex = 0;
-    uint8_t fogMode = 0;                         // Fog::*, 0 when fog is off
-    uint8_t fogDepth = 0;                        // FogDepth::*
+    uint8_t fogMode = 0;   // Fog::*, 0 when fog is off
+    uint8_t fogDepth = 0;  // FogDepth::*
     uint8_t flatShading = 0;
-    uint8_t stageCount = 0;                      // stages whose colour operation runs
+    uint8_t stageCount = 0;  // stages whose colour operation runs
     struct Stage {
         uint8_t colorOp = 0, colorArg1 = 0, colorArg2 = 0;
         uint8_t alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
     } stages[kShaderStages];
-    uint8_t alphaFunc = 0;                       // Cmp::*, Always when the test is off
-    uint8_t samplerKind[kShaderStages] = {};     // SamplerKind::* of each stage's texture
+    uint8_t alphaFunc = 0;                    // Cmp::*, Always when the test is off
+    uint8_t samplerKind[kShaderStages] = {};  // SamplerKind::* of each stage's texture
 
     bool operator==(const ProgramKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
@@ -80,8 +84,8 @@ enum UniformGroup : uint32_t {
 struct GlProgram {
     GLuint id = 0;
     GLint worldViewProj = -1, worldView = -1, normalMatrix = -1, clipAdjust = -1;
-    GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1,
-          materialPower = -1, ambient = -1;
+    GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1, materialPower = -1,
+          ambient = -1;
     GLint lightPosition = -1, lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
           lightAttenuation = -1, lightCone = -1;
     GLint fogColor = -1, fogParams = -1, textureFactor = -1, alphaRef = -1;

@@ -14,12 +14,18 @@ namespace {
 
 const char* primitiveName(PrimitiveType t) {
     switch (t) {
-        case PrimitiveType::PointList: return "PointList";
-        case PrimitiveType::LineList: return "LineList";
-        case PrimitiveType::LineStrip: return "LineStrip";
-        case PrimitiveType::TriangleList: return "TriangleList";
-        case PrimitiveType::TriangleStrip: return "TriangleStrip";
-        case PrimitiveType::TriangleFan: return "TriangleFan";
+        case PrimitiveType::PointList:
+            return "PointList";
+        case PrimitiveType::LineList:
+            return "LineList";
+        case PrimitiveType::LineStrip:
+            return "LineStrip";
+        case PrimitiveType::TriangleList:
+            return "TriangleList";
+        case PrimitiveType::TriangleStrip:
+            return "TriangleStrip";
+        case PrimitiveType::TriangleFan:
+            return "TriangleFan";
     }
     return "?";
 }
@@ -71,9 +77,9 @@ NullDevice::NullDevice(std::shared_ptr<NullScript> script, const PresentParamete
     : DeviceBase(script->caps, script->extended), script_(std::move(script)), params_(params) {
     backBuffer_ = std::make_unique<SurfaceBase>(SurfaceBase::kBackBuffer, params_.backBufferWidth,
                                                 params_.backBufferHeight, Format::A8R8G8B8, Usage::RenderTarget);
-    autoDepth_ = std::make_unique<SurfaceBase>(SurfaceBase::kAutoDepth, params_.backBufferWidth,
-                                               params_.backBufferHeight, params_.autoDepthStencilFormat,
-                                               Usage::DepthStencil);
+    autoDepth_ =
+        std::make_unique<SurfaceBase>(SurfaceBase::kAutoDepth, params_.backBufferWidth, params_.backBufferHeight,
+                                      params_.autoDepthStencilFormat, Usage::DepthStencil);
     setDefaultStates(params_.enableAutoDepthStencil, params_.backBufferWidth, params_.backBufferHeight);
 }
 
@@ -262,10 +268,14 @@ namespace {
 const char* surfaceName(const Surface* s) {
     if (!s) return "null";
     switch (static_cast<const SurfaceBase*>(s)->kind()) {
-        case SurfaceBase::kBackBuffer: return "backbuffer";
-        case SurfaceBase::kAutoDepth: return "autodepth";
-        case SurfaceBase::kTextureLevel: return "texture";
-        case SurfaceBase::kDepthBuffer: return "depth";
+        case SurfaceBase::kBackBuffer:
+            return "backbuffer";
+        case SurfaceBase::kAutoDepth:
+            return "autodepth";
+        case SurfaceBase::kTextureLevel:
+            return "texture";
+        case SurfaceBase::kDepthBuffer:
+            return "depth";
     }
     return "?";
 }
@@ -352,16 +362,14 @@ Result NullDevice::createTexture(uint32_t width, uint32_t height, uint32_t level
     return Result::Ok;
 }
 
-Result NullDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
-                                       uint32_t usage, Format format, Pool pool,
-                                       std::unique_ptr<VolumeTexture>* out) {
+Result NullDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
+                                       Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) {
     record("createVolumeTexture %ux%ux%u levels=%u usage=0x%X format=%u pool=%d", width, height, depth, levels, usage,
            static_cast<unsigned>(format), static_cast<int>(pool));
     if (!out) return note(Result::InvalidCall, "createVolumeTexture");
     out->reset();
     const uint32_t extent = caps_.maxVolumeExtent;
-    if (!caps_.volumeTextures || width > extent || height > extent || depth > extent ||
-        (usage & Usage::RenderTarget))
+    if (!caps_.volumeTextures || width > extent || height > extent || depth > extent || (usage & Usage::RenderTarget))
         return note(Result::InvalidCall, "createVolumeTexture");
     if (Result r = checkTexture(usage, format, pool, "createVolumeTexture"); r != Result::Ok) return r;
     if (usage & Usage::AutoGenMipmap) levels = 1;
@@ -379,7 +387,8 @@ Result NullDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint3
            static_cast<unsigned>(format), static_cast<int>(pool));
     if (!out) return note(Result::InvalidCall, "createCubeTexture");
     out->reset();
-    if (!caps_.cubeTextures || edgeLength > caps_.maxTextureWidth) return note(Result::InvalidCall, "createCubeTexture");
+    if (!caps_.cubeTextures || edgeLength > caps_.maxTextureWidth)
+        return note(Result::InvalidCall, "createCubeTexture");
     if (Result r = checkTexture(usage, format, pool, "createCubeTexture"); r != Result::Ok) return r;
     if (usage & Usage::AutoGenMipmap) levels = 1;
     std::vector<TextureLevels> faces;
@@ -427,8 +436,8 @@ Result NullDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
     Result r = checkDraw(type, primitiveCount, streamStride_, &layout);
     if (r != Result::Ok || !streamBuffer_) return note(Result::InvalidCall, "drawPrimitive");
     const auto* vb = static_cast<const NullVertexBuffer*>(streamBuffer_);
-    const uint64_t end = streamOffset_ + static_cast<uint64_t>(startVertex + vertexCountOf(type, primitiveCount)) *
-                                             streamStride_;
+    const uint64_t end =
+        streamOffset_ + static_cast<uint64_t>(startVertex + vertexCountOf(type, primitiveCount)) * streamStride_;
     if (end > vb->length()) return note(Result::InvalidCall, "drawPrimitive");
     NullDraw d = newDraw(type, primitiveCount, streamStride_);
     d.baseVertex = static_cast<int32_t>(startVertex);
@@ -437,8 +446,8 @@ Result NullDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
     return Result::Ok;
 }
 
-Result NullDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                        uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) {
+Result NullDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t startIndex, uint32_t primitiveCount) {
     record("drawIndexedPrimitive %s %u base=%d", primitiveName(type), primitiveCount, baseVertex);
     VertexLayout layout;
     Result r = checkDraw(type, primitiveCount, streamStride_, &layout);
@@ -463,8 +472,7 @@ Result NullDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, 
     return Result::Ok;
 }
 
-Result NullDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                                   uint32_t stride) {
+Result NullDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
     record("drawPrimitiveUP %s %u", primitiveName(type), primitiveCount);
     VertexLayout layout;
     if (!vertices || checkDraw(type, primitiveCount, stride, &layout) != Result::Ok)
@@ -502,7 +510,9 @@ Result NullDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex,
 
 NullDirect3D::NullDirect3D(std::shared_ptr<NullScript> script) : script_(std::move(script)) {}
 
-uint32_t NullDirect3D::getAdapterCount() const { return static_cast<uint32_t>(script_->adapters.size()); }
+uint32_t NullDirect3D::getAdapterCount() const {
+    return static_cast<uint32_t>(script_->adapters.size());
+}
 
 Result NullDirect3D::getAdapterIdentifier(uint32_t adapter, AdapterIdentifier* out) const {
     if (!out || adapter >= script_->adapters.size()) return Result::InvalidCall;
@@ -527,8 +537,7 @@ Result NullDirect3D::checkDeviceMultiSampleType(uint32_t adapter, DeviceType, Fo
     return ok ? Result::Ok : Result::NotAvailable;
 }
 
-Result NullDirect3D::checkDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t, ResourceType,
-                                       Format format) {
+Result NullDirect3D::checkDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t, ResourceType, Format format) {
     if (adapter >= script_->adapters.size()) return Result::InvalidCall;
     const auto& formats = script_->textureFormats;
     return std::find(formats.begin(), formats.end(), format) != formats.end() ? Result::Ok : Result::NotAvailable;
@@ -537,8 +546,8 @@ Result NullDirect3D::checkDeviceFormat(uint32_t adapter, DeviceType, Format, uin
 Result NullDirect3D::createDevice(uint32_t adapter, DeviceType type, SDL_Window*, uint32_t behaviorFlags,
                                   PresentParameters& params, std::unique_ptr<Device>* out) {
     char line[128];
-    (void)std::snprintf(line, sizeof line, "createDevice adapter=%u type=%d flags=0x%X", adapter, static_cast<int>(type),
-                  behaviorFlags);
+    (void)std::snprintf(line, sizeof line, "createDevice adapter=%u type=%d flags=0x%X", adapter,
+                        static_cast<int>(type), behaviorFlags);
     calls_.emplace_back(line);
     if (!out) return Result::InvalidCall;
     out->reset();

@@ -25,8 +25,8 @@ struct NullScript {
     std::vector<AdapterIdentifier> adapters;  // by default one, "Null adapter"
     std::vector<uint32_t> multiSampleCounts;  // samples per pixel accepted (besides 0)
     uint32_t multiSampleQualityLevels = 1;
-    std::vector<Format> textureFormats;       // accepted by checkDeviceFormat
-    bool extended = true;                     // what isExtended answers
+    std::vector<Format> textureFormats;  // accepted by checkDeviceFormat
+    bool extended = true;                // what isExtended answers
 
     // Answers in turn, then Ok once a list is empty.
     std::deque<Result> createDeviceResults;
@@ -123,11 +123,10 @@ public:
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                                 uint32_t startIndex, uint32_t primitiveCount) override;
-    Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                           uint32_t stride) override;
-    Result drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
-                                  uint32_t primitiveCount, const void* indices, Format indexFormat,
-                                  const void* vertices, uint32_t stride) override;
+    Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    Result drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                  const void* indices, Format indexFormat, const void* vertices,
+                                  uint32_t stride) override;
 
 private:
     void record(const char* format, ...) __attribute__((format(printf, 2, 3)));

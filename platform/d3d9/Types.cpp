@@ -7,53 +7,88 @@ namespace d3d9 {
 
 const char* resultName(Result r) {
     switch (r) {
-        case Result::Ok: return "D3D_OK";
-        case Result::InvalidCall: return "D3DERR_INVALIDCALL";
-        case Result::NotAvailable: return "D3DERR_NOTAVAILABLE";
-        case Result::OutOfVideoMemory: return "D3DERR_OUTOFVIDEOMEMORY";
-        case Result::DeviceLost: return "D3DERR_DEVICELOST";
-        case Result::DeviceNotReset: return "D3DERR_DEVICENOTRESET";
-        case Result::DriverInternalError: return "D3DERR_DRIVERINTERNALERROR";
-        case Result::WasStillDrawing: return "D3DERR_WASSTILLDRAWING";
+        case Result::Ok:
+            return "D3D_OK";
+        case Result::InvalidCall:
+            return "D3DERR_INVALIDCALL";
+        case Result::NotAvailable:
+            return "D3DERR_NOTAVAILABLE";
+        case Result::OutOfVideoMemory:
+            return "D3DERR_OUTOFVIDEOMEMORY";
+        case Result::DeviceLost:
+            return "D3DERR_DEVICELOST";
+        case Result::DeviceNotReset:
+            return "D3DERR_DEVICENOTRESET";
+        case Result::DriverInternalError:
+            return "D3DERR_DRIVERINTERNALERROR";
+        case Result::WasStillDrawing:
+            return "D3DERR_WASSTILLDRAWING";
     }
     return "D3DERR_UNKNOWN";
 }
 
 const char* resultDescription(Result r) {
     switch (r) {
-        case Result::Ok: return "The call succeeded.";
-        case Result::InvalidCall: return "Invalid call: a parameter or the device state does not allow it.";
-        case Result::NotAvailable: return "The device cannot do what was asked.";
-        case Result::OutOfVideoMemory: return "The device ran out of memory for the resource.";
-        case Result::DeviceLost: return "The device is lost; wait before resetting it.";
-        case Result::DeviceNotReset: return "The device is lost and waits to be reset.";
-        case Result::DriverInternalError: return "The driver failed.";
-        case Result::WasStillDrawing: return "The resource is still in use by the device.";
+        case Result::Ok:
+            return "The call succeeded.";
+        case Result::InvalidCall:
+            return "Invalid call: a parameter or the device state does not allow it.";
+        case Result::NotAvailable:
+            return "The device cannot do what was asked.";
+        case Result::OutOfVideoMemory:
+            return "The device ran out of memory for the resource.";
+        case Result::DeviceLost:
+            return "The device is lost; wait before resetting it.";
+        case Result::DeviceNotReset:
+            return "The device is lost and waits to be reset.";
+        case Result::DriverInternalError:
+            return "The driver failed.";
+        case Result::WasStillDrawing:
+            return "The resource is still in use by the device.";
     }
     return "Unknown result.";
 }
 
 const char* renderStateName(RenderState s) {
     static constexpr const char* kNames[] = {
-        "ZEnable",          "FillMode",
-        "ShadeMode",        "ZWriteEnable",
-        "AlphaTestEnable",  "SrcBlend",
-        "DestBlend",        "CullMode",
-        "ZFunc",            "AlphaRef",
-        "AlphaFunc",        "DitherEnable",
-        "AlphaBlendEnable", "FogEnable",
-        "SpecularEnable",   "FogColor",
-        "FogTableMode",     "FogStart",
-        "FogEnd",           "FogDensity",
-        "RangeFogEnable",   "TextureFactor",
-        "Lighting",         "Ambient",
-        "FogVertexMode",    "ColorVertex",
-        "LocalViewer",      "NormalizeNormals",
-        "DiffuseMaterialSource", "SpecularMaterialSource",
-        "AmbientMaterialSource", "EmissiveMaterialSource",
-        "PointSize",        "MultisampleAntialias",
-        "ColorWriteEnable", "BlendOp",
-        "ScissorTestEnable", "SlopeScaleDepthBias",
+        "ZEnable",
+        "FillMode",
+        "ShadeMode",
+        "ZWriteEnable",
+        "AlphaTestEnable",
+        "SrcBlend",
+        "DestBlend",
+        "CullMode",
+        "ZFunc",
+        "AlphaRef",
+        "AlphaFunc",
+        "DitherEnable",
+        "AlphaBlendEnable",
+        "FogEnable",
+        "SpecularEnable",
+        "FogColor",
+        "FogTableMode",
+        "FogStart",
+        "FogEnd",
+        "FogDensity",
+        "RangeFogEnable",
+        "TextureFactor",
+        "Lighting",
+        "Ambient",
+        "FogVertexMode",
+        "ColorVertex",
+        "LocalViewer",
+        "NormalizeNormals",
+        "DiffuseMaterialSource",
+        "SpecularMaterialSource",
+        "AmbientMaterialSource",
+        "EmissiveMaterialSource",
+        "PointSize",
+        "MultisampleAntialias",
+        "ColorWriteEnable",
+        "BlendOp",
+        "ScissorTestEnable",
+        "SlopeScaleDepthBias",
         "DepthBias",
     };
     static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(RenderState::Count));
@@ -61,8 +96,8 @@ const char* renderStateName(RenderState s) {
 }
 
 const char* stageStateName(StageState s) {
-    static constexpr const char* kNames[] = {"ColorOp",       "ColorArg1", "ColorArg2", "AlphaOp",   "AlphaArg1",
-                                             "AlphaArg2",     "TexCoordIndex", "ColorArg0", "AlphaArg0", "ResultArg"};
+    static constexpr const char* kNames[] = {"ColorOp",   "ColorArg1",     "ColorArg2", "AlphaOp",   "AlphaArg1",
+                                             "AlphaArg2", "TexCoordIndex", "ColorArg0", "AlphaArg0", "ResultArg"};
     static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(StageState::Count));
     return s < StageState::Count ? kNames[static_cast<size_t>(s)] : "?";
 }
@@ -76,10 +111,14 @@ const char* samplerStateName(SamplerState s) {
 
 const char* transformName(TransformState t) {
     switch (t) {
-        case TransformState::View: return "View";
-        case TransformState::Projection: return "Projection";
-        case TransformState::World: return "World";
-        case TransformState::Count: break;
+        case TransformState::View:
+            return "View";
+        case TransformState::Projection:
+            return "Projection";
+        case TransformState::World:
+            return "World";
+        case TransformState::Count:
+            break;
     }
     return "?";
 }
@@ -100,7 +139,9 @@ namespace {
 LogHandler g_logHandler = nullptr;
 }
 
-void setLogHandler(LogHandler handler) { g_logHandler = handler; }
+void setLogHandler(LogHandler handler) {
+    g_logHandler = handler;
+}
 
 void logLine(bool isError, const char* format, ...) {
     char buffer[2048];

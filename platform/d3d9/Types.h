@@ -40,7 +40,9 @@ enum class [[nodiscard]] Result : int32_t {
 };
 // clang-format on
 
-inline bool succeeded(Result r) { return r == Result::Ok; }
+inline bool succeeded(Result r) {
+    return r == Result::Ok;
+}
 // Short name ("D3DERR_INVALIDCALL"-like, our own spelling) and a sentence, for log lines.
 const char* resultName(Result r);
 const char* resultDescription(Result r);
@@ -91,8 +93,8 @@ enum class RenderState : uint8_t {
 };
 
 enum class StageState : uint8_t {
-    ColorOp,        // TextureOp::*
-    ColorArg1,      // TextureArg::*
+    ColorOp,    // TextureOp::*
+    ColorArg1,  // TextureArg::*
     ColorArg2,
     AlphaOp,
     AlphaArg1,
@@ -105,11 +107,11 @@ enum class StageState : uint8_t {
 };
 
 enum class SamplerState : uint8_t {
-    AddressU,       // Address::*
+    AddressU,  // Address::*
     AddressV,
     AddressW,
-    BorderColor,    // 0xAARRGGBB
-    MagFilter,      // Filter::*
+    BorderColor,  // 0xAARRGGBB
+    MagFilter,    // Filter::*
     MinFilter,
     MipFilter,
     MipMapLodBias,  // float bits
@@ -121,10 +123,18 @@ enum class SamplerState : uint8_t {
 enum class TransformState : uint8_t { View, Projection, World, Count };
 
 // Values (Direct3D 9 numbering).
-namespace ZBuffer { constexpr uint32_t False = 0, True = 1, UseW = 2; }
-namespace Fill { constexpr uint32_t Point = 1, Wireframe = 2, Solid = 3; }
-namespace Shade { constexpr uint32_t Flat = 1, Gouraud = 2, Phong = 3; }
-namespace Cull { constexpr uint32_t None = 1, Clockwise = 2, CounterClockwise = 3; }
+namespace ZBuffer {
+constexpr uint32_t False = 0, True = 1, UseW = 2;
+}
+namespace Fill {
+constexpr uint32_t Point = 1, Wireframe = 2, Solid = 3;
+}
+namespace Shade {
+constexpr uint32_t Flat = 1, Gouraud = 2, Phong = 3;
+}
+namespace Cull {
+constexpr uint32_t None = 1, Clockwise = 2, CounterClockwise = 3;
+}
 namespace Cmp {
 constexpr uint32_t Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7,
                    Always = 8;
@@ -134,48 +144,71 @@ constexpr uint32_t Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 
                    InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11, BothSrcAlpha = 12,
                    BothInvSrcAlpha = 13;
 }
-namespace BlendOp { constexpr uint32_t Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5; }
-namespace Fog { constexpr uint32_t None = 0, Exp = 1, Exp2 = 2, Linear = 3; }
-namespace MaterialSource { constexpr uint32_t Material = 0, Color1 = 1, Color2 = 2; }
+namespace BlendOp {
+constexpr uint32_t Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5;
+}
+namespace Fog {
+constexpr uint32_t None = 0, Exp = 1, Exp2 = 2, Linear = 3;
+}
+namespace MaterialSource {
+constexpr uint32_t Material = 0, Color1 = 1, Color2 = 2;
+}
 namespace TextureOp {
-constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2x = 5, Modulate4x = 6,
-                   Add = 7, AddSigned = 8, AddSigned2x = 9, Subtract = 10, AddSmooth = 11, BlendDiffuseAlpha = 12,
+constexpr uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2x = 5, Modulate4x = 6, Add = 7,
+                   AddSigned = 8, AddSigned2x = 9, Subtract = 10, AddSmooth = 11, BlendDiffuseAlpha = 12,
                    BlendTextureAlpha = 13, BlendFactorAlpha = 14, BlendCurrentAlpha = 16;
 }
 namespace TextureArg {
 constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular = 4, Temp = 5, SelectMask = 0x0F,
                    Complement = 0x10, AlphaReplicate = 0x20;
 }
-namespace Address { constexpr uint32_t Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5; }
-namespace Filter { constexpr uint32_t None = 0, Point = 1, Linear = 2, Anisotropic = 3; }
+namespace Address {
+constexpr uint32_t Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5;
+}
+namespace Filter {
+constexpr uint32_t None = 0, Point = 1, Linear = 2, Anisotropic = 3;
+}
 // Float constant registers (4 floats each) of each shader kind.
 constexpr uint32_t kShaderConstantRegisters = 256;
 
 // Flexible vertex format bits. The vertex holds, in this order: position,
 // normal, point size, diffuse colour, specular colour, texture-coordinate sets.
 namespace Fvf {
-constexpr uint32_t Xyz = 0x002, XyzRhw = 0x004, PositionMask = 0x400E, Normal = 0x010, PSize = 0x020,
-                   Diffuse = 0x040, Specular = 0x080, TexCountMask = 0xF00, TexCountShift = 8, Tex1 = 0x100,
-                   Tex2 = 0x200;
+constexpr uint32_t Xyz = 0x002, XyzRhw = 0x004, PositionMask = 0x400E, Normal = 0x010, PSize = 0x020, Diffuse = 0x040,
+                   Specular = 0x080, TexCountMask = 0xF00, TexCountShift = 8, Tex1 = 0x100, Tex2 = 0x200;
 // Size field of texture-coordinate set `set` (default 2 floats).
-constexpr uint32_t texCoordSize1(unsigned set) { return 3u << (16 + 2 * set); }
-constexpr uint32_t texCoordSize3(unsigned set) { return 1u << (16 + 2 * set); }
-constexpr uint32_t texCoordSize4(unsigned set) { return 2u << (16 + 2 * set); }
+constexpr uint32_t texCoordSize1(unsigned set) {
+    return 3u << (16 + 2 * set);
+}
+constexpr uint32_t texCoordSize3(unsigned set) {
+    return 1u << (16 + 2 * set);
+}
+constexpr uint32_t texCoordSize4(unsigned set) {
+    return 2u << (16 + 2 * set);
+}
 }  // namespace Fvf
 
-namespace ClearFlag { constexpr uint32_t Target = 1, ZBuffer = 2, Stencil = 4; }
-namespace LockFlag { constexpr uint32_t ReadOnly = 0x10, NoSysLock = 0x800, NoOverwrite = 0x1000, Discard = 0x2000; }
+namespace ClearFlag {
+constexpr uint32_t Target = 1, ZBuffer = 2, Stencil = 4;
+}
+namespace LockFlag {
+constexpr uint32_t ReadOnly = 0x10, NoSysLock = 0x800, NoOverwrite = 0x1000, Discard = 0x2000;
+}
 namespace Usage {
-constexpr uint32_t RenderTarget = 0x1, DepthStencil = 0x2, WriteOnly = 0x8, SoftwareProcessing = 0x10,
-                   Dynamic = 0x200, AutoGenMipmap = 0x400;
+constexpr uint32_t RenderTarget = 0x1, DepthStencil = 0x2, WriteOnly = 0x8, SoftwareProcessing = 0x10, Dynamic = 0x200,
+                   AutoGenMipmap = 0x400;
 }
 // Behaviour flags of device creation.
 namespace CreateFlag {
 constexpr uint32_t FpuPreserve = 0x02, Multithreaded = 0x04, PureDevice = 0x10, SoftwareVertexProcessing = 0x20,
                    HardwareVertexProcessing = 0x40, MixedVertexProcessing = 0x80;
 }
-namespace PresentInterval { constexpr uint32_t Default = 0, One = 1, Immediate = 0x80000000u; }
-namespace PresentFlag { constexpr uint32_t DiscardDepthStencil = 0x2; }
+namespace PresentInterval {
+constexpr uint32_t Default = 0, One = 1, Immediate = 0x80000000u;
+}
+namespace PresentFlag {
+constexpr uint32_t DiscardDepthStencil = 0x2;
+}
 
 enum class Pool : int32_t { Default = 0, Managed = 1, SystemMem = 2, Scratch = 3 };
 enum class DeviceType : int32_t { Hardware = 1, Reference = 2, Software = 3 };
@@ -284,7 +317,14 @@ struct LockedBox {
 };
 
 // Faces of a cube texture, in the order the faces are numbered.
-enum class CubeFace : uint32_t { PositiveX = 0, NegativeX = 1, PositiveY = 2, NegativeY = 3, PositiveZ = 4, NegativeZ = 5 };
+enum class CubeFace : uint32_t {
+    PositiveX = 0,
+    NegativeX = 1,
+    PositiveY = 2,
+    NegativeY = 3,
+    PositiveZ = 4,
+    NegativeZ = 5
+};
 constexpr uint32_t kCubeFaces = 6;
 
 struct AdapterIdentifier {
@@ -326,8 +366,12 @@ struct PresentParameters {
 };
 
 // Float-valued states travel as their bits.
-inline uint32_t floatBits(float f) { return std::bit_cast<uint32_t>(f); }
-inline float bitsFloat(uint32_t u) { return std::bit_cast<float>(u); }
+inline uint32_t floatBits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+inline float bitsFloat(uint32_t u) {
+    return std::bit_cast<float>(u);
+}
 
 // Row-vector product a × b (apply a, then b).
 Matrix multiply(const Matrix& a, const Matrix& b);

@@ -272,8 +272,10 @@ bool readFile(const uint8_t* image, File& out) {
             k.updateStep > 1000)
             return false;
         const float len = std::sqrt(k.dir.x * k.dir.x + k.dir.y * k.dir.y + k.dir.z * k.dir.z);
-        if (len > 1e-6f) k.dir = {k.dir.x / len, k.dir.y / len, k.dir.z / len};
-        else k.dir = {0, -1, 0};
+        if (len > 1e-6f)
+            k.dir = {k.dir.x / len, k.dir.y / len, k.dir.z / len};
+        else
+            k.dir = {0, -1, 0};
         out.kinds.push_back(std::move(k));
     }
     return r.ok();
@@ -671,8 +673,8 @@ int Magic_GetEmitterPosition(HM_EMITTER id, MAGIC_POSITION* position) {
 int Magic_SetEmitterDirection(HM_EMITTER id, const MAGIC_DIRECTION* direction) {
     Emitter* em = find(id);
     if (!em || !direction) return MAGIC_ERROR;
-    const float n = std::sqrt(direction->x * direction->x + direction->y * direction->y +
-                              direction->z * direction->z + direction->w * direction->w);
+    const float n = std::sqrt(direction->x * direction->x + direction->y * direction->y + direction->z * direction->z +
+                              direction->w * direction->w);
     if (!(n > 1e-6f)) return MAGIC_ERROR;
     em->direction = {direction->x / n, direction->y / n, direction->z / n, direction->w / n};
     return MAGIC_SUCCESS;

@@ -31,7 +31,8 @@ struct Out {
 
 }  // namespace
 
-std::vector<uint8_t> writeParticleFile(const std::vector<AtlasDesc>& atlases, const std::vector<EmitterDesc>& emitters) {
+std::vector<uint8_t> writeParticleFile(const std::vector<AtlasDesc>& atlases,
+                                       const std::vector<EmitterDesc>& emitters) {
     Out o;
     o.u8('G');
     o.u8('4');
@@ -57,9 +58,9 @@ std::vector<uint8_t> writeParticleFile(const std::vector<AtlasDesc>& atlases, co
     for (const EmitterDesc& e : emitters) {
         o.text(e.name);
         o.text(e.folder);
-        for (float f : {e.duration, e.interval1, e.rate, e.lifeMin, e.lifeMax, e.speedMin, e.speedMax, e.dirX, e.dirY,
-                        e.dirZ, e.spread, e.gravX, e.gravY, e.gravZ, e.areaX, e.areaY, e.sizeStart, e.sizeEnd,
-                        e.sizeJitter})
+        for (float f :
+             {e.duration, e.interval1, e.rate, e.lifeMin, e.lifeMax, e.speedMin, e.speedMax, e.dirX, e.dirY, e.dirZ,
+              e.spread, e.gravX, e.gravY, e.gravZ, e.areaX, e.areaY, e.sizeStart, e.sizeEnd, e.sizeJitter})
             o.f32(f);
         o.u32(e.colourStart);
         o.u32(e.colourEnd);

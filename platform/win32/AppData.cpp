@@ -1,10 +1,10 @@
 #include "platform/win32/AppData.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 namespace win32 {
 namespace {

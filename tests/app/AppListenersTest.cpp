@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppListeners.h"
 #include "app/AppGlobals.h"
+#include "app/AppListeners.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 

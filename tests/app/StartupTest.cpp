@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "app/AppSeams.h"
 #include "app/Hooks.h"
 #include "app/Startup.h"
-#include "game/ui/ScreenManager.h"
 #include "game/data/PlayerProfile.h"
-#include "app/AppGlobals.h"
-#include "kiln/src/graphics/VideoDecoders.h"
+#include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
 #include "kiln/src/app/SaveFolder.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "kiln/src/resource/ResourceManager.h"

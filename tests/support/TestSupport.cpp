@@ -26,7 +26,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempDir::file(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string TempDir::file(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     const char* old = std::getenv(name);
@@ -111,8 +113,8 @@ std::string probeDisplayGl(const char* display) {
             getIntegerv(kMinorVersion, &minor);
         }
         if (major < 3 || (major == 3 && minor < 3))
-            problem = "the display's OpenGL context is version " + std::to_string(major) + "." +
-                      std::to_string(minor) + ", below 3.3";
+            problem = "the display's OpenGL context is version " + std::to_string(major) + "." + std::to_string(minor) +
+                      ", below 3.3";
     }
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -151,8 +153,10 @@ std::string probeInChild() {
     std::string problem;
     char buffer[256];
     for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) problem.append(buffer, static_cast<size_t>(n));
-        else if (errno != EINTR) break;
+        if (n > 0)
+            problem.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
     }
     ::close(channel[0]);
     int status = 0;

@@ -121,8 +121,8 @@ void glUnavailable(const std::string& why);
 // For a test body or SetUp that draws or starts the program on the display:
 // returns from it through glUnavailable() when displayGlProblem() finds
 // something missing.
-#define G4_NEEDS_DISPLAY_GL()                                                                       \
-    do {                                                                                            \
+#define G4_NEEDS_DISPLAY_GL()                                                                        \
+    do {                                                                                             \
         if (const std::string g4GlProblem = ::testsupport::displayGlProblem(); !g4GlProblem.empty()) \
-            return ::testsupport::glUnavailable(g4GlProblem);                                       \
+            return ::testsupport::glUnavailable(g4GlProblem);                                        \
     } while (false)

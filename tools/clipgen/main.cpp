@@ -43,8 +43,12 @@ struct Canvas {
     }
 };
 
-Rgb shade(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-Rgb lighten(Rgb c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k}; }
+Rgb shade(Rgb c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+Rgb lighten(Rgb c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k};
+}
 
 // An ellipse lit from the top left: a vertical gradient, a soft rim and a
 // highlight.

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
             uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
             // Back to straight alpha.
             const auto channel = [&](double premultiplied) {
-                return static_cast<uint8_t>(std::lround(std::clamp(a > 0 ? premultiplied / n / a : 0.0, 0.0, 1.0) * 255));
+                return static_cast<uint8_t>(
+                    std::lround(std::clamp(a > 0 ? premultiplied / n / a : 0.0, 0.0, 1.0) * 255));
             };
             p[0] = channel(sum.r);
             p[1] = channel(sum.g);

@@ -45,50 +45,53 @@ float smooth(float e0, float e1, float x) {
 void shade(int frame, float u, float v, float& lum, float& alpha) {
     const float r = std::sqrt(u * u + v * v);
     switch (frame) {
-    case 0:  // glow: a soft round light
-        alpha = std::pow(clamp01(1 - r), 2.2f);
-        lum = 1.0f;
-        break;
-    case 1: {  // spark: a bright core with four rays
-        const float core = std::pow(clamp01(1 - r * 2.2f), 1.5f);
-        const float rayX = clamp01(1 - std::fabs(v) * 14) * clamp01(1 - std::fabs(u));
-        const float rayY = clamp01(1 - std::fabs(u) * 14) * clamp01(1 - std::fabs(v));
-        const float halo = 0.35f * std::pow(clamp01(1 - r), 3.0f);
-        alpha = clamp01(std::max({core, rayX * rayX, rayY * rayY, halo}));
-        lum = 1.0f;
-        break;
-    }
-    case 2: {  // cloud: overlapping puffs, lit from above
-        const float puffs[5][3] = {{-0.35f, 0.15f, 0.45f}, {0.3f, 0.2f, 0.5f}, {0.0f, -0.2f, 0.55f},
-                                   {-0.05f, 0.35f, 0.4f}, {0.45f, -0.1f, 0.3f}};
-        float a = 0;
-        for (const auto& p : puffs) {
-            const float d = std::sqrt((u - p[0]) * (u - p[0]) + (v - p[1]) * (v - p[1])) / p[2];
-            a = std::max(a, std::pow(clamp01(1 - d), 1.3f));
+        case 0:  // glow: a soft round light
+            alpha = std::pow(clamp01(1 - r), 2.2f);
+            lum = 1.0f;
+            break;
+        case 1: {  // spark: a bright core with four rays
+            const float core = std::pow(clamp01(1 - r * 2.2f), 1.5f);
+            const float rayX = clamp01(1 - std::fabs(v) * 14) * clamp01(1 - std::fabs(u));
+            const float rayY = clamp01(1 - std::fabs(u) * 14) * clamp01(1 - std::fabs(v));
+            const float halo = 0.35f * std::pow(clamp01(1 - r), 3.0f);
+            alpha = clamp01(std::max({core, rayX * rayX, rayY * rayY, halo}));
+            lum = 1.0f;
+            break;
         }
-        alpha = clamp01(a * 1.2f) * smooth(1.0f, 0.8f, r);
-        lum = 0.75f + 0.25f * clamp01(0.5f - v * 0.6f);
-        break;
-    }
-    case 3: {  // flame: a teardrop, pointed at the top, hot at the bottom
-        const float w = 0.55f * clamp01((v + 1.0f) / 1.6f);
-        const float body = clamp01(1 - std::fabs(u) / std::max(w, 0.01f)) * smooth(0.95f, 0.6f, v) *
-                           smooth(-1.0f, -0.2f, v);
-        alpha = std::pow(body, 0.8f);
-        lum = 0.7f + 0.3f * clamp01(v);
-        break;
-    }
-    case 4: {  // shard: a faceted diamond with a lit edge
-        const float d = std::fabs(u) * 1.6f + std::fabs(v);
-        alpha = smooth(0.95f, 0.85f, d);
-        lum = (u < 0 ? 1.0f : 0.7f) - 0.2f * v + (d > 0.75f ? 0.2f : 0.0f);
-        lum = clamp01(lum);
-        break;
-    }
-    default:  // dust: a small soft dot
-        alpha = smooth(0.55f, 0.2f, r);
-        lum = 1.0f;
-        break;
+        case 2: {  // cloud: overlapping puffs, lit from above
+            const float puffs[5][3] = {{-0.35f, 0.15f, 0.45f},
+                                       {0.3f, 0.2f, 0.5f},
+                                       {0.0f, -0.2f, 0.55f},
+                                       {-0.05f, 0.35f, 0.4f},
+                                       {0.45f, -0.1f, 0.3f}};
+            float a = 0;
+            for (const auto& p : puffs) {
+                const float d = std::sqrt((u - p[0]) * (u - p[0]) + (v - p[1]) * (v - p[1])) / p[2];
+                a = std::max(a, std::pow(clamp01(1 - d), 1.3f));
+            }
+            alpha = clamp01(a * 1.2f) * smooth(1.0f, 0.8f, r);
+            lum = 0.75f + 0.25f * clamp01(0.5f - v * 0.6f);
+            break;
+        }
+        case 3: {  // flame: a teardrop, pointed at the top, hot at the bottom
+            const float w = 0.55f * clamp01((v + 1.0f) / 1.6f);
+            const float body =
+                clamp01(1 - std::fabs(u) / std::max(w, 0.01f)) * smooth(0.95f, 0.6f, v) * smooth(-1.0f, -0.2f, v);
+            alpha = std::pow(body, 0.8f);
+            lum = 0.7f + 0.3f * clamp01(v);
+            break;
+        }
+        case 4: {  // shard: a faceted diamond with a lit edge
+            const float d = std::fabs(u) * 1.6f + std::fabs(v);
+            alpha = smooth(0.95f, 0.85f, d);
+            lum = (u < 0 ? 1.0f : 0.7f) - 0.2f * v + (d > 0.75f ? 0.2f : 0.0f);
+            lum = clamp01(lum);
+            break;
+        }
+        default:  // dust: a small soft dot
+            alpha = smooth(0.55f, 0.2f, r);
+            lum = 1.0f;
+            break;
     }
 }
 
@@ -101,8 +104,10 @@ bool writeAtlas(const std::string& path) {
                 // Four samples per texel for smooth edges.
                 float lum = 0, alpha = 0;
                 for (int s = 0; s < 4; ++s) {
-                    const float u = ((static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s & 1)) / kCell) * 2 - 1;
-                    const float v = ((static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / kCell) * 2 - 1;
+                    const float u =
+                        ((static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s & 1)) / kCell) * 2 - 1;
+                    const float v =
+                        ((static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / kCell) * 2 - 1;
                     float l, a;
                     shade(f, u, v, l, a);
                     lum += l * a;
@@ -171,26 +176,43 @@ bool parse(const std::string& path, std::vector<particles::EmitterDesc>& out, fl
             const auto it = std::find(std::begin(kFrames), std::end(kFrames), name);
             ok = it != std::end(kFrames);
             e->frame = static_cast<uint16_t>(it - std::begin(kFrames));
-        } else if (key == "duration") v >> e->duration;
-        else if (key == "interval1") v >> e->interval1;
-        else if (key == "rate") v >> e->rate;
-        else if (key == "life") v >> e->lifeMin >> e->lifeMax;
-        else if (key == "speed") v >> e->speedMin >> e->speedMax;
-        else if (key == "dir") v >> e->dirX >> e->dirY >> e->dirZ;
-        else if (key == "spread") v >> e->spread;
-        else if (key == "gravity") v >> e->gravX >> e->gravY >> e->gravZ;
-        else if (key == "area") v >> e->areaX >> e->areaY;
-        else if (key == "size") v >> e->sizeStart >> e->sizeEnd;
-        else if (key == "size_jitter") v >> e->sizeJitter;
+        } else if (key == "duration")
+            v >> e->duration;
+        else if (key == "interval1")
+            v >> e->interval1;
+        else if (key == "rate")
+            v >> e->rate;
+        else if (key == "life")
+            v >> e->lifeMin >> e->lifeMax;
+        else if (key == "speed")
+            v >> e->speedMin >> e->speedMax;
+        else if (key == "dir")
+            v >> e->dirX >> e->dirY >> e->dirZ;
+        else if (key == "spread")
+            v >> e->spread;
+        else if (key == "gravity")
+            v >> e->gravX >> e->gravY >> e->gravZ;
+        else if (key == "area")
+            v >> e->areaX >> e->areaY;
+        else if (key == "size")
+            v >> e->sizeStart >> e->sizeEnd;
+        else if (key == "size_jitter")
+            v >> e->sizeJitter;
         else if (key == "colour") {
             hex(e->colourStart);
             hex(e->colourEnd);
-        } else if (key == "spin") v >> e->spin;
-        else if (key == "step") v >> e->updateStep;
-        else if (key == "intense") v >> e->intense;
-        else if (key == "loops") v >> e->loops;
-        else if (key == "interpolation") v >> e->interpolation;
-        else ok = false;
+        } else if (key == "spin")
+            v >> e->spin;
+        else if (key == "step")
+            v >> e->updateStep;
+        else if (key == "intense")
+            v >> e->intense;
+        else if (key == "loops")
+            v >> e->loops;
+        else if (key == "interpolation")
+            v >> e->interpolation;
+        else
+            ok = false;
         if (!ok || v.fail()) {
             std::fprintf(stderr, "%s:%d: bad line '%s'\n", path.c_str(), number, line.c_str());
             return false;

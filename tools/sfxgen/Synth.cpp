@@ -71,15 +71,15 @@ struct Note {
 };
 
 constexpr std::array<Note, 24> kMelody = {{
-    {0, 2, 79},  {2, 1, 76},  {3, 1, 74},              // G E D
-    {4, 3, 76},  {7, 1, 72},                           // E  C
-    {8, 1, 81},  {9, 1, 79},  {10, 2, 76},             // A G E
-    {12, 3, 74},                                       // D
+    {0, 2, 79},  {2, 1, 76},  {3, 1, 74},                // G E D
+    {4, 3, 76},  {7, 1, 72},                             // E  C
+    {8, 1, 81},  {9, 1, 79},  {10, 2, 76},               // A G E
+    {12, 3, 74},                                         // D
     {16, 1, 79}, {17, 1, 81}, {18, 1, 79}, {19, 1, 76},  // G A G E
-    {20, 2, 79}, {22, 1, 76}, {23, 1, 74},             // G E D
-    {24, 2, 72}, {26, 1, 74}, {27, 1, 76},             // C D E
-    {28, 2, 74}, {30, 1, 72}, {31, 1, 74},             // D C D
-    {14, 1, 72}, {15, 1, 74},                          // pick-up into bar 5
+    {20, 2, 79}, {22, 1, 76}, {23, 1, 74},               // G E D
+    {24, 2, 72}, {26, 1, 74}, {27, 1, 76},               // C D E
+    {28, 2, 74}, {30, 1, 72}, {31, 1, 74},               // D C D
+    {14, 1, 72}, {15, 1, 74},                            // pick-up into bar 5
 }};
 
 void renderPad(Stereo& mix) {
@@ -119,7 +119,8 @@ double pluck(double f, double t) {
     const double w = 2.0 * kPi * f * t;
     const double attack = std::min(1.0, t / 0.004);
     return attack * std::exp(-t / 0.45) *
-           (std::sin(w) + 0.35 * std::exp(-t / 0.12) * std::sin(2.0 * w) + 0.1 * std::exp(-t / 0.06) * std::sin(3.0 * w));
+           (std::sin(w) + 0.35 * std::exp(-t / 0.12) * std::sin(2.0 * w) +
+            0.1 * std::exp(-t / 0.06) * std::sin(3.0 * w));
 }
 
 void renderArpeggio(Stereo& mix) {

@@ -19,10 +19,10 @@
 #include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/DisplayModes.h"
 #include "kiln/src/app/InputEvent.h"
+#include "kiln/src/app/Singleton.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
-#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 
@@ -68,17 +68,16 @@ struct DeviceManagerHooks {
     std::function<void(int event)> onWindowEvent;
 
     // Probes of the machine, replaceable for tests. Empty: the platform's.
-    std::function<uint32_t()> clockMs;         // the timer's milliseconds
-    std::function<bool()> isForegroundWindow;  // the window has the focus
-    std::function<bool()> isDesktopLocked;     // see DeviceManager::isDesktopLocked
-    std::function<bool()> isPointerInWindow;   // the pointer is over the window
-    std::function<win32::Size()> screenSize;   // the desktop size of the primary display
+    std::function<uint32_t()> clockMs;                              // the timer's milliseconds
+    std::function<bool()> isForegroundWindow;                       // the window has the focus
+    std::function<bool()> isDesktopLocked;                          // see DeviceManager::isDesktopLocked
+    std::function<bool()> isPointerInWindow;                        // the pointer is over the window
+    std::function<win32::Size()> screenSize;                        // the desktop size of the primary display
     std::function<std::vector<win32::DisplayMode>()> displayModes;  // the primary display's modes
 };
 
 class DeviceManager final : public DeviceWindow, public Singleton<DeviceManager> {
 public:
-
     // The newest device manager made is the program's window (deviceWindow()).
     DeviceManager();
     ~DeviceManager() override;

@@ -75,18 +75,32 @@ void DeviceManager::setFullscreen(bool wanted) {
     updateSoundWindowState();
 }
 
-bool DeviceManager::hasLargeMemory() const { return kiln::hasLargeMemory(win32::getTotalPhysicalMemory()); }
+bool DeviceManager::hasLargeMemory() const {
+    return kiln::hasLargeMemory(win32::getTotalPhysicalMemory());
+}
 
-bool DeviceManager::isAspectWide() const { return kiln::isAspectWide(static_cast<int>(width_), static_cast<int>(height_)); }
+bool DeviceManager::isAspectWide() const {
+    return kiln::isAspectWide(static_cast<int>(width_), static_cast<int>(height_));
+}
 bool DeviceManager::isAspect16x10() const {
     return kiln::isAspect16x10(static_cast<int>(width_), static_cast<int>(height_));
 }
-bool DeviceManager::isAspect4x3() const { return kiln::isAspect4x3(static_cast<int>(width_), static_cast<int>(height_)); }
-bool DeviceManager::isAspect5x4() const { return kiln::isAspect5x4(static_cast<int>(width_), static_cast<int>(height_)); }
+bool DeviceManager::isAspect4x3() const {
+    return kiln::isAspect4x3(static_cast<int>(width_), static_cast<int>(height_));
+}
+bool DeviceManager::isAspect5x4() const {
+    return kiln::isAspect5x4(static_cast<int>(width_), static_cast<int>(height_));
+}
 
-float DeviceManager::getScale() const { return scaleModes().getScale(); }
-float DeviceManager::getScaleX() const { return scaleModes().getScaleX(); }
-float DeviceManager::getScaleY() const { return scaleModes().getScaleY(); }
+float DeviceManager::getScale() const {
+    return scaleModes().getScale();
+}
+float DeviceManager::getScaleX() const {
+    return scaleModes().getScaleX();
+}
+float DeviceManager::getScaleY() const {
+    return scaleModes().getScaleY();
+}
 
 const DisplayModes& DeviceManager::scaleModes() const {
     display_.setWindowSize({static_cast<int>(width_), static_cast<int>(height_)});

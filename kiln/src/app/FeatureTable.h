@@ -82,7 +82,6 @@ public:
     const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
 private:
-
     int markColumn() const { return findColumn(0, "metha"); }
     int nameColumn() const { return findColumn(0, "Feature type"); }
     // Writes the marks into rows 1 to 12; answers how many rows got "1" or "X".
@@ -93,7 +92,6 @@ private:
     int quality_ = 0;
     Marks marks_;
     int score_ = 0;
-
 };
 
 // The quality percentage shown for `counted` features switched on: the share

@@ -1,12 +1,12 @@
 #include "kiln/src/app/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "kiln/src/app/SaveFolder.h"
 
@@ -28,10 +28,17 @@ std::string escapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -84,7 +91,9 @@ Log::Log(const std::string& path) {
     writeRaw(kHead);
 }
 
-Log::~Log() { close(); }
+Log::~Log() {
+    close();
+}
 
 void Log::warning(const char* format, ...) {
     va_list args;

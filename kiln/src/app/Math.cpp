@@ -47,7 +47,9 @@ float fastCos(float x) {
     return g_cosTable[trigIndex(x)];
 }
 
-bool isNearZero(float x) { return -kEpsilon < x && x < kEpsilon; }
+bool isNearZero(float x) {
+    return -kEpsilon < x && x < kEpsilon;
+}
 
 float lerpAt(float a, float b, float c, float d, float e) {
     if (isNearZero(c - e) || isNearZero(a - b) || isNearZero(c - d)) return a;

@@ -1,8 +1,8 @@
 #include "kiln/src/app/Paths.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace kiln {
 
@@ -41,7 +41,9 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
 
 std::string getTempFolder() {
     const char* tmp = std::getenv("TMPDIR");

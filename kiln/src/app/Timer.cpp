@@ -5,7 +5,9 @@
 namespace kiln {
 Timer::Timer() : startTicks_(systemTicks()) {}
 
-uint32_t Timer::getElapsedMs() const { return systemTicks() - startTicks_; }
+uint32_t Timer::getElapsedMs() const {
+    return systemTicks() - startTicks_;
+}
 
 uint32_t Timer::systemTicks() {
     timespec ts{};

@@ -9,7 +9,6 @@ namespace kiln {
 // device manager creates it and destroys it.
 class Timer : public Singleton<Timer> {
 public:
-
     // Wraps like a 32-bit tick count.
     uint32_t getElapsedMs() const;
 

@@ -7,10 +7,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
@@ -59,10 +59,16 @@ bool standardSize(int width, int height) {
 
 }  // namespace
 
-void setVideoBenchmarkScore(int score) { g_benchmarkScore = score; }
-int videoBenchmarkScore() { return g_benchmarkScore; }
+void setVideoBenchmarkScore(int score) {
+    g_benchmarkScore = score;
+}
+int videoBenchmarkScore() {
+    return g_benchmarkScore;
+}
 
-WebMVideo::WebMVideo() { reset(); }
+WebMVideo::WebMVideo() {
+    reset();
+}
 
 WebMVideo::~WebMVideo() {
     {
@@ -443,8 +449,8 @@ void WebMVideo::draw(const Matrix4& world) {
             Material material;
             material.textures[kSlotDiffuse] = texture;
             renderer->pushTechnique(technique);
-            drawIndexedQuads(&attributes, kTriangleList, &world, v, sizeof(DoubleTexturedVertex), 4,
-                             getQuadIndexData(), 6, &material);
+            drawIndexedQuads(&attributes, kTriangleList, &world, v, sizeof(DoubleTexturedVertex), 4, getQuadIndexData(),
+                             6, &material);
             renderer->popTechnique();
         }
     }

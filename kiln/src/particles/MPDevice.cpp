@@ -89,8 +89,9 @@ bool MP_Device_WRAP::create() {
         auto* out = static_cast<uint16_t*>(data);
         for (uint32_t q = 0; q < kParticleSegmentQuads; ++q) {
             const auto v = static_cast<uint16_t>(4 * q);
-            const uint16_t quad[6] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
-                                      static_cast<uint16_t>(v + 3), v, static_cast<uint16_t>(v + 2)};
+            const uint16_t quad[6] = {
+                v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3),
+                v, static_cast<uint16_t>(v + 2)};
             std::memcpy(out + 6 * q, quad, sizeof quad);
         }
         deviceOk(indices_->unlock(), "MP_Device_WRAP unlock");
@@ -125,12 +126,18 @@ void MP_Device_WRAP::beginDraw() {
 
     deviceOk(d.setSamplerState(0, SamplerState::AddressU, d3d9::Address::Clamp), "MP_Device_WRAP setSamplerState");
     deviceOk(d.setSamplerState(0, SamplerState::AddressV, d3d9::Address::Clamp), "MP_Device_WRAP setSamplerState");
-    deviceOk(d.setTextureStageState(0, StageState::ColorArg1, d3d9::TextureArg::Texture), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(0, StageState::ColorArg2, d3d9::TextureArg::Diffuse), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(0, StageState::ColorOp, d3d9::TextureOp::Modulate), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(0, StageState::AlphaArg1, d3d9::TextureArg::Texture), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(0, StageState::AlphaArg2, d3d9::TextureArg::Diffuse), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(0, StageState::AlphaOp, d3d9::TextureOp::Modulate), "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::ColorArg1, d3d9::TextureArg::Texture),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::ColorArg2, d3d9::TextureArg::Diffuse),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::ColorOp, d3d9::TextureOp::Modulate),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::AlphaArg1, d3d9::TextureArg::Texture),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::AlphaArg2, d3d9::TextureArg::Diffuse),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(0, StageState::AlphaOp, d3d9::TextureOp::Modulate),
+             "MP_Device_WRAP setTextureStageState");
     deviceOk(d.setRenderState(RenderState::AlphaBlendEnable, 1), "MP_Device_WRAP setRenderState");
     deviceOk(d.setRenderState(RenderState::SrcBlend, d3d9::Blend::SrcAlpha), "MP_Device_WRAP setRenderState");
     deviceOk(d.setRenderState(RenderState::BlendOp, d3d9::BlendOp::Add), "MP_Device_WRAP setRenderState");
@@ -176,7 +183,8 @@ void MP_Device_WRAP::setScene3d() {
     vp.minZ = -1000.0f;
     vp.maxZ = 1000.0f;
     deviceOk(device_->setViewport(vp), "MP_Device_WRAP setViewport");
-    deviceOk(device_->setTransform(d3d9::TransformState::World, Matrix4::identity().toDevice()), "MP_Device_WRAP setTransform");
+    deviceOk(device_->setTransform(d3d9::TransformState::World, Matrix4::identity().toDevice()),
+             "MP_Device_WRAP setTransform");
     // Left-handed perspective: fov 0.4712389, near 0, far 100.
     const float fov = 0.4712389f, nearZ = 0.0f, farZ = 100.0f;
     const float aspect = height ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
@@ -200,9 +208,10 @@ MP_Atlas_WRAP::MP_Atlas_WRAP(int32_t width, int32_t height, const char* file) : 
     if (this->file.empty()) return;
     texture_ = loadTexture(std::string("particles/") + this->file.c_str(), true);
     if (!texture_)
-        KILN_WARNING("MP_Atlas_WRAP::MP_Atlas_WRAP() The particle atlas 'particles/%s' could not be loaded: its "
-                     "particles are not drawn\n",
-                     this->file.c_str());
+        KILN_WARNING(
+            "MP_Atlas_WRAP::MP_Atlas_WRAP() The particle atlas 'particles/%s' could not be loaded: its "
+            "particles are not drawn\n",
+            this->file.c_str());
 }
 
 MP_Atlas_WRAP::~MP_Atlas_WRAP() = default;
@@ -228,14 +237,17 @@ void MP_Atlas_WRAP::beginAtlas(MP_Emitter*) {
     deviceOk(d.setSamplerState(0, SamplerState::MagFilter, d3d9::Filter::Linear), "MP_Device_WRAP setSamplerState");
     deviceOk(d.setSamplerState(0, SamplerState::MinFilter, d3d9::Filter::Linear), "MP_Device_WRAP setSamplerState");
     deviceOk(d.setTexture(0, texture_ ? texture_->getHandle() : nullptr), "MP_Device_WRAP setTexture");
-    deviceOk(d.setTextureStageState(1, StageState::ColorOp, d3d9::TextureOp::Disable), "MP_Device_WRAP setTextureStageState");
-    deviceOk(d.setTextureStageState(1, StageState::AlphaOp, d3d9::TextureOp::Disable), "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(1, StageState::ColorOp, d3d9::TextureOp::Disable),
+             "MP_Device_WRAP setTextureStageState");
+    deviceOk(d.setTextureStageState(1, StageState::AlphaOp, d3d9::TextureOp::Disable),
+             "MP_Device_WRAP setTextureStageState");
 }
 
 void MP_Atlas_WRAP::setIntense(bool intense) {
     if (!g_wrap || !g_wrap->device()) return;
-    deviceOk(g_wrap->device()->setRenderState(RenderState::DestBlend,
-                                           intense ? d3d9::Blend::One : d3d9::Blend::InvSrcAlpha), "MP_Device_WRAP device");
+    deviceOk(
+        g_wrap->device()->setRenderState(RenderState::DestBlend, intense ? d3d9::Blend::One : d3d9::Blend::InvSrcAlpha),
+        "MP_Device_WRAP device");
 }
 
 void MP_Atlas_WRAP::beginBatch() {
@@ -274,8 +286,9 @@ void MP_Atlas_WRAP::flushBatch() {
         g_wrap->renderer()->setState(kStateDepthWrite, 0);
     }
     deviceOk(g_wrap->device()->drawIndexedPrimitive(d3d9::PrimitiveType::TriangleList,
-                                                 static_cast<int32_t>(b.segment * kParticleSegmentQuads * 4), 0,
-                                                 b.quads * 4, 0, b.quads * 2), "MP_Device_WRAP device");
+                                                    static_cast<int32_t>(b.segment * kParticleSegmentQuads * 4), 0,
+                                                    b.quads * 4, 0, b.quads * 2),
+             "MP_Device_WRAP device");
     b.segment = (b.segment + 1) % kParticleSegments;
     b.quads = 0;
 }

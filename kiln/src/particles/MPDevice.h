@@ -38,8 +38,8 @@ constexpr uint32_t kParticleVertexFormat = 0x142;
 constexpr uint32_t kParticleSegmentQuads = 512;
 constexpr uint32_t kParticleSegments = 4;
 constexpr uint32_t kParticleSegmentBytes = kParticleSegmentQuads * 4 * sizeof(MP_Vertex);  // 49,152
-constexpr uint32_t kParticleVertexBytes = kParticleSegmentBytes * kParticleSegments;         // 196,608
-constexpr uint32_t kParticleIndexBytes = kParticleSegmentQuads * 6 * 2;                     // 6,144
+constexpr uint32_t kParticleVertexBytes = kParticleSegmentBytes * kParticleSegments;       // 196,608
+constexpr uint32_t kParticleIndexBytes = kParticleSegmentQuads * 6 * 2;                    // 6,144
 
 class MP_Atlas {
 public:

@@ -184,14 +184,14 @@ MP_Emitter* vtaEmitter(const std::string& key) {
 
 MAGIC_DIRECTION makeEmitterDirection(int kind) {
     switch (kind) {
-    case 1:
-        return {static_cast<float>(std::sin(1.57)), 0, 0, static_cast<float>(std::cos(1.57))};
-    case 3:
-        return {static_cast<float>(std::sin(0.785)), 0, 0, static_cast<float>(std::cos(0.785))};
-    case 4:
-        return {static_cast<float>(std::sin(-0.785)), 0, 0, static_cast<float>(std::cos(-0.785))};
-    default:
-        return {0, 0, 0, 1};
+        case 1:
+            return {static_cast<float>(std::sin(1.57)), 0, 0, static_cast<float>(std::cos(1.57))};
+        case 3:
+            return {static_cast<float>(std::sin(0.785)), 0, 0, static_cast<float>(std::cos(0.785))};
+        case 4:
+            return {static_cast<float>(std::sin(-0.785)), 0, 0, static_cast<float>(std::cos(-0.785))};
+        default:
+            return {0, 0, 0, 1};
     }
 }
 
@@ -212,9 +212,9 @@ void addEmitterTween(int directionKind, const std::string& tag, int layer, MP_Em
     l.tweens[static_cast<size_t>(layer)].push_back(e);
 }
 
-void addEmitterTweenByName(int directionKind, const std::string& tag, int layer, const char* emitterName,
-                           float delay, float duration, TweenChannel x, TweenChannel y, TweenChannel z,
-                           TweenChannel scale, int positionMode) {
+void addEmitterTweenByName(int directionKind, const std::string& tag, int layer, const char* emitterName, float delay,
+                           float duration, TweenChannel x, TweenChannel y, TweenChannel z, TweenChannel scale,
+                           int positionMode) {
     MP_Manager* m = MP_Manager::current();
     MP_Emitter* source = m ? m->findEmitter(emitterName) : nullptr;
     if (!source || layer < 0 || layer >= kEmitterLayerCount) return;

@@ -59,9 +59,9 @@ struct TweenChannel {
     int mode = 0;
     float from = 0, to = 0, end = 0;
 };
-void addEmitterTweenByName(int directionKind, const std::string& tag, int layer, const char* emitterName,
-                           float delay, float duration, TweenChannel x, TweenChannel y, TweenChannel z,
-                           TweenChannel scale, int positionMode);
+void addEmitterTweenByName(int directionKind, const std::string& tag, int layer, const char* emitterName, float delay,
+                           float duration, TweenChannel x, TweenChannel y, TweenChannel z, TweenChannel scale,
+                           int positionMode);
 void addEmitterTween(int directionKind, const std::string& tag, int layer, MP_Emitter* emitter, float delay,
                      float duration, TweenChannel x, TweenChannel y, TweenChannel z, TweenChannel scale);
 void updateEmitterTweens(int layer, float dt);

@@ -227,28 +227,30 @@ void MP_Manager::refreshAtlases() {
     MAGIC_CHANGE_ATLAS change{};
     while (Magic_GetNextAtlasChange(&change) == MAGIC_SUCCESS) {
         switch (change.type) {
-        case MAGIC_CHANGE_ATLAS_CREATE: {
-            MP_Device* device = MP_Device::current();
-            atlases_.push_back(device ? device->newAtlas(change.width, change.height, change.file)
-                                      : new MP_Atlas_WRAP(change.width, change.height, change.file));
-            break;
-        }
-        case MAGIC_CHANGE_ATLAS_DELETE:
-            if (change.index >= 0 && change.index < atlasCount()) {
-                MP_Atlas* a = atlases_[static_cast<size_t>(change.index)];
-                a->destroyTexture();
-                delete a;
-                atlases_.erase(atlases_.begin() + change.index);
+            case MAGIC_CHANGE_ATLAS_CREATE: {
+                MP_Device* device = MP_Device::current();
+                atlases_.push_back(device ? device->newAtlas(change.width, change.height, change.file)
+                                          : new MP_Atlas_WRAP(change.width, change.height, change.file));
+                break;
             }
-            break;
-        case MAGIC_CHANGE_ATLAS_LOAD:
-            if (change.index >= 0 && change.index < atlasCount()) atlases_[static_cast<size_t>(change.index)]->loadFrame(change);
-            break;
-        case MAGIC_CHANGE_ATLAS_CLEAN:
-            if (change.index >= 0 && change.index < atlasCount()) atlases_[static_cast<size_t>(change.index)]->clearRect(change);
-            break;
-        default:
-            break;
+            case MAGIC_CHANGE_ATLAS_DELETE:
+                if (change.index >= 0 && change.index < atlasCount()) {
+                    MP_Atlas* a = atlases_[static_cast<size_t>(change.index)];
+                    a->destroyTexture();
+                    delete a;
+                    atlases_.erase(atlases_.begin() + change.index);
+                }
+                break;
+            case MAGIC_CHANGE_ATLAS_LOAD:
+                if (change.index >= 0 && change.index < atlasCount())
+                    atlases_[static_cast<size_t>(change.index)]->loadFrame(change);
+                break;
+            case MAGIC_CHANGE_ATLAS_CLEAN:
+                if (change.index >= 0 && change.index < atlasCount())
+                    atlases_[static_cast<size_t>(change.index)]->clearRect(change);
+                break;
+            default:
+                break;
         }
     }
 }

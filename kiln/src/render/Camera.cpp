@@ -3,7 +3,9 @@
 namespace kiln {
 
 namespace {
-float aspectOf(uint32_t width, uint32_t height) { return static_cast<float>(width) / static_cast<float>(height); }
+float aspectOf(uint32_t width, uint32_t height) {
+    return static_cast<float>(width) / static_cast<float>(height);
+}
 }  // namespace
 
 Camera::Camera(uint32_t width, uint32_t height) : width_(width), height_(height), aspect_(aspectOf(width, height)) {}

@@ -13,6 +13,8 @@ uint32_t DrawAttributes::vertexFormat() const {
     return format;
 }
 
-float DrawAttributes::specularPower() const { return std::bit_cast<float>(entries[kAttrSpecularPower].extra); }
+float DrawAttributes::specularPower() const {
+    return std::bit_cast<float>(entries[kAttrSpecularPower].extra);
+}
 
 }  // namespace kiln

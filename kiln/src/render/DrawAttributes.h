@@ -19,27 +19,27 @@ struct DrawAttribute {
 // Entries of DrawAttributes; the renderer and the techniques read the value
 // word (and the extra word of kAttrSpecularPower).
 enum DrawAttributeEntry : int {
-    kAttrVertexColor = 0,      // non-zero: vertices carry a diffuse colour (format bit 0x040)
-    kAttrPosition = 1,         // position (0x002)
-    kAttrNormal = 2,           // normal (0x010)
-    kAttrTexCoord1 = 3,        // a first texture-coordinate pair (0x100)
-    kAttrTexCoord2 = 4,        // a second texture-coordinate pair (0x200)
-    kAttrBlend = 5,            // blend mode
-    kAttrLighting = 6,         // 1: lighting (fixed-function technique only)
-    kAttrDiffuseColor = 7,     // diffuse material colour, 0xAABBGGRR
-    kAttrUseDiffuse = 8,       // non-zero: entry 7 is used, else white
+    kAttrVertexColor = 0,   // non-zero: vertices carry a diffuse colour (format bit 0x040)
+    kAttrPosition = 1,      // position (0x002)
+    kAttrNormal = 2,        // normal (0x010)
+    kAttrTexCoord1 = 3,     // a first texture-coordinate pair (0x100)
+    kAttrTexCoord2 = 4,     // a second texture-coordinate pair (0x200)
+    kAttrBlend = 5,         // blend mode
+    kAttrLighting = 6,      // 1: lighting (fixed-function technique only)
+    kAttrDiffuseColor = 7,  // diffuse material colour, 0xAABBGGRR
+    kAttrUseDiffuse = 8,    // non-zero: entry 7 is used, else white
     kAttrAmbientColor = 9,
     kAttrUseAmbient = 10,
     kAttrSpecularColor = 11,
     kAttrUseSpecular = 12,
-    kAttrSpecularPower = 13,   // extra word: the power, as float bits
+    kAttrSpecularPower = 13,  // extra word: the power, as float bits
     kAttrEmissiveColor = 14,
     kAttrUseEmissive = 15,
     kAttrUnused16 = 16,
-    kAttrNoCulling = 17,       // non-zero: no culling, 0: clockwise faces culled
-    kAttrAlphaRef = 18,        // non-zero: alpha test passing alpha above the value
-    kAttrDepthWrite = 19,      // 1: depth write
-    kAttrFog = 20,             // 1: fog
+    kAttrNoCulling = 17,   // non-zero: no culling, 0: clockwise faces culled
+    kAttrAlphaRef = 18,    // non-zero: alpha test passing alpha above the value
+    kAttrDepthWrite = 19,  // 1: depth write
+    kAttrFog = 20,         // 1: fog
     kDrawAttributeCount = 21
 };
 

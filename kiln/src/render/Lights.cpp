@@ -5,16 +5,26 @@
 namespace kiln {
 
 namespace {
-d3d9::ColorValue toDevice(const Color4& c) { return d3d9::ColorValue{c.r, c.g, c.b, c.a}; }
-d3d9::Vector toDevice(const Vector3& v) { return d3d9::Vector{v.x, v.y, v.z}; }
+d3d9::ColorValue toDevice(const Color4& c) {
+    return d3d9::ColorValue{c.r, c.g, c.b, c.a};
+}
+d3d9::Vector toDevice(const Vector3& v) {
+    return d3d9::Vector{v.x, v.y, v.z};
+}
 }  // namespace
 
 d3d9::Light toDeviceLight(const Light& light) {
     d3d9::Light l;
     switch (light.kind) {
-        case 0: l.type = d3d9::LightType::Point; break;
-        case 2: l.type = d3d9::LightType::Spot; break;
-        default: l.type = d3d9::LightType::Directional; break;
+        case 0:
+            l.type = d3d9::LightType::Point;
+            break;
+        case 2:
+            l.type = d3d9::LightType::Spot;
+            break;
+        default:
+            l.type = d3d9::LightType::Directional;
+            break;
     }
     l.diffuse = toDevice(light.diffuse);
     l.specular = toDevice(light.specular);

@@ -8,7 +8,9 @@ Color4 unpackMaterialColor(uint32_t packed) {
                   static_cast<float>((packed >> 16) & 0xFF) * k, static_cast<float>(packed >> 24) * k};
 }
 
-void Material::reset() { *this = Material{}; }
+void Material::reset() {
+    *this = Material{};
+}
 
 int Material::textureCount() const {
     int n = 0;

@@ -10,7 +10,9 @@ Matrix4 Matrix4::identity() {
     return r;
 }
 
-void Matrix4::assign(const Matrix4& other) { std::memcpy(m, other.m, sizeof m); }
+void Matrix4::assign(const Matrix4& other) {
+    std::memcpy(m, other.m, sizeof m);
+}
 
 d3d9::Matrix Matrix4::toDevice() const {
     d3d9::Matrix r;
@@ -36,7 +38,9 @@ void multiplyMatrices(Matrix4& out, const Matrix4& a, const Matrix4& b) {
     out = r;
 }
 
-void premultiplyMatrix(Matrix4& m, const Matrix4& other) { multiplyMatrices(m, other, m); }
+void premultiplyMatrix(Matrix4& m, const Matrix4& other) {
+    multiplyMatrices(m, other, m);
+}
 
 Vector3 transformPoint(const Vector3& p, const Matrix4& m) {
     return Vector3{p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],

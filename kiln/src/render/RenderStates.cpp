@@ -70,8 +70,11 @@ void RenderStates::setState(int type, int value) {
                 render(RenderState::ZEnable, d3d9::ZBuffer::False);
             }
             break;
-        case kStateDepthWrite: render(RenderState::ZWriteEnable, value == 1 ? 1 : 0); break;
-        case kStateTexturing: break;
+        case kStateDepthWrite:
+            render(RenderState::ZWriteEnable, value == 1 ? 1 : 0);
+            break;
+        case kStateTexturing:
+            break;
         case kStateLighting:
             render(RenderState::Lighting, value == 1 ? 1 : 0);
             render(RenderState::Ambient, value == 1 ? 0xFFFFFFFFu : 0xFF000000u);
@@ -87,9 +90,15 @@ void RenderStates::setState(int type, int value) {
                 render(RenderState::FogEnable, 0);
             }
             break;
-        case kStateBlendOperation: render(RenderState::BlendOp, v); break;
-        case kStateDepthBias: render(RenderState::DepthBias, v); break;
-        case kStateSlopeScaledDepthBias: render(RenderState::SlopeScaleDepthBias, v); break;
+        case kStateBlendOperation:
+            render(RenderState::BlendOp, v);
+            break;
+        case kStateDepthBias:
+            render(RenderState::DepthBias, v);
+            break;
+        case kStateSlopeScaledDepthBias:
+            render(RenderState::SlopeScaleDepthBias, v);
+            break;
         case kStateStage0Combine:
             stage(0, StageState::ColorArg1, Arg::Texture);
             if (value == 1) {
@@ -130,9 +139,15 @@ void RenderStates::setState(int type, int value) {
                 render(RenderState::AlphaFunc, d3d9::Cmp::Never);
             }
             break;
-        case kStateTwoStageA: twoStages(value, false, false); break;
-        case kStateTwoStageB: twoStages(value, true, false); break;
-        case kStateTwoStageC: twoStages(value, false, true); break;
+        case kStateTwoStageA:
+            twoStages(value, false, false);
+            break;
+        case kStateTwoStageB:
+            twoStages(value, true, false);
+            break;
+        case kStateTwoStageC:
+            twoStages(value, false, true);
+            break;
         case kStateTextureFactor:
             stage(0, StageState::ColorArg1, Arg::Texture);
             if (value != 0 && !shadersEnabled_) {
@@ -144,7 +159,8 @@ void RenderStates::setState(int type, int value) {
                 stage(0, StageState::ColorArg2, Arg::Current);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,24 +12,24 @@ namespace kiln {
 
 // setState types.
 enum RenderStateType : int {
-    kStateBlendMode = 10,          // 1 alpha, 2 additive, 3 reverse-subtract alpha, other: off
-    kStateDepthTest = 11,          // 1: on, comparison less
-    kStateDepthWrite = 12,         // 1: on
-    kStateTexturing = 13,          // stored only; textures bind nothing unless it is 1
-    kStateLighting = 14,           // 1: on (ambient white), else off (ambient black)
-    kStateFog = 15,                // 1: exponential fog on
-    kStateBlendOperation = 16,     // device blend operation, passed through
-    kStateDepthBias = 17,          // float bits
+    kStateBlendMode = 10,       // 1 alpha, 2 additive, 3 reverse-subtract alpha, other: off
+    kStateDepthTest = 11,       // 1: on, comparison less
+    kStateDepthWrite = 12,      // 1: on
+    kStateTexturing = 13,       // stored only; textures bind nothing unless it is 1
+    kStateLighting = 14,        // 1: on (ambient white), else off (ambient black)
+    kStateFog = 15,             // 1: exponential fog on
+    kStateBlendOperation = 16,  // device blend operation, passed through
+    kStateDepthBias = 17,       // float bits
     kStateSlopeScaledDepthBias = 18,
-    kStateStage0Combine = 19,      // 1: texture × diffuse, else stage 0 off; stage 1 off
-    kStateMaterialSource = 20,     // 1: material colours, else the vertex colour
-    kStateCulling = 21,            // 1: none, else clockwise (unless locked)
-    kStateCullingLock = 22,        // 1: no culling, and state 21 ignored
-    kStateAlphaReference = 23,     // non-zero: test alpha greater than it
-    kStateTwoStageA = 24,          // 1: texture, then × second texture
-    kStateTwoStageB = 25,          // as A, stage 0 alpha from diffuse
-    kStateTwoStageC = 26,          // as A, stage 1 alpha off
-    kStateTextureFactor = 27,      // non-zero (fixed function): texture + factor
+    kStateStage0Combine = 19,   // 1: texture × diffuse, else stage 0 off; stage 1 off
+    kStateMaterialSource = 20,  // 1: material colours, else the vertex colour
+    kStateCulling = 21,         // 1: none, else clockwise (unless locked)
+    kStateCullingLock = 22,     // 1: no culling, and state 21 ignored
+    kStateAlphaReference = 23,  // non-zero: test alpha greater than it
+    kStateTwoStageA = 24,       // 1: texture, then × second texture
+    kStateTwoStageB = 25,       // as A, stage 0 alpha from diffuse
+    kStateTwoStageC = 26,       // as A, stage 1 alpha off
+    kStateTextureFactor = 27,   // non-zero (fixed function): texture + factor
 };
 
 class RenderStates {

@@ -27,20 +27,28 @@ Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
 }
 
-void Renderer::setMaterialColor(uint32_t color) { setMaterialColors(color, color, color, color, 0.0f); }
+void Renderer::setMaterialColor(uint32_t color) {
+    setMaterialColors(color, color, color, color, 0.0f);
+}
 
 void Renderer::setTechnique(RenderTechnique* technique) {
     techniques_.clear();
     techniques_.push_back(technique);
 }
 
-void Renderer::pushTechnique(RenderTechnique* technique) { techniques_.push_back(technique); }
+void Renderer::pushTechnique(RenderTechnique* technique) {
+    techniques_.push_back(technique);
+}
 
 void Renderer::popTechnique() {
     if (!techniques_.empty()) techniques_.pop_back();
 }
 
-Renderer* currentRenderer() { return g_current; }
-void setCurrentRenderer(Renderer* renderer) { g_current = renderer; }
+Renderer* currentRenderer() {
+    return g_current;
+}
+void setCurrentRenderer(Renderer* renderer) {
+    g_current = renderer;
+}
 
 }  // namespace kiln

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "kiln/src/app/Singleton.h"
 #include "kiln/src/resource/IContent.h"
 #include "kiln/src/resource/ResourceData.h"
-#include "kiln/src/app/Singleton.h"
 
 namespace kiln {
 

@@ -53,7 +53,6 @@ public:
     const std::vector<std::string>& getKeys() const { return keys_; }
 
 private:
-
     void clear();
 
     using TextMap = std::map<std::string, std::string, std::less<>>;
@@ -63,7 +62,6 @@ private:
     std::vector<TextMap> texts_;  // one per language, in the order of the names
     std::vector<std::string> keys_;
     std::vector<std::string> languageNames_;
-
 };
 
 // The text of "locale.ini" made safe for use as the language name and the

@@ -93,9 +93,7 @@ protected:
         kiln::DeviceManager::release();
     }
 
-    FakeScreen* make(const std::string& name, bool isOpaque = false) {
-        return new FakeScreen(name, journal, isOpaque);
-    }
+    FakeScreen* make(const std::string& name, bool isOpaque = false) { return new FakeScreen(name, journal, isOpaque); }
     // The journal since the last take, emptied.
     Journal take() {
         Journal out;
@@ -141,16 +139,15 @@ TEST_F(ScreenManagerTest, SwitchPushAndPopRunAtTheNextUpdateWithTheirSideEffects
     pushScreen(make("C"), true, false, false, 1.0f);
     popScreen(false, false);
     updateScreens(0.0f);
-    EXPECT_EQ(take(), (Journal{"A.Hide", "C.Load", "C.LoadStep", "C.Show", "C.Hide", "C.Unload", "C.deleted",
-                               "A.Show"}));
+    EXPECT_EQ(take(),
+              (Journal{"A.Hide", "C.Load", "C.LoadStep", "C.Show", "C.Hide", "C.Unload", "C.deleted", "A.Show"}));
 
     // A switch empties the stack top first.
     pushScreen(make("D"), true, false, false, 1.0f);
     switchScreen(make("E"), true, false, false, 1.0f);
     updateScreens(0.0f);
-    const Journal expected{"A.Hide",    "D.Load",    "D.LoadStep", "D.Show",    "D.Hide",    "D.Unload",
-                           "D.deleted", "A.Hide",    "A.Unload",   "A.deleted", "emitters cleared", "E.Load",
-                           "E.LoadStep", "E.Show"};
+    const Journal expected{"A.Hide", "D.Load",   "D.LoadStep", "D.Show",           "D.Hide", "D.Unload",   "D.deleted",
+                           "A.Hide", "A.Unload", "A.deleted",  "emitters cleared", "E.Load", "E.LoadStep", "E.Show"};
     EXPECT_EQ(take(), expected);
     EXPECT_EQ(screenStackSize(), 1);
 
@@ -182,9 +179,9 @@ TEST_F(ScreenManagerTest, RequestsRunInTheOrderQueuedAlsoThoseQueuedWhileApplyin
     EXPECT_EQ(screenStackSize(), 1);
     take();
     updateScreens(0.01f);
-    const Journal expected{"emitters cleared", "A.Hide",   "P.Load",   "P.LoadStep", "P.Show",
-                           "emitters cleared", "P.Hide",   "S.Load",   "S.LoadStep", "S.Show",
-                           "emitters cleared", "S.Hide",   "S.Unload", "S.deleted",  "P.Show"};
+    const Journal expected{"emitters cleared", "A.Hide", "P.Load",   "P.LoadStep", "P.Show",
+                           "emitters cleared", "P.Hide", "S.Load",   "S.LoadStep", "S.Show",
+                           "emitters cleared", "S.Hide", "S.Unload", "S.deleted",  "P.Show"};
     EXPECT_EQ(take(), expected);
     EXPECT_EQ(getTopScreen(), popup);
 }
@@ -389,7 +386,8 @@ TEST_F(ScreenManagerTest, AScreenThatDoesNotPauseIsPausedWithoutTheOverlay) {
 // A confirmation popup that answers through its listener when it is deleted.
 class FakeConfirmation : public FakeScreen {
 public:
-    FakeConfirmation(Journal& journal, IScreenCallback* listener) : FakeScreen("Confirm", journal), listener_(listener) {}
+    FakeConfirmation(Journal& journal, IScreenCallback* listener)
+        : FakeScreen("Confirm", journal), listener_(listener) {}
     ~FakeConfirmation() override {
         if (listener_) listener_->OnScreenResult(this, 0, answer);
     }
@@ -415,8 +413,8 @@ TEST_F(ScreenManagerTest, CloseRequestsPushOneConfirmationAtATime) {
     screenManagerWindowEvent(5);
     screenManagerWindowEvent(5);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(take(), (Journal{"A.AppPause", "A.AppResume", "A.AppResume", "A.AppPause", "A.AppResume",
-                               "A.AppResume"}));
+    EXPECT_EQ(take(),
+              (Journal{"A.AppPause", "A.AppResume", "A.AppResume", "A.AppPause", "A.AppResume", "A.AppResume"}));
     updateScreens(0.0f);
     EXPECT_EQ(getTopScreen(), popup);
 
@@ -485,7 +483,9 @@ TEST_F(ScreenManagerTest, CursorSparksFollowThePointerAndDieOutWhenItRests) {
         ++searches;
         return exists;
     };
-    screenManagerHooks().drawSparks = [&](int state, float x, float y, float ms) { sparks.push_back({state, x, y, ms}); };
+    screenManagerHooks().drawSparks = [&](int state, float x, float y, float ms) {
+        sparks.push_back({state, x, y, ms});
+    };
     int deleted = 0;
     screenManagerHooks().deleteSparks = [&] { ++deleted; };
     FakeScreen* a = make("A");

@@ -24,10 +24,18 @@ struct ColorVertex {
 };
 constexpr uint32_t kColorVertexFvf = d3d9::Fvf::Xyz | d3d9::Fvf::Diffuse;
 
-inline int channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
-inline int red(uint32_t argb) { return channel(argb, 16); }
-inline int green(uint32_t argb) { return channel(argb, 8); }
-inline int blue(uint32_t argb) { return channel(argb, 0); }
+inline int channel(uint32_t argb, int shift) {
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+inline int red(uint32_t argb) {
+    return channel(argb, 16);
+}
+inline int green(uint32_t argb) {
+    return channel(argb, 8);
+}
+inline int blue(uint32_t argb) {
+    return channel(argb, 0);
+}
 
 // Window pixels to clip space, for row vectors.
 inline d3d9::Matrix pixelProjection(int width, int height) {

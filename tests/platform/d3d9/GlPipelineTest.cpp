@@ -22,7 +22,9 @@ struct TexturedVertex {
     float u0, v0, u1, v1;
 };
 
-ColorValue rgb(float r, float g, float b) { return ColorValue{r, g, b, 1.0f}; }
+ColorValue rgb(float r, float g, float b) {
+    return ColorValue{r, g, b, 1.0f};
+}
 
 }  // namespace
 
@@ -40,8 +42,8 @@ protected:
 
     // A 20 × 20 quad at (10, 10) facing the viewer (who looks along +z).
     void litQuad() {
-        const LitVertex v[4] = {{10, 10, 0.5f, 0, 0, -1}, {30, 10, 0.5f, 0, 0, -1}, {10, 30, 0.5f, 0, 0, -1},
-                                {30, 30, 0.5f, 0, 0, -1}};
+        const LitVertex v[4] = {
+            {10, 10, 0.5f, 0, 0, -1}, {30, 10, 0.5f, 0, 0, -1}, {10, 30, 0.5f, 0, 0, -1}, {30, 30, 0.5f, 0, 0, -1}};
         ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(LitVertex)), Result::Ok);
     }
 
@@ -135,8 +137,10 @@ TEST_F(GlLightingTest, VertexColourCanStandInForTheMaterial) {
         float x, y, z, nx, ny, nz;
         uint32_t color;
     };
-    const Vertex v[4] = {{10, 10, 0.5f, 0, 0, -1, 0xFF00FF00}, {30, 10, 0.5f, 0, 0, -1, 0xFF00FF00},
-                         {10, 30, 0.5f, 0, 0, -1, 0xFF00FF00}, {30, 30, 0.5f, 0, 0, -1, 0xFF00FF00}};
+    const Vertex v[4] = {{10, 10, 0.5f, 0, 0, -1, 0xFF00FF00},
+                         {30, 10, 0.5f, 0, 0, -1, 0xFF00FF00},
+                         {10, 30, 0.5f, 0, 0, -1, 0xFF00FF00},
+                         {30, 30, 0.5f, 0, 0, -1, 0xFF00FF00}};
     EXPECT_EQ(dev().setFVF(Fvf::Xyz | Fvf::Normal | Fvf::Diffuse), Result::Ok);
     EXPECT_EQ(dev().setLight(0, directional(0, 0, 1)), Result::Ok);
     EXPECT_EQ(dev().lightEnable(0, true), Result::Ok);
@@ -182,7 +186,8 @@ TEST_F(GlDeviceTest, PerspectiveFogMeasuresEyeDistance) {
     EXPECT_EQ(dev().setRenderState(RenderState::FogStart, floatBits(0.0f)), Result::Ok);
     EXPECT_EQ(dev().setRenderState(RenderState::FogEnd, floatBits(8.0f)), Result::Ok);
     const float d = 4;
-    const ColorVertex v[4] = {{-d, d, d, 0xFF000000}, {d, d, d, 0xFF000000}, {-d, -d, d, 0xFF000000}, {d, -d, d, 0xFF000000}};
+    const ColorVertex v[4] = {
+        {-d, d, d, 0xFF000000}, {d, d, d, 0xFF000000}, {-d, -d, d, 0xFF000000}, {d, -d, d, 0xFF000000}};
     ASSERT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(ColorVertex)), Result::Ok);
     EXPECT_NEAR(red(pixel(kWidth / 2, kHeight / 2)), 128, 2);  // halfway from 0 to 8, not 0.5 of 8
 }

@@ -119,7 +119,7 @@ TEST_F(GlDeviceTest, AlphaTestComparesEightBitAlphaWithTheReference) {
     };
     const Case cases[] = {
         {Cmp::Greater, 0x80, 0x80, false}, {Cmp::Greater, 0x80, 0x81, true}, {Cmp::GreaterEqual, 0x80, 0x80, true},
-        {Cmp::Less, 0x80, 0x7F, true},     {Cmp::Less, 0x80, 0x80, false},    {Cmp::Equal, 0x42, 0x42, true},
+        {Cmp::Less, 0x80, 0x7F, true},     {Cmp::Less, 0x80, 0x80, false},   {Cmp::Equal, 0x42, 0x42, true},
         {Cmp::Never, 0x00, 0xFF, false},   {Cmp::Always, 0xFF, 0x00, true},
     };
     EXPECT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
@@ -128,7 +128,8 @@ TEST_F(GlDeviceTest, AlphaTestComparesEightBitAlphaWithTheReference) {
         EXPECT_EQ(dev().setRenderState(RenderState::AlphaFunc, c.func), Result::Ok);
         EXPECT_EQ(dev().setRenderState(RenderState::AlphaRef, c.ref), Result::Ok);
         EXPECT_EQ(quad(0, 0, 20, 20, 0.5f, (c.alpha << 24) | 0x00FFFFFF), Result::Ok);
-        EXPECT_EQ(pixel(10, 10) != 0xFF000000u, c.drawn) << "func " << c.func << " ref " << c.ref << " alpha " << c.alpha;
+        EXPECT_EQ(pixel(10, 10) != 0xFF000000u, c.drawn)
+            << "func " << c.func << " ref " << c.ref << " alpha " << c.alpha;
     }
     // Switched off, the test passes everything.
     EXPECT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 0), Result::Ok);
@@ -169,9 +170,9 @@ TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
     AdapterIdentifier id;
     ASSERT_EQ(d3d_->getAdapterIdentifier(0, &id), Result::Ok);
     EXPECT_FALSE(id.description.empty());
-    EXPECT_EQ(d3d_->checkDeviceFormat(0, DeviceType::Hardware, Format::A8R8G8B8, 0, ResourceType::Texture,
-                                      Format::A8R8G8B8),
-              Result::Ok);
+    EXPECT_EQ(
+        d3d_->checkDeviceFormat(0, DeviceType::Hardware, Format::A8R8G8B8, 0, ResourceType::Texture, Format::A8R8G8B8),
+        Result::Ok);
     EXPECT_EQ(d3d_->checkDeviceMultiSampleType(0, DeviceType::Hardware, Format::A8R8G8B8, true, 4, nullptr),
               Result::NotAvailable);
     EXPECT_EQ(dev().testCooperativeLevel(), Result::Ok);

@@ -25,7 +25,9 @@ std::unique_ptr<NullDevice> makeDevice(std::shared_ptr<NullScript> script, bool 
     return std::unique_ptr<NullDevice>(static_cast<NullDevice*>(device.release()));
 }
 
-std::unique_ptr<NullDevice> makeDevice() { return makeDevice(std::make_shared<NullScript>()); }
+std::unique_ptr<NullDevice> makeDevice() {
+    return makeDevice(std::make_shared<NullScript>());
+}
 
 }  // namespace
 
@@ -41,8 +43,7 @@ TEST(VertexLayout, PlacesComponentsInTheirFixedOrder) {
         {0x112, 32, 12, -1, 24, 1, 2},    // scene meshes: position, normal, one pair
         {0x10112, 36, 12, -1, 24, 1, 3},  // boxes: three-component coordinates
         {0x242, 32, -1, 12, 16, 2, 2},    // two pairs
-        {0x102, 20, -1, -1, 12, 1, 2},
-        {0x042, 16, -1, 12, -1, 0, 0},
+        {0x102, 20, -1, -1, 12, 1, 2},   {0x042, 16, -1, 12, -1, 0, 0},
     };
     for (const Case& c : cases) {
         const VertexLayout l = VertexLayout::decode(c.fvf);
@@ -221,7 +222,8 @@ TEST(NullDevice, AnswersFromItsScript) {
     EXPECT_EQ(d3d.createDevice(0, DeviceType::Hardware, nullptr, 0x46, pp, &device), Result::NotAvailable);
     EXPECT_EQ(device, nullptr);
     ASSERT_EQ(d3d.createDevice(0, DeviceType::Hardware, nullptr, 0x26, pp, &device), Result::Ok);
-    EXPECT_THAT(d3d.calls(), ElementsAre("createDevice adapter=0 type=1 flags=0x46", "createDevice adapter=0 type=1 flags=0x26"));
+    EXPECT_THAT(d3d.calls(),
+                ElementsAre("createDevice adapter=0 type=1 flags=0x46", "createDevice adapter=0 type=1 flags=0x26"));
     EXPECT_EQ(pp.backBufferWidth, 1280u);  // zero size: the window's
 
     // Loss, reset and presentation answer in turn as well.
@@ -260,9 +262,9 @@ TEST(NullDevice, RecordsCallsAndWhatEachDrawRead) {
     };
     const V vertices[6] = {};
     const uint16_t indices[6] = {4, 3, 2, 2, 5, 4};
-    ASSERT_EQ(d->drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 2, 4, 2, indices, Format::Index16, vertices,
-                                        sizeof(V)),
-              Result::Ok);
+    ASSERT_EQ(
+        d->drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 2, 4, 2, indices, Format::Index16, vertices, sizeof(V)),
+        Result::Ok);
     EXPECT_THAT(d->calls(), Contains("setRenderState AlphaBlendEnable 1"));
     EXPECT_EQ(d->calls().back(), "drawIndexedPrimitiveUP TriangleList 2");
     ASSERT_EQ(d->draws().size(), 1u);

@@ -89,10 +89,17 @@ int OggStream::seekMemory(void* source, ogg_int64_t offset, int origin) {
     auto* memory = static_cast<Memory*>(source);
     ogg_int64_t base = 0;
     switch (origin) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = static_cast<ogg_int64_t>(memory->position); break;
-        case SEEK_END: base = static_cast<ogg_int64_t>(memory->size); break;
-        default: return -1;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = static_cast<ogg_int64_t>(memory->position);
+            break;
+        case SEEK_END:
+            base = static_cast<ogg_int64_t>(memory->size);
+            break;
+        default:
+            return -1;
     }
     if (offset < -base || offset > static_cast<ogg_int64_t>(memory->size) - base) return -1;
     memory->position = static_cast<size_t>(base + offset);

@@ -81,9 +81,14 @@ void OpenALSoundManager::updateSounds() {
     for (auto& sound : sounds_) {
         sound->update();
         switch (sound->getCategory()) {
-            case kSoundCategoryEffect: sound->setManagerGain(effects); break;
-            case kSoundCategoryMusic: sound->setManagerGain(music); break;
-            default: continue;
+            case kSoundCategoryEffect:
+                sound->setManagerGain(effects);
+                break;
+            case kSoundCategoryMusic:
+                sound->setManagerGain(music);
+                break;
+            default:
+                continue;
         }
         sound->refreshGain();  // the new gain reaches the output
     }

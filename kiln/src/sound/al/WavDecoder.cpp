@@ -14,8 +14,7 @@ std::string checkWavImage(const uint8_t* bytes, size_t size, size_t& imageLength
     imageLength = 0;
     if (!bytes || size < 12) return "too short for a RIFF header";
     if (size > static_cast<size_t>(INT_MAX)) return "too large";
-    if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
-        return "no RIFF WAVE header";
+    if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return "no RIFF WAVE header";
     // freealut's memory reader does not count down what it has consumed, so
     // a chunk claiming more bytes than remain would be read past the end of
     // the image. Every chunk it would read is checked here first.
@@ -45,11 +44,15 @@ std::string checkWavImage(const uint8_t* bytes, size_t size, size_t& imageLength
 
 int bytesPerFrame(int format) {
     switch (format) {
-        case AL_FORMAT_MONO8: return 1;
+        case AL_FORMAT_MONO8:
+            return 1;
         case AL_FORMAT_MONO16:
-        case AL_FORMAT_STEREO8: return 2;
-        case AL_FORMAT_STEREO16: return 4;
-        default: return 0;
+        case AL_FORMAT_STEREO8:
+            return 2;
+        case AL_FORMAT_STEREO16:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -63,8 +66,7 @@ bool decodeWav(const uint8_t* bytes, size_t size, WavPcm& pcm, std::string& erro
     ALenum format = 0;
     ALsizei pcmSize = 0;
     ALfloat frequency = 0.0f;
-    void* data =
-        alutLoadMemoryFromFileImage(bytes, static_cast<ALsizei>(imageLength), &format, &pcmSize, &frequency);
+    void* data = alutLoadMemoryFromFileImage(bytes, static_cast<ALsizei>(imageLength), &format, &pcmSize, &frequency);
     if (!data) {
         const char* reason = alutGetErrorString(alutGetError());
         error = reason ? reason : "not decodable";

@@ -436,24 +436,25 @@ TEST_F(DeviceManagerStartTest, TheSoundHearsOfEveryWindowStateChange) {
     dm().setHooks(std::move(hooks));
     foreground = true;
     dm().setFullscreen(false);
-    dm().registerListener(kiln::PlainListenerFn([&] {
-                              FakeSound::states.push_back("--");
-                              foreground = false;
-                              dm().checkWindowEvents(0);
-                              desktopLocked = true;
-                              dm().checkWindowEvents(0);
-                              dm().checkWindowEvents(0);  // no change: not told again
-                              desktopLocked = false;
-                              foreground = true;
-                              dm().checkWindowEvents(0);
-                              dm().handleMessage(keyMessage(win32::WM_SYSKEYDOWN, win32::VK_RETURN, 13, win32::kLeftAlt));
-                              win32::Message move;
-                              move.message = win32::WM_ENTERSIZEMOVE;
-                              dm().handleMessage(move);
-                              move.message = win32::WM_EXITSIZEMOVE;
-                              dm().handleMessage(move);
-                          }),
-                          kiln::kAppInitEvent, false);
+    dm().registerListener(
+        kiln::PlainListenerFn([&] {
+            FakeSound::states.push_back("--");
+            foreground = false;
+            dm().checkWindowEvents(0);
+            desktopLocked = true;
+            dm().checkWindowEvents(0);
+            dm().checkWindowEvents(0);  // no change: not told again
+            desktopLocked = false;
+            foreground = true;
+            dm().checkWindowEvents(0);
+            dm().handleMessage(keyMessage(win32::WM_SYSKEYDOWN, win32::VK_RETURN, 13, win32::kLeftAlt));
+            win32::Message move;
+            move.message = win32::WM_ENTERSIZEMOVE;
+            dm().handleMessage(move);
+            move.message = win32::WM_EXITSIZEMOVE;
+            dm().handleMessage(move);
+        }),
+        kiln::kAppInitEvent, false);
     LogCapture log;
     ASSERT_TRUE(dm().Init());
     EXPECT_EQ(FakeSound::states, (std::vector<std::string>{"inactive", "active", "--", "inactive", "inactive locked",

@@ -35,8 +35,8 @@ std::string runLog(const std::string& path, void (*writer)(kiln::Log&), std::str
 TEST(Log, PageHoldsHeadItemAndTail) {
     testsupport::TempDir dir;
     std::string echoed;
-    const std::string page =
-        runLog(dir.file("game.html"), [](kiln::Log& log) { log.warning("Execution finished."); }, &echoed);
+    const std::string page = runLog(
+        dir.file("game.html"), [](kiln::Log& log) { log.warning("Execution finished."); }, &echoed);
     EXPECT_EQ(page, kHead + "\t\t<li class=\"warning\">Execution finished.</li>\n" + kTail);
     EXPECT_EQ(echoed, "[WARNING] Execution finished.\n");
 }
@@ -53,10 +53,12 @@ TEST(Log, LinesAsWrittenToPageAndStandardOutput) {
          [](kiln::Log& l) { l.warning("System memory size: %i kb\n", 42); },
          "\t\t<li class=\"warning\">System memory size: 42 kb\n</li>\n", "[WARNING] System memory size: 42 kb\n\n"},
         {"error gets no added line feed", [](kiln::Log& l) { l.error("DeviceManager::Init() failed.\n"); },
-         "\t\t<li class=\"error\">DeviceManager::Init() failed.\n</li>\n", "[FATAL_ERROR] DeviceManager::Init() failed.\n"},
+         "\t\t<li class=\"error\">DeviceManager::Init() failed.\n</li>\n",
+         "[FATAL_ERROR] DeviceManager::Init() failed.\n"},
         {"markup is escaped on the page only", [](kiln::Log& l) { l.warning("a<b & c>d"); },
          "\t\t<li class=\"warning\">a&lt;b &amp; c&gt;d</li>\n", "[WARNING] a<b & c>d\n"},
-        {"empty format writes nothing", [](kiln::Log& l) {
+        {"empty format writes nothing",
+         [](kiln::Log& l) {
              const char* empty = "";
              l.warning("%s", "");  // an empty text is still a line
              l.warning(empty);
@@ -80,7 +82,8 @@ TEST(Log, LongLineIsCutToTheBuffer) {
         const std::string longText(5000, 'x');
         log.warning("%s", longText.c_str());
     });
-    const std::string item = "\t\t<li class=\"warning\">" + std::string(kiln::Log::kLineBufferSize - 1, 'x') + "</li>\n";
+    const std::string item =
+        "\t\t<li class=\"warning\">" + std::string(kiln::Log::kLineBufferSize - 1, 'x') + "</li>\n";
     EXPECT_EQ(page, kHead + item + kTail);
 }
 

@@ -35,8 +35,8 @@ TEST(Paths, FilesExistAndRemove) {
 }
 
 TEST(Params, ReadersChangeOutputOnlyWhenPresentAndValid) {
-    const ParamMap params = {{"s", "text"}, {"f", "2.5"},      {"i", "16777217"}, {"neg", "-7"},
-                             {"t", "TRUE"}, {"fa", "False"},   {"bad", "yes"},    {"huge", "99999999999"}};
+    const ParamMap params = {{"s", "text"}, {"f", "2.5"},    {"i", "16777217"}, {"neg", "-7"},
+                             {"t", "TRUE"}, {"fa", "False"}, {"bad", "yes"},    {"huge", "99999999999"}};
     std::string s = "keep";
     EXPECT_FALSE(readParamString(params, "missing", s));
     EXPECT_EQ(s, "keep");

@@ -44,7 +44,9 @@ TEST(Utf8DecodeUnit, AcceptsAndRejects) {
 }
 
 TEST(Utf8Conversions, WideRoundTripAndStopAtInvalid) {
-    EXPECT_EQ(utf8ToWide("ab\xFF" "cd"), u"ab");
+    EXPECT_EQ(utf8ToWide("ab\xFF"
+                         "cd"),
+              u"ab");
     EXPECT_EQ(utf8ToWide(""), u"");
     const std::u16string text = u"Gl\u00E4nz \u20AC 5";
     EXPECT_EQ(utf8ToWide(wideToUtf8(text)), text);
@@ -91,7 +93,7 @@ TEST(FormatShortNumber, Table) {
     const struct {
         uint64_t n;
         const char* text;
-    } cases[] = {{0, "0"},       {9999, "9999"},          {10000, "10k"},
+    } cases[] = {{0, "0"},           {9999, "9999"},     {10000, "10k"},
                  {9999999, "9999k"}, {10000000, "10kk"}, {1234567890ull, "1234kk"}};
     for (auto c : cases) EXPECT_EQ(formatShortNumber(c.n), c.text) << c.n;
 }

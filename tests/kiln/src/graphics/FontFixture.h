@@ -96,7 +96,8 @@ inline SynthFont tinyFont() {
     f.glyphs.push_back({.code = 'W', .advance = 30, .width = 30});
     f.glyphs.push_back({.code = '.', .advance = 4, .width = 4});
     f.glyphs.push_back({.code = '@', .advance = 4, .width = 4});
-    for (char c = 'c'; c <= 'z'; ++c) f.glyphs.push_back({.code = static_cast<uint32_t>(c), .advance = 10, .width = 10});
+    for (char c = 'c'; c <= 'z'; ++c)
+        f.glyphs.push_back({.code = static_cast<uint32_t>(c), .advance = 10, .width = 10});
     return f;
 }
 
@@ -109,8 +110,9 @@ protected:
     }
     // Writes `font` as <id>.fnt and lists it as the font resource `id`.
     void addFont(const std::string& id, const SynthFont& font, const std::string& params = "") {
-        testsupport::writeFile(dir.file(id + ".fnt"), std::string(reinterpret_cast<const char*>(encodeFont(font).data()),
-                                                                  encodeFont(font).size()));
+        testsupport::writeFile(
+            dir.file(id + ".fnt"),
+            std::string(reinterpret_cast<const char*>(encodeFont(font).data()), encodeFont(font).size()));
         loadList("<resource id=\"" + id + "\" type=\"font\"><params file=\"" + id + ".fnt\" " + params +
                  " /></resource>");
     }

@@ -87,43 +87,42 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
         m.m[13] = p.y;
         return m;
     };
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-                            if (!ramp) {
-                                auto* atlas = dynamic_cast<kiln::TextureAtlasResource*>(
-                                    kiln::ResourceManager::getInstance().getResource("sheet_atlas"));
-                                ramp = atlas ? atlas->getPicture("ramp") : nullptr;
-                                if (!ramp) return dm.quit();
-                                ramp->scale = 1920.0f / kWidth;  // screen scale 1 on this window
-                            }
-                            Frame f;
-                            const float hw = ramp->getImageWidth() / 2, hh = ramp->getImageHeight() / 2;
-                            f.pictureLeftTop = r->projectPoint({picturePos.x - hw, picturePos.y - hh, 0});
-                            f.pictureRightBottom = r->projectPoint({picturePos.x + hw, picturePos.y + hh, 0});
-                            f.rectLeftTop = r->projectPoint({rectPos.x - 20, rectPos.y - 10, 0});
-                            f.rectRightBottom = r->projectPoint({rectPos.x + 20, rectPos.y + 10, 0});
-                            ramp->enqueue(at(picturePos));
-                            rect->enqueue(at(rectPos));
-                            kiln::flushDrawQueue(0, 0, -1);
-                            d3d9::Device* device = r->getDevice();
-                            const int py =
-                                static_cast<int>(std::lround((f.pictureLeftTop.y + f.pictureRightBottom.y) / 2));
-                            const int ry = static_cast<int>(std::lround((f.rectLeftTop.y + f.rectRightBottom.y) / 2));
-                            const int rx = static_cast<int>(std::lround((f.rectLeftTop.x + f.rectRightBottom.x) / 2));
-                            f.pictureRow.resize(100);
-                            f.rectRow.resize(100);
-                            f.rectColumn.resize(60);
-                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data()),
-                                      d3d9::Result::Ok);
-                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data()),
-                                      d3d9::Result::Ok);
-                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data()),
-                                      d3d9::Result::Ok);
-                            frames.push_back(std::move(f));
-                            if (frames.size() == 2) dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
+    dm.registerListener(
+        kiln::PlainListenerFn([&] {
+            kiln::Renderer* r = dm.getRenderer();
+            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+            if (!ramp) {
+                auto* atlas = dynamic_cast<kiln::TextureAtlasResource*>(
+                    kiln::ResourceManager::getInstance().getResource("sheet_atlas"));
+                ramp = atlas ? atlas->getPicture("ramp") : nullptr;
+                if (!ramp) return dm.quit();
+                ramp->scale = 1920.0f / kWidth;  // screen scale 1 on this window
+            }
+            Frame f;
+            const float hw = ramp->getImageWidth() / 2, hh = ramp->getImageHeight() / 2;
+            f.pictureLeftTop = r->projectPoint({picturePos.x - hw, picturePos.y - hh, 0});
+            f.pictureRightBottom = r->projectPoint({picturePos.x + hw, picturePos.y + hh, 0});
+            f.rectLeftTop = r->projectPoint({rectPos.x - 20, rectPos.y - 10, 0});
+            f.rectRightBottom = r->projectPoint({rectPos.x + 20, rectPos.y + 10, 0});
+            ramp->enqueue(at(picturePos));
+            rect->enqueue(at(rectPos));
+            kiln::flushDrawQueue(0, 0, -1);
+            d3d9::Device* device = r->getDevice();
+            const int py = static_cast<int>(std::lround((f.pictureLeftTop.y + f.pictureRightBottom.y) / 2));
+            const int ry = static_cast<int>(std::lround((f.rectLeftTop.y + f.rectRightBottom.y) / 2));
+            const int rx = static_cast<int>(std::lround((f.rectLeftTop.x + f.rectRightBottom.x) / 2));
+            f.pictureRow.resize(100);
+            f.rectRow.resize(100);
+            f.rectColumn.resize(60);
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data()),
+                      d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data()), d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data()),
+                      d3d9::Result::Ok);
+            frames.push_back(std::move(f));
+            if (frames.size() == 2) dm.quit();
+        }),
+        kiln::kFrameEvent, false);
 
     testsupport::CapturedOutput out;
     const bool started = dm.Init();

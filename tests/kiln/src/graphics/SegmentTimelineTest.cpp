@@ -24,9 +24,9 @@ TEST(SegmentTimeline, ATimeOnABoundaryBelongsToTheEarlierSegment) {
         int index;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0},     {0.5f, 0.5f, 0},  {0.50001f, 0.50001f, 1}, {1.5f, 1.5f, 1},
-        {2.0f, 1.5f, 1},     // clamped to the total, on the last segment
-        {-0.25f, -0.25f, 0},  // a negative time is kept
+        {0.0f, 0.0f, 0},     {0.5f, 0.5f, 0}, {0.50001f, 0.50001f, 1},
+        {1.5f, 1.5f, 1},     {2.0f, 1.5f, 1},  // clamped to the total, on the last segment
+        {-0.25f, -0.25f, 0},                   // a negative time is kept
     };
     for (const Case& c : cases) {
         CSegmentTimeline t = halfAndOne();

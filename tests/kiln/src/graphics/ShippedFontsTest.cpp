@@ -18,8 +18,9 @@
 
 namespace {
 
-const char* const kFontIds[] = {"menu_font",  "info_font",  "gui_font",       "header_font",      "score_font", "time_font",
-                                "bonus_font", "price_font", "big_white_font", "small_white_font", "test_font"};
+const char* const kFontIds[] = {"menu_font",      "info_font",        "gui_font",   "header_font",
+                                "score_font",     "time_font",        "bonus_font", "price_font",
+                                "big_white_font", "small_white_font", "test_font"};
 
 TEST(ShippedFonts, BothListsDefineEveryFontWithItsPagesAndCharacters) {
     const char* runDir = std::getenv("G4_RUN_DIR");

@@ -68,27 +68,28 @@ TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     std::vector<Box> glyphs;
     std::vector<uint32_t> frame;
     int frames = 0;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-                            text->enqueue(kiln::Matrix4::identity());
-                            kiln::flushDrawQueue(0, 0, -1);
-                            if (++frames < 2) return;
-                            glyphs.clear();
-                            const kiln::TextGeneration* g = text->findGeneration(text->generation);
-                            for (const auto& page : g->quads)
-                                for (const kiln::GlyphQuad& q : page) {
-                                    const kiln::Vector3 a = r->projectPoint({q.x0, q.y0, 0});
-                                    const kiln::Vector3 b = r->projectPoint({q.x1, q.y1, 0});
-                                    glyphs.push_back({static_cast<int>(std::ceil(a.x)), static_cast<int>(std::ceil(a.y)),
-                                                      static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))});
-                                }
-                            frame.resize(static_cast<size_t>(kWidth) * kHeight);
-                            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                                      d3d9::Result::Ok);
-                            dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
+    dm.registerListener(
+        kiln::PlainListenerFn([&] {
+            kiln::Renderer* r = dm.getRenderer();
+            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+            text->enqueue(kiln::Matrix4::identity());
+            kiln::flushDrawQueue(0, 0, -1);
+            if (++frames < 2) return;
+            glyphs.clear();
+            const kiln::TextGeneration* g = text->findGeneration(text->generation);
+            for (const auto& page : g->quads)
+                for (const kiln::GlyphQuad& q : page) {
+                    const kiln::Vector3 a = r->projectPoint({q.x0, q.y0, 0});
+                    const kiln::Vector3 b = r->projectPoint({q.x1, q.y1, 0});
+                    glyphs.push_back({static_cast<int>(std::ceil(a.x)), static_cast<int>(std::ceil(a.y)),
+                                      static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))});
+                }
+            frame.resize(static_cast<size_t>(kWidth) * kHeight);
+            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                      d3d9::Result::Ok);
+            dm.quit();
+        }),
+        kiln::kFrameEvent, false);
 
     testsupport::CapturedOutput out;
     const bool started = dm.Init();

@@ -133,11 +133,11 @@ TEST_F(TextFixture, PlaceholdersAreFilledBeforeLayout) {
     kiln::ResourceManager::getInstance().setString("res", u"RES");
     HeldText t(makeText("tiny_font", u"x %name% y 100%% $$$$ $res$"));
     EXPECT_EQ(t->substitute(), u"x  y 100% $ ");  // no values yet
-    t->rebuild(false);                             // a layout reads the resource texts
+    t->rebuild(false);                            // a layout reads the resource texts
     EXPECT_EQ(t->substitute(), u"x  y 100% $ RES");
     EXPECT_TRUE(t->setParameter("name", u"v"));
-    EXPECT_FALSE(t->setParameter("name", u"v"));      // unchanged
-    EXPECT_FALSE(t->setParameter("missing", u"m"));   // not in the text
+    EXPECT_FALSE(t->setParameter("name", u"v"));     // unchanged
+    EXPECT_FALSE(t->setParameter("missing", u"m"));  // not in the text
     EXPECT_EQ(t->substitute(), u"x v y 100% $ RES");
     EXPECT_FALSE(t->laidOut);
 
@@ -290,7 +290,7 @@ TEST_F(TextFixture, GlyphQuadsFollowPenKerningScaleAndTheFontsCells) {
     EXPECT_FLOAT_EQ(q[1].x0, 2 * (10 - 3));  // b's kerning after a
     EXPECT_FLOAT_EQ(q[1].x1, 2 * (10 - 3) + 24);
     EXPECT_FLOAT_EQ(q[1].y1, 40);
-    EXPECT_FLOAT_EQ(q[2].x0, 2 * 19 + 12);  // the second word after a scaled space
+    EXPECT_FLOAT_EQ(q[2].x0, 2 * 19 + 12);   // the second word after a scaled space
     EXPECT_FLOAT_EQ(q[3].x1 - q[3].x0, 16);  // '?' is 8 wide
     const kiln::Glyph* b = font("tiny_font")->getGlyph(u'b');
     EXPECT_FLOAT_EQ(q[1].texLeft, b->texLeft);
@@ -377,7 +377,7 @@ TEST(TextHelpers, ReplaceAllLooksAgainFromTheStartAndNeverLoops) {
     const Case cases[] = {
         {u"$$$$", u"$$", u"$", u"$", 3},
         {u"%%a%%", u"%%", u"%", u"%a%", 2},
-        {u"%a%a%", u"%a%", u"%", u"%", 2},        // the replacement makes a new one
+        {u"%a%a%", u"%a%", u"%", u"%", 2},              // the replacement makes a new one
         {u"x%a%y%a%", u"%a%", u"%a%", u"x%a%y%a%", 2},  // its own pattern: once each
         {u"abc", u"", u"z", u"abc", 0},
     };

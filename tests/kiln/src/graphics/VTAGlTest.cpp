@@ -115,11 +115,16 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
             f.cursorMiddleRow.resize(100);
             f.arrowRow.resize(100);
             const int top = static_cast<int>(cursorY) - 38 + 6;
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, top, x0 + 100, top + 1}, f.cursorTopRow.data()), d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, static_cast<int>(cursorY), x0 + 100, static_cast<int>(cursorY) + 1},
-                                     f.cursorMiddleRow.data()), d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, static_cast<int>(arrowY), x0 + 100, static_cast<int>(arrowY) + 1},
-                                     f.arrowRow.data()), d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, top, x0 + 100, top + 1}, f.cursorTopRow.data()),
+                      d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(
+                          d3d9::Rect{x0, static_cast<int>(cursorY), x0 + 100, static_cast<int>(cursorY) + 1},
+                          f.cursorMiddleRow.data()),
+                      d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(
+                          d3d9::Rect{x0, static_cast<int>(arrowY), x0 + 100, static_cast<int>(arrowY) + 1},
+                          f.arrowRow.data()),
+                      d3d9::Result::Ok);
             f.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
             EXPECT_EQ(device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, f.pixels.data()), d3d9::Result::Ok);
             frames.push_back(std::move(f));

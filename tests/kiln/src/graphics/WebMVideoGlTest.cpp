@@ -79,8 +79,9 @@ TEST(WebMVideoOnGl, TheTwinsGreenIsTheOpacityOfTheDrawnFrame) {
                             kiln::flushDrawQueue(0, 0, -1);
                             const int y = static_cast<int>(std::lround((leftTop.y + rightBottom.y) / 2));
                             const int x = static_cast<int>(std::lround((leftTop.x + rightBottom.x) / 2));
-                            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data()),
-                                      d3d9::Result::Ok);
+                            EXPECT_EQ(
+                                r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data()),
+                                d3d9::Result::Ok);
                             if (++frames == 2) dm.quit();
                         }),
                         kiln::kFrameEvent, false);

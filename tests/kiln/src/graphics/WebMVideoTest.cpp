@@ -26,8 +26,12 @@ namespace {
 using kiln::WebMVideo;
 
 constexpr int kStep = 20;  // red byte per frame number
-uint8_t redOf(int frame) { return static_cast<uint8_t>(20 + frame * kStep); }
-uint8_t greyOf(int frame) { return static_cast<uint8_t>(240 - frame * kStep); }
+uint8_t redOf(int frame) {
+    return static_cast<uint8_t>(20 + frame * kStep);
+}
+uint8_t greyOf(int frame) {
+    return static_cast<uint8_t>(240 - frame * kStep);
+}
 
 // A clip of flat frames: red tells the frame number, the alpha twin's grey
 // too (counting down).

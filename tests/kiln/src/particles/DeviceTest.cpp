@@ -12,8 +12,8 @@
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/render/DirectX9Texture.h"
-#include "tests/platform/particles/ParticleFixtures.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
+#include "tests/platform/particles/ParticleFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -212,7 +212,8 @@ TEST_F(EmitterLayers, VTAEmittersFollowTheirObjectAndFinishWhenItIsNoLongerDrawn
     // "A VTA object drawn in frames 1 to 10 and not in frame 11: its emitter
     // leaves the VTA table in frame 11's draw and finishes its cycle in its layer."
     for (int frame = 1; frame <= 11; ++frame) {
-        if (frame <= 10) kiln::updateVTAEmitter(0.01f * static_cast<float>(frame), 10, 20, 0, 1.5f, none, "vta_emitter_test", "1");
+        if (frame <= 10)
+            kiln::updateVTAEmitter(0.01f * static_cast<float>(frame), 10, 20, 0, 1.5f, none, "vta_emitter_test", "1");
         kiln::releaseStaleVTAEmitters(kiln::kAllEmitterLayers);
         if (frame <= 10) {
             EXPECT_EQ(kiln::vtaEmitterCount(), 1u) << frame;

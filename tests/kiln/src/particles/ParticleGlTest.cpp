@@ -43,7 +43,8 @@ TEST(ParticlesOnGl, AnEmittersParticlesShowAroundIt) {
         image.width = 64;
         image.height = 32;
         image.format = PNG_FORMAT_RGBA;
-        ASSERT_TRUE(png_image_write_to_file(&image, dir.file("particles/atlas.png").c_str(), 0, rgba.data(), 0, nullptr));
+        ASSERT_TRUE(
+            png_image_write_to_file(&image, dir.file("particles/atlas.png").c_str(), 0, rgba.data(), 0, nullptr));
     }
     // Red particles of edge 30 that stay where they are born, within 20 pixels of the emitter.
     auto e = emitter("red");
@@ -67,32 +68,33 @@ TEST(ParticlesOnGl, AnEmittersParticlesShowAroundIt) {
     kiln::MP_Emitter* emitter = nullptr;
     int drawn = 0, frames = 0;
     std::vector<uint32_t> row(kWidth), column(kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            if (!device) {
-                                device = std::make_unique<kiln::MP_Device_WRAP>(r, kWidth, kHeight);
-                                (void)device->create();
-                                manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-                                manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0);
-                                manager.closeFiles();
-                                manager.stopAll();
-                                emitter = manager.getEmitter(manager.duplicateEmitter(manager.findEmitter("red")->id, 4));
-                                emitter->setState(1);
-                                emitter->setPosition(400, 300, 0);
-                            }
-                            emitter->update(20);
-                            r->clearBuffers();
-                            r->setOrthoScaled(kWidth, kHeight, -100, 100, 1.0f);
-                            kiln::Matrix4 view;
-                            r->getTransform(1, &view);
-                            Magic_SetViewMatrix(view.m);
-                            drawn = manager.renderEmitters(4);
-                            d3d9::Device* d = r->getDevice();
-                            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{0, 300, kWidth, 301}, row.data()), d3d9::Result::Ok);
-                            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{400, 0, 401, kHeight}, column.data()), d3d9::Result::Ok);
-                            if (++frames == 3) dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
+    dm.registerListener(
+        kiln::PlainListenerFn([&] {
+            kiln::Renderer* r = dm.getRenderer();
+            if (!device) {
+                device = std::make_unique<kiln::MP_Device_WRAP>(r, kWidth, kHeight);
+                (void)device->create();
+                manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
+                manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0);
+                manager.closeFiles();
+                manager.stopAll();
+                emitter = manager.getEmitter(manager.duplicateEmitter(manager.findEmitter("red")->id, 4));
+                emitter->setState(1);
+                emitter->setPosition(400, 300, 0);
+            }
+            emitter->update(20);
+            r->clearBuffers();
+            r->setOrthoScaled(kWidth, kHeight, -100, 100, 1.0f);
+            kiln::Matrix4 view;
+            r->getTransform(1, &view);
+            Magic_SetViewMatrix(view.m);
+            drawn = manager.renderEmitters(4);
+            d3d9::Device* d = r->getDevice();
+            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{0, 300, kWidth, 301}, row.data()), d3d9::Result::Ok);
+            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{400, 0, 401, kHeight}, column.data()), d3d9::Result::Ok);
+            if (++frames == 3) dm.quit();
+        }),
+        kiln::kFrameEvent, false);
 
     testsupport::CapturedOutput out;
     const bool started = dm.Init();

@@ -81,8 +81,8 @@ public:
     void drawQuad(float, float) override {}
     void drawBox(float, float, float, kiln::Texture*) override {}
     void drawUserPrimitives(const kiln::Matrix4* world, const kiln::DrawAttributes* attributes,
-                            const kiln::Material* material, int kind, const void* vertices, int stride,
-                            int vertexCount, const void* indices, bool indices32, int indexCount) override {
+                            const kiln::Material* material, int kind, const void* vertices, int stride, int vertexCount,
+                            const void* indices, bool indices32, int indexCount) override {
         userDraws.push_back(
             {world, attributes, material, kind, vertices, stride, vertexCount, indices, indices32, indexCount});
     }

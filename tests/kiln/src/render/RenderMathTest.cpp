@@ -108,8 +108,8 @@ TEST(RenderMath, Projections) {
     multiplyMatrices(pixels, translation(-400, -300, 0), o);
     EXPECT_NEAR(project({2, 300, 0}, pixels).x, -1.0f, 1e-6f);
     EXPECT_NEAR(project({800, 300, 0}, pixels).x, 1.0f, 1e-6f);
-    EXPECT_NEAR(project({400, 1, 0}, pixels).y, 1.0f, 1e-6f);    // top edge
-    EXPECT_NEAR(project({400, 599, 0}, pixels).y, -1.0f, 1e-6f); // bottom edge
+    EXPECT_NEAR(project({400, 1, 0}, pixels).y, 1.0f, 1e-6f);     // top edge
+    EXPECT_NEAR(project({400, 599, 0}, pixels).y, -1.0f, 1e-6f);  // bottom edge
 }
 
 TEST(RenderMath, ProjectToViewportMapsToWindowPixels) {

@@ -86,22 +86,21 @@ TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
         d3d9::Viewport viewport;
     };
     std::vector<Seen> frames;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-                            kiln::drawIndexedQuads(&attributes, 2, &identity, quad, sizeof(Vertex), 4,
-                                                   kiln::getQuadIndexData(), 6, &material);
-                            Seen seen{};
-                            d3d9::Device* device = r->getDevice();
-                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{200, 150, 201, 151}, &seen.inside),
-                                      d3d9::Result::Ok);
-                            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{20, 20, 21, 21}, &seen.outside),
-                                      d3d9::Result::Ok);
-                            seen.viewport = device->getViewport();
-                            frames.push_back(seen);
-                            if (frames.size() == 6) dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
+    dm.registerListener(
+        kiln::PlainListenerFn([&] {
+            kiln::Renderer* r = dm.getRenderer();
+            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+            kiln::drawIndexedQuads(&attributes, 2, &identity, quad, sizeof(Vertex), 4, kiln::getQuadIndexData(), 6,
+                                   &material);
+            Seen seen{};
+            d3d9::Device* device = r->getDevice();
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{200, 150, 201, 151}, &seen.inside), d3d9::Result::Ok);
+            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{20, 20, 21, 21}, &seen.outside), d3d9::Result::Ok);
+            seen.viewport = device->getViewport();
+            frames.push_back(seen);
+            if (frames.size() == 6) dm.quit();
+        }),
+        kiln::kFrameEvent, false);
 
     testsupport::CapturedOutput out;
     const bool started = dm.Init();

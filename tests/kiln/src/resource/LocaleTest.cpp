@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -240,8 +240,8 @@ TEST(LocaleManager, TextsForKeysOutsideTheKeysArePassedOver) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(load(locale, bytes.bytes));
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind("[WARNING] LocaleManager::load() Passed over 1 texts whose key index is outside the keys", 0),
-                  0u)
+        EXPECT_EQ(
+            out.rfind("[WARNING] LocaleManager::load() Passed over 1 texts whose key index is outside the keys", 0), 0u)
             << out;
         EXPECT_EQ(locale.getTextUtf8("k"), "b") << bad;
     }
@@ -258,7 +258,8 @@ TEST(LocaleManager, ALoadReplacesTheOldSet) {
     EXPECT_TRUE(locale.getKeys().empty());
     EXPECT_EQ(locale.getTextUtf8("greeting"), "Not_Found:greeting");
 
-    ASSERT_TRUE(load(locale, SetBytes().i32(1).str("En").i32(1).str("greeting").str("En").i32(1).i32(0).str("Hi").bytes));
+    ASSERT_TRUE(
+        load(locale, SetBytes().i32(1).str("En").i32(1).str("greeting").str("En").i32(1).i32(0).str("Hi").bytes));
     EXPECT_EQ(locale.getTextUtf8("greeting"), "Hi");
 
     // Bytes after the last block are not part of the set.

@@ -317,8 +317,9 @@ TEST_F(SoundManagerTest, WithoutOutputEverySoundIsSilent) {
     EXPECT_EQ(silent.getSoundCount(), 0u);
     EXPECT_TRUE(out.contains("[WARNING] OpenALSoundManager::Initialization() Initialization failed\n"));
     EXPECT_TRUE(out.contains("[WARNING] OpenALSoundManager::Initialization() Alut error: "));
-    EXPECT_TRUE(out.contains("[WARNING] OpenALSoundManager::CreateSound2D() Can't load sound from 'click.wav'. "
-                             "OPENAL sound system not initialized.\n"));
+    EXPECT_TRUE(
+        out.contains("[WARNING] OpenALSoundManager::CreateSound2D() Can't load sound from 'click.wav'. "
+                     "OPENAL sound system not initialized.\n"));
 }
 
 TEST(SoundManagerLifetime, ShutsDownCleanlyWithSoundsPlaying) {

@@ -20,7 +20,8 @@ inline std::vector<float> sine(int frames, int channels, int rate, double hz = 4
     std::vector<float> out(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            out[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.25 * std::sin(6.283185307 * hz * i / rate));
+            out[static_cast<size_t>(i) * channels + c] =
+                static_cast<float>(0.25 * std::sin(6.283185307 * hz * i / rate));
     return out;
 }
 

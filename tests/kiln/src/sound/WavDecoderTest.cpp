@@ -20,7 +20,8 @@ std::string le32(uint32_t v) {
 }
 // A chunk; `declared` overrides the length written in its header.
 std::string chunk(const std::string& id, const std::string& body, long declared = -1) {
-    std::string out = id + le32(declared < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(declared)) + body;
+    std::string out =
+        id + le32(declared < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(declared)) + body;
     if (declared < 0 && body.size() % 2) out += '\0';
     return out;
 }
@@ -66,8 +67,8 @@ TEST(WavDecoder, DecodesGoodImagesAndRefusesBadOnes) {
          "a chunk runs past the end of the file", 0, 0, 0},
         {"other chunk longer than the file", riff(fmt(1, 1, 8000, 8) + chunk("LIST", "ab", 0x7FFFFFFF)),
          "a chunk runs past the end of the file", 0, 0, 0},
-        {"odd last chunk without its pad byte", riff(fmt(1, 1, 8000, 8) + "LIST" + le32(3) + "abc"), "no data chunk",
-         0, 0, 0},
+        {"odd last chunk without its pad byte", riff(fmt(1, 1, 8000, 8) + "LIST" + le32(3) + "abc"), "no data chunk", 0,
+         0, 0},
         {"data before format", riff(chunk("data", pcm8) + fmt(1, 1, 8000, 8)), "data chunk before the format chunk", 0,
          0, 0},
         {"short format chunk", riff(chunk("fmt ", std::string(14, '\1')) + chunk("data", pcm8)),
@@ -81,8 +82,7 @@ TEST(WavDecoder, DecodesGoodImagesAndRefusesBadOnes) {
         SCOPED_TRACE(c.what);
         kiln::WavPcm pcm;
         std::string error;
-        const bool ok =
-            kiln::decodeWav(reinterpret_cast<const uint8_t*>(c.image.data()), c.image.size(), pcm, error);
+        const bool ok = kiln::decodeWav(reinterpret_cast<const uint8_t*>(c.image.data()), c.image.size(), pcm, error);
         if (!c.error) {
             ASSERT_TRUE(ok) << error;
             EXPECT_EQ(pcm.format, c.format);
