@@ -72,7 +72,7 @@ std::vector<uint8_t> writeParticleFile(const std::vector<AtlasDesc>& atlases,
                                   (e.positionMode ? 8 : 0) | (e.directionMode ? 16 : 0)));
     }
     const auto length = static_cast<uint32_t>(o.bytes.size());
-    for (int i = 0; i < 4; ++i) o.bytes[static_cast<size_t>(8 + i)] = static_cast<uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i) o.bytes[8 + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
     return o.bytes;
 }
 

@@ -164,6 +164,7 @@ bool parse(const std::string& path, std::vector<particles::EmitterDesc>& out, fl
             c = static_cast<uint32_t>(std::stoul(s, nullptr, 16));
         };
         bool ok = true;
+        // NOLINTBEGIN(bugprone-branch-clone): a key outside an emitter and an unknown key are both bad lines
         if (key == "low_rate") {
             v >> lowRate;
         } else if (!e) {
@@ -213,6 +214,7 @@ bool parse(const std::string& path, std::vector<particles::EmitterDesc>& out, fl
             v >> e->interpolation;
         else
             ok = false;
+        // NOLINTEND(bugprone-branch-clone)
         if (!ok || v.fail()) {
             std::fprintf(stderr, "%s:%d: bad line '%s'\n", path.c_str(), number, line.c_str());
             return false;

@@ -205,8 +205,8 @@ TEST(NullDevice, ShaderByteCodeNeedsShaderVersionsAndConstantsStayInRange) {
     EXPECT_EQ(d->setVertexShaderConstantF(255, values, 2), Result::InvalidCall);
     float back[8] = {};
     ASSERT_EQ(d->getVertexShaderConstantF(254, back, 2), Result::Ok);
-    EXPECT_EQ(std::memcmp(back, values, sizeof values),
-              0);  // NOLINT(bugprone-suspicious-memory-comparison): bit for bit
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the registers hold the floats bit for bit
+    EXPECT_EQ(std::memcmp(back, values, sizeof values), 0);
     ASSERT_EQ(d->getPixelShaderConstantF(254, back, 2), Result::Ok);
     EXPECT_EQ(back[0], 0.0f);  // the two sets are apart
     EXPECT_THAT(d->calls(), Contains("setVertexShaderConstantF 254 2"));

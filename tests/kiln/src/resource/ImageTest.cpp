@@ -117,8 +117,9 @@ TEST(PNGImage, PalettesExpandToRgbOrRgba) {
         Bytes expected;  // bottom row first
         for (int row : {1, 0})
             for (int x = 0; x < 3; ++x) {
-                const uint8_t* entry = &c.map[static_cast<size_t>(indices[static_cast<size_t>(row * 3 + x)]) *
-                                              static_cast<size_t>(c.channels)];
+                const uint8_t* entry =
+                    &c.map[static_cast<size_t>(indices[static_cast<size_t>(row) * 3 + static_cast<size_t>(x)]) *
+                           static_cast<size_t>(c.channels)];
                 expected.insert(expected.end(), entry, entry + c.channels);
             }
         EXPECT_EQ(pixelsOf(image), expected);
