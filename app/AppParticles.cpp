@@ -8,6 +8,7 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/Tweens.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/particles/MPLayers.h"
@@ -102,7 +103,27 @@ void deleteParticleDevice() {
     g_particleDevice.reset();
 }
 
+// VTA emitter objects drive the particle layer's scene-driven emitters.
+void driveVTAEmitter(const kiln::VTAEmitterDrive& drive) {
+    const MAGIC_DIRECTION rotation{drive.rotation[0], drive.rotation[1], drive.rotation[2], drive.rotation[3]};
+    kiln::updateVTAEmitter(drive.time2, drive.position.x, drive.position.y, drive.position.z, drive.sizeScale, rotation,
+                           drive.objectName, drive.instance);
+}
+
+bool lookUpVTAEmitter(const std::string& objectName, kiln::VTAEmitterInfo& out) {
+    const auto* emitter = dynamic_cast<kiln::VTASpecialObjectEmitter*>(kiln::findVTASpecialObject(objectName));
+    if (!emitter) return false;
+    out.emitterName = emitter->emitterName;
+    out.layer = emitter->layer;
+    out.randomizeMode = emitter->randomizeMode;
+    out.direction = emitter->direction;
+    out.scale = emitter->scale;
+    return true;
+}
+
 void installScreenParticles() {
+    kiln::setVTAEmitterDriver(driveVTAEmitter);
+    kiln::setVTAEmitterLookup(lookUpVTAEmitter);
     ScreenManagerHooks& h = screenManagerHooks();
     h.createSparks = createSparks;
     h.drawSparks = drawSparks;

@@ -18,5 +18,6 @@ void deleteParticleDevice();
 
 // The screen manager's particle steps on the particle layer: the pointer
 // sparks (a copy of "emitter_sparks_02" tagged 4, in no emitter layer), the
-// emitter layers cleared on pushes, pops and reloads, and the frame count.
+// emitter layers cleared on pushes, pops and reloads, and the frame count;
+// and the VTA emitter objects' driver and look-up.
 void installScreenParticles();

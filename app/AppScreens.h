@@ -6,11 +6,11 @@
 #include "game/ui/BaseScreen.h"
 
 // The screen the game starts on until the intro exists: an opaque screen
-// that draws nothing over the frame's clear colour.
+// that draws nothing over the frame's clear colour; the pointer sparks
+// follow the pointer over it.
 class FirstScreen : public BaseScreen {
 public:
     FirstScreen() { opaque = true; }
-    bool ShowsCursorSparks() override { return false; }
 };
 
 // Fills the screen manager's profile hooks and the renderer's reload of the

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "app/AppListeners.h"
+#include "app/AppParticles.h"
 #include "app/AppScreens.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,7 +23,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->opaque);
     EXPECT_TRUE(first->active);
-    EXPECT_FALSE(first->ShowsCursorSparks());
+    EXPECT_TRUE(first->ShowsCursorSparks());  // the pointer sparks follow the pointer over it
     EXPECT_TRUE(quiet.contains("Switch to screen class FirstScreen - begin."));
 
     // Input of the listeners reaches the top screen when no hook stands in.
@@ -51,3 +53,19 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
 }
 
 }  // namespace
+
+// The screen manager's particle steps and the VTA emitter objects reach the
+// particle layer once the program installs them.
+TEST(AppScreens, ScreenParticleStepsAndVtaEmittersAreWiredToTheParticleLayer) {
+    ScreenManagerHooks& hooks = screenManagerHooks();
+    hooks = ScreenManagerHooks{};
+    kiln::setVTAEmitterDriver(nullptr);
+    installScreenParticles();
+    EXPECT_TRUE(hooks.createSparks && hooks.drawSparks && hooks.deleteSparks);
+    EXPECT_TRUE(hooks.clearEmitterLayers && hooks.clearTweensAndVideos && hooks.countParticleFrame);
+    EXPECT_NE(kiln::vtaEmitterDriver(), nullptr);
+    // Without loaded emitters there are no sparks to make.
+    EXPECT_FALSE(hooks.createSparks());
+    hooks = ScreenManagerHooks{};
+    kiln::setVTAEmitterDriver(nullptr);
+}
