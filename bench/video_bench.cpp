@@ -71,14 +71,15 @@ int bareDecode(const std::string& path) {
 }
 
 void BM_FfmpegDecode720p(benchmark::State& state) {
-    const std::string colour = clipPath(), alpha = clipgen::alphaTwinName(colour);
+    const std::string& colour = clipPath();
+    const std::string alpha = clipgen::alphaTwinName(colour);
     for (auto _ : state) benchmark::DoNotOptimize(bareDecode(colour) + bareDecode(alpha));
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_FfmpegDecode720p)->Unit(benchmark::kMillisecond);
 
 void BM_VideoDecode720p(benchmark::State& state) {
-    const std::string colour = clipPath();
+    const std::string& colour = clipPath();
     auto* video = new kiln::WebMVideo;
     video->setStreams(colour, clipgen::alphaTwinName(colour));
     for (auto _ : state) {

@@ -682,7 +682,9 @@ void DirectX9Texture::releaseDeviceTexture() {
 
 void DirectX9Texture::recreateRenderTarget() {
     releaseDeviceTexture();
-    GenTexture(width, height, kTextureRenderTarget);
+    if (!GenTexture(width, height, kTextureRenderTarget))
+        KILN_ERROR("DirectX9Texture::recreateRenderTarget() The render target of %ux%u could not be made again\n",
+                   width, height);
 }
 
 d3d9::BaseTexture* DirectX9Texture::getHandle() {

@@ -26,7 +26,7 @@ std::unique_ptr<T> made(const ParamMap& params) {
     std::unique_ptr<kiln::VTASpecialObject> object(kiln::createVTASpecialObject(params));
     auto* typed = dynamic_cast<T*>(object.get());
     if (!typed) return nullptr;
-    object.release();
+    static_cast<void>(object.release());  // now owned as its own type
     return std::unique_ptr<T>(typed);
 }
 
