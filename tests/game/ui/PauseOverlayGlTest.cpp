@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/render/DirectX9Texture.h"
@@ -21,6 +20,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,31 +53,17 @@ TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
     for (int i = 0; i < 4; ++i) updateScreens(0.1f);
     ASSERT_FLOAT_EQ(getPauseLevel(), 1.0f);
 
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
     std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    int frames = 0;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            r->clear();
-                            drawScreens();
-                            kiln::flushDrawQueue(0, 0, -1);
-                            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                                      d3d9::Result::Ok);
-                            if (++frames == 2) dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
-
-    testsupport::CapturedOutput out;
-    const bool started = dm.Init();
-    const std::string log = out.text();
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frames, 2) << log;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
+        kiln::Renderer* r = &renderer;
+        r->clear();
+        drawScreens();
+        kiln::flushDrawQueue(0, 0, -1);
+        EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()), d3d9::Result::Ok);
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(run.frames, 2) << run.log;
     if (const char* shots = std::getenv("G4_SHOT_DIR"))
         graphicstest::writePng(std::string(shots) + "/pause_overlay.png", kWidth, kHeight,
                                [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });

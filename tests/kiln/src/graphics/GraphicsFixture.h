@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,28 @@
 #include "tests/support/TestSupport.h"
 
 namespace graphicstest {
+
+// The render and graphics hooks over a fresh resource manager for one test;
+// on leaving, the draw queue, resources, deferred textures, hooks and the
+// device manager go again.
+class EngineScope {
+public:
+    EngineScope() {
+        kiln::ResourceManager::release();
+        kiln::installRenderResourceHooks();
+        kiln::installGraphicsResourceHooks();
+    }
+    ~EngineScope() {
+        kiln::clearDrawQueue();
+        kiln::ResourceManager::release();
+        kiln::deleteAllDeferred();
+        kiln::removeGraphicsResourceHooks();
+        kiln::removeRenderResourceHooks();
+        kiln::DeviceManager::release();
+    }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+};
 
 // An RGBA PNG of that size; `pixel` answers 0xAARRGGBB for (x, y), y downward.
 inline void writePng(const std::string& path, int width, int height, const std::function<uint32_t(int, int)>& pixel) {
@@ -91,19 +114,12 @@ class PictureFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
-        kiln::ResourceManager::release();
-        kiln::installRenderResourceHooks();
-        kiln::installGraphicsResourceHooks();
+        engine.emplace();
         liveBefore = kiln::GraphicObject::liveCount();
         loadList(R"(<resource id="ffp_technique" type="render_technique"><params /></resource>)");
     }
     void TearDown() override {
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
-        kiln::removeGraphicsResourceHooks();
-        kiln::removeRenderResourceHooks();
-        kiln::DeviceManager::release();
+        engine.reset();
         EXPECT_EQ(kiln::GraphicObject::liveCount(), liveBefore) << "graphic objects leaked";
     }
 
@@ -123,6 +139,7 @@ protected:
     testsupport::ScopedCwd cwd{dir.path()};
     RecordingRenderer renderer;
     size_t liveBefore = 0;
+    std::optional<EngineScope> engine;
 };
 
 // A texture object of that size with no device texture (pictures read only its measures).

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
@@ -20,6 +19,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -56,9 +56,7 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
     });
     testsupport::writeFile(dir.file("sheet.txt"), "ramp,0,0,32,16,0,0,0,0\n");
 
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
+    graphicstest::EngineScope engine;
     std::string errors;
     ASSERT_TRUE(kiln::ResourceManager::getInstance().loadList(
         R"(<document>
@@ -67,14 +65,6 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
           <resource id="sheet_atlas" type="texture_atlas"><params textureId="sheet" file="sheet.txt" /></resource>
         </document>)",
         0, 0, errors, true));
-
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
 
     kiln::ColorRect* rect = new kiln::ColorRect(40, 20);
     rect->setColor(kGreen);
@@ -87,48 +77,40 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
         m.m[13] = p.y;
         return m;
     };
-    dm.registerListener(
-        kiln::PlainListenerFn([&] {
-            kiln::Renderer* r = dm.getRenderer();
-            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-            if (!ramp) {
-                auto* atlas = dynamic_cast<kiln::TextureAtlasResource*>(
-                    kiln::ResourceManager::getInstance().getResource("sheet_atlas"));
-                ramp = atlas ? atlas->getPicture("ramp") : nullptr;
-                if (!ramp) return dm.quit();
-                ramp->scale = 1920.0f / kWidth;  // screen scale 1 on this window
-            }
-            Frame f;
-            const float hw = ramp->getImageWidth() / 2, hh = ramp->getImageHeight() / 2;
-            f.pictureLeftTop = r->projectPoint({picturePos.x - hw, picturePos.y - hh, 0});
-            f.pictureRightBottom = r->projectPoint({picturePos.x + hw, picturePos.y + hh, 0});
-            f.rectLeftTop = r->projectPoint({rectPos.x - 20, rectPos.y - 10, 0});
-            f.rectRightBottom = r->projectPoint({rectPos.x + 20, rectPos.y + 10, 0});
-            ramp->enqueue(at(picturePos));
-            rect->enqueue(at(rectPos));
-            kiln::flushDrawQueue(0, 0, -1);
-            d3d9::Device* device = r->getDevice();
-            const int py = static_cast<int>(std::lround((f.pictureLeftTop.y + f.pictureRightBottom.y) / 2));
-            const int ry = static_cast<int>(std::lround((f.rectLeftTop.y + f.rectRightBottom.y) / 2));
-            const int rx = static_cast<int>(std::lround((f.rectLeftTop.x + f.rectRightBottom.x) / 2));
-            f.pictureRow.resize(100);
-            f.rectRow.resize(100);
-            f.rectColumn.resize(60);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data()),
-                      d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data()), d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data()),
-                      d3d9::Result::Ok);
-            frames.push_back(std::move(f));
-            if (frames.size() == 2) dm.quit();
-        }),
-        kiln::kFrameEvent, false);
-
-    testsupport::CapturedOutput out;
-    const bool started = dm.Init();
-    const std::string log = out.text();
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frames.size(), 2u) << log;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
+        kiln::Renderer* r = &renderer;
+        r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+        if (!ramp) {
+            auto* atlas = dynamic_cast<kiln::TextureAtlasResource*>(
+                kiln::ResourceManager::getInstance().getResource("sheet_atlas"));
+            ramp = atlas ? atlas->getPicture("ramp") : nullptr;
+            if (!ramp) return false;
+            ramp->scale = 1920.0f / kWidth;  // screen scale 1 on this window
+        }
+        Frame f;
+        const float hw = ramp->getImageWidth() / 2, hh = ramp->getImageHeight() / 2;
+        f.pictureLeftTop = r->projectPoint({picturePos.x - hw, picturePos.y - hh, 0});
+        f.pictureRightBottom = r->projectPoint({picturePos.x + hw, picturePos.y + hh, 0});
+        f.rectLeftTop = r->projectPoint({rectPos.x - 20, rectPos.y - 10, 0});
+        f.rectRightBottom = r->projectPoint({rectPos.x + 20, rectPos.y + 10, 0});
+        ramp->enqueue(at(picturePos));
+        rect->enqueue(at(rectPos));
+        kiln::flushDrawQueue(0, 0, -1);
+        d3d9::Device* device = r->getDevice();
+        const int py = static_cast<int>(std::lround((f.pictureLeftTop.y + f.pictureRightBottom.y) / 2));
+        const int ry = static_cast<int>(std::lround((f.rectLeftTop.y + f.rectRightBottom.y) / 2));
+        const int rx = static_cast<int>(std::lround((f.rectLeftTop.x + f.rectRightBottom.x) / 2));
+        f.pictureRow.resize(100);
+        f.rectRow.resize(100);
+        f.rectColumn.resize(60);
+        EXPECT_EQ(device->readRenderTarget(d3d9::Rect{150, py, 250, py + 1}, f.pictureRow.data()), d3d9::Result::Ok);
+        EXPECT_EQ(device->readRenderTarget(d3d9::Rect{350, ry, 450, ry + 1}, f.rectRow.data()), d3d9::Result::Ok);
+        EXPECT_EQ(device->readRenderTarget(d3d9::Rect{rx, 270, rx + 1, 330}, f.rectColumn.data()), d3d9::Result::Ok);
+        frames.push_back(std::move(f));
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(frames.size(), 2u) << run.log;
 
     const Frame& f = frames.back();
     // Pixel centres are whole window coordinates; a pixel is covered from the
@@ -165,12 +147,6 @@ TEST(PictureOnGl, AtlasPictureAndColourRectangleLandWhereTheirVerticesSay) {
     }
 
     rect->release();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
@@ -20,6 +19,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
 #include "tests/kiln/src/graphics/FontFixture.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,9 +42,7 @@ TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
 
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
+    graphicstest::EngineScope engine;
     kiln::ResourceManager& rm = kiln::ResourceManager::getInstance();
     std::string errors;
     ASSERT_TRUE(rm.loadList(R"(<document><resource id="ffp_technique" type="render_technique"><params />
@@ -53,49 +51,33 @@ TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     ASSERT_TRUE(rm.loadListFile(kiln::kFontListHD, 0, 0, errors, true));
     rm.setInt("fontHD", 1);
 
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
-
     kiln::TextObject* text =
         graphicstest::makeText("test_font", u"Glimmer @newline Жжёт! 4", 2000, kiln::kAlignLeft, kiln::kAlignTop);
     text->setPosition(100, 80, 0);
     text->setScale(2, 2);
     std::vector<Box> glyphs;
     std::vector<uint32_t> frame;
-    int frames = 0;
-    dm.registerListener(
-        kiln::PlainListenerFn([&] {
-            kiln::Renderer* r = dm.getRenderer();
-            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-            text->enqueue(kiln::Matrix4::identity());
-            kiln::flushDrawQueue(0, 0, -1);
-            if (++frames < 2) return;
-            glyphs.clear();
-            const kiln::TextGeneration* g = text->findGeneration(text->generation);
-            for (const auto& page : g->quads)
-                for (const kiln::GlyphQuad& q : page) {
-                    const kiln::Vector3 a = r->projectPoint({q.x0, q.y0, 0});
-                    const kiln::Vector3 b = r->projectPoint({q.x1, q.y1, 0});
-                    glyphs.push_back({static_cast<int>(std::ceil(a.x)), static_cast<int>(std::ceil(a.y)),
-                                      static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))});
-                }
-            frame.resize(static_cast<size_t>(kWidth) * kHeight);
-            EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                      d3d9::Result::Ok);
-            dm.quit();
-        }),
-        kiln::kFrameEvent, false);
-
-    testsupport::CapturedOutput out;
-    const bool started = dm.Init();
-    const std::string log = out.text();
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight) << log;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int index) {
+        kiln::Renderer* r = &renderer;
+        r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+        text->enqueue(kiln::Matrix4::identity());
+        kiln::flushDrawQueue(0, 0, -1);
+        if (index < 1) return true;
+        glyphs.clear();
+        const kiln::TextGeneration* g = text->findGeneration(text->generation);
+        for (const auto& page : g->quads)
+            for (const kiln::GlyphQuad& q : page) {
+                const kiln::Vector3 a = r->projectPoint({q.x0, q.y0, 0});
+                const kiln::Vector3 b = r->projectPoint({q.x1, q.y1, 0});
+                glyphs.push_back({static_cast<int>(std::ceil(a.x)), static_cast<int>(std::ceil(a.y)),
+                                  static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))});
+            }
+        frame.resize(static_cast<size_t>(kWidth) * kHeight);
+        EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()), d3d9::Result::Ok);
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight) << run.log;
     if (const char* keep = std::getenv("G4_TEXT_PNG"))
         graphicstest::writePng(keep, kWidth, kHeight,
                                [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
@@ -123,15 +105,9 @@ TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     EXPECT_EQ(stray, 0);
     // The second line lies below the first.
     EXPECT_GT(glyphs[7].top, glyphs[0].top);
-    EXPECT_EQ(out.count("Font::load()"), 0) << log;
+    EXPECT_EQ(run.log.find("Font::load()"), std::string::npos) << run.log;
 
     text->release();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
 }
 
 }  // namespace

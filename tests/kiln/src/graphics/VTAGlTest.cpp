@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Camera.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
+#include "tests/support/GlFrameRun.h"
 
 namespace {
 
@@ -66,14 +66,6 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
     vtatest::EngineScope engine;
     vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"});
 
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
-
     const float cursorX = 300, cursorY = 200, arrowX = 300, arrowY = 450;
     kiln::Camera camera(kWidth, kHeight);
     camera.setPosition({1300, -1500, 900});
@@ -83,60 +75,54 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
     camera.setNear(10);
     camera.setFar(10000);
     std::vector<Frame> frames;
-    dm.registerListener(
-        kiln::PlainListenerFn([&] {
-            kiln::Renderer* r = dm.getRenderer();
-            auto* ffp = dynamic_cast<kiln::RenderTechniqueResource*>(
-                kiln::ResourceManager::getInstance().getResource("ffp_technique"));
-            kiln::VTAModel *cursor = modelOf("vta_board_cursor_corner_border"), *arrow = modelOf("vta_hint_arrow"),
-                           *temple = modelOf("vta_ziggurat");
-            if (!ffp || !ffp->technique() || !cursor || !arrow || !temple) return dm.quit();
-            r->pushTechnique(ffp->technique());
-            Frame f;
-            // The temple in the right half of the window, through the camera.
-            r->setCamera(&camera);
-            r->applyCamera();
-            kiln::VTAScene(temple, 0).drawNow(kiln::Matrix4::identity(), 0, 0, false, 0xFFFFFFFF);
-            kiln::flushDrawQueue(0, 0, -1);
-            f.templeTop = r->projectPoint({0, -55, 420});
-            f.templeBase = r->projectPoint({0, -300, 40});
-            f.sky = r->projectPoint({0, 0, 800});
-            // The cursor at the start of its pulse and the arrow in its common phase, in pixels.
-            r->clearDepth();
-            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-            kiln::VTAScene(cursor, 0).enqueue(at(cursorX, cursorY, 0), 0, 0, false, 0xFFFFFFFF);
-            kiln::VTAScene(arrow, 0).enqueue(at(arrowX, arrowY, 0), 0.8f, 0, false, 0xFFFFFFFF);
-            kiln::flushDrawQueue(0, 0, -1);
-            r->popTechnique();
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
+        kiln::Renderer* r = &renderer;
+        auto* ffp = dynamic_cast<kiln::RenderTechniqueResource*>(
+            kiln::ResourceManager::getInstance().getResource("ffp_technique"));
+        kiln::VTAModel *cursor = modelOf("vta_board_cursor_corner_border"), *arrow = modelOf("vta_hint_arrow"),
+                       *temple = modelOf("vta_ziggurat");
+        if (!ffp || !ffp->technique() || !cursor || !arrow || !temple) return false;
+        r->pushTechnique(ffp->technique());
+        Frame f;
+        // The temple in the right half of the window, through the camera.
+        r->setCamera(&camera);
+        r->applyCamera();
+        kiln::VTAScene(temple, 0).drawNow(kiln::Matrix4::identity(), 0, 0, false, 0xFFFFFFFF);
+        kiln::flushDrawQueue(0, 0, -1);
+        f.templeTop = r->projectPoint({0, -55, 420});
+        f.templeBase = r->projectPoint({0, -300, 40});
+        f.sky = r->projectPoint({0, 0, 800});
+        // The cursor at the start of its pulse and the arrow in its common phase, in pixels.
+        r->clearDepth();
+        r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+        kiln::VTAScene(cursor, 0).enqueue(at(cursorX, cursorY, 0), 0, 0, false, 0xFFFFFFFF);
+        kiln::VTAScene(arrow, 0).enqueue(at(arrowX, arrowY, 0), 0.8f, 0, false, 0xFFFFFFFF);
+        kiln::flushDrawQueue(0, 0, -1);
+        r->popTechnique();
 
-            d3d9::Device* device = r->getDevice();
-            const int x0 = static_cast<int>(cursorX) - 50;
-            f.cursorTopRow.resize(100);
-            f.cursorMiddleRow.resize(100);
-            f.arrowRow.resize(100);
-            const int top = static_cast<int>(cursorY) - 38 + 6;
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, top, x0 + 100, top + 1}, f.cursorTopRow.data()),
-                      d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(
-                          d3d9::Rect{x0, static_cast<int>(cursorY), x0 + 100, static_cast<int>(cursorY) + 1},
-                          f.cursorMiddleRow.data()),
-                      d3d9::Result::Ok);
-            EXPECT_EQ(device->readRenderTarget(
-                          d3d9::Rect{x0, static_cast<int>(arrowY), x0 + 100, static_cast<int>(arrowY) + 1},
-                          f.arrowRow.data()),
-                      d3d9::Result::Ok);
-            f.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-            EXPECT_EQ(device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, f.pixels.data()), d3d9::Result::Ok);
-            frames.push_back(std::move(f));
-            if (frames.size() == 2) dm.quit();
-        }),
-        kiln::kFrameEvent, false);
-
-    testsupport::CapturedOutput out;
-    const bool started = dm.Init();
-    const std::string log = out.text();
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frames.size(), 2u) << log;
+        d3d9::Device* device = r->getDevice();
+        const int x0 = static_cast<int>(cursorX) - 50;
+        f.cursorTopRow.resize(100);
+        f.cursorMiddleRow.resize(100);
+        f.arrowRow.resize(100);
+        const int top = static_cast<int>(cursorY) - 38 + 6;
+        EXPECT_EQ(device->readRenderTarget(d3d9::Rect{x0, top, x0 + 100, top + 1}, f.cursorTopRow.data()),
+                  d3d9::Result::Ok);
+        EXPECT_EQ(
+            device->readRenderTarget(d3d9::Rect{x0, static_cast<int>(cursorY), x0 + 100, static_cast<int>(cursorY) + 1},
+                                     f.cursorMiddleRow.data()),
+            d3d9::Result::Ok);
+        EXPECT_EQ(
+            device->readRenderTarget(d3d9::Rect{x0, static_cast<int>(arrowY), x0 + 100, static_cast<int>(arrowY) + 1},
+                                     f.arrowRow.data()),
+            d3d9::Result::Ok);
+        f.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+        EXPECT_EQ(device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, f.pixels.data()), d3d9::Result::Ok);
+        frames.push_back(std::move(f));
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(frames.size(), 2u) << run.log;
     const Frame& f = frames.back();
     if (const char* folder = std::getenv("G4_VTA_SNAPSHOTS"))
         graphicstest::writePng(std::string(folder) + "/vta_scenes.png", kWidth, kHeight,

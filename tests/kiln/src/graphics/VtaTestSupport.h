@@ -67,27 +67,7 @@ public:
     }
 };
 
-// The render and graphics hooks over a fresh resource manager for one test;
-// on leaving, the draw queue, resources, deferred textures, hooks and the
-// device manager go again.
-class EngineScope {
-public:
-    EngineScope() {
-        kiln::ResourceManager::release();
-        kiln::installRenderResourceHooks();
-        kiln::installGraphicsResourceHooks();
-    }
-    ~EngineScope() {
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
-        kiln::removeGraphicsResourceHooks();
-        kiln::removeRenderResourceHooks();
-        kiln::DeviceManager::release();
-    }
-    EngineScope(const EngineScope&) = delete;
-    EngineScope& operator=(const EngineScope&) = delete;
-};
+using graphicstest::EngineScope;
 
 // Reads the lists of the shipped working folder (G4_RUN_DIR must name it).
 inline void loadShippedLists(std::initializer_list<const char*> lists) {

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 #include "tools/clipgen/ClipEncode.h"
 
@@ -44,21 +44,11 @@ TEST(WebMVideoOnGl, TheTwinsGreenIsTheOpacityOfTheDrawnFrame) {
         },
         true));
 
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
+    graphicstest::EngineScope engine;
     std::string errors;
     ASSERT_TRUE(kiln::ResourceManager::getInstance().loadList(
         R"(<document><resource id="ffp_technique" type="render_technique"><params /></resource></document>)", 0, 0,
         errors, true));
-
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
 
     auto* video = new kiln::WebMVideo;
     video->setStreams(dir.file("glow.mkv"), dir.file("glow_alpha.mkv"));
@@ -66,35 +56,23 @@ TEST(WebMVideoOnGl, TheTwinsGreenIsTheOpacityOfTheDrawnFrame) {
     video->play();
     std::vector<uint32_t> row(100);
     kiln::Vector3 leftTop{}, rightBottom{};
-    int frames = 0;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer* r = dm.getRenderer();
-                            r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-                            kiln::Matrix4 at = kiln::Matrix4::identity();
-                            at.m[12] = 300.0f;
-                            at.m[13] = 200.0f;
-                            leftTop = r->projectPoint({300.0f - 24, 200.0f - 16, 0});
-                            rightBottom = r->projectPoint({300.0f + 24, 200.0f + 16, 0});
-                            video->enqueue(at);
-                            kiln::flushDrawQueue(0, 0, -1);
-                            const int y = static_cast<int>(std::lround((leftTop.y + rightBottom.y) / 2));
-                            const int x = static_cast<int>(std::lround((leftTop.x + rightBottom.x) / 2));
-                            EXPECT_EQ(
-                                r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data()),
-                                d3d9::Result::Ok);
-                            if (++frames == 2) dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
-
-    bool started = false;
-    std::string log;
-    {
-        testsupport::CapturedOutput out;
-        started = dm.Init();
-        log = out.text();
-    }
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frames, 2) << log;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
+        kiln::Renderer* r = &renderer;
+        r->setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+        kiln::Matrix4 at = kiln::Matrix4::identity();
+        at.m[12] = 300.0f;
+        at.m[13] = 200.0f;
+        leftTop = r->projectPoint({300.0f - 24, 200.0f - 16, 0});
+        rightBottom = r->projectPoint({300.0f + 24, 200.0f + 16, 0});
+        video->enqueue(at);
+        kiln::flushDrawQueue(0, 0, -1);
+        const int y = static_cast<int>(std::lround((leftTop.y + rightBottom.y) / 2));
+        const int x = static_cast<int>(std::lround((leftTop.x + rightBottom.x) / 2));
+        EXPECT_EQ(r->getDevice()->readRenderTarget(d3d9::Rect{x - 50, y, x + 50, y + 1}, row.data()), d3d9::Result::Ok);
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(run.frames, 2) << run.log;
 
     EXPECT_EQ(video->frameWidth, 48);
     ASSERT_NE(video->texture, nullptr);
@@ -111,12 +89,6 @@ TEST(WebMVideoOnGl, TheTwinsGreenIsTheOpacityOfTheDrawnFrame) {
     EXPECT_EQ(row[99], kClear);
 
     video->release();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
 }
 
 }  // namespace

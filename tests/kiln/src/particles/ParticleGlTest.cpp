@@ -18,6 +18,7 @@
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Renderer.h"
 #include "tests/platform/particles/ParticleFixtures.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -55,52 +56,38 @@ TEST(ParticlesOnGl, AnEmittersParticlesShowAroundIt) {
     e.colourStart = e.colourEnd = 0xFFFF0000;
     const auto bytes = file({e});
 
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&] { dm.getRenderer()->setClearColor(kClear); }), kiln::kAppInitEvent,
-                        false);
-
     std::unique_ptr<kiln::MP_Device_WRAP> device;
     kiln::MP_Manager manager;
     kiln::MP_Emitter* emitter = nullptr;
-    int drawn = 0, frames = 0;
+    int drawn = 0;
     std::vector<uint32_t> row(kWidth), column(kHeight);
-    dm.registerListener(
-        kiln::PlainListenerFn([&] {
-            kiln::Renderer* r = dm.getRenderer();
-            if (!device) {
-                device = std::make_unique<kiln::MP_Device_WRAP>(r, kWidth, kHeight);
-                (void)device->create();
-                manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-                manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0);
-                manager.closeFiles();
-                manager.stopAll();
-                emitter = manager.getEmitter(manager.duplicateEmitter(manager.findEmitter("red")->id, 4));
-                emitter->setState(1);
-                emitter->setPosition(400, 300, 0);
-            }
-            emitter->update(20);
-            r->clearBuffers();
-            r->setOrthoScaled(kWidth, kHeight, -100, 100, 1.0f);
-            kiln::Matrix4 view;
-            r->getTransform(1, &view);
-            Magic_SetViewMatrix(view.m);
-            drawn = manager.renderEmitters(4);
-            d3d9::Device* d = r->getDevice();
-            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{0, 300, kWidth, 301}, row.data()), d3d9::Result::Ok);
-            EXPECT_EQ(d->readRenderTarget(d3d9::Rect{400, 0, 401, kHeight}, column.data()), d3d9::Result::Ok);
-            if (++frames == 3) dm.quit();
-        }),
-        kiln::kFrameEvent, false);
-
-    testsupport::CapturedOutput out;
-    const bool started = dm.Init();
-    const std::string log = out.text();
-    ASSERT_TRUE(started) << log;
-    ASSERT_EQ(frames, 3) << log;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(3, kClear, [&](kiln::Renderer& renderer, int) {
+        kiln::Renderer* r = &renderer;
+        if (!device) {
+            device = std::make_unique<kiln::MP_Device_WRAP>(r, kWidth, kHeight);
+            (void)device->create();
+            manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
+            manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0);
+            manager.closeFiles();
+            manager.stopAll();
+            emitter = manager.getEmitter(manager.duplicateEmitter(manager.findEmitter("red")->id, 4));
+            emitter->setState(1);
+            emitter->setPosition(400, 300, 0);
+        }
+        emitter->update(20);
+        r->clearBuffers();
+        r->setOrthoScaled(kWidth, kHeight, -100, 100, 1.0f);
+        kiln::Matrix4 view;
+        r->getTransform(1, &view);
+        Magic_SetViewMatrix(view.m);
+        drawn = manager.renderEmitters(4);
+        d3d9::Device* d = r->getDevice();
+        EXPECT_EQ(d->readRenderTarget(d3d9::Rect{0, 300, kWidth, 301}, row.data()), d3d9::Result::Ok);
+        EXPECT_EQ(d->readRenderTarget(d3d9::Rect{400, 0, 401, kHeight}, column.data()), d3d9::Result::Ok);
+        return true;
+    });
+    ASSERT_TRUE(run.started) << run.log;
+    ASSERT_EQ(run.frames, 3) << run.log;
     EXPECT_GT(drawn, 50);
 
     auto isRed = [](uint32_t argb) { return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 40; };
