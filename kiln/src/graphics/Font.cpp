@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/DeviceHosts.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/DirectX9Texture.h"
@@ -30,13 +31,12 @@ public:
     uint32_t u32() {
         const uint8_t* p = bytes_ + pos_;
         pos_ += 4;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
+        return loadLE32(p);
     }
     uint16_t u16() {
         const uint8_t* p = bytes_ + pos_;
         pos_ += 2;
-        return static_cast<uint16_t>(p[0] | p[1] << 8);
+        return loadLE16(p);
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
     float f32() {

@@ -1,5 +1,6 @@
 #include "kiln/src/graphics/VTAFormat.h"
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Math.h"
 
 #include <algorithm>
@@ -46,14 +47,13 @@ public:
         if (!need(4, what)) return 0;
         const uint8_t* p = data_ + pos_;
         pos_ += 4;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
+        return loadLE32(p);
     }
     uint16_t u16(const char* what) {
         if (!need(2, what)) return 0;
         const uint8_t* p = data_ + pos_;
         pos_ += 2;
-        return static_cast<uint16_t>(p[0] | p[1] << 8);
+        return loadLE16(p);
     }
     int32_t i32(const char* what) { return static_cast<int32_t>(u32(what)); }
     int16_t i16(const char* what) { return static_cast<int16_t>(u16(what)); }

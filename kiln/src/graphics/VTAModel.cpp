@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kiln/src/app/ByteOrder.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/VTAObject.h"
 #include "kiln/src/render/DrawAttributes.h"
@@ -20,16 +21,14 @@ bool validSpeed(float v) {
 }
 
 float readFloatLE(const uint8_t* p) {
-    const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    const uint32_t bits = loadLE32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 int32_t readInt32LE(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int32_t>(loadLE32(p));
 }
 
 }  // namespace
