@@ -177,8 +177,10 @@ TooltipLayout CGuiTooltip::Layout() {
 
 void CGuiTooltip::Draw() {
     if (!IsShown()) return;
-    if (!fade.IsFinished()) {
-        const float a = fade.GetSegmentProgress(0, kiln::kCurveCosineRise);
+    {
+        // Once the fade has run its course the frame is opaque, however
+        // coarse the frames that stepped it.
+        const float a = fade.IsFinished() ? 1.0f : fade.GetSegmentProgress(0, kiln::kCurveCosineRise);
         if (a > 0) {
             const uint32_t colour = (static_cast<uint32_t>(a * 255.0f) << 24) | 0x00FFFFFFu;
             for (kiln::Picture* p : {topPicture, middlePicture, bottomPicture})

@@ -91,6 +91,38 @@ TEST_F(GuiTooltipTest, AButtonPressHidesItsTooltip) {
     EXPECT_FALSE(b.GetTooltip()->IsStarted());
 }
 
+TEST_F(GuiTooltipTest, DrawFilesTheFrameAboveItsOwnerFadingInToOpaque) {
+    auto w = widget(300, 300);
+    w->SetDepth(2);
+    CGuiTooltip& tip = *w->GetTooltip();
+    tip.topPicture = picture("top", 120, 20);
+    tip.middlePicture = picture("middle", 120, 10);
+    tip.bottomPicture = picture("bottom", 120, 20);
+    tip.Draw();  // hidden: nothing
+    EXPECT_TRUE(guitest::drawnPictures().empty());
+
+    send(*w, guitest::move(300, 300));
+    w->Update(2.0f);  // at the delay, not past it: the fade has not started
+    w->Update(0.15f);
+    tip.Draw();
+    std::vector<guitest::DrawnPicture> drawn = guitest::drawnPictures();
+    ASSERT_EQ(guitest::names(drawn), (std::vector<std::string>{"top", "bottom"}));  // the text has no font here
+    const uint32_t half = static_cast<uint32_t>(0.5f * 255.0f) << 24 | 0xFFFFFF;
+    EXPECT_EQ(drawn[0], (guitest::DrawnPicture{"top", 410, 290, 3, half}));
+    EXPECT_EQ(drawn[1], (guitest::DrawnPicture{"bottom", 410, 309, 3, half}));
+
+    guitest::drawnPictures().clear();
+    w->Update(0.2f);  // the fade is over: opaque, whatever the last frame's share was
+    tip.Draw();
+    ASSERT_EQ(guitest::drawnPictures().size(), 2u);
+    EXPECT_EQ(guitest::drawnPictures()[0].color, 0xFFFFFFFFu);
+
+    guitest::drawnPictures().clear();
+    markScreenStackChanged();
+    tip.Draw();
+    EXPECT_TRUE(guitest::drawnPictures().empty());
+}
+
 TEST(TooltipPlacement, SidesMiddlePiecesAndTheVerticalFitToTheWindow) {
     // Frame pieces 120 wide: top 20, middle 10, bottom 20 high; a 100 x 40 owner.
     auto measures = [](float cx, float cy, float textHeight, int side) {
