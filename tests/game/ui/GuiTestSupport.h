@@ -47,9 +47,9 @@ public:
     }
 };
 
-// Files are drawn by flushing the queue: the draws in the order they land.
+// Flushes the queue and answers every draw since the last call, in the order
+// they landed (a widget may flush on its own while it draws).
 inline std::vector<DrawnPicture> flushDraws() {
-    drawnPictures().clear();
     kiln::flushDrawQueue(0, 0, -1);
     std::vector<DrawnPicture> out;
     out.swap(drawnPictures());

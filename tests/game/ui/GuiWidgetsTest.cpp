@@ -9,6 +9,7 @@
 #include "game/ui/GuiSlider.h"
 #include "game/ui/GuiTooltip.h"
 #include "kiln/src/graphics/TextObject.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "tests/game/ui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -181,6 +182,36 @@ TEST_F(GuiWidgetsTest, TheHoverGlowRisesPulsesAndFadesFromItsLastValue) {
     send(b, guitest::move(600, 350));
     EXPECT_TRUE(b.IsHovered());
     EXPECT_EQ(hoverSound.plays, plays);
+}
+
+TEST_F(GuiWidgetsTest, WithAHoverSceneTheGlowPictureFadesOutOnceTheFadedGlowIsAFifthOrLess) {
+    CGuiButton& b = button();
+    b.SetHoverPicture(picture("hover", 200, 60));
+    kiln::VTAScene scene(nullptr, 0);  // files nothing of its own
+    b.SetHoverScene(&scene);
+    send(b, guitest::move(600, 350));
+    b.UpdateHover(0.3f);
+    b.UpdateHover(0.5f);
+    b.Draw();
+    EXPECT_EQ(names(flushDraws()), (Names{"normal", "hover"}));
+    EXPECT_NEAR(b.lastGlow, 0.5f, 1e-5f);
+
+    send(b, guitest::move(0, 0));
+    const struct {
+        float dt;
+        Names drawn;
+    } steps[] = {
+        {0.0f, {"normal", "hover"}},  // faded glow 0.5
+        {0.5f, {"normal", "hover"}},  // 0.25
+        {0.15f, {"normal"}},          // 0.175
+        {1.0f, {"normal"}},           // the fade is over
+    };
+    for (const auto& s : steps) {
+        b.UpdateHover(s.dt);
+        b.Draw();
+        EXPECT_EQ(names(flushDraws()), s.drawn) << "fade " << b.hoverFade;
+    }
+    EXPECT_EQ(b.hoverFade, 0.0f);
 }
 
 TEST_F(GuiWidgetsTest, ACheckBoxFlipsBeforeItsListenerHearsAndShowsNoGlowWhenChecked) {
