@@ -62,6 +62,7 @@ struct AppSeams {
     std::function<void()> releaseBuildText;  // empty: the text overlays' own
     // Empty: the engine's viewer scene.
     std::function<void()> destroyVtaViewerScene;
+    // Empty: the engine's widget registry deletes what is still registered.
     std::function<void()> shutdownWidgets;
     std::function<void()> releaseDebugOverlay;  // empty: the text overlays' own
     std::function<void()> unloadZiggurat;

@@ -36,6 +36,7 @@
 #include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/graphics/Widget.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Profiler.h"
@@ -366,7 +367,7 @@ void shutdownApplication() {
     }
     callOr(seams.releaseBuildText, releaseBuildText);
     callOr(seams.destroyVtaViewerScene, kiln::releaseVtaViewerScene);
-    call(seams.shutdownWidgets);
+    callOr(seams.shutdownWidgets, kiln::shutdownWidgets);
     callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
     call(seams.unloadZiggurat);
     kiln::SoundBank::releaseSharedBank();

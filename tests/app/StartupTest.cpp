@@ -25,6 +25,7 @@
 #include "kiln/src/app/SaveFolder.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/Widget.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -355,6 +356,35 @@ TEST_F(StartupRunTest, TheVideoDecoderThreadsRunFromStartUpUntilTheScreensAreGon
     EXPECT_TRUE(runningAtFirstScreen);
     EXPECT_FALSE(runningAfterScreens);
     EXPECT_FALSE(kiln::videoDecodersRunning());
+}
+
+// Without a seam of its own the shutdown deletes the engine widgets and
+// groups still registered, after the viewer scene and before the debug overlay.
+TEST_F(StartupRunTest, WidgetsStillRegisteredAtShutdownAreDeleted) {
+    struct Tracked : kiln::Widget {
+        explicit Tracked(bool& deleted) : Widget("left_over", 0x303), deleted_(deleted) {}
+        ~Tracked() override { deleted_ = true; }
+        bool& deleted_;
+    };
+    installSeams(true);
+    appSeams().shutdownWidgets = nullptr;
+    bool deleted = false, deletedBeforeViewer = true, deletedBeforeOverlay = false;
+    appSeams().showFirstScreen = [&] {
+        auto* group = new kiln::WidgetGroup("viewer");
+        auto* widget = new Tracked(deleted);
+        group->add(widget);
+        ASSERT_TRUE(kiln::addWidget(widget));
+        ASSERT_TRUE(kiln::addWidgetGroup(group));
+        widget->beginHover();
+    };
+    appSeams().destroyVtaViewerScene = [&] { deletedBeforeViewer = deleted; };
+    appSeams().releaseDebugOverlay = [&] { deletedBeforeOverlay = deleted; };
+    EXPECT_EQ(runApplication(), RunResult::Finished);
+    EXPECT_FALSE(deletedBeforeViewer);
+    EXPECT_TRUE(deletedBeforeOverlay);
+    EXPECT_TRUE(kiln::widgetRegistry().widgets.empty());
+    EXPECT_TRUE(kiln::widgetRegistry().groups.empty());
+    EXPECT_EQ(kiln::widgetRegistry().focused, "");
 }
 
 TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {
