@@ -28,7 +28,7 @@ kiln::VTAScene* makeHoverScene() {
 ConfirmationScreen::ConfirmationScreen() : ConfirmationScreen(nullptr, 0) {}
 
 ConfirmationScreen::ConfirmationScreen(IScreenCallback* listener_, int requestId_)
-    : listener(listener_), requestId(requestId_) {
+    : PopupScreen(listener_, requestId_) {
     build();
 }
 
@@ -57,10 +57,7 @@ void ConfirmationScreen::build() {
     message->SetAlignment(16);
     message->SetText(text);
 
-    timeline.Clear();
-    timeline.AddSegment(kDimSeconds);
-    dim = makeDimRect(0x80000000);
-    dimColor = 0x80000000;
+    startDim(kDimSeconds, 0x80000000);
     built = true;
     placeFrames();
 }
@@ -69,8 +66,7 @@ void ConfirmationScreen::free() {
     delete message;
     message = nullptr;
     widgets.Free();
-    if (dim) dim->release();
-    dim = nullptr;
+    freeDim();
     delete hoverScene;
     hoverScene = nullptr;
     built = false;
@@ -106,10 +102,6 @@ void ConfirmationScreen::Update(float dt) {
     if (!built) return;
     widgets.left->UpdateHover(dt);
     widgets.right->UpdateHover(dt);
-}
-
-void ConfirmationScreen::FixedUpdate(float step) {
-    timeline.Advance(step);
 }
 
 void ConfirmationScreen::UpdateDim() {

@@ -16,14 +16,12 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
-#include "kiln/src/graphics/SegmentTimeline.h"
 
 namespace kiln {
-class ColorRect;
 class VTAScene;
 }  // namespace kiln
 
-class ConfirmationScreen : public BaseScreen, public IEventCallback {
+class ConfirmationScreen : public PopupScreen {
 public:
     // Button mode bits.
     enum Buttons : int { kYes = 1, kNo = 2, kBoth = 3 };
@@ -42,11 +40,7 @@ public:
 
     void Load() override;
     void Unload() override;
-    // The popup's `active` flag stays false.
-    void Show() override {}
-    void Hide() override {}
     void Update(float dt) override;
-    void FixedUpdate(float step) override;
     void Draw() override;
     void HandleEvent(const InputEvent& event) override;
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
@@ -55,15 +49,9 @@ public:
     // machine that is not fast (benchmark score below 1200), else the last one.
     void UpdateDim();
 
-    IScreenCallback* listener = nullptr;  // not owned
-    int32_t requestId = 0;
     CGuiLabel* message = nullptr;
-    PopupPanel widgets;
-    kiln::CSegmentTimeline timeline;
-    kiln::ColorRect* dim = nullptr;        // one reference held
     kiln::VTAScene* hoverScene = nullptr;  // owned
-    uint32_t dimColor = 0x80000000;
-    bool result = false;  // yes was clicked
+    bool result = false;                   // yes was clicked
     std::u16string text;
     bool built = false;
     int32_t buttonMode = kBoth;

@@ -41,7 +41,7 @@ bool editAcceptsCharacter(char16_t c, int length) {
 
 EditScreen::EditScreen() : EditScreen(nullptr, 0) {}
 
-EditScreen::EditScreen(IScreenCallback* listener_, int requestId_) : listener(listener_), requestId(requestId_) {}
+EditScreen::EditScreen(IScreenCallback* listener_, int requestId_) : PopupScreen(listener_, requestId_) {}
 
 EditScreen::~EditScreen() {
     Unload();
@@ -100,10 +100,7 @@ void EditScreen::Load() {
     textLabel->SetText(u"");
     changed = true;
 
-    timeline.Clear();
-    timeline.AddSegment(kDimSeconds);
-    dim = makeDimRect(0);
-    dimColor = 0;
+    startDim(kDimSeconds, 0);
     auto* font = dynamic_cast<kiln::FontResource*>(resources.getResource("menu_font"));
     textFont = font ? font->font() : nullptr;
 }
@@ -114,18 +111,13 @@ void EditScreen::Unload() {
     delete title;
     textLabel = dottedLine = title = nullptr;
     widgets.Free();
-    if (dim) dim->release();
-    dim = nullptr;
+    freeDim();
     text.fill(0);
     length = 0;
 }
 
 void EditScreen::Update(float dt) {
     caretClock += dt;
-}
-
-void EditScreen::FixedUpdate(float step) {
-    timeline.Advance(step);
 }
 
 bool EditScreen::Confirm() {

@@ -23,10 +23,8 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
-#include "kiln/src/graphics/SegmentTimeline.h"
 
 namespace kiln {
-class ColorRect;
 class Font;
 class Picture;
 }  // namespace kiln
@@ -35,7 +33,7 @@ class Picture;
 // after the first character, or a letter or digit (of any script).
 bool editAcceptsCharacter(char16_t c, int length);
 
-class EditScreen : public BaseScreen, public IEventCallback {
+class EditScreen : public PopupScreen {
 public:
     static constexpr int kMaxLength = 10;
 
@@ -54,11 +52,7 @@ public:
     void Load() override;
     // Frees the widgets and empties the text.
     void Unload() override;
-    // The popup's `active` flag stays false.
-    void Show() override {}
-    void Hide() override {}
     void Update(float dt) override;
-    void FixedUpdate(float step) override;
     void Draw() override;
     void HandleEvent(const InputEvent& event) override;
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
@@ -69,17 +63,11 @@ public:
     // The character step of a key-up event's key data.
     void TypeCharacter(const KeyEventData& key);
 
-    IScreenCallback* listener = nullptr;  // not owned
-    int32_t requestId = 0;
     CGuiLabel* title = nullptr;
     CGuiLabel* dottedLine = nullptr;
     CGuiLabel* textLabel = nullptr;
-    PopupPanel widgets;
     kiln::Picture* caret = nullptr;  // not owned
     kiln::Font* textFont = nullptr;  // not owned
-    kiln::CSegmentTimeline timeline;
-    kiln::ColorRect* dim = nullptr;  // one reference held
-    uint32_t dimColor = 0;
     float caretClock = 0;
     uint16_t length = 0;
     std::array<char16_t, kMaxLength + 1> text{};  // zero-terminated

@@ -92,3 +92,20 @@ kiln::ColorRect* makeDimRect(uint32_t argb) {
     rect->setColor(argb);
     return rect;
 }
+
+PopupScreen::~PopupScreen() {
+    freeDim();
+}
+
+void PopupScreen::startDim(float seconds, uint32_t colour) {
+    timeline.Clear();
+    timeline.AddSegment(seconds);
+    freeDim();
+    dim = makeDimRect(colour);
+    dimColor = colour;
+}
+
+void PopupScreen::freeDim() {
+    if (dim) dim->release();
+    dim = nullptr;
+}

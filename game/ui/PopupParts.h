@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "game/ui/BaseScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
 
 namespace kiln {
 class ColorRect;
@@ -56,3 +58,32 @@ void beginPopupDraw();
 void drawDimRect(kiln::ColorRect* rect);
 // A dim rectangle the size of the window, in that colour (one reference).
 kiln::ColorRect* makeDimRect(uint32_t argb);
+
+// The base of both popups: a screen over the screens below that never
+// becomes active, its listener, its panel, and the dim rectangle with the
+// timeline it darkens over.
+class PopupScreen : public BaseScreen, public IEventCallback {
+public:
+    PopupScreen(IScreenCallback* listenerValue, int requestIdValue)
+        : listener(listenerValue), requestId(requestIdValue) {}
+    ~PopupScreen() override;
+
+    // The popup's `active` flag stays false.
+    void Show() override {}
+    void Hide() override {}
+    // Advances the dimming.
+    void FixedUpdate(float step) override { timeline.Advance(step); }
+
+    IScreenCallback* listener = nullptr;  // not owned
+    int32_t requestId = 0;
+    PopupPanel widgets;
+    kiln::CSegmentTimeline timeline;
+    kiln::ColorRect* dim = nullptr;  // one reference held
+    uint32_t dimColor = 0;
+
+protected:
+    // A timeline of one segment of `seconds` and a dim rectangle in `colour`.
+    void startDim(float seconds, uint32_t colour);
+    // Releases the dim rectangle.
+    void freeDim();
+};
