@@ -76,8 +76,9 @@ void ConfirmationScreen::placeFrames() {
     if (!built) return;
     // A lone button's frame sits centred under the message.
     const bool alone = buttonMode != kBoth;
-    widgets.leftFrame->SetAnchor(GuiAnchor(alone ? 0.5f : 0.3466f, alone ? 0.75f : 0.7688f, widgets.panel));
-    widgets.rightFrame->SetAnchor(GuiAnchor(alone ? 0.5f : 0.6023f, alone ? 0.75f : 0.7654f, widgets.panel));
+    const bool leftAlone = alone && (buttonMode & kYes), rightAlone = alone && (buttonMode & kNo);
+    widgets.leftFrame->SetAnchor(GuiAnchor(leftAlone ? 0.5f : 0.3466f, leftAlone ? 0.75f : 0.7688f, widgets.panel));
+    widgets.rightFrame->SetAnchor(GuiAnchor(rightAlone ? 0.5f : 0.6023f, rightAlone ? 0.75f : 0.7654f, widgets.panel));
 }
 
 void ConfirmationScreen::SetText(const std::u16string& value) {
