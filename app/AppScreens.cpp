@@ -1,8 +1,12 @@
 #include "app/AppScreens.h"
 
+#include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/ui/ConfirmationScreen.h"
+#include "game/ui/EventNotifier.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
+#include "kiln/src/resource/LocaleManager.h"
 
 void installScreenManagerHooks() {
     ScreenManagerHooks& hooks = screenManagerHooks();
@@ -15,10 +19,40 @@ void installScreenManagerHooks() {
             profile.Save();
         };
     }
+    // The notifier is made by its first event: frames before it have nothing to show.
+    if (!hooks.notifierUpdate) {
+        hooks.notifierUpdate = [](float dt) {
+            if (CEventNotifier::exists()) CEventNotifier::getInstance().Update(dt);
+        };
+    }
+    if (!hooks.notifierDraw) {
+        hooks.notifierDraw = [] {
+            if (CEventNotifier::exists()) CEventNotifier::getInstance().Draw();
+        };
+    }
+    if (!hooks.notifierRebuild) {
+        hooks.notifierRebuild = [] {
+            if (CEventNotifier::exists()) CEventNotifier::getInstance().Rebuild();
+        };
+    }
+    if (!hooks.createExitConfirmation) hooks.createExitConfirmation = createExitConfirmation;
+    setAchievementEventSink(
+        [](int event, int parameter) { CEventNotifier::getInstance().PushEvent(event, parameter); });
     kiln::SceneManagerHooks& scene = kiln::sceneManagerHooks();
     if (!scene.reloadScreens) scene.reloadScreens = reloadScreens;
 }
 
 void switchToFirstScreen() {
     switchScreen(new FirstScreen(), true, false, true, 1.0f);
+}
+
+BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {
+    auto* popup = new ConfirmationScreen(listener, requestId);
+    popup->SetText(kiln::LocaleManager::getInstance().getText("exit_confirmation"));
+    return popup;
+}
+
+void destroyEventNotifier() {
+    setAchievementEventSink(nullptr);
+    CEventNotifier::release();
 }

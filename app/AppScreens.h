@@ -1,7 +1,8 @@
 #pragma once
 // The program on the screen manager: the first screen, and what the screen
 // manager needs of the program (the player profile's cursor and fullscreen
-// flags, the screens' reload after a device reset).
+// flags, the event notifier, the exit confirmation, the screens' reload after
+// a device reset).
 
 #include "game/ui/BaseScreen.h"
 
@@ -13,9 +14,18 @@ public:
     FirstScreen() { opaque = true; }
 };
 
-// Fills the screen manager's profile hooks and the renderer's reload of the
-// screens after a device reset (each only when not set already).
+// Fills the screen manager's profile, event notifier and exit confirmation
+// hooks and the renderer's reload of the screens after a device reset (each
+// only when not set already), and lets the achievement counters announce
+// through the event notifier.
 void installScreenManagerHooks();
+
+// The question a close request asks: "exit_confirmation" with yes and no.
+BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
+
+// The shutdown's step for the event notifier: the achievement counters stop
+// announcing and the notifier goes with its plates and sound.
+void destroyEventNotifier();
 
 // The first switch: the first screen, owned, with a fade-in at speed 1.
 void switchToFirstScreen();

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the start and the shutdown that belong to parts of the game
 // not built yet (the particle layer,
-// videos, the screens and the screen manager, the event notifier, the engine
+// videos, the screens and the screen manager, the engine
 // widgets, the temple scene), and a few engine steps tests stand in for
 // (renderer, quad indices, clear colour, profiler). Each is a named seam that the
 // part's owner fills in when it arrives; an empty seam is a step that does
@@ -58,6 +58,7 @@ struct AppSeams {
     // ---- Shutdown, in the order called.
     // Empty: the screen manager's.
     std::function<void()> clearScreenStack;
+    // Empty: the event notifier's (AppScreens.h).
     std::function<void()> destroyEventNotifier;
     std::function<void()> releaseBuildText;  // empty: the text overlays' own
     // Empty: the engine's viewer scene.

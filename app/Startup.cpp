@@ -356,7 +356,7 @@ void shutdownApplication() {
     CStoryStore::release();
     CQuestStore::release();
     CPuzzleStore::release();
-    call(seams.destroyEventNotifier);
+    callOr(seams.destroyEventNotifier, destroyEventNotifier);
     CStoryDialogs::release();
     CTutorialFlags::release();
     kiln::LocaleManager::release();

@@ -1,7 +1,8 @@
 // The real program on the shipped content, on the test's X display, with a
 // scratch save folder: it starts, draws frames, lets a second start leave it
-// alone, and ends cleanly on SIGTERM and on a close request, saving the
-// profile; a start that cannot open its device fails loudly.
+// alone, ends cleanly on SIGTERM, asks before a close request ends it (a
+// screenshot of the question is kept in the test's build folder) and saves
+// the profile; a start that cannot open its device fails loudly.
 //
 // The runs on the display need an OpenGL 3.3 context there: without one they
 // skip, or fail when G4_REQUIRE_GL=1 (scripts/test). They wait for what they
@@ -13,7 +14,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -157,6 +161,39 @@ public:
         return value;
     }
 
+    // The window's pixels as 0xRRGGBB, row by row; empty when they can't be read.
+    std::vector<uint32_t> pixels(Window w, int width, int height) {
+        std::vector<uint32_t> out;
+        XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return out;
+        out.reserve(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return out;
+    }
+
+    // A left click at (x, y) of the window, through the XTest extension as if
+    // the pointer had moved there and the button had been pressed and released.
+    bool click(Window w, int x, int y) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) return false;
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+        XSync(display_, False);
+        // The game sees the pointer arrive before the press.
+        usleep(200000);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        usleep(100000);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return true;
+    }
+
     void requestClose(Window w) {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -206,6 +243,54 @@ private:
 
     Display* display_ = nullptr;
 };
+
+// The centre of the pixels `wanted` picks, when there are at least `least` of them.
+std::optional<std::pair<int, int>> centreOf(const std::vector<uint32_t>& pixels, int width, bool (*wanted)(uint32_t),
+                                            int least) {
+    long sumX = 0, sumY = 0, count = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (wanted(pixels[i])) {
+            sumX += static_cast<long>(i % width);
+            sumY += static_cast<long>(i / width);
+            ++count;
+        }
+    if (count < least) return std::nullopt;
+    return std::make_pair(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
+}
+
+int red(uint32_t c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+int green(uint32_t c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+int blue(uint32_t c) {
+    return static_cast<int>(c & 0xFF);
+}
+// The confirmation's yes button is green, its no button red.
+bool yesGreen(uint32_t c) {
+    return green(c) > 120 && green(c) > red(c) + 50 && green(c) > blue(c) + 40;
+}
+bool noRed(uint32_t c) {
+    return red(c) > 150 && red(c) > green(c) + 70 && red(c) > blue(c) + 60;
+}
+
+// Writes 0xRRGGBB pixels as an RGB PNG.
+bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (uint32_t c : pixels) {
+        rgb.push_back(static_cast<uint8_t>(red(c)));
+        rgb.push_back(static_cast<uint8_t>(green(c)));
+        rgb.push_back(static_cast<uint8_t>(blue(c)));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -289,9 +374,11 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
     EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 
-// A windowed run ends when its window is closed (no screen asks for a
-// confirmation yet), saving the profile, whose own fullscreen choice stays.
-TEST_F(StartupOnDisplayTest, ACloseRequestEndsAWindowedRunCleanly) {
+// Closing the window of a windowed run asks first, over a dimmed game: no
+// returns to the game, yes ends it through the shutdown, saving the profile,
+// whose own fullscreen choice stays. The question as shown is kept as
+// close_confirmation.png in the test's build folder.
+TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly) {
     testsupport::TempDir home;
     auto game = start(home, {{"G4_WINDOWED", "1"}}, "out.txt");
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
@@ -301,11 +388,46 @@ TEST_F(StartupOnDisplayTest, ACloseRequestEndsAWindowedRunCleanly) {
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
 
+    // Waits for the question's button `wanted` picks and answers its centre.
+    const auto waitButton = [&](bool (*wanted)(uint32_t)) {
+        std::optional<std::pair<int, int>> at;
+        testsupport::waitUntil(
+            [&] {
+                return (at = centreOf(display.pixels(window, a.width, a.height), a.width, wanted, 400)).has_value();
+            },
+            kPatience, 100ms);
+        return at;
+    };
+
     display.requestClose(window);
+    const auto no = waitButton(noRed);
+    ASSERT_TRUE(no) << testsupport::readFile(home.file("out.txt"));
+    ASSERT_TRUE(display.click(window, no->first, no->second)) << "the display has no XTest extension";
+    // Declined: the question goes and the game runs on in its clear colour.
+    EXPECT_EQ(waitPixel(window, 10, 10, kClearColour), kClearColour);
+    EXPECT_EQ(waitPixel(window, a.width / 2, a.height / 2, kClearColour), kClearColour);
+    EXPECT_FALSE(game->waitExit(500ms)) << "declining ended the game";
+
+    display.requestClose(window);
+    const auto yes = waitButton(yesGreen);
+    ASSERT_TRUE(yes) << testsupport::readFile(home.file("out.txt"));
+    // The question lies in the middle of the window, over a darkened game.
+    EXPECT_GT(yes->first, a.width / 4);
+    EXPECT_LT(yes->first, a.width * 3 / 4);
+    EXPECT_GT(yes->second, a.height / 2);
+    uint32_t corner = 0;
+    testsupport::waitUntil([&] { return blue(corner = display.pixel(window, 10, 10)) < blue(kClearColour) - 60; },
+                           kPatience, 50ms);
+    EXPECT_LT(blue(corner), blue(kClearColour) - 60) << std::hex << corner;
+    const std::string shot = std::string(G4_E2E_OUTPUT_DIR) + "/close_confirmation.png";
+    EXPECT_TRUE(writeScreenshot(shot, display.pixels(window, a.width, a.height), a.width, a.height)) << shot;
+
+    ASSERT_TRUE(display.click(window, yes->first, yes->second));
     ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(0));
     const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
     expectFinishedLog(page);
-    EXPECT_NE(page.find("The window was closed: the game ends"), std::string::npos);
+    EXPECT_NE(page.find("Push to screen class ConfirmationScreen"), std::string::npos);
+    EXPECT_EQ(page.find("The window was closed: the game ends"), std::string::npos);
     EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 

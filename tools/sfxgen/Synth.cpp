@@ -250,4 +250,38 @@ std::vector<float> makeMenuMusic(int rate) {
     return out;
 }
 
+std::vector<float> makeUnlockChime(int rate) {
+    constexpr double kSeconds = 1.2;
+    std::vector<float> out(static_cast<size_t>(kSeconds * rate), 0.0f);
+    const auto add = [&](double start, double seconds, auto voice) {
+        const size_t first = static_cast<size_t>(start * rate);
+        for (size_t i = 0; first + i < out.size() && i < static_cast<size_t>(seconds * rate); ++i)
+            out[first + i] += static_cast<float>(voice(static_cast<double>(i) / rate));
+    };
+    // Bell notes: a fundamental with two inharmonic partials, each decaying faster.
+    const std::array<int, 3> notes = {79, 83, 86};
+    for (size_t n = 0; n < notes.size(); ++n) {
+        const double f = midiToHz(notes[n]);
+        add(0.11 * static_cast<double>(n), 0.9, [f](double t) {
+            const double attack = std::min(1.0, t / 0.004);
+            return attack * (0.30 * std::sin(2 * kPi * f * t) * std::exp(-t * 4.5) +
+                             0.12 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-t * 9.0) +
+                             0.06 * std::sin(2 * kPi * f * 5.40 * t) * std::exp(-t * 16.0));
+        });
+    }
+    // A soft shimmer under the notes.
+    add(0.0, kSeconds, [](double t) {
+        return 0.05 * envelope(t, 0.15, 0.5, 0.7) * std::sin(2 * kPi * 1567.98 * t) * std::sin(2 * kPi * 6.0 * t);
+    });
+    // Fade the tail to silence and keep the peak well inside -1..1.
+    float peak = 0.0f;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double tail = t > kSeconds - 0.15 ? (kSeconds - t) / 0.15 : 1.0;
+        out[i] = static_cast<float>(out[i] / std::max(peak, 1e-6f) * 0.8 * tail);
+    }
+    return out;
+}
+
 }  // namespace sfx

@@ -1,5 +1,6 @@
 // Writes the interface sounds into the working folder given as the argument:
-// store/sfx/button.wav and store/music/main_menu.ogg.
+// store/sfx/button.wav, store/sfx/achievement_unlock.wav and
+// store/music/main_menu.ogg.
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
     const std::string button = (root / "store/sfx/button.wav").string();
     if (!sfx::writeBytes(button, sfx::encodeWav16(sfx::toPcm16(sfx::makeButtonClick(kRate)), 1, kRate))) {
         std::fprintf(stderr, "sfxgen: can't write %s\n", button.c_str());
+        return 1;
+    }
+
+    const std::string chime = (root / "store/sfx/achievement_unlock.wav").string();
+    if (!sfx::writeBytes(chime, sfx::encodeWav16(sfx::toPcm16(sfx::makeUnlockChime(kRate)), 1, kRate))) {
+        std::fprintf(stderr, "sfxgen: can't write %s\n", chime.c_str());
         return 1;
     }
 

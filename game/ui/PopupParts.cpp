@@ -1,0 +1,111 @@
+#include "game/ui/PopupParts.h"
+
+#include <cmath>
+
+#include "game/ui/FadeLayer.h"
+#include "game/ui/GuiContainer.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/PictureResource.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+
+kiln::Picture* atlasPicture(const char* atlas, const char* name) {
+    auto* resource = dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(atlas));
+    // The resource manager reports a missing atlas.
+    return resource ? resource->getPicture(name) : nullptr;
+}
+
+kiln::Picture* pictureResource(const char* id) {
+    auto* resource = dynamic_cast<kiln::PictureResource*>(kiln::ResourceManager::getInstance().getResource(id));
+    return resource ? resource->picture() : nullptr;
+}
+
+uint32_t popupDimColor(float progress) {
+    return static_cast<uint32_t>(std::floor(progress * 0.45f * 255.0f)) << 24;
+}
+
+void PopupPanel::Build(IEventCallback* listener, float rightFrameY) {
+    panel = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    panel->SetPicture(atlasPicture(kPopupAtlas, "popup.png"));
+    panel->SetDepth(-0.7f);
+
+    leftFrame = new CGuiImage(GuiAnchor(0.3466f, 0.7688f, panel));
+    leftFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_1.png"));
+    leftFrame->SetDepth(-0.6f);
+    rightFrame = new CGuiImage(GuiAnchor(0.6023f, rightFrameY, panel));
+    rightFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_2.png"));
+    rightFrame->SetDepth(-0.6f);
+
+    left = new CGuiButton(GuiAnchor(0.5039f, 0.4648f, leftFrame));
+    left->SetPicture(atlasPicture(kPopupAtlas, "button_1_active.png"));
+    left->SetPressedPicture(atlasPicture(kPopupAtlas, "button_1_pressed.png"));
+    left->SetHoverPicture(atlasPicture(kPopupAtlas, "button_1_hover.png"));
+    left->SetListener(listener, 0);
+
+    right = new CGuiButton(GuiAnchor(0.5171f, 0.4718f, rightFrame));
+    right->SetPicture(atlasPicture(kPopupAtlas, "button_2_active.png"));
+    right->SetPressedPicture(atlasPicture(kPopupAtlas, "button_2_pressed.png"));
+    right->SetHoverPicture(atlasPicture(kPopupAtlas, "button_2_hover.png"));
+    right->SetListener(listener, 0);
+}
+
+void PopupPanel::Free() {
+    // Children before the widgets they are placed on.
+    delete left;
+    delete right;
+    delete leftFrame;
+    delete rightFrame;
+    delete panel;
+    *this = PopupPanel();
+}
+
+void PopupPanel::Whiten() {
+    for (CGuiImage* image : {panel, leftFrame, rightFrame})
+        if (image) image->SetColor(0xFFFFFFFF);
+    for (CGuiButton* button : {left, right})
+        if (button && button->GetPicture()) button->GetPicture()->setColor(0xFFFFFFFF);
+}
+
+void beginPopupDraw() {
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    kiln::Renderer* renderer = device.getRenderer();
+    if (!renderer) return;
+    auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+        kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
+    if (technique && technique->technique()) renderer->setTechnique(technique->technique());
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f, 100.0f,
+                             1.0f);
+}
+
+void drawDimRect(kiln::ColorRect* rect) {
+    if (!rect) return;
+    kiln::Matrix4 m = windowCentreMatrix(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()));
+    m.m[14] = -0.8f;
+    rect->drawNow(m);
+}
+
+kiln::ColorRect* makeDimRect(uint32_t argb) {
+    auto* rect = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
+    rect->setColor(argb);
+    return rect;
+}
+
+PopupScreen::~PopupScreen() {
+    freeDim();
+}
+
+void PopupScreen::startDim(float seconds, uint32_t colour) {
+    timeline.Clear();
+    timeline.AddSegment(seconds);
+    freeDim();
+    dim = makeDimRect(colour);
+    dimColor = colour;
+}
+
+void PopupScreen::freeDim() {
+    if (dim) dim->release();
+    dim = nullptr;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// What the confirmation and text-entry popups share: the pictures of their
+// atlas, the panel with its two button frames and buttons, the window's
+// projection they draw in, and the dimming of the window behind them.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "game/ui/BaseScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
+
+namespace kiln {
+class ColorRect;
+class Picture;
+}  // namespace kiln
+
+// The atlas both popups take their pictures from.
+inline constexpr const char* kPopupAtlas = "confirmation_controls_atlas";
+
+// The picture `name` of the texture atlas resource `atlas` (its vertices
+// dropped), or null with a warning when either is missing.
+kiln::Picture* atlasPicture(const char* atlas, const char* name);
+// The picture of a picture resource, or null when there is none.
+kiln::Picture* pictureResource(const char* id);
+
+// The black of the dim rectangle at that progress (0 ... 1) of its timeline:
+// floor(progress x 0.45 x 255) as alpha.
+uint32_t popupDimColor(float progress);
+
+// The panel of a popup and the two button frames under it, with a button in
+// each; the widgets are owned by the popup that built them.
+struct PopupPanel {
+    CGuiImage* panel = nullptr;
+    CGuiImage* leftFrame = nullptr;
+    CGuiImage* rightFrame = nullptr;
+    CGuiButton* left = nullptr;   // yes / OK
+    CGuiButton* right = nullptr;  // no / cancel
+
+    // The panel at the window centre (depth -0.7), the left frame at
+    // (0.3466, 0.7688) and the right frame at (0.6023, rightFrameY) of the
+    // panel (depth -0.6), the left button at (0.5039, 0.4648) of its frame and
+    // the right one at (0.5171, 0.4718) of its frame, both heard by
+    // `listener` with id 0.
+    void Build(IEventCallback* listener, float rightFrameY);
+    void Free();
+    // Colour 0xFFFFFFFF on the panel, both frames and the normal pictures of
+    // both buttons.
+    void Whiten();
+};
+
+// Sets the technique "base_shader_technique" and the window's projection
+// (-100 ... 100) on the renderer, when there is one.
+void beginPopupDraw();
+// Draws the dim rectangle at once at the window centre, at depth -0.8.
+void drawDimRect(kiln::ColorRect* rect);
+// A dim rectangle the size of the window, in that colour (one reference).
+kiln::ColorRect* makeDimRect(uint32_t argb);
+
+// The base of both popups: a screen over the screens below that never
+// becomes active, its listener, its panel, and the dim rectangle with the
+// timeline it darkens over.
+class PopupScreen : public BaseScreen, public IEventCallback {
+public:
+    PopupScreen(IScreenCallback* listenerValue, int requestIdValue)
+        : listener(listenerValue), requestId(requestIdValue) {}
+    ~PopupScreen() override;
+
+    // The popup's `active` flag stays false.
+    void Show() override {}
+    void Hide() override {}
+    // Advances the dimming.
+    void FixedUpdate(float step) override { timeline.Advance(step); }
+
+    IScreenCallback* listener = nullptr;  // not owned
+    int32_t requestId = 0;
+    PopupPanel widgets;
+    kiln::CSegmentTimeline timeline;
+    kiln::ColorRect* dim = nullptr;  // one reference held
+    uint32_t dimColor = 0;
+
+protected:
+    // A timeline of one segment of `seconds` and a dim rectangle in `colour`.
+    void startDim(float seconds, uint32_t colour);
+    // Releases the dim rectangle.
+    void freeDim();
+};
