@@ -98,6 +98,9 @@ const char* boardEventName(BoardEvent::Kind kind) {
 // ---- construction ---------------------------------------------------------------
 
 CBoard::CBoard(CGameController* owner) : totems(this), sand(this), hints(this), controller(owner) {
+    // The board counts into the profile: have it made (and its stores reset)
+    // before the round's sequence starts, not in the middle of it.
+    static_cast<void>(CPlayerProfile::getInstance());
     kiln::seedRandomFromClock(static_cast<uint32_t>(std::time(nullptr)));
     scorer = std::make_unique<CScorer>(this);
     effects = std::make_unique<CEffectQueue>(this);
@@ -122,10 +125,6 @@ void CBoard::Relayout() {
     relayoutBoardGeometry();
     totems.Relayout();
     sand.Relayout();
-}
-
-CRoundMode* CBoard::GetRoundMode() const {
-    return controller ? controller->GetCurrentRoundMode() : nullptr;
 }
 
 // ---- input --------------------------------------------------------------------------

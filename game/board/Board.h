@@ -20,6 +20,8 @@
 #include "game/board/BoardHints.h"
 #include "game/board/BoardSand.h"
 #include "game/board/Chip.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
 #include "game/board/TotemManager.h"
 
 class CEffectQueue;
@@ -127,8 +129,19 @@ public:
     void AgeCrystalWindow(float dt);
     bool ScheduleCellAction(int x, int y, float delay, int32_t bonusBudget, int32_t crystals, uint32_t flags,
                             int32_t extraScore, int32_t source);
-    bool IsMatchable(int x, int y) const;
-    bool CellMatchesColor(int x, int y, uint32_t colour, bool ignoreState) const;
+    // The chip's mark mask takes match marks.
+    bool IsMatchable(int x, int y) const {
+        const CChip* chip = ChipAt(x, y);
+        return chip && (chip->markMask & MARK_MATCH);
+    }
+    // A chip is there (resting, unreserved and unmarked unless ignoreState) and matches the colour.
+    bool CellMatchesColor(int x, int y, uint32_t colour, bool ignoreState) const {
+        const CChip* chip = ChipAt(x, y);
+        if (!chip) return false;
+        if (!ignoreState && (chip->reserved || chip->marked || !chip->IsResting())) return false;
+        CRoundMode* mode = GetRoundMode();
+        return mode ? mode->ColorsMatch(colour, chip->kind) : (colour & chip->kind) != 0;
+    }
     bool CanFormLineAt(int x, int y, uint32_t colour, bool ignoreState) const;
     bool CellHasLine(int x, int y) const;
     bool WouldMatchAt(int x, int y, uint32_t colour) const;
@@ -159,7 +172,7 @@ public:
 
     CChip* ChipAt(int x, int y) const { return OnBoard(x, y) ? cells[x][y].chip : nullptr; }
     static bool OnBoard(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
-    CRoundMode* GetRoundMode() const;
+    CRoundMode* GetRoundMode() const { return controller ? controller->GetCurrentRoundMode() : nullptr; }
     CGameController* GetController() const { return controller; }
 
     // The board as kind names, top row first, "-" for an empty cell.
@@ -226,6 +239,14 @@ public:
 
 private:
     void FloodFill(int x, int y, int32_t colour, int32_t group);
+    // The move tests over a view of the cells: the board itself, or a
+    // snapshot of it (BoardSnapshot) with the same answers. A view answers
+    // colourOf (x, y), matches (x, y, colour), sameColour (x1, y1, x2, y2)
+    // and matchable (x, y).
+    template <typename Cells>
+    bool SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& cells) const;
+    template <typename Cells>
+    bool SwapUpMoveWith(int x, int y, bool ignoreState, const Cells& cells) const;
     EventSink eventSink_ = nullptr;
     void* eventUser_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "game/board/Board.h"
+#include "game/board/BoardSnapshot.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundMode.h"
@@ -145,43 +146,69 @@ bool blocksMove(const CChip* chip, bool ignoreState) {
 }
 }  // namespace
 
-bool CBoard::IsSwapRightMove(int x, int y, bool ignoreState) const {
-    const CChip* p = ChipAt(x, y);
-    const CChip* q = ChipAt(x + 1, y);
-    if (blocksMove(p, ignoreState) || blocksMove(q, ignoreState)) return false;
-    CRoundMode* mode = GetRoundMode();
-    if (mode ? mode->IsSameColor(p->kind, q->kind) : p->kind == q->kind) return false;
-    auto m = [&](int cx, int cy, uint32_t kind) { return CellMatchesColor(cx, cy, kind, ignoreState); };
-    auto columnPair = [&](int cx, uint32_t kind) {
-        return (m(cx, y + 1, kind) && m(cx, y - 1, kind)) || (m(cx, y - 1, kind) && m(cx, y - 2, kind)) ||
-               (m(cx, y + 1, kind) && m(cx, y + 2, kind));
+namespace {
+
+// The board itself as a view of the cells for the move tests.
+struct BoardCells {
+    const CBoard& board;
+    bool ignoreState;
+    uint32_t colourOf(int x, int y) const { return board.ChipAt(x, y)->kind; }
+    bool matches(int x, int y, uint32_t colour) const { return board.CellMatchesColor(x, y, colour, ignoreState); }
+    bool sameColour(int x1, int y1, int x2, int y2) const {
+        CRoundMode* mode = board.GetRoundMode();
+        const uint32_t a = colourOf(x1, y1), b = colourOf(x2, y2);
+        return mode ? mode->IsSameColor(a, b) : a == b;
+    }
+    bool matchable(int x, int y) const { return board.IsMatchable(x, y); }
+};
+
+}  // namespace
+
+template <typename Cells>
+bool CBoard::SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
+    if (blocksMove(ChipAt(x, y), ignoreState) || blocksMove(ChipAt(x + 1, y), ignoreState)) return false;
+    if (c.sameColour(x, y, x + 1, y)) return false;
+    auto columnPair = [&](int cx, auto colour) {
+        return (c.matches(cx, y + 1, colour) && c.matches(cx, y - 1, colour)) ||
+               (c.matches(cx, y - 1, colour) && c.matches(cx, y - 2, colour)) ||
+               (c.matches(cx, y + 1, colour) && c.matches(cx, y + 2, colour));
     };
-    if (IsMatchable(x + 1, y) && ((m(x - 1, y, q->kind) && m(x - 2, y, q->kind)) || columnPair(x, q->kind)))
-        return true;
-    return IsMatchable(x, y) && ((m(x + 2, y, p->kind) && m(x + 3, y, p->kind)) || columnPair(x + 1, p->kind));
+    const auto p = c.colourOf(x, y), q = c.colourOf(x + 1, y);
+    if (c.matchable(x + 1, y) && ((c.matches(x - 1, y, q) && c.matches(x - 2, y, q)) || columnPair(x, q))) return true;
+    return c.matchable(x, y) && ((c.matches(x + 2, y, p) && c.matches(x + 3, y, p)) || columnPair(x + 1, p));
+}
+
+template <typename Cells>
+bool CBoard::SwapUpMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
+    if (blocksMove(ChipAt(x, y), ignoreState) || blocksMove(ChipAt(x, y + 1), ignoreState)) return false;
+    if (c.sameColour(x, y, x, y + 1)) return false;
+    auto rowPair = [&](int cy, auto colour) {
+        return (c.matches(x + 1, cy, colour) && c.matches(x - 1, cy, colour)) ||
+               (c.matches(x - 1, cy, colour) && c.matches(x - 2, cy, colour)) ||
+               (c.matches(x + 1, cy, colour) && c.matches(x + 2, cy, colour));
+    };
+    const auto p = c.colourOf(x, y), q = c.colourOf(x, y + 1);
+    if (c.matchable(x, y) && ((c.matches(x, y + 2, p) && c.matches(x, y + 3, p)) || rowPair(y + 1, p))) return true;
+    return c.matchable(x, y + 1) && ((c.matches(x, y - 1, q) && c.matches(x, y - 2, q)) || rowPair(y, q));
+}
+
+bool CBoard::IsSwapRightMove(int x, int y, bool ignoreState) const {
+    return SwapRightMoveWith(x, y, ignoreState, BoardCells{*this, ignoreState});
 }
 
 bool CBoard::IsSwapUpMove(int x, int y, bool ignoreState) const {
-    const CChip* p = ChipAt(x, y);
-    const CChip* q = ChipAt(x, y + 1);
-    if (blocksMove(p, ignoreState) || blocksMove(q, ignoreState)) return false;
-    CRoundMode* mode = GetRoundMode();
-    if (mode ? mode->IsSameColor(p->kind, q->kind) : p->kind == q->kind) return false;
-    auto m = [&](int cx, int cy, uint32_t kind) { return CellMatchesColor(cx, cy, kind, ignoreState); };
-    auto rowPair = [&](int cy, uint32_t kind) {
-        return (m(x + 1, cy, kind) && m(x - 1, cy, kind)) || (m(x - 1, cy, kind) && m(x - 2, cy, kind)) ||
-               (m(x + 1, cy, kind) && m(x + 2, cy, kind));
-    };
-    if (IsMatchable(x, y) && ((m(x, y + 2, p->kind) && m(x, y + 3, p->kind)) || rowPair(y + 1, p->kind))) return true;
-    return IsMatchable(x, y + 1) && ((m(x, y - 1, q->kind) && m(x, y - 2, q->kind)) || rowPair(y, q->kind));
+    return SwapUpMoveWith(x, y, ignoreState, BoardCells{*this, ignoreState});
 }
 
 int CBoard::CountMoves(bool ignoreState) {
+    const BoardSnapshot snapshot(*this, ignoreState);
     int count = 0;
     for (int x = 0; x < kBoardSize - 1; ++x)
-        for (int y = 0; y < kBoardSize; ++y) count += (moveRight[x][y] = IsSwapRightMove(x, y, ignoreState)) ? 1 : 0;
+        for (int y = 0; y < kBoardSize; ++y)
+            count += (moveRight[x][y] = SwapRightMoveWith(x, y, ignoreState, snapshot)) ? 1 : 0;
     for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize - 1; ++y) count += (moveUp[x][y] = IsSwapUpMove(x, y, ignoreState)) ? 1 : 0;
+        for (int y = 0; y < kBoardSize - 1; ++y)
+            count += (moveUp[x][y] = SwapUpMoveWith(x, y, ignoreState, snapshot)) ? 1 : 0;
     return count;
 }
 

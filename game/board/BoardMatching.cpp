@@ -5,6 +5,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardEffects.h"
+#include "game/board/BoardSnapshot.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundMode.h"
@@ -40,18 +41,6 @@ constexpr int kPairs[6][4] = {
 }  // namespace
 
 // ---- line tests ------------------------------------------------------------------------
-
-bool CBoard::IsMatchable(int x, int y) const {
-    const CChip* chip = ChipAt(x, y);
-    return chip && (chip->markMask & MARK_MATCH);
-}
-
-bool CBoard::CellMatchesColor(int x, int y, uint32_t colour, bool ignoreState) const {
-    const CChip* chip = ChipAt(x, y);
-    if (!chip) return false;
-    if (!ignoreState && !qualifies(chip)) return false;
-    return colorsMatch(GetRoundMode(), colour, chip->kind);
-}
 
 bool CBoard::CanFormLineAt(int x, int y, uint32_t colour, bool ignoreState) const {
     if (!IsMatchable(x, y)) return false;
@@ -240,6 +229,7 @@ void CBoard::FindMatches() {
     int swappedCount = 0;
     int swappedCells[2] = {-1, -1};
     uint32_t kindA = 0, kindB = 0;
+    const BoardSnapshot snapshot(*this, false);
 
     for (int y = 0; y <= kBoardSize; ++y)
         for (int x = 0; x <= kBoardSize; ++x) {
@@ -249,7 +239,7 @@ void CBoard::FindMatches() {
             r.y = y;
             if (x >= kBoardSize || y >= kBoardSize) continue;
             CChip* chip = cells[x][y].chip;
-            if (qualifies(chip) && CanFormLineAt(x, y, chip->kind, false)) {
+            if (qualifies(chip) && snapshot.canFormLineAt(x, y, snapshot.colourOf(x, y))) {
                 r.colour = static_cast<int32_t>(chip->kind);
                 r.chip = chip;
                 if (chip->motion == CHIP_MOTION_SWAP_FINISHED || chip->motion == CHIP_MOTION_SWAP_BACK_FINISHED) {

@@ -113,11 +113,6 @@ void CChip::SetKind(uint32_t newKind) {
     kind = newKind;
 }
 
-bool CChip::IsResting() const {
-    return motion == CHIP_MOTION_NONE || motion == CHIP_MOTION_FALL_FINISHED || motion == CHIP_MOTION_SWAP_FINISHED ||
-           motion == CHIP_MOTION_SWAP_BACK_FINISHED;
-}
-
 bool CChip::StartFalling(int32_t toX, int32_t toY, int32_t direction, float startSpeed, float acceleration) {
     if (motion != CHIP_MOTION_NONE) {
         std::printf("Error: can't start falling. motion = %d \n", motion);
@@ -360,10 +355,10 @@ void CChip::UpdateWave(float dt) {
 }
 
 void CChip::Draw(int pass) {
-    if (kind == CHIP_TYPE_EMPTY) return;
+    if (kind == CHIP_TYPE_EMPTY || pass != 0 || bonuses.empty()) return;
     const float px = std::floor(boardCellToScreenX(posX + waveOffX));
     const float py = std::floor(boardCellToScreenY(posY + waveOffY));
-    if (pass == 0 && kind != CHIP_TYPE_ARTIFACT_PART)
+    if (kind != CHIP_TYPE_ARTIFACT_PART)
         for (CBonus* bonus : bonuses) bonus->Draw(px, py, 0);
     // The chip pictures and their glow and light-wave overlays are drawn by
     // the game screen's work on the board's drawing.

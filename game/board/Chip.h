@@ -145,7 +145,10 @@ public:
     void Draw(int pass);
 
     // A chip in motion 0, 2, 5 or 7.
-    bool IsResting() const;
+    bool IsResting() const {
+        return motion == CHIP_MOTION_NONE || motion == CHIP_MOTION_FALL_FINISHED ||
+               motion == CHIP_MOTION_SWAP_FINISHED || motion == CHIP_MOTION_SWAP_BACK_FINISHED;
+    }
     bool IsColor() const { return kind < CHIP_TYPE_COIN; }
 
     CBoard* board = nullptr;

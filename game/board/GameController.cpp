@@ -48,11 +48,6 @@ void CGameController::RebuildBoard() {
     SetState(kPlaying);
 }
 
-CRoundMode* CGameController::GetCurrentRoundMode() const {
-    if (currentIndex < 0 || static_cast<size_t>(currentIndex) >= modes_.size()) return nullptr;
-    return modes_[static_cast<size_t>(currentIndex)].get();
-}
-
 void CGameController::Update(float dt) {
     if (paused || !board_) return;
     if (levelState == kPlaying)

@@ -38,7 +38,12 @@ public:
     void Start();
     void RebuildBoard();
     void SetState(int32_t n) { levelState = n; }
-    CRoundMode* GetCurrentRoundMode() const;
+    // The mode at currentIndex, none past the list.
+    CRoundMode* GetCurrentRoundMode() const {
+        return currentIndex >= 0 && static_cast<size_t>(currentIndex) < modes_.size()
+                   ? modes_[static_cast<size_t>(currentIndex)].get()
+                   : nullptr;
+    }
     CBoard* GetBoard() const { return board_.get(); }
 
     // One frame: the board runs while playing (and, finishing, in the end check).

@@ -37,4 +37,8 @@ void seedRandomFromClock(uint32_t clockSeed) {
     g_random.seed(g_overridden ? g_override : clockSeed);
 }
 
+void reseedRandomFromClock(uint32_t clockSeed) {
+    if (!g_overridden) g_random.seed(clockSeed);
+}
+
 }  // namespace kiln

@@ -69,4 +69,14 @@ TEST(Random, SeedOverrideReplacesTheClockSeed) {
     EXPECT_FALSE(randomSeedOverridden());
     seedRandomFromClock(12345);
     EXPECT_NE(randomInt(), 41);  // back to the clock once cleared
+
+    // Other clock reseeds leave the sequence alone under the override.
+    setRandomSeedOverride(1);
+    seedRandomFromClock(999);
+    EXPECT_EQ(randomInt(), 41);
+    reseedRandomFromClock(999);
+    EXPECT_EQ(randomInt(), 18467);
+    clearRandomSeedOverride();
+    reseedRandomFromClock(1);
+    EXPECT_EQ(randomInt(), 41);
 }
