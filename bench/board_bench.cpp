@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -40,7 +41,7 @@ void BM_BoardStepsUnderAutoplay(benchmark::State& state) {
             static_cast<void>(simulation.AutoplayMove());
             simulation.Frame(kFrame);
         }
-        steps += static_cast<int64_t>(simulation.board().clock / kBoardStep + 0.5f);
+        steps += std::lround(simulation.board().clock / kBoardStep);
         benchmark::DoNotOptimize(simulation.score());
     }
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);

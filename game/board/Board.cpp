@@ -227,7 +227,7 @@ void CBoard::Step(float dt, bool finishing) {
     ProcessScheduledCells();
 
     if (!AnyChipFalling()) {
-        if (!finishing) pendingGravity = gravity;
+        if (!finishing) gravity = pendingGravity;
         CollectBottomRow();
         FindMatches();
         if (IsSettled()) {

@@ -1,5 +1,7 @@
 #include "game/board/BoardSimulation.h"
 
+#include <cmath>
+
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundMode.h"
@@ -73,8 +75,8 @@ bool BoardSimulation::AutoplayMove() {
 
 void playBoardScript(BoardSimulation& simulation, const std::vector<BoardInput>& inputs, float seconds, float dt) {
     size_t next = 0;
-    const int frames = static_cast<int>(seconds / dt + 0.5f);
-    for (int i = 0; i < frames; ++i) {
+    const auto frames = std::lround(seconds / dt);
+    for (long i = 0; i < frames; ++i) {
         const float now = static_cast<float>(i) * dt;
         while (next < inputs.size() && inputs[next].time <= now) {
             const BoardInput& in = inputs[next++];

@@ -5,8 +5,10 @@
 // mode's colour answers asked once per pair of kinds. The answers are those
 // of CBoard::CellMatchesColor and CBoard::CanFormLineAt on the same board.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "game/board/Board.h"
 
@@ -14,11 +16,12 @@ class BoardSnapshot {
 public:
     // ignoreState: every chip counts; else only resting, unreserved, unmarked ones.
     BoardSnapshot(const CBoard& board, bool ignoreState) : mode_(board.GetRoundMode()) {
+        std::fill(std::begin(bitIndex_), std::end(bitIndex_), kNoIndex);
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) {
                 const CChip* chip = board.cells[x][y].chip;
                 if (!chip) continue;
-                kindIndex_[x + kPad][y + kPad] = static_cast<int8_t>(indexOfKind(chip->kind));
+                kindIndex_[x + kPad][y + kPad] = static_cast<uint8_t>(indexOfKind(chip->kind));
                 present_[x + kPad][y + kPad] = ignoreState || (!chip->reserved && !chip->marked && chip->IsResting());
                 matchable_[x + kPad][y + kPad] = (chip->markMask & MARK_MATCH) != 0;
             }
@@ -64,15 +67,16 @@ private:
     int indexOfKind(uint32_t kind) {
         const bool singleBit = kind != 0 && (kind & (kind - 1)) == 0;
         const int bit = singleBit ? std::countr_zero(kind) : -1;
-        if (bit >= 0 && bitIndex_[bit] >= 0) return bitIndex_[bit];
+        if (bit >= 0 && bitIndex_[bit] != kNoIndex) return bitIndex_[bit];
         int index = 0;
         while (index < kindCount_ && kinds_[index] != kind) ++index;
         if (index == kindCount_) kinds_[kindCount_++] = kind;
-        if (bit >= 0) bitIndex_[bit] = static_cast<int8_t>(index);
+        if (bit >= 0) bitIndex_[bit] = static_cast<uint8_t>(index);
         return index;
     }
 
     static constexpr int kPad = 3;
+    static constexpr uint8_t kNoIndex = 0xFF;
     static constexpr int kSide = kBoardSize + 2 * kPad;
     static constexpr int kMaxKinds = kBoardSize * kBoardSize;
     CRoundMode* mode_;
@@ -80,9 +84,8 @@ private:
     // written for every chip before they are read.
     int8_t present_[kSide][kSide] = {};
     int8_t matchable_[kSide][kSide];
-    int8_t kindIndex_[kSide][kSide];
-    int8_t bitIndex_[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    uint8_t kindIndex_[kSide][kSide];
+    uint8_t bitIndex_[32];
     uint32_t kinds_[kMaxKinds];
     int kindCount_ = 0;
     mutable int8_t match_[kMaxKinds][kMaxKinds];

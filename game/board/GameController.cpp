@@ -28,7 +28,7 @@ CGameController::~CGameController() {
     if (g_sounds == sounds_.get()) g_sounds = nullptr;
 }
 
-void CGameController::SetRoundModes(std::vector<CRoundMode*> modes) {
+void CGameController::SetRoundModes(const std::vector<CRoundMode*>& modes) {
     modes_.clear();
     for (CRoundMode* mode : modes) {
         mode->controller = this;

@@ -34,7 +34,7 @@ public:
     CGameController& operator=(const CGameController&) = delete;
 
     // Takes the modes and makes itself their controller.
-    void SetRoundModes(std::vector<CRoundMode*> modes);
+    void SetRoundModes(const std::vector<CRoundMode*>& modes);
     void Start();
     void RebuildBoard();
     void SetState(int32_t n) { levelState = n; }

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     {
         BoardSimulation simulation(static_cast<uint32_t>(seed));
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
-        const int frames = static_cast<int>(seconds / dt + 0.5);
-        for (int i = 0; i < frames; ++i) {
+        const long frames = std::lround(seconds / dt);
+        for (long i = 0; i < frames; ++i) {
             if (autoplay) static_cast<void>(simulation.AutoplayMove());
             simulation.Frame(static_cast<float>(dt));
         }
