@@ -160,15 +160,17 @@ struct BoardCells {
         return mode ? mode->IsSameColor(a, b) : a == b;
     }
     bool matchable(int x, int y) const { return board.IsMatchable(x, y); }
+    bool blocked(int x, int y) const { return blocksMove(board.ChipAt(x, y), ignoreState); }
 };
 
 }  // namespace
 
 template <typename Cells>
 bool CBoard::SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
-    if (blocksMove(ChipAt(x, y), ignoreState) || blocksMove(ChipAt(x + 1, y), ignoreState)) return false;
+    if (c.blocked(x, y) || c.blocked(x + 1, y)) return false;
     if (c.sameColour(x, y, x + 1, y)) return false;
-    auto columnPair = [&](int cx, auto colour) {
+    // The pair tests are the board's hottest loop: kept in their caller.
+    auto columnPair = [&](int cx, auto colour) __attribute__((always_inline)) {
         return (c.matches(cx, y + 1, colour) && c.matches(cx, y - 1, colour)) ||
                (c.matches(cx, y - 1, colour) && c.matches(cx, y - 2, colour)) ||
                (c.matches(cx, y + 1, colour) && c.matches(cx, y + 2, colour));
@@ -180,9 +182,9 @@ bool CBoard::SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& c) c
 
 template <typename Cells>
 bool CBoard::SwapUpMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
-    if (blocksMove(ChipAt(x, y), ignoreState) || blocksMove(ChipAt(x, y + 1), ignoreState)) return false;
+    if (c.blocked(x, y) || c.blocked(x, y + 1)) return false;
     if (c.sameColour(x, y, x, y + 1)) return false;
-    auto rowPair = [&](int cy, auto colour) {
+    auto rowPair = [&](int cy, auto colour) __attribute__((always_inline)) {
         return (c.matches(x + 1, cy, colour) && c.matches(x - 1, cy, colour)) ||
                (c.matches(x - 1, cy, colour) && c.matches(x - 2, cy, colour)) ||
                (c.matches(x + 1, cy, colour) && c.matches(x + 2, cy, colour));

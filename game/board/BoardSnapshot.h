@@ -17,6 +17,7 @@ public:
     // ignoreState: every chip counts; else only resting, unreserved, unmarked ones.
     BoardSnapshot(const CBoard& board, bool ignoreState) : mode_(board.GetRoundMode()) {
         std::fill(std::begin(bitIndex_), std::end(bitIndex_), kNoIndex);
+        std::fill(&blocked_[0][0], &blocked_[0][0] + kSide * kSide, int8_t{1});
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) {
                 const CChip* chip = board.cells[x][y].chip;
@@ -24,6 +25,8 @@ public:
                 kindIndex_[x + kPad][y + kPad] = static_cast<uint8_t>(indexOfKind(chip->kind));
                 present_[x + kPad][y + kPad] = ignoreState || (!chip->reserved && !chip->marked && chip->IsResting());
                 matchable_[x + kPad][y + kPad] = (chip->markMask & MARK_MATCH) != 0;
+                blocked_[x + kPad][y + kPad] = chip->locked || chip->reserved || chip->marked ||
+                                               (!ignoreState && (!chip->IsResting() || chip->IsHeldByBonus()));
             }
         for (int a = 0; a < kindCount_; ++a)
             for (int b = 0; b < kindCount_; ++b) match_[a][b] = same_[a][b] = -1;
@@ -49,6 +52,8 @@ public:
         if (answer < 0) answer = (mode_ ? mode_->IsSameColor(kinds_[a], kinds_[b]) : kinds_[a] == kinds_[b]) ? 1 : 0;
         return answer == 1;
     }
+    // No chip, or one that cannot be part of a move (CountMoves' refusals).
+    bool blocked(int x, int y) const { return blocked_[x + kPad][y + kPad] != 0; }
     // The chip at a cell holding one takes match marks.
     bool matchable(int x, int y) const { return matchable_[x + kPad][y + kPad] != 0; }
     // CanFormLineAt with the snapshot's state test.
@@ -80,9 +85,10 @@ private:
     static constexpr int kSide = kBoardSize + 2 * kPad;
     static constexpr int kMaxKinds = kBoardSize * kBoardSize;
     CRoundMode* mode_;
-    // Only present_ is read off the board or in empty cells: the others are
-    // written for every chip before they are read.
+    // Only present_ and blocked_ are read off the board or in empty cells:
+    // the others are written for every chip before they are read.
     int8_t present_[kSide][kSide] = {};
+    int8_t blocked_[kSide][kSide];
     int8_t matchable_[kSide][kSide];
     uint8_t kindIndex_[kSide][kSide];
     uint8_t bitIndex_[32];
