@@ -215,3 +215,56 @@ TEST(BoardInput, SelectMoveSelectionAndRefusals) {
     EXPECT_FALSE(b.HandleClick(1, 0));
     EXPECT_EQ(b.selected, nullptr);
 }
+
+// A new chip draws its colour first, rolls for iron only while the board
+// holds fewer iron chips than allowed, and then draws its animation speed.
+TEST(CreateChip, OrderOfDraws) {
+    const struct {
+        const char* what;
+        int ironOnBoard;
+        int ironMax;
+        float ironChance;
+        int draws;
+        bool iron;
+    } cases[] = {
+        {"below the iron maximum: colour, iron roll, speed", 0, 5, 0.1f, 3, false},
+        {"a sure iron roll makes iron", 0, 5, 1.0f, 3, true},
+        {"at the iron maximum: colour, speed", 2, 2, 1.0f, 2, false},
+    };
+    for (const auto& c : cases) {
+        TestBoard t(new boardtest::NoRefillMode);
+        for (int i = 0; i < c.ironOnBoard; ++i) t.Place(i, 0, CHIP_TYPE_IRON);
+        t.mode().ironMax = c.ironMax;
+        t.mode().ironChance = c.ironChance;
+        kiln::seedRandom(77);
+        kiln::Random15 expected(77);
+        const int colourDraw = expected.next();
+        CChip* chip = t.mode().CreateChip(&t.board(), 4, 12, 4, 7, 0, 2, 30);
+        t.board().cells[4][7].chip = chip;
+        if (c.draws == 3) static_cast<void>(expected.next());
+        const int speedDraw = expected.next();
+        EXPECT_EQ(kiln::processRandom().state(), expected.state()) << c.what;
+        EXPECT_FLOAT_EQ(chip->animSpeed, 0.95f + static_cast<float>(speedDraw % 1024) * 0.1f / 1024.0f) << c.what;
+        if (c.iron) {
+            EXPECT_EQ(chip->kind, CHIP_TYPE_IRON) << c.what;
+            EXPECT_EQ(chip->markMask, 5u) << c.what;
+        } else {
+            // The colour is the (draw mod 7)-th of the seven colour bits.
+            EXPECT_EQ(chip->kind, 1u << (colourDraw % 7)) << c.what;
+            EXPECT_EQ(chip->markMask, 7u) << c.what;
+        }
+    }
+}
+
+TEST(CreateChip, ColourMaskFromTheSettings) {
+    const struct {
+        const char* text;
+        uint32_t mask;
+    } cases[] = {{"bgoprwy", 127}, {"y", 32}, {" R b ", 3}, {"", 7}, {"xyz", 32}, {"qq", 7}};
+    for (const auto& c : cases) {
+        CGameSettings::getInstance().SetText("colors_mask", c.text);
+        CRoundMode mode;
+        EXPECT_EQ(mode.colorsMask, c.mask) << '"' << c.text << '"';
+    }
+    CGameSettings::getInstance().Clear();
+}
