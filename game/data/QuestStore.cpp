@@ -114,7 +114,7 @@ void CQuestStore::Reset() {
     evilMedallionDiscovered = false;
     completedMedallionAnimationShowed = false;
     restartConfirmationShown = false;
-    kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    kiln::reseedRandomFromClock(static_cast<uint32_t>(std::time(nullptr)));
     goodMedallionPos = kiln::randomInt() % 2 == 0 ? 0 : 2;
     evilMedallionPos = 1;
     UpdateStepStates();

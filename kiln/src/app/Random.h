@@ -46,4 +46,23 @@ int randomInt();
 // processRandom().seed(seed).
 void seedRandom(uint32_t seed);
 
+// A process-wide seed override for runs that must repeat exactly (tests, the
+// board simulator, replays). While it is set, seedRandomFromClock seeds with
+// the override instead of the clock, and code that would reseed the generator
+// from a clock in the middle of a round leaves it alone (randomSeedOverridden).
+void setRandomSeedOverride(uint32_t seed);
+void clearRandomSeedOverride();
+bool randomSeedOverridden();
+
+// Seeds the process-wide generator with `clockSeed` (the caller's clock,
+// usually the time in seconds), or with the override when one is set. The
+// start of a round seeds this way.
+void seedRandomFromClock(uint32_t clockSeed);
+
+// Seeds the process-wide generator with `clockSeed` unless the override is
+// set, in which case the generator is left alone: for code that reseeds from
+// a clock at any moment (a store reset while a round runs must not restart
+// the round's sequence).
+void reseedRandomFromClock(uint32_t clockSeed);
+
 }  // namespace kiln

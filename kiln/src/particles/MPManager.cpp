@@ -2,7 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "kiln/src/app/Random.h"
 #include "kiln/src/app/Text.h"
+#include "kiln/src/app/Timer.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 
@@ -37,6 +39,10 @@ void MP_Copy::make(HM_EMITTER emitter) {
         if (!(MP_Manager::current() && MP_Manager::current()->copyMode())) ++refCount;
         return;
     }
+    // A new snapshot reseeds the generator from the timer's milliseconds, as
+    // the particle kit's copies always have; a run under the seed override
+    // keeps its sequence.
+    reseedRandomFromClock(Timer::getInstance().getElapsedMs());
     // The engine keeps snapshots in memory under their name: no file is made.
     const std::string name = "mp" + std::to_string(g_copyCounter++);
     file = MP_StringW::fromNarrow(name.c_str());

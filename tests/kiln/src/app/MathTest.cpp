@@ -70,3 +70,14 @@ TEST(NextPowerOfTwo, Table) {
     } cases[] = {{-5, -5}, {0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {1025, 2048}, {4096, 4096}, {5000, 4096}};
     for (auto c : cases) EXPECT_EQ(nextPowerOfTwo(c.in), c.out) << c.in;
 }
+
+TEST(ArcControlPoint, NegativeBendKeepsItsJitter) {
+    // A negative bend gives a negative spread r; the offsets still take their
+    // two draws, as rand() mod r − r / 2 with C++'s truncating remainder.
+    float x, y;
+    seedRandom(1);
+    computeArcControlPoint(0, 0, 1000, 0, -0.5f, 0.5f, 0.5f, false, x, y);  // r = -250
+    EXPECT_FLOAT_EQ(x, 500.0f + static_cast<float>(41 % -250 + 125));
+    EXPECT_FLOAT_EQ(y, 500.0f + static_cast<float>(18467 % -250 + 125));
+    EXPECT_EQ(randomInt(), 6334);  // exactly two draws were taken
+}

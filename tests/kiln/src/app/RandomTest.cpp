@@ -48,3 +48,35 @@ TEST(Random, InstancesAreIndependentOfTheProcessWideOne) {
     EXPECT_EQ(randomInt(), 41);
     EXPECT_EQ(processRandom().state(), 0x0029E2C0u);
 }
+
+TEST(Random, SeedOverrideReplacesTheClockSeed) {
+    const struct {
+        bool overridden;
+        uint32_t clock;
+        int first;  // first draw after seedRandomFromClock
+    } cases[] = {
+        {false, 1, 41},   // no override: the clock's seed
+        {true, 1, 41},    // override 1 whatever the clock
+        {true, 999, 41},  // ... also for another clock value
+    };
+    for (const auto& c : cases) {
+        if (c.overridden) setRandomSeedOverride(1);
+        seedRandomFromClock(c.clock);
+        EXPECT_EQ(randomInt(), c.first) << c.clock;
+        EXPECT_EQ(randomSeedOverridden(), c.overridden);
+        clearRandomSeedOverride();
+    }
+    EXPECT_FALSE(randomSeedOverridden());
+    seedRandomFromClock(12345);
+    EXPECT_NE(randomInt(), 41);  // back to the clock once cleared
+
+    // Other clock reseeds leave the sequence alone under the override.
+    setRandomSeedOverride(1);
+    seedRandomFromClock(999);
+    EXPECT_EQ(randomInt(), 41);
+    reseedRandomFromClock(999);
+    EXPECT_EQ(randomInt(), 18467);
+    clearRandomSeedOverride();
+    reseedRandomFromClock(1);
+    EXPECT_EQ(randomInt(), 41);
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kiln/src/app/Random.h"
+#include "kiln/src/app/Timer.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "tests/platform/particles/ParticleFixtures.h"
@@ -172,6 +174,36 @@ TEST_F(EmitterLayers, CopiesOfIntervalOneEmittersShareOneSnapshotPerKind) {
     b->update(10);
     EXPECT_EQ(Magic_GetParticleCount(a->id), Magic_GetParticleCount(b->id)) << "both start at interval 1";
     EXPECT_GE(Magic_GetParticleCount(a->id), 4);
+}
+
+// A new snapshot reseeds the game's generator from the timer, except under
+// the seed override, where a seeded round keeps its sequence.
+TEST(EmitterCopies, ANewSnapshotReseedsFromTheTimerUnlessTheSeedIsOverridden) {
+    auto warm = emitter("warm");
+    warm.interval1 = 40;
+    const auto bytes = file({warm});
+    for (const bool overridden : {true, false}) {
+        EngineReset reset;
+        kiln::MP_Manager manager;
+        manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, false);
+        if (overridden) kiln::setRandomSeedOverride(5);
+        kiln::seedRandom(123456789u);
+        const uint32_t before = kiln::Timer::getInstance().getElapsedMs();
+        manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0);
+        manager.stopAll();
+        static_cast<void>(manager.duplicateEmitter(manager.findEmitter("warm")->id, 0));
+        const uint32_t after = kiln::Timer::getInstance().getElapsedMs();
+        kiln::clearRandomSeedOverride();
+        ASSERT_EQ(manager.copyCount(), 1) << overridden;
+        const uint32_t state = kiln::processRandom().state();
+        if (overridden) {
+            EXPECT_EQ(state, 123456789u);
+        } else {
+            EXPECT_GE(state, before);
+            EXPECT_LE(state, after);
+        }
+        manager.destroy();
+    }
 }
 
 TEST(EmitterCopies, AreCountedOutsideTheSharedModeAndGoWithTheirLastUser) {

@@ -1,0 +1,90 @@
+#include "game/board/BoardSimulation.h"
+
+#include <cmath>
+
+#include "game/board/Board.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
+#include "game/board/Scorer.h"
+#include "kiln/src/app/Log.h"
+#include "kiln/src/app/Random.h"
+#include "kiln/src/resource/ResourceManager.h"
+
+bool BoardSimulation::LoadTuning(const std::string& listPath) {
+    std::string errors;
+    if (!kiln::ResourceManager::getInstance().loadListFile(listPath, 0, 0, errors, false)) {
+        KILN_ERROR("BoardSimulation::LoadTuning() cannot read '%s'\n", listPath.c_str());
+        return false;
+    }
+    reloadChipTuning();
+    return true;
+}
+
+BoardSimulation::BoardSimulation(uint32_t seed) : controller_(std::make_unique<CGameController>()) {
+    kiln::setRandomSeedOverride(seed);
+    controller_->SetRoundModes({new CRoundMode()});
+    controller_->Start();
+}
+
+BoardSimulation::~BoardSimulation() = default;
+
+CBoard& BoardSimulation::board() const {
+    return *controller_->GetBoard();
+}
+
+int32_t BoardSimulation::score() const {
+    return controller_->GetBoard() ? controller_->GetBoard()->scorer->GetScore() : 0;
+}
+
+void BoardSimulation::Frame(float dt) {
+    controller_->Update(dt);
+    controller_->DrawBack(dt);
+    controller_->DrawBoard();
+    controller_->DrawFront(dt);
+    time_ += dt;
+}
+
+void BoardSimulation::Click(int x, int y) {
+    controller_->HandleClick(boardCellToScreenX(static_cast<float>(x)), boardCellToScreenY(static_cast<float>(y)));
+}
+
+void BoardSimulation::Drag(int x, int y) {
+    controller_->HandlePointerMove(boardCellToScreenX(static_cast<float>(x)),
+                                   boardCellToScreenY(static_cast<float>(y)));
+}
+
+bool BoardSimulation::AutoplayMove() {
+    CBoard* b = controller_->GetBoard();
+    if (!b || !b->IsIdle() || b->mixing || b->moveCount == 0 || !b->IsSettled()) return false;
+    for (int x = 0; x < kBoardSize - 1; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (b->moveRight[x][y]) {
+                Click(x, y);
+                Click(x + 1, y);
+                return true;
+            }
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize - 1; ++y)
+            if (b->moveUp[x][y]) {
+                Click(x, y);
+                Click(x, y + 1);
+                return true;
+            }
+    return false;
+}
+
+void playBoardScript(BoardSimulation& simulation, const std::vector<BoardInput>& inputs, float seconds, float dt) {
+    size_t next = 0;
+    const auto frames = std::lround(seconds / dt);
+    for (long i = 0; i < frames; ++i) {
+        const float now = static_cast<float>(i) * dt;
+        while (next < inputs.size() && inputs[next].time <= now) {
+            const BoardInput& in = inputs[next++];
+            if (in.drag)
+                simulation.Drag(in.x, in.y);
+            else
+                simulation.Click(in.x, in.y);
+        }
+        simulation.Frame(dt);
+    }
+}

@@ -1,0 +1,96 @@
+#include "tests/game/board/BoardTestSupport.h"
+
+#include "game/board/BoardSimulation.h"
+#include "game/data/PlayerProfile.h"
+#include "kiln/src/app/Random.h"
+
+namespace boardtest {
+
+namespace {
+class BoardEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        saves_ = std::make_unique<testsupport::TempDir>();
+        appData_ = std::make_unique<testsupport::ScopedEnv>("APPDATA", saves_->path().c_str());
+        // The profile reads the shipped documents the list names, relative to the working folder.
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(G4_CONTENT_DIR "/files");
+        ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+        kiln::setRandomSeedOverride(7);
+    }
+    void TearDown() override {
+        CPlayerProfile::release();
+        cwd_.reset();
+        appData_.reset();
+        saves_.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempDir> saves_;
+    std::unique_ptr<testsupport::ScopedEnv> appData_;
+    std::unique_ptr<testsupport::ScopedCwd> cwd_;
+};
+}  // namespace
+
+void setUpBoardTests() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    testing::AddGlobalTestEnvironment(new BoardEnvironment);
+}
+
+// Registered before main runs the tests.
+const bool kRegistered = (setUpBoardTests(), true);
+
+uint32_t kindOfLetter(char c) {
+    switch (c) {
+        case 'r':
+            return CHIP_TYPE_RED;
+        case 'b':
+            return CHIP_TYPE_BLUE;
+        case 'g':
+            return CHIP_TYPE_GREEN;
+        case 'o':
+            return CHIP_TYPE_ORANGE;
+        case 'v':
+            return CHIP_TYPE_VIOLET;
+        case 'y':
+            return CHIP_TYPE_YELLOW;
+        case 'w':
+            return CHIP_TYPE_GRAY;
+        case 'i':
+            return CHIP_TYPE_IRON;
+        default:
+            return 0;
+    }
+}
+
+TestBoard::TestBoard(CRoundMode* mode) : controller(std::make_unique<CGameController>()) {
+    controller->SetRoundModes({mode ? mode : new CRoundMode()});
+    controller->Start();
+    board().firstFill = false;
+}
+
+CChip* TestBoard::Place(int x, int y, uint32_t kind) {
+    CBoard& b = board();
+    delete b.cells[x][y].chip;
+    auto* chip = new CChip(&b, kind, 0, true, kind == CHIP_TYPE_IRON ? 5u : 7u, static_cast<float>(x),
+                           static_cast<float>(y), x, y, 0, 0, 0);
+    chip->motion = CHIP_MOTION_NONE;
+    chip->velX = chip->velY = chip->accel = 0;
+    b.cells[x][y] = CBoard::Cell{chip, kNoSchedule};
+    return chip;
+}
+
+void TestBoard::Fill(const std::vector<std::string>& rows) {
+    for (int row = 0; row < 8 && row < static_cast<int>(rows.size()); ++row)
+        for (int x = 0; x < 8 && x < static_cast<int>(rows[static_cast<size_t>(row)].size()); ++x) {
+            const uint32_t kind = kindOfLetter(rows[static_cast<size_t>(row)][static_cast<size_t>(x)]);
+            if (kind) Place(x, 7 - row, kind);
+        }
+}
+
+void TestBoard::Steps(int n, bool finishing) {
+    for (int i = 0; i < n; ++i) board().Step(kBoardStep, finishing);
+}
+
+}  // namespace boardtest

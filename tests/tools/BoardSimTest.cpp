@@ -1,0 +1,66 @@
+// The board simulator run as CI runs it: a board played headless under
+// autoplay, printed as kind names with its score, phase and moves.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct SimRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+SimRun runSim(const testsupport::TempDir& dir, const std::string& arguments) {
+    const std::string command = std::string("'") + G4_BOARD_SIM_EXE + "' --content '" + G4_CONTENT_FILES + "' " +
+                                arguments + " > '" + dir.file("stdout.txt") + "' 2> '" + dir.file("stderr.txt") + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(dir.file("stdout.txt"))};
+}
+
+// The lines after "board": eight rows of eight kind names.
+int boardRows(const std::string& output) {
+    std::istringstream in(output.substr(output.find("board\n") + 6));
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line) && line.rfind("score ", 0) != 0) {
+        std::istringstream words(line);
+        std::string word;
+        int n = 0;
+        while (words >> word) ++n;
+        if (n == 8) ++rows;
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(BoardSim, AutoplayPlaysAndRepeats) {
+    testsupport::TempDir dir;
+    const SimRun first = runSim(dir, "--seed 3 --seconds 20 --autoplay --events");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_NE(first.output.find("board\n"), std::string::npos);
+    EXPECT_EQ(boardRows(first.output), 8);
+    EXPECT_NE(first.output.find("phase 0\n"), std::string::npos);
+    EXPECT_NE(first.output.find(" swap "), std::string::npos) << "autoplay made no move";
+    EXPECT_NE(first.output.find(" match "), std::string::npos);
+    EXPECT_EQ(first.output.find("score 0\n"), std::string::npos) << "nothing was scored";
+    // The same seed plays the same game; another seed another.
+    EXPECT_EQ(runSim(dir, "--seed 3 --seconds 20 --autoplay --events").output, first.output);
+    EXPECT_NE(runSim(dir, "--seed 4 --seconds 20 --autoplay --events").output, first.output);
+    // Without autoplay nothing is swapped.
+    EXPECT_EQ(runSim(dir, "--seed 3 --seconds 5 --events").output.find(" swap "), std::string::npos);
+}
+
+TEST(BoardSim, RefusesBadArguments) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds"})
+        EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
+    EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
+}

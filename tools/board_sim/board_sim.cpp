@@ -1,0 +1,98 @@
+// board_sim: plays one board of the common rules headless and prints how it
+// ends.
+//
+//   board_sim [--seed N] [--seconds S] [--dt D] [--autoplay] [--events] [--content DIR]
+//
+// The board runs under the seed override N (default 1) for S seconds
+// (default 10) of frames of D seconds (default 1/60), each frame an update
+// and the three drawing passes. With --autoplay the first counted move is
+// made whenever the board is idle. The output is the board as kind names
+// (top row first), the score, the board phase and the number of moves; with
+// --events one line per thing the board did, before them. DIR is the working
+// folder with the shipped resource lists (default: the build's).
+// Exit code 0, or 2 for a bad argument or missing content.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/board/Board.h"
+#include "game/board/BoardSimulation.h"
+
+namespace {
+
+void printEvent(void*, const BoardEvent& e) {
+    std::printf("event %.3f %s %d %d\n", static_cast<double>(e.clock), boardEventName(e.kind), e.a, e.b);
+}
+
+int usage(const char* why) {
+    std::fprintf(
+        stderr,
+        "board_sim: %s\nusage: board_sim [--seed N] [--seconds S] [--dt D] [--autoplay] [--events] [--content DIR]\n",
+        why);
+    return 2;
+}
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seed = 1, seconds = 10, dt = 1.0 / 60.0;
+    bool autoplay = false, events = false;
+    std::string content = G4_RUN_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--autoplay") {
+            autoplay = true;
+        } else if (arg == "--events") {
+            events = true;
+        } else if (arg == "--seed" && hasValue) {
+            if (!parseNumber(argv[++i], seed) || seed < 0 || seed > 4294967295.0) return usage("bad seed");
+        } else if (arg == "--seconds" && hasValue) {
+            if (!parseNumber(argv[++i], seconds) || seconds < 0) return usage("bad seconds");
+        } else if (arg == "--dt" && hasValue) {
+            if (!parseNumber(argv[++i], dt) || dt <= 0 || dt > 1) return usage("bad dt");
+        } else if (arg == "--content" && hasValue) {
+            content = argv[++i];
+        } else {
+            return usage(("unknown argument " + arg).c_str());
+        }
+    }
+
+    // The profile the board counts into lives in a scratch folder, and the
+    // documents it reads are found from the working folder.
+    char scratch[] = "/tmp/board_sim.XXXXXX";
+    if (!::mkdtemp(scratch)) return usage("cannot make a scratch folder");
+    ::setenv("APPDATA", scratch, 1);
+    if (::chdir(content.c_str()) != 0) return usage(("no content folder " + content).c_str());
+    if (!BoardSimulation::LoadTuning("params/game.xml")) return usage("cannot read params/game.xml");
+
+    int status = 0;
+    {
+        BoardSimulation simulation(static_cast<uint32_t>(seed));
+        if (events) simulation.board().SetEventSink(&printEvent, nullptr);
+        const long frames = std::lround(seconds / dt);
+        for (long i = 0; i < frames; ++i) {
+            if (autoplay) static_cast<void>(simulation.AutoplayMove());
+            simulation.Frame(static_cast<float>(dt));
+        }
+        std::printf("board\n%s", simulation.board().Dump().c_str());
+        std::printf("score %d\n", simulation.score());
+        std::printf("phase %d\n", simulation.board().phase);
+        std::printf("moves %d\n", simulation.board().moveCount);
+        std::fflush(stdout);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return status;
+}
