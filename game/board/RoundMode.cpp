@@ -1,5 +1,6 @@
 #include "game/board/RoundMode.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "game/board/Board.h"
@@ -100,6 +101,17 @@ bool CRoundMode::CheckRoundEnd() {
 CRoundElement* CRoundMode::GetElement(const std::string& key) const {
     auto it = elements_.find(key);
     return it == elements_.end() ? nullptr : it->second.get();
+}
+
+void CRoundMode::UpdateElements(CGameController* owner, float dt, bool front) {
+    // Sorted by z; equal z keeps the key order.
+    std::vector<CRoundElement*> list;
+    for (auto& [key, element] : elements_) {
+        auto at = std::find_if(list.begin(), list.end(), [&](CRoundElement* e) { return e->z > element->z; });
+        list.insert(at, element.get());
+    }
+    for (CRoundElement* element : list)
+        if ((element->z > 0) == front) element->Update(owner, dt);
 }
 
 void CRoundMode::AddElement(const std::string& key, CRoundElement* element) {

@@ -53,7 +53,10 @@ public:
                               float startSpeed, float acceleration);
     virtual void PlaceCrystals(const int32_t* codes, int32_t count) {}
     virtual int32_t GetResult() { return 0; }
-    virtual void UpdateElements(CGameController* controller, float dt, bool front) {}
+    // Updates and draws the elements of the pass (z <= 0 back, z > 0 front) in z order.
+    virtual void UpdateElements(CGameController* controller, float dt, bool front);
+    virtual void DrawOnField(CGameController* controller, float dt) {}
+    virtual bool HasEndAnimation() { return false; }
     // The base rule: a result of 1 wins, -1 loses (board phases 2 and 4).
     virtual bool CheckRoundEnd();
     virtual void OnBoardWon() {}
