@@ -47,9 +47,10 @@ void CEffectQueue::Update(float dt) {
         Entry& e = effects_[i];
         if (e.state == 0 && clock_ >= e.start) {
             e.state = 1;
-            e.effect->Start();
+            e.effect->Begin();
+        } else if (e.state == 1 && e.effect->Advance(dt)) {
+            effects_[i].state = 2;  // Finish may have queued more effects
         }
-        if (effects_[i].state == 1 && effects_[i].effect->Update(dt)) effects_[i].state = 2;
     }
     std::vector<BonusAction> actions;
     actions.swap(bonuses_);
