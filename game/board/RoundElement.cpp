@@ -34,8 +34,15 @@ void queueScene(kiln::VTAScene* scene, const kiln::Matrix4& world, float time) {
     if (scene) scene->enqueue(world, time, time, false, kNoTint);
 }
 
+// Pictures are shared by id: each draw gives its own colour (a fade may have left another).
+void drawPictureNow(kiln::Picture* picture, const kiln::Matrix4& world) {
+    if (!picture) return;
+    picture->setColor(0xFFFFFFFF);
+    picture->drawNow(world);
+}
+
 void drawPictureNow(const std::string& id, const kiln::Matrix4& world) {
-    if (kiln::Picture* picture = elementPicture(id)) picture->drawNow(world);
+    drawPictureNow(elementPicture(id), world);
 }
 
 }  // namespace
@@ -140,8 +147,8 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
     drawPictureNow("game_frame_picture", translationMatrix(x, y, z));
     if (showScoresPlate) {
         if (questPlate) {
-            if (kiln::Picture* plate = elementAtlasPicture("quest_ui_atlas", "progress_bar_back.png"))
-                plate->drawNow(translationMatrix(x - layoutUnits(469), y - layoutUnits(212), z));
+            drawPictureNow(elementAtlasPicture("quest_ui_atlas", "progress_bar_back.png"),
+                           translationMatrix(x - layoutUnits(469), y - layoutUnits(212), z));
         } else {
             drawPictureNow("game_scores_picture", translationMatrix(x - layoutUnits(463), y - layoutUnits(206), z));
         }

@@ -13,6 +13,8 @@
 //                          endless sign
 // Flat shapes with gradients, rims and highlights, drawn from signed
 // distances; large pictures take 2 x 2 samples a pixel, the atlas 4 x 4.
+// Each texture has the power-of-two size nearest its layout size and is
+// shown at its layout size (the picture entries give it).
 // Usage: make_round_art <working folder>
 
 #include <png.h>
@@ -109,9 +111,24 @@ void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int width, in
         }
 }
 
-bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
+// Textures have power-of-two sizes (devices without other sizes are common):
+// a picture of layoutWidth x layoutHeight is drawn stretched over the texture
+// and shown at its layout size by its picture entry.
+int powerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+}
+
+bool writePicture(const std::filesystem::path& path, int layoutWidth, int layoutHeight, int samples,
+                  const Shader& shade) {
+    const int width =
+        powerOfTwo(layoutWidth) * 3 / 4 >= layoutWidth ? powerOfTwo(layoutWidth) / 2 : powerOfTwo(layoutWidth);
+    const int height =
+        powerOfTwo(layoutHeight) * 3 / 4 >= layoutHeight ? powerOfTwo(layoutHeight) / 2 : powerOfTwo(layoutHeight);
+    const double sx = static_cast<double>(layoutWidth) / width, sy = static_cast<double>(layoutHeight) / height;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, shade);
+    render(pixels, width, 0, 0, width, height, samples, [&](double x, double y) { return shade(x * sx, y * sy); });
     return writePng(path.string(), width, height, pixels);
 }
 
