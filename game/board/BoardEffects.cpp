@@ -35,11 +35,6 @@ float listedFloat(const char* id) {
     return listed(id) ? kiln::ResourceManager::getInstance().getFloat(id) : 0.0f;
 }
 
-kiln::VTAScene* newScene(const std::string& id) {
-    kiln::VTAModel* model = elementModel(id);
-    return model ? new kiln::VTAScene(model, 0) : nullptr;
-}
-
 // The text of a flying score: box 300 x 200 pixels, centred both ways.
 kiln::TextObject* flyingText(const char* font, const std::u16string& text, uint32_t color, float y, float scale) {
     kiln::TextDescription d;
@@ -80,7 +75,7 @@ CMatch3Effect::CMatch3Effect(CBoard* owner, CRoundMode* roundMode, const std::ve
     level = static_cast<int32_t>(cells.size());
     const bool frenzy = board && board->sand.GetFrenzyLevel() > 0;
     duration = listedFloat(frenzy ? "FrenzyMatchTime" : "MatchTime");
-    glow_ = newScene("vta_board_glow");
+    glow_ = elementScene("vta_board_glow");
 
     // A run of 3 gets one marker on its middle chip, runs of 4 to 8 two.
     static constexpr int32_t kPlain[][2] = {{3, 1}, {4, 1}, {4, 2}, {5, 1}, {5, 3}};
@@ -234,7 +229,7 @@ CFlyingScoresTextEffect::CFlyingScoresTextEffect(CBoard* owner, CRoundMode* roun
         }
         comboValue = static_cast<int32_t>(std::min<int64_t>(value, 99));
         if (comboValue > 1 && drawing) {
-            comboScene_ = newScene(comboValue < 10 ? "vta_combo_mult_1" : "vta_combo_mult_2");
+            comboScene_ = elementScene(comboValue < 10 ? "vta_combo_mult_1" : "vta_combo_mult_2");
             if (comboScene_) duration = std::max(duration, comboScene_->getModel()->getDuration());
         }
     }

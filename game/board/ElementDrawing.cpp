@@ -62,6 +62,11 @@ float elementModelDuration(const std::string& id) {
     return model ? model->getDuration() : 0.0f;
 }
 
+kiln::VTAScene* elementScene(const std::string& id) {
+    kiln::VTAModel* model = elementModel(id);
+    return model ? new kiln::VTAScene(model, 0) : nullptr;
+}
+
 kiln::Matrix4 translationMatrix(float x, float y, float z) {
     kiln::Matrix4 m = kiln::Matrix4::identity();
     m.m[12] = x;

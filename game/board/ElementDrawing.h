@@ -14,6 +14,7 @@
 namespace kiln {
 class Picture;
 class VTAModel;
+class VTAScene;
 }  // namespace kiln
 
 // The window size: the device manager's when it has one, else 1280 x 720.
@@ -33,6 +34,8 @@ kiln::Picture* elementAtlasPicture(const std::string& atlas, const std::string& 
 kiln::VTAModel* elementModel(const std::string& id);
 // Its duration, 0 without a model.
 float elementModelDuration(const std::string& id);
+// A new scene of that model (owned by the caller), or null without one.
+kiln::VTAScene* elementScene(const std::string& id);
 
 // Row-vector matrices: a point is p x M.
 kiln::Matrix4 translationMatrix(float x, float y, float z);

@@ -25,11 +25,6 @@ namespace {
 constexpr uint32_t kNoTint = 0xFFFFFFFF;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-kiln::VTAScene* newScene(const std::string& id) {
-    kiln::VTAModel* model = elementModel(id);
-    return model ? new kiln::VTAScene(model, 0) : nullptr;
-}
-
 void queueScene(kiln::VTAScene* scene, const kiln::Matrix4& world, float time) {
     if (scene) scene->enqueue(world, time, time, false, kNoTint);
 }
@@ -130,8 +125,8 @@ void CGameFieldElement::Advance(float dt) {
 }
 
 void CGameFieldElement::CreateScenes() {
-    leaves_ = newScene("game_frame_leaves_vta");
-    for (int i = 0; i < kCharacterCount; ++i) characters_[i] = newScene(kCharacterScenes[i]);
+    leaves_ = elementScene("game_frame_leaves_vta");
+    for (int i = 0; i < kCharacterCount; ++i) characters_[i] = elementScene(kCharacterScenes[i]);
 }
 
 void CGameFieldElement::Draw(CGameController* controller, float dt) {
@@ -342,7 +337,7 @@ void CHeadElement::Update(CGameController* controller, float dt) {
 
 CStartSequenceElement::CStartSequenceElement(float px, float py, float pz) {
     SetPosition(px, py, pz);
-    scene_ = newScene("vta_board_start");
+    scene_ = elementScene("vta_board_start");
 }
 
 CStartSequenceElement::~CStartSequenceElement() {
@@ -366,7 +361,7 @@ CEndSequenceElement::~CEndSequenceElement() {
 void CEndSequenceElement::ChooseScene(const std::string& id) {
     if (!sceneId_.empty()) return;
     sceneId_ = id;
-    scene_ = newScene(id);
+    scene_ = elementScene(id);
 }
 
 void CEndSequenceElement::Update(CGameController* controller, float dt) {

@@ -18,11 +18,6 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr const char* kAtlas = "game_timebar_atlas";
 
-kiln::VTAScene* newScene(const char* id) {
-    kiln::VTAModel* model = elementModel(id);
-    return model ? new kiln::VTAScene(model, 0) : nullptr;
-}
-
 // The pictures of a bar state: plane, strip and twinkle (any may be absent).
 struct BarPictures {
     const char* plane = nullptr;
@@ -77,7 +72,7 @@ CTimerElement::CTimerElement(float px, float py, float pz) {
     }
     text_ = makeElementText("time_font", 0, x, y);
     glowLength = elementModelDuration("endless_glow_vta");
-    glowScene_ = newScene("endless_glow_vta");
+    glowScene_ = elementScene("endless_glow_vta");
 }
 
 CTimerElement::~CTimerElement() {
@@ -211,8 +206,8 @@ void CTimerElement::Draw() {
                 twinkle->enqueue(m1);
             }
             if (!sparksScene_) {
-                sparksScene_ = newScene("emitter_time_sparks_vta");
-                timeAddedScene_ = newScene("timer_effect_vta");
+                sparksScene_ = elementScene("emitter_time_sparks_vta");
+                timeAddedScene_ = elementScene("timer_effect_vta");
             }
             kiln::Matrix4 sparks = m1;
             sparks.m[13] += plane->getHeight() * 0.25f;
