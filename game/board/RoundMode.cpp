@@ -106,9 +106,10 @@ CRoundElement* CRoundMode::GetElement(const std::string& key) const {
 void CRoundMode::UpdateElements(CGameController* owner, float dt, bool front) {
     // Sorted by z; equal z keeps the key order.
     std::vector<CRoundElement*> list;
-    for (auto& [key, element] : elements_) {
-        auto at = std::find_if(list.begin(), list.end(), [&](CRoundElement* e) { return e->z > element->z; });
-        list.insert(at, element.get());
+    for (auto& entry : elements_) {
+        CRoundElement* element = entry.second.get();
+        auto at = std::find_if(list.begin(), list.end(), [element](CRoundElement* e) { return e->z > element->z; });
+        list.insert(at, element);
     }
     for (CRoundElement* element : list)
         if ((element->z > 0) == front) element->Update(owner, dt);

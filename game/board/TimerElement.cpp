@@ -131,17 +131,16 @@ void CTimerElement::Advance(CGameController* controller, float dt) {
     }
 
     const float t = time.value, g = limits[0].value, s = limits[1].value, b = limits[2].value;
+    const bool endless = mode == 4;
     if (mode == 5) {
         bar = kStopwatch, fill = 1, shown = t;
-    } else if (mode == 4) {
-        bar = kNone, fill = 0, shown = -1;
-    } else if (t < g) {
+    } else if (!endless && t < g) {
         bar = kGold, fill = 1 - t / g, shown = g - t;
-    } else if (t < s) {
+    } else if (!endless && t < s) {
         bar = kSilver, fill = 1 - (t - g) / (s - g), shown = s - t;
-    } else if (t < b) {
+    } else if (!endless && t < b) {
         bar = kBronze, fill = 1 - (t - s) / (b - s), shown = b - t;
-    } else if (mode == 0 && t > b) {
+    } else if (endless || (mode == 0 && t > b)) {
         bar = kNone, fill = 0, shown = -1;
     } else {
         // Countdown modes (and mode 0 exactly at the bronze limit).

@@ -145,7 +145,8 @@ TEST(ChipHandle, AnswersNullOnceTheChipIsGone) {
     TestBoard t(new boardtest::NoRefillMode);
     CChip* chip = t.Place(4, 4, CHIP_TYPE_GREEN);
     const ChipHandle handle = chip->Handle();
-    const ChipHandle copy = handle;
+    ChipHandle copy;
+    copy = handle;
     EXPECT_EQ(handle.get(), chip);
     delete chip;
     t.board().cells[4][4].chip = nullptr;
