@@ -1,0 +1,391 @@
+// Frame cost of the engine on the GL device, on a 1280 × 720 window.
+//
+// BM_BarePictures, BM_QueuedPictures: 2,000 pictures of 32 × 32 pixels from
+// the shipped chip atlas, alpha blended at scattered places, drawn one by one
+// through the deferred draw queue, against the same quads (same places, same
+// texture) in one draw of a bare OpenGL 3.3 program. The queued benchmark
+// reports "vs_bare", its time per frame over the bare one's, both measured in
+// the same run (aim: 1.3 or less).
+//
+// Each frame clears, draws and waits for the picture (a one-pixel read
+// back), so the times are the rendering cost, not how fast commands queue.
+// The content comes from the working folder (build/run). Run under a display,
+// on llvmpipe with two rasterizer threads:
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_frame
+// Without a GL 3.3 context the benchmarks report an error and skip.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/RenderResourceHooks.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+#include "platform/d3d9/Device.h"
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlFunctions.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kPictures = 2000;
+constexpr float kPictureSide = 32.0f;
+constexpr const char* kChipNames[] = {"red.png",    "blue.png",   "green.png", "orange.png",
+                                      "purple.png", "yellow.png", "white.png"};
+constexpr int kChipCount = static_cast<int>(std::size(kChipNames));
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds per frame of the last bare run, for the ratio.
+double g_bareMs = 0.0;
+
+// The same scatter every run: picture centres on whole pixels.
+struct Placement {
+    float x, y;
+    int chip;
+};
+std::vector<Placement> scatter(int count) {
+    std::vector<Placement> places;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int i = 0; i < count; ++i) {
+        const auto x = static_cast<float>(16 + next() % (kWidth - 32));
+        const auto y = static_cast<float>(16 + next() % (kHeight - 32));
+        places.push_back({x, y, static_cast<int>(next() % kChipCount)});
+    }
+    return places;
+}
+
+kiln::Matrix4 at(float x, float y) {
+    kiln::Matrix4 m = kiln::Matrix4::identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+
+// Pixels of the finished frame that are not the black background: the two
+// paths must cover the same ones.
+double coveredPixels(const std::vector<uint32_t>& frame) {
+    double n = 0;
+    for (uint32_t p : frame) n += (p & 0xFFFFFF) != 0 ? 1 : 0;
+    return n;
+}
+
+// Times the benchmark loop's frames by the wall clock.
+struct FrameTimer {
+    Clock::duration total{};
+    int64_t frames = 0;
+    Clock::time_point start;
+    void begin() { start = Clock::now(); }
+    void end() {
+        total += Clock::now() - start;
+        ++frames;
+    }
+    double milliseconds() const {
+        return frames ? std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames) : 0.0;
+    }
+};
+
+// The engine on a 1280 × 720 window with the working folder's resource lists
+// `lists` loaded; `body` runs in the first frame with the renderer, then the
+// loop ends and the engine lets go of everything. False when no window or
+// device could be made.
+bool runInEngineFrame(const std::vector<std::string>& lists, const std::function<void(kiln::Renderer&)>& body) {
+    if (chdir(G4_RUN_DIR) != 0) return false;
+    setenv("G4_HEADLESS", "1", 1);
+    kiln::ResourceManager::release();
+    kiln::installRenderResourceHooks();
+    kiln::installGraphicsResourceHooks();
+    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    bool loaded = true;
+    for (const std::string& list : lists) {
+        std::string errors;
+        loaded &= resources.loadListFile(list, 0, 0, errors, true);
+    }
+    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
+    kiln::DeviceManagerHooks hooks;
+    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
+    dm.setHooks(hooks);
+    dm.setWindowSize(kWidth, kHeight);
+    dm.registerListener(kiln::PlainListenerFn([&dm] { dm.getRenderer()->setClearColor(0xFF000000); }),
+                        kiln::kAppInitEvent, false);
+    bool ran = false;
+    dm.registerListener(kiln::PlainListenerFn([&] {
+                            if (!ran && loaded) {
+                                ran = true;
+                                body(*dm.getRenderer());
+                            }
+                            dm.quit();
+                        }),
+                        kiln::kFrameEvent, false);
+    const bool started = dm.Init();
+    kiln::clearDrawQueue();
+    kiln::ResourceManager::release();
+    kiln::deleteAllDeferred();
+    kiln::removeGraphicsResourceHooks();
+    kiln::removeRenderResourceHooks();
+    kiln::DeviceManager::release();
+    return started && ran;
+}
+
+// Waits for the frame's draws (a read-back cannot run ahead of them).
+bool finishFrame(d3d9::Device& device) {
+    uint32_t pixel = 0;
+    const bool read = d3d9::succeeded(device.readRenderTarget(d3d9::Rect{0, 0, 1, 1}, &pixel));
+    benchmark::DoNotOptimize(pixel);
+    return read;
+}
+
+std::vector<uint32_t> readFrame(d3d9::Device& device) {
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    if (!d3d9::succeeded(device.readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()))) frame.clear();
+    return frame;
+}
+
+// The chip pictures of the shipped atlas, made `side` pixels wide on screen.
+std::vector<kiln::Picture*> chipPictures(float side) {
+    std::vector<kiln::Picture*> chips;
+    auto* atlas = dynamic_cast<kiln::TextureAtlasResource*>(
+        kiln::ResourceManager::getInstance().getResource("chips_jewels_atlas"));
+    if (!atlas) return chips;
+    for (const char* name : kChipNames) {
+        kiln::Picture* chip = atlas->getPicture(name);
+        if (!chip || chip->getImageWidth() <= 0.0f) return {};
+        chip->scale = side / chip->getImageWidth();
+        chips.push_back(chip);
+    }
+    return chips;
+}
+
+void BM_QueuedPictures(benchmark::State& state) {
+    const std::vector<Placement> places = scatter(kPictures);
+    FrameTimer timer;
+    double covered = 0;
+    std::string failure;
+    const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml"}, [&](kiln::Renderer& r) {
+        const std::vector<kiln::Picture*> chips = chipPictures(kPictureSide);
+        d3d9::Device* device = r.getDevice();
+        if (chips.empty() || !device) {
+            failure = "no chip pictures or no device";
+            return;
+        }
+        for (auto _ : state) {
+            timer.begin();
+            r.clearBuffers();
+            r.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+            for (const Placement& p : places) chips[static_cast<size_t>(p.chip)]->enqueue(at(p.x, p.y));
+            kiln::flushDrawQueue(0, 0, -1);
+            if (!finishFrame(*device)) {
+                failure = "the frame cannot be read back";
+                return;
+            }
+            timer.end();
+        }
+        covered = coveredPixels(readFrame(*device));
+    });
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    state.counters["covered"] = covered;
+    state.counters["frame_ms"] = timer.milliseconds();
+    if (g_bareMs > 0) state.counters["vs_bare"] = timer.milliseconds() / g_bareMs;
+}
+
+// ---- the bare GL program --------------------------------------------------------
+
+constexpr const char* kBareVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+out vec2 vTexCoord;
+void main() {
+    vTexCoord = aTexCoord;
+    gl_Position = vec4(aPosition.x * (2.0 / 1280.0) - 1.0, 1.0 - aPosition.y * (2.0 / 720.0), 0.0, 1.0);
+}
+)";
+constexpr const char* kBareFragment = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vTexCoord); }
+)";
+
+struct BareVertex {
+    float x, y, u, v;
+};
+
+// The chip sheet as 0xAARRGGBB words, and the texture rectangles of the
+// chips from its atlas list, in the order of kChipNames.
+struct ChipSheet {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    std::vector<std::array<float, 4>> uv;  // u1, v1, u2, v2
+};
+bool loadChipSheet(ChipSheet* sheet) {
+    const std::string dir = std::string(G4_RUN_DIR) + "/textures/";
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, (dir + "chips.png").c_str())) return false;
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
+    sheet->width = static_cast<int>(image.width);
+    sheet->height = static_cast<int>(image.height);
+    sheet->argb.resize(static_cast<size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, sheet->argb.data(), 0, nullptr)) return false;
+    FILE* list = std::fopen((dir + "chips.txt").c_str(), "r");
+    if (!list) return false;
+    std::vector<std::pair<std::string, std::array<float, 4>>> entries;
+    char line[256];
+    while (std::fgets(line, sizeof line, list)) {
+        char name[64];
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(line, "%63[^,],%d,%d,%d,%d", name, &x, &y, &w, &h) != 5) continue;
+        const auto sw = static_cast<float>(sheet->width), sh = static_cast<float>(sheet->height);
+        entries.push_back({name, {x / sw, y / sh, (x + w) / sw, (y + h) / sh}});
+    }
+    std::fclose(list);
+    for (const char* name : kChipNames) {
+        bool found = false;
+        for (const auto& [entry, uv] : entries)
+            if (entry == name) {
+                sheet->uv.push_back(uv);
+                found = true;
+            }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// A bare GL 3.3 context on its own 1280 × 720 window, for the baselines.
+struct BareGl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    d3d9::GlFunctions gl;
+    GLuint program = 0;
+
+    bool open(const char* vertexSource, const char* fragmentSource) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        d3d9::prepareGlWindowAttributes();
+        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context || !gl.load()) return false;
+        SDL_GL_SetSwapInterval(0);
+        auto compile = [&](GLenum type, const char* source) {
+            GLuint s = gl.CreateShader(type);
+            gl.ShaderSource(s, 1, &source, nullptr);
+            gl.CompileShader(s);
+            return s;
+        };
+        program = gl.CreateProgram();
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+        gl.AttachShader(program, vs);
+        gl.AttachShader(program, fs);
+        gl.LinkProgram(program);
+        gl.DeleteShader(vs);
+        gl.DeleteShader(fs);
+        gl.UseProgram(program);
+        gl.Viewport(0, 0, kWidth, kHeight);
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        return true;
+    }
+    void finish() {
+        uint32_t pixel;
+        gl.ReadPixels(0, kHeight - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    std::vector<uint32_t> frame() {
+        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+        gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+        return argb;
+    }
+    ~BareGl() {
+        if (program) gl.DeleteProgram(program);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void BM_BarePictures(benchmark::State& state) {
+    ChipSheet sheet;
+    if (!loadChipSheet(&sheet)) return state.SkipWithError("no chip sheet in the working folder");
+    BareGl bare;
+    if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
+    const d3d9::GlFunctions& gl = bare.gl;
+
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sheet.width, sheet.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  sheet.argb.data());
+
+    // The pictures' quads: 32 × 32 pixels from (x − 16, y − 16).
+    std::vector<BareVertex> vertices;
+    std::vector<uint16_t> indices;
+    const float h = kPictureSide / 2;
+    for (const Placement& p : scatter(kPictures)) {
+        const auto& uv = sheet.uv[static_cast<size_t>(p.chip)];
+        const auto base = static_cast<uint16_t>(vertices.size());
+        vertices.push_back({p.x - h, p.y - h, uv[0], uv[1]});
+        vertices.push_back({p.x + h, p.y - h, uv[2], uv[1]});
+        vertices.push_back({p.x + h, p.y + h, uv[2], uv[3]});
+        vertices.push_back({p.x - h, p.y + h, uv[0], uv[3]});
+        for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
+    }
+    GLuint vao = 0, buffers[2] = {};
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(2, buffers);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), reinterpret_cast<void*>(8));
+
+    FrameTimer timer;
+    for (auto _ : state) {
+        timer.begin();
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        bare.finish();
+        timer.end();
+    }
+    state.counters["covered"] = coveredPixels(bare.frame());
+    state.counters["frame_ms"] = g_bareMs = timer.milliseconds();
+    gl.DeleteBuffers(2, buffers);
+    gl.DeleteVertexArrays(1, &vao);
+    gl.DeleteTextures(1, &texture);
+}
+
+}  // namespace
+
+// The bare run first: the queued run's ratio needs its time.
+BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
