@@ -7,6 +7,13 @@
 // reports "vs_bare", its time per frame over the bare one's, both measured in
 // the same run (aim: 1.3 or less).
 //
+// BM_GameFrame: a full game frame at 1280 × 720: a background picture over
+// the whole window, an 8 × 8 board of 64 chips (64 pixels) from the chip
+// atlas, 40 lines of text (kiln::TextObject, the shipped "info_font") and
+// about 500 particles of the shipped effects through the particle layer,
+// then the frame is presented. Reports "fps" (aim: 60 or more on llvmpipe
+// with two threads) and the particles drawn per frame.
+//
 // Each frame clears, draws and waits for the picture (a one-pixel read
 // back), so the times are the rendering cost, not how fast commands queue.
 // The content comes from the working folder (build/run). Run under a display,
@@ -19,10 +26,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +41,9 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/graphics/TextObject.h"
+#include "kiln/src/particles/MP.h"
+#include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/Renderer.h"
@@ -38,6 +52,7 @@
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
+#include "platform/particles/MagicParticles.h"
 
 namespace {
 
@@ -115,6 +130,7 @@ bool runInEngineFrame(const std::vector<std::string>& lists, const std::function
     kiln::installRenderResourceHooks();
     kiln::installGraphicsResourceHooks();
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    resources.setInt("fontHD", 1);  // the fonts of a window this size
     bool loaded = true;
     for (const std::string& list : lists) {
         std::string errors;
@@ -206,6 +222,145 @@ void BM_QueuedPictures(benchmark::State& state) {
     state.counters["covered"] = covered;
     state.counters["frame_ms"] = timer.milliseconds();
     if (g_bareMs > 0) state.counters["vs_bare"] = timer.milliseconds() / g_bareMs;
+}
+
+// ---- a full game frame ---------------------------------------------------------
+
+constexpr int kTextLines = 40;
+constexpr int kParticlesWanted = 500;
+constexpr int kParticleLayer = 4;
+
+std::u16string textLine(int n) {
+    static const char16_t* const kWords[] = {u"Level", u"score", u"combo",  u"cascade", u"temple", u"totem",
+                                             u"quest", u"chips", u"bonus",  u"match",   u"three",  u"glimmer",
+                                             u"stone", u"shop",  u"puzzle", u"story",   u"reward", u"moves"};
+    std::u16string line;
+    for (int w = 0; line.size() < 20; ++w) {
+        line += kWords[static_cast<size_t>(n * 7 + w * 5) % std::size(kWords)];
+        line += u' ';
+        if (w % 3 == 1) {
+            const std::string number = std::to_string(n * 1379 + w * 97);
+            line.append(number.begin(), number.end());
+            line += u' ';
+        }
+    }
+    return line;
+}
+
+// The particle layer as the program makes it, with the shipped effects, and
+// copies of the ambient motes over the screen until about 500 particles live.
+struct ParticleLayer {
+    std::unique_ptr<kiln::MP_Device_WRAP> device;
+    kiln::MP_Manager manager;
+    std::vector<char> file;
+    std::vector<kiln::MP_Emitter*> emitters;
+
+    // The particle engine starts afresh with every run of the benchmark.
+    ParticleLayer() { Magic_Reset(); }
+    bool open(kiln::Renderer& r) {
+        std::ifstream in("particles/default.ptc", std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        device = std::make_unique<kiln::MP_Device_WRAP>(&r, kWidth, kHeight);
+        if (file.empty() || !device->create()) return false;
+        manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
+        if (!manager.loadEmittersFromMemory(file.data(), 0)) return false;
+        manager.refreshAtlases();
+        manager.closeFiles();
+        manager.stopAll();
+        // They start full and drift for twelve seconds, longer than a run.
+        kiln::MP_Emitter* motes = manager.findEmitter("emitter_scene_particles");
+        if (!motes) return false;
+        for (int drawn = 0; drawn < kParticlesWanted && emitters.size() < 64;) {
+            kiln::MP_Emitter* e = manager.getEmitter(manager.duplicateEmitter(motes->id, kParticleLayer));
+            if (!e) return false;
+            e->setState(1);
+            e->setScale(static_cast<float>(kHeight) / 1080.0f);
+            e->setPosition(kWidth / 2.0f, kHeight / 2.0f, 0);
+            emitters.push_back(e);
+            e->update(16);
+            drawn = render(r);
+        }
+        return true;
+    }
+    void update() {
+        for (kiln::MP_Emitter* e : emitters) e->update(16);
+    }
+    int render(kiln::Renderer& r) {
+        r.setOrthoScaled(kWidth, kHeight, -100, 100, 1.0f);
+        const kiln::Matrix4 identity = kiln::Matrix4::identity();
+        r.SetMatrix(2, &identity);
+        kiln::Matrix4 view;
+        r.getTransform(1, &view);
+        Magic_SetViewMatrix(view.m);
+        return manager.renderEmitters(kParticleLayer);
+    }
+    ~ParticleLayer() {
+        manager.destroy();
+        if (device) device->destroy();
+        Magic_Reset();
+    }
+};
+
+void BM_GameFrame(benchmark::State& state) {
+    FrameTimer timer;
+    double particles = 0;
+    std::string failure;
+    const bool ran = runInEngineFrame(
+        {"xml/materials.xml", "xml/chips.xml", "xml/ziggurat.xml", "xml/fonts.xml"}, [&](kiln::Renderer& r) {
+            d3d9::Device* device = r.getDevice();
+            const std::vector<kiln::Picture*> chips = chipPictures(64.0f);
+            // The background: 1920 × 1080 design pixels, the whole window.
+            auto* background = new kiln::Picture("ziggurat_1_diffuse", 0, 0, 1, 1, 1920, 1080, 2);
+            std::vector<kiln::TextObject*> lines;
+            const std::u16string none;
+            for (int n = 0; n < kTextLines; ++n) {
+                const std::u16string text = textLine(n);
+                kiln::TextDescription d;
+                d.fontId = "info_font";
+                d.text = &text;
+                d.extraText = &none;
+                d.boxWidth = 340;
+                d.horizontalAlign = kiln::kAlignLeft;
+                d.verticalAlign = kiln::kAlignTop;
+                d.color = 0xFFFFF0D0;
+                lines.push_back(new kiln::TextObject(d));
+            }
+            ParticleLayer layer;
+            if (!device || chips.empty() || !layer.open(r)) {
+                failure = "the frame's content cannot be made";
+            } else {
+                for (auto _ : state) {
+                    timer.begin();
+                    r.clearBuffers();
+                    r.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+                    background->enqueue(at(kWidth / 2.0f, kHeight / 2.0f));
+                    for (int i = 0; i < 64; ++i) {
+                        chips[static_cast<size_t>((i * 5 + i / 8) % kChipCount)]->enqueue(
+                            at(416.0f + 64.0f * static_cast<float>(i % 8), 136.0f + 64.0f * static_cast<float>(i / 8)));
+                    }
+                    for (int n = 0; n < kTextLines; ++n) {
+                        const float x = n < kTextLines / 2 ? 24.0f : 916.0f;
+                        lines[static_cast<size_t>(n)]->enqueue(at(x, 40.0f + 32.0f * static_cast<float>(n % 20)));
+                    }
+                    kiln::flushDrawQueue(0, 0, -1);
+                    layer.update();
+                    particles = layer.render(r);
+                    if (!finishFrame(*device)) {
+                        failure = "the frame cannot be read back";
+                        break;
+                    }
+                    r.present();
+                    timer.end();
+                }
+            }
+            for (kiln::TextObject* line : lines) line->release();
+            background->release();
+        });
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    state.counters["particles"] = particles;
+    state.counters["frame_ms"] = timer.milliseconds();
+    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
 }
 
 // ---- the bare GL program --------------------------------------------------------
@@ -389,3 +544,4 @@ void BM_BarePictures(benchmark::State& state) {
 // The bare run first: the queued run's ratio needs its time.
 BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
