@@ -176,6 +176,27 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
 
+// As glyphs and particles of one texture draw: one user-memory draw per quad
+// with nothing changed between them, which the device joins into one GL draw.
+void BM_LayerQuadPerDrawSharedState(benchmark::State& state) {
+    LayerScene scene;
+    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
+    const auto vertices = makeQuads();
+    const auto indices = makeIndices();
+    for (auto _ : state) {
+        bool drawn = d3d9::succeeded(
+            scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
+        for (int q = 0; q < kQuads; ++q) {
+            drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
+                d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
+                &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
+        }
+        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
+    }
+    scene.count(state);
+}
+BENCHMARK(BM_LayerQuadPerDrawSharedState)->Unit(benchmark::kMillisecond);
+
 constexpr const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
