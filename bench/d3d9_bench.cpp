@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BareGl.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
@@ -213,29 +214,9 @@ void main() { fragColor = vColor; }
 )";
 
 void BM_BareGl(benchmark::State& state) {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = makeWindow();
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    d3d9::GlFunctions gl;
-    if (!context || !gl.load()) {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return state.SkipWithError("no GL 3.3 context");
-    }
-    SDL_GL_SetSwapInterval(0);
-    auto compile = [&](GLenum type, const char* source) {
-        GLuint s = gl.CreateShader(type);
-        gl.ShaderSource(s, 1, &source, nullptr);
-        gl.CompileShader(s);
-        return s;
-    };
-    GLuint program = gl.CreateProgram();
-    GLuint vs = compile(GL_VERTEX_SHADER, kBareVertex), fs = compile(GL_FRAGMENT_SHADER, kBareFragment);
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    gl.LinkProgram(program);
-    gl.UseProgram(program);
+    benchgl::BareGl bare(kWidth, kHeight);
+    if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
+    const d3d9::GlFunctions& gl = bare.gl;
 
     const auto vertices = makeQuads();
     const auto indices = makeIndices();
@@ -252,30 +233,16 @@ void BM_BareGl(benchmark::State& state) {
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-    gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.Viewport(0, 0, kWidth, kHeight);
-    gl.ClearColor(0, 0, 0, 1);
 
     for (auto _ : state) {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        uint32_t pixel;
-        gl.ReadPixels(0, kHeight - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-        benchmark::DoNotOptimize(pixel);
+        bare.finish();
     }
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, frame.data());
-    state.counters["covered"] = static_cast<double>(coveredPixels(frame));
+    state.counters["covered"] = static_cast<double>(coveredPixels(bare.frame()));
 
     gl.DeleteBuffers(2, buffers);
     gl.DeleteVertexArrays(1, &vao);
-    gl.DeleteProgram(program);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_BareGl)->Unit(benchmark::kMillisecond);
 

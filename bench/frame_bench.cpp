@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareGl.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
@@ -427,63 +428,10 @@ bool loadChipSheet(ChipSheet* sheet) {
     return true;
 }
 
-// A bare GL 3.3 context on its own 1280 × 720 window, for the baselines.
-struct BareGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    d3d9::GlFunctions gl;
-    GLuint program = 0;
-
-    bool open(const char* vertexSource, const char* fragmentSource) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        d3d9::prepareGlWindowAttributes();
-        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL);
-        context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context || !gl.load()) return false;
-        SDL_GL_SetSwapInterval(0);
-        auto compile = [&](GLenum type, const char* source) {
-            GLuint s = gl.CreateShader(type);
-            gl.ShaderSource(s, 1, &source, nullptr);
-            gl.CompileShader(s);
-            return s;
-        };
-        program = gl.CreateProgram();
-        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-        gl.AttachShader(program, vs);
-        gl.AttachShader(program, fs);
-        gl.LinkProgram(program);
-        gl.DeleteShader(vs);
-        gl.DeleteShader(fs);
-        gl.UseProgram(program);
-        gl.Viewport(0, 0, kWidth, kHeight);
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Enable(GL_BLEND);
-        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        return true;
-    }
-    void finish() {
-        uint32_t pixel;
-        gl.ReadPixels(0, kHeight - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-        benchmark::DoNotOptimize(pixel);
-    }
-    std::vector<uint32_t> frame() {
-        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
-        gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
-        return argb;
-    }
-    ~BareGl() {
-        if (program) gl.DeleteProgram(program);
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
 void BM_BarePictures(benchmark::State& state) {
     ChipSheet sheet;
     if (!loadChipSheet(&sheet)) return state.SkipWithError("no chip sheet in the working folder");
-    BareGl bare;
+    benchgl::BareGl bare(kWidth, kHeight);
     if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
     const d3d9::GlFunctions& gl = bare.gl;
 
