@@ -1,7 +1,9 @@
 #include "platform/d3d9/DeviceBase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/d3d9/TextureLevels.h"
 
@@ -9,11 +11,18 @@ namespace d3d9 {
 
 namespace {
 
-// Equal bytes: the device would see exactly the value it has.
+// Equal bits in every field: the device would see exactly the value it has
+// (unlike ==, which takes -0 for 0). The records compared are made of
+// four-byte fields only, so they have no padding.
 template <typename T>
 bool sameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint32_t) == 0);
+    std::array<uint32_t, sizeof(T) / sizeof(uint32_t)> x, y;
+    std::memcpy(x.data(), &a, sizeof(T));
+    std::memcpy(y.data(), &b, sizeof(T));
+    return x == y;
 }
+static_assert(sizeof(Light) == 26 * 4 && sizeof(Material) == 17 * 4 && sizeof(Viewport) == 6 * 4);
 
 }  // namespace
 
