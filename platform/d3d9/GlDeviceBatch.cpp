@@ -63,7 +63,9 @@ Result GlDevice::beginBatch(DrawBatch::Source source, PrimitiveType type, uint32
     b.buffer = 0;
     b.bufferOffset = 0;
     b.first = b.count = 0;
-    b.indexBuffer = nullptr;
+    b.firstIndices = nullptr;
+    b.indexBuffer = 0;
+    b.wideIndices = false;
     b.baseVertex = 0;
     b.startIndex = 0;
     b.indices.clear();
@@ -81,12 +83,9 @@ void GlDevice::appendIndices(const void* indices, bool wide, uint32_t count, int
 }
 
 void GlDevice::spellOutFirstDraw() {
-    const GlIndexBuffer* ib = batch_.indexBuffer;
-    if (!ib) return;
-    const bool wide = ib->format() == Format::Index32;
-    appendIndices(ib->bytes().data() + static_cast<size_t>(batch_.startIndex) * (wide ? 4 : 2), wide, batch_.count,
-                  batch_.baseVertex);
-    batch_.indexBuffer = nullptr;
+    if (!batch_.firstIndices) return;
+    appendIndices(batch_.firstIndices, batch_.wideIndices, batch_.count, batch_.baseVertex);
+    batch_.firstIndices = nullptr;
 }
 
 size_t GlDevice::streamIndices(GLenum* type) {
@@ -126,9 +125,9 @@ void GlDevice::flushDraws() {
         setupAttributes(b.buffer, b.bufferOffset, b.stride, b.layout);
         if (!b.indexed) {
             gl_.DrawArrays(mode, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-        } else if (b.indexBuffer) {
-            const bool wide = b.indexBuffer->format() == Format::Index32;
-            bindElementBuffer(b.indexBuffer->id());
+        } else if (b.firstIndices) {
+            const bool wide = b.wideIndices;
+            bindElementBuffer(b.indexBuffer);
             gl_.DrawElementsBaseVertex(
                 mode, static_cast<GLsizei>(b.count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                 reinterpret_cast<const void*>(static_cast<size_t>(b.startIndex) * (wide ? 4 : 2)), b.baseVertex);
@@ -193,7 +192,9 @@ Result GlDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
         if (r != Result::Ok) return r;
         batch_.buffer = buffer;
         batch_.bufferOffset = streamOffset_;
-        batch_.indexBuffer = ib;
+        batch_.firstIndices = indices;
+        batch_.indexBuffer = ib->id();
+        batch_.wideIndices = wide;
         batch_.baseVertex = baseVertex;
         batch_.startIndex = startIndex;
         batch_.count = count;

@@ -42,8 +42,12 @@ struct DrawBatch {
     GLuint buffer = 0;
     uint32_t bufferOffset = 0;
     uint32_t first = 0, count = 0;
-    // The first indexed buffer draw as it was asked for, until a second joins.
-    const GlIndexBuffer* indexBuffer = nullptr;
+    // The first indexed buffer draw as it was asked for, until a second joins
+    // (the index buffer's bytes, GL name and index size: it may be going
+    // when the batch is sent).
+    const uint8_t* firstIndices = nullptr;
+    GLuint indexBuffer = 0;
+    bool wideIndices = false;
     int32_t baseVertex = 0;
     uint32_t startIndex = 0;
     // Indices into the batch's vertices (user memory) or the buffer's

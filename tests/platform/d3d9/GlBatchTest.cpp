@@ -1,8 +1,8 @@
 // GL device: draws held back and joined into one GL draw give the very
 // pixels of the same draws sent one by one. The scene mixes every kind of
 // draw with what must send a held-back batch first: state changes, locks of
-// buffers and textures that pending draws read, a buffer destroyed after its
-// draw, caller memory overwritten right after the call, and indices rebased
+// buffers and textures that pending draws read, buffers destroyed after their
+// draws, caller memory overwritten right after the call, and indices rebased
 // past 16 bits. Drawn "one by one", each draw is followed by a read-back,
 // which sends it alone.
 
@@ -173,6 +173,8 @@ protected:
         // The texture changes under a held-back draw that samples it.
         fillTexture(*texB, 3);
         ok(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 8, 0, 4, 0, 2));
+        // The index buffer goes while a draw through it may be held back.
+        ib.reset();
 
         // Buffer triangle lists without indices: a run of neighbours, then a gap.
         std::vector<TexVertex> tris;
@@ -195,6 +197,8 @@ protected:
             std::copy(q.begin(), q.end(), many.begin() + 66000 + n * 4);
         }
         auto big = vertexBuffer(many);
+        ib = quadIndexBuffer();
+        ASSERT_EQ(dev().setIndices(ib.get()), Result::Ok);
         ASSERT_EQ(dev().setStreamSource(0, big.get(), 0, sizeof(TexVertex)), Result::Ok);
         for (int n = 0; n < 2; ++n)
             ok(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, 66000 + n * 4, 0, 4, 0, 2));
