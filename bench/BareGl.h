@@ -56,6 +56,8 @@ public:
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         return true;
     }
+    // Makes the context current again (after another one was).
+    void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
     // Waits for the frame's draws (a read-back cannot run ahead of them).
     void finish() {
         uint32_t pixel;

@@ -3,9 +3,10 @@
 // BM_BarePictures, BM_QueuedPictures: 2,000 pictures of 32 × 32 pixels from
 // the shipped chip atlas, alpha blended at scattered places, drawn one by one
 // through the deferred draw queue, against the same quads (same places, same
-// texture) in one draw of a bare OpenGL 3.3 program. The queued benchmark
-// reports "vs_bare", its time per frame over the bare one's, both measured in
-// the same run (aim: 1.3 or less).
+// texture) in one draw of a bare OpenGL 3.3 program. BM_QueuedPictures
+// alternates engine and bare frames and reports "vs_bare", its time per
+// frame over the bare one's in the same run (aim: 1.3 or less);
+// BM_BarePictures is the bare frame alone.
 //
 // BM_GameFrame: a full game frame at 1280 × 720: a background picture over
 // the whole window, an 8 × 8 board of 64 chips (64 pixels) from the chip
@@ -66,9 +67,6 @@ constexpr const char* kChipNames[] = {"red.png",    "blue.png",   "green.png", "
 constexpr int kChipCount = static_cast<int>(std::size(kChipNames));
 
 using Clock = std::chrono::steady_clock;
-
-// Milliseconds per frame of the last bare run, for the ratio.
-double g_bareMs = 0.0;
 
 // The same scatter every run: picture centres on whole pixels.
 struct Placement {
@@ -190,39 +188,6 @@ std::vector<kiln::Picture*> chipPictures(float side) {
         chips.push_back(chip);
     }
     return chips;
-}
-
-void BM_QueuedPictures(benchmark::State& state) {
-    const std::vector<Placement> places = scatter(kPictures);
-    FrameTimer timer;
-    double covered = 0;
-    std::string failure;
-    const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml"}, [&](kiln::Renderer& r) {
-        const std::vector<kiln::Picture*> chips = chipPictures(kPictureSide);
-        d3d9::Device* device = r.getDevice();
-        if (chips.empty() || !device) {
-            failure = "no chip pictures or no device";
-            return;
-        }
-        for (auto _ : state) {
-            timer.begin();
-            r.clearBuffers();
-            r.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-            for (const Placement& p : places) chips[static_cast<size_t>(p.chip)]->enqueue(at(p.x, p.y));
-            kiln::flushDrawQueue(0, 0, -1);
-            if (!finishFrame(*device)) {
-                failure = "the frame cannot be read back";
-                return;
-            }
-            timer.end();
-        }
-        covered = coveredPixels(readFrame(*device));
-    });
-    if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
-    if (!failure.empty()) return state.SkipWithError(failure.c_str());
-    state.counters["covered"] = covered;
-    state.counters["frame_ms"] = timer.milliseconds();
-    if (g_bareMs > 0) state.counters["vs_bare"] = timer.milliseconds() / g_bareMs;
 }
 
 // ---- a full game frame ---------------------------------------------------------
@@ -428,68 +393,148 @@ bool loadChipSheet(ChipSheet* sheet) {
     return true;
 }
 
-void BM_BarePictures(benchmark::State& state) {
-    ChipSheet sheet;
-    if (!loadChipSheet(&sheet)) return state.SkipWithError("no chip sheet in the working folder");
-    benchgl::BareGl bare(kWidth, kHeight);
-    if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
-    const d3d9::GlFunctions& gl = bare.gl;
-
-    GLuint texture = 0;
-    gl.GenTextures(1, &texture);
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, texture);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sheet.width, sheet.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                  sheet.argb.data());
-
-    // The pictures' quads: 32 × 32 pixels from (x − 16, y − 16).
-    std::vector<BareVertex> vertices;
-    std::vector<uint16_t> indices;
-    const float h = kPictureSide / 2;
-    for (const Placement& p : scatter(kPictures)) {
-        const auto& uv = sheet.uv[static_cast<size_t>(p.chip)];
-        const auto base = static_cast<uint16_t>(vertices.size());
-        vertices.push_back({p.x - h, p.y - h, uv[0], uv[1]});
-        vertices.push_back({p.x + h, p.y - h, uv[2], uv[1]});
-        vertices.push_back({p.x + h, p.y + h, uv[2], uv[3]});
-        vertices.push_back({p.x - h, p.y + h, uv[0], uv[3]});
-        for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
+// The pictures' quads (32 × 32 pixels from (x − 16, y − 16), the chips'
+// texture rectangles) in one static buffer, drawn by a bare GL program on
+// its own window.
+class BarePictures {
+public:
+    BarePictures() : bare_(kWidth, kHeight) {}
+    BarePictures(const BarePictures&) = delete;
+    BarePictures& operator=(const BarePictures&) = delete;
+    ~BarePictures() {
+        if (!vao_) return;
+        bare_.makeCurrent();
+        const d3d9::GlFunctions& gl = bare_.gl;
+        gl.DeleteBuffers(2, buffers_);
+        gl.DeleteVertexArrays(1, &vao_);
+        gl.DeleteTextures(1, &texture_);
     }
-    GLuint vao = 0, buffers[2] = {};
-    gl.GenVertexArrays(1, &vao);
-    gl.BindVertexArray(vao);
-    gl.GenBuffers(2, buffers);
-    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(),
-                  GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), nullptr);
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), reinterpret_cast<void*>(8));
 
+    // Leaves its context current. Null when it cannot run, else why not.
+    const char* open() {
+        ChipSheet sheet;
+        if (!loadChipSheet(&sheet)) return "no chip sheet in the working folder";
+        if (!bare_.open(kBareVertex, kBareFragment)) return "no GL 3.3 context";
+        const d3d9::GlFunctions& gl = bare_.gl;
+        gl.GenTextures(1, &texture_);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, texture_);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sheet.width, sheet.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      sheet.argb.data());
+        std::vector<BareVertex> vertices;
+        std::vector<uint16_t> indices;
+        const float h = kPictureSide / 2;
+        for (const Placement& p : scatter(kPictures)) {
+            const auto& uv = sheet.uv[static_cast<size_t>(p.chip)];
+            const auto base = static_cast<uint16_t>(vertices.size());
+            vertices.push_back({p.x - h, p.y - h, uv[0], uv[1]});
+            vertices.push_back({p.x + h, p.y - h, uv[2], uv[1]});
+            vertices.push_back({p.x + h, p.y + h, uv[2], uv[3]});
+            vertices.push_back({p.x - h, p.y + h, uv[0], uv[3]});
+            for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
+        }
+        indexCount_ = static_cast<GLsizei>(indices.size());
+        gl.GenVertexArrays(1, &vao_);
+        gl.BindVertexArray(vao_);
+        gl.GenBuffers(2, buffers_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(),
+                      GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                      GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), reinterpret_cast<void*>(8));
+        return nullptr;
+    }
+    // One frame: clear, draw, wait. Its context must be current.
+    void frame() {
+        bare_.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bare_.gl.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+        bare_.finish();
+    }
+    double covered() { return coveredPixels(bare_.frame()); }
+    void makeCurrent() { bare_.makeCurrent(); }
+
+private:
+    benchgl::BareGl bare_;
+    GLuint texture_ = 0, vao_ = 0, buffers_[2] = {};
+    GLsizei indexCount_ = 0;
+};
+
+void BM_BarePictures(benchmark::State& state) {
+    BarePictures bare;
+    if (const char* failure = bare.open()) return state.SkipWithError(failure);
     FrameTimer timer;
     for (auto _ : state) {
         timer.begin();
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        bare.finish();
+        bare.frame();
         timer.end();
     }
-    state.counters["covered"] = coveredPixels(bare.frame());
-    state.counters["frame_ms"] = g_bareMs = timer.milliseconds();
-    gl.DeleteBuffers(2, buffers);
-    gl.DeleteVertexArrays(1, &vao);
-    gl.DeleteTextures(1, &texture);
+    state.counters["covered"] = bare.covered();
+    state.counters["frame_ms"] = timer.milliseconds();
+}
+
+// Engine and bare frames alternate, each on its own window and context, so
+// that both see the same load on the machine.
+void BM_QueuedPictures(benchmark::State& state) {
+    const std::vector<Placement> places = scatter(kPictures);
+    FrameTimer queuedTimer, bareTimer;
+    double covered = 0, bareCovered = 0;
+    std::string failure;
+    const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml"}, [&](kiln::Renderer& r) {
+        SDL_Window* engineWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext engineContext = SDL_GL_GetCurrentContext();
+        auto engineCurrent = [&] { SDL_GL_MakeCurrent(engineWindow, engineContext); };
+        {
+            BarePictures bare;
+            const char* bareFailure = bare.open();
+            engineCurrent();
+            const std::vector<kiln::Picture*> chips = chipPictures(kPictureSide);
+            d3d9::Device* device = r.getDevice();
+            if (bareFailure || chips.empty() || !device) {
+                failure = bareFailure ? bareFailure : "no chip pictures or no device";
+                return;
+            }
+            for (auto _ : state) {
+                queuedTimer.begin();
+                r.clearBuffers();
+                r.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
+                for (const Placement& p : places) chips[static_cast<size_t>(p.chip)]->enqueue(at(p.x, p.y));
+                kiln::flushDrawQueue(0, 0, -1);
+                if (!finishFrame(*device)) {
+                    failure = "the frame cannot be read back";
+                    break;
+                }
+                queuedTimer.end();
+                bare.makeCurrent();
+                bareTimer.begin();
+                bare.frame();
+                bareTimer.end();
+                engineCurrent();
+            }
+            covered = coveredPixels(readFrame(*device));
+            bare.makeCurrent();
+            bareCovered = bare.covered();
+        }
+        engineCurrent();
+    });
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    state.counters["covered"] = covered;
+    state.counters["bare_covered"] = bareCovered;
+    state.counters["frame_ms"] = queuedTimer.milliseconds();
+    state.counters["bare_ms"] = bareTimer.milliseconds();
+    if (bareTimer.milliseconds() > 0) state.counters["vs_bare"] = queuedTimer.milliseconds() / bareTimer.milliseconds();
 }
 
 }  // namespace
 
-// The bare run first: the queued run's ratio needs its time.
 BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
