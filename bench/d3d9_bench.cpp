@@ -154,8 +154,8 @@ void BM_LayerOneBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerOneBatch)->Unit(benchmark::kMillisecond);
 
-// As pictures draw: one user-memory draw per quad, each with its own world matrix.
-void BM_LayerQuadPerDraw(benchmark::State& state) {
+// One user-memory draw per quad; `ownMatrix`: each with its own world matrix.
+void drawQuadByQuad(benchmark::State& state, bool ownMatrix) {
     LayerScene scene;
     if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
     const auto vertices = makeQuads();
@@ -165,8 +165,10 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
         bool drawn = d3d9::succeeded(
             scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
         for (int q = 0; q < kQuads; ++q) {
-            world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
-            drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            if (ownMatrix) {
+                world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
+                drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            }
             drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
                 d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
                 &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
@@ -175,26 +177,17 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
     }
     scene.count(state);
 }
+
+// As pictures draw: each quad with its own world matrix.
+void BM_LayerQuadPerDraw(benchmark::State& state) {
+    drawQuadByQuad(state, true);
+}
 BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
 
-// As glyphs and particles of one texture draw: one user-memory draw per quad
-// with nothing changed between them, which the device joins into one GL draw.
+// As glyphs and particles of one texture draw: nothing changed between the
+// quads, so the device joins them into one GL draw.
 void BM_LayerQuadPerDrawSharedState(benchmark::State& state) {
-    LayerScene scene;
-    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
-    const auto vertices = makeQuads();
-    const auto indices = makeIndices();
-    for (auto _ : state) {
-        bool drawn = d3d9::succeeded(
-            scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
-        for (int q = 0; q < kQuads; ++q) {
-            drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
-                d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
-                &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
-        }
-        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
-    }
-    scene.count(state);
+    drawQuadByQuad(state, false);
 }
 BENCHMARK(BM_LayerQuadPerDrawSharedState)->Unit(benchmark::kMillisecond);
 
