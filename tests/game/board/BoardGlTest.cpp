@@ -1,7 +1,8 @@
 // A board played under a fixed seed and drawn for real on the GL device from
 // the shipped content at 1280 x 720: every chip's picture sits on the centre
-// of its cell, the pointer's glow lights the chip under it, the selection
-// cursor frames the selected chip and the hint arrow lies across its pair.
+// of its cell, the pointer's glow lights the chip under it, a coin and a
+// crystal mark show, the selection cursor frames the selected chip and the
+// hint arrow lies across its pair.
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1. The frame is
@@ -119,7 +120,7 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
 
     Shot settled, lit;
     std::array<std::array<uint32_t, kBoardSize>, kBoardSize> kinds{};
-    Cell selected, glow, recoloured;
+    Cell selected, glow, recoloured, coin, jewelled;
     uint32_t recolouredKind = 0;
     float hintX = -1, hintY = -1;
     const testsupport::GlFrameRun run = testsupport::runGlFrames(1, kClear, [&](kiln::Renderer& renderer, int) {
@@ -163,7 +164,11 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
         selected = awayFromHint({5, 2}, {1, 1});
         glow = awayFromHint({2, 6}, {3, 3});
         recoloured = awayFromHint({6, 7}, {4, 1});
+        coin = awayFromHint({3, 1}, {6, 4});
+        jewelled = awayFromHint({4, 4}, {2, 1});
         EXPECT_TRUE(board.Select(selected.x, selected.y));
+        board.ChipAt(coin.x, coin.y)->SetKind(CHIP_TYPE_COIN);
+        board.ChipAt(jewelled.x, jewelled.y)->crystals = 2;
         recolouredKind = kinds[recoloured.x][recoloured.y] == CHIP_TYPE_BLUE ? CHIP_TYPE_RED : CHIP_TYPE_BLUE;
         board.ChipAt(recoloured.x, recoloured.y)->SetKind(recolouredKind);
         gamePointerPosition() = {boardCellToScreenX(static_cast<float>(glow.x)) + 4,
@@ -198,6 +203,13 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
 
     // A recoloured chip shows its new colour.
     EXPECT_EQ(nearestKind(lit.at(centreX(recoloured), centreY(recoloured))), recolouredKind);
+
+    // A coin in gold; a chip carrying crystals with the crystal at its lower right.
+    EXPECT_TRUE(isGold(lit.at(centreX(coin), centreY(coin)))) << std::hex << lit.at(centreX(coin), centreY(coin));
+    const float crystalX = centreX(jewelled) + 17, crystalY = centreY(jewelled) + 16;
+    const uint32_t crystal = lit.at(crystalX, crystalY);
+    EXPECT_NE(crystal, settled.at(crystalX, crystalY));
+    EXPECT_GT(channel(crystal, 0), channel(crystal, 16) + 60) << std::hex << crystal;
 
     // The cursor's gold brackets at the selected cell's corners, the chip between them.
     int gold = 0;
