@@ -121,8 +121,8 @@ bool GlDevice::takeDrawMatrix(uint32_t vertexCount) {
         updateTransforms();
         dirty_ &= ~kDirtyTransforms;
     }
-    const size_t last = b.matrices.size() - 16;
-    if (std::memcmp(b.matrices.data() + last, worldViewProj_, sizeof worldViewProj_) != 0) {
+    const float* last = b.matrices.data() + b.matrices.size() - 16;
+    if (!std::equal(last, last + 16, worldViewProj_)) {
         if (b.matrices.size() / 16 >= kBatchMatrices || !matrixProgram()) return false;
         b.matrices.insert(b.matrices.end(), worldViewProj_, worldViewProj_ + 16);
     }
