@@ -28,6 +28,7 @@ GlDevice::~GlDevice() {
         for (auto& entry : programs_) gl_.DeleteProgram(entry.second.id);
         gl_.DeleteBuffers(1, &vertexStream_.id);
         gl_.DeleteBuffers(1, &indexStream_.id);
+        gl_.DeleteBuffers(1, &matrixStream_.id);
         gl_.DeleteTextures(1, &whiteTexture_);
         gl_.DeleteSamplers(kMaxTextureStages, samplers_);
         gl_.DeleteVertexArrays(1, &vao_);
@@ -67,7 +68,7 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
 
     gl_.GenVertexArrays(1, &vao_);
     gl_.BindVertexArray(vao_);
-    for (StreamBuffer* s : {&vertexStream_, &indexStream_}) {
+    for (StreamBuffer* s : {&vertexStream_, &indexStream_, &matrixStream_}) {
         s->size = s == &vertexStream_ ? kVertexStreamBytes : kIndexStreamBytes;
         gl_.GenBuffers(1, &s->id);
         gl_.BindBuffer(GL_COPY_WRITE_BUFFER, s->id);

@@ -8,6 +8,14 @@
 // resources that go), so a batch is drawn with the states of its draws. Joined
 // draws keep their order within the one GL draw, and GL rasterizes primitives
 // in order, so the pixels are those of the draws one by one.
+//
+// Draws from user memory may also differ in their world matrix when nothing
+// else reads it (no lighting, no fog): a new world matrix then leaves the
+// batch held back, each draw keeps its world-view-projection (as computed for
+// the uniform), and its vertices carry the matrix's number. A batch with more
+// than one matrix is drawn by the program variant that takes the matrix per
+// vertex, with the same product, so its pixels stay those of the draws one by
+// one.
 
 #include <algorithm>
 #include <cstring>
@@ -42,10 +50,23 @@ bool indicesWithin(const void* indices, bool wide, uint32_t n, uint32_t low, uin
 
 }  // namespace
 
+Result GlDevice::setTransform(TransformState state, const Matrix& m) {
+    if (state == TransformState::World && batch_.draws > 0 && batch_.matrixJoins) {
+        if (!(transforms_[idx(state)] == m)) {
+            transforms_[idx(state)] = m;
+            dirty_ |= kDirtyTransforms;
+        }
+        return Result::Ok;
+    }
+    return DeviceBase::setTransform(state, m);
+}
+
 bool GlDevice::joins(DrawBatch::Source source, PrimitiveType type, uint32_t stride, bool indexed) const {
     // A state change sends the batch before it lands; dirty bits still set
-    // mean states the batch was not drawn with.
-    return batch_.draws > 0 && dirty_ == 0 && dirtySamplerMask_ == 0 && batch_.source == source &&
+    // mean states the batch was not drawn with (a new world matrix is taken
+    // by takeDrawMatrix when the batch's draws carry their own).
+    const uint32_t pending = batch_.matrixJoins ? dirty_ & ~kDirtyTransforms : dirty_;
+    return batch_.draws > 0 && pending == 0 && dirtySamplerMask_ == 0 && batch_.source == source &&
            batch_.type == type && isList(type) && batch_.stride == stride && batch_.indexed == indexed;
 }
 
@@ -70,7 +91,48 @@ Result GlDevice::beginBatch(DrawBatch::Source source, PrimitiveType type, uint32
     b.startIndex = 0;
     b.indices.clear();
     b.maxIndex = 0;
+    b.matrixJoins = source == DrawBatch::Source::kUser && isList(type) && !key_.lighting && !key_.fogMode;
+    b.matrices.clear();
+    b.matrixIndices.clear();
+    b.matrixProgram = nullptr;
+    if (b.matrixJoins) b.matrices.assign(worldViewProj_, worldViewProj_ + 16);
     return Result::Ok;
+}
+
+GlProgram* GlDevice::matrixProgram() {
+    DrawBatch& b = batch_;
+    if (b.matrixProgram) return b.matrixProgram;
+    ProgramKey key = key_;
+    key.matrixArray = 1;
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        GlProgram p;
+        buildProgram(gl_, key, &p);
+        it = programs_.emplace(key, p).first;
+        gl_.UseProgram(program_->id);  // the build made the new program current
+    }
+    b.matrixProgram = it->second.id ? &it->second : nullptr;
+    return b.matrixProgram;
+}
+
+bool GlDevice::takeDrawMatrix(uint32_t vertexCount) {
+    DrawBatch& b = batch_;
+    if (dirty_ & kDirtyTransforms) {
+        updateTransforms();
+        dirty_ &= ~kDirtyTransforms;
+    }
+    const float* last = b.matrices.data() + b.matrices.size() - 16;
+    if (!std::equal(last, last + 16, worldViewProj_)) {
+        if (b.matrices.size() / 16 >= kBatchMatrices || !matrixProgram()) return false;
+        b.matrices.insert(b.matrices.end(), worldViewProj_, worldViewProj_ + 16);
+    }
+    if (b.matrices.size() > 16 && b.matrixIndices.size() < b.vertexCount) {
+        // The draws so far shared the first matrix.
+        b.matrixIndices.resize(b.vertexCount, 0);
+    }
+    if (b.matrices.size() > 16)
+        b.matrixIndices.insert(b.matrixIndices.end(), vertexCount, static_cast<uint8_t>(b.matrices.size() / 16 - 1));
+    return true;
 }
 
 void GlDevice::appendIndices(const void* indices, bool wide, uint32_t count, int64_t base) {
@@ -110,9 +172,29 @@ void GlDevice::flushDraws() {
     b.draws = 0;
     const GLenum mode = primitiveMode(b.type);
     if (b.source == DrawBatch::Source::kUser) {
+        // Draws with matrices of their own go through the variant that reads
+        // them per vertex; GL keeps the batch's program otherwise.
+        GlProgram* const own = b.matrices.size() > 16 ? b.matrixProgram : nullptr;
+        if (own) {
+            gl_.UseProgram(own->id);
+            sendUniforms(*own);
+            gl_.UniformMatrix4fv(own->matrices, static_cast<GLsizei>(b.matrices.size() / 16), GL_FALSE,
+                                 b.matrices.data());
+        }
         const size_t offset = stream(vertexStream_, b.vertices.data(), b.vertices.size(), b.stride);
-        const auto firstVertex = static_cast<GLint>(offset / b.stride);
-        setupAttributes(vertexStream_.id, 0, b.stride, b.layout);
+        GLint firstVertex = static_cast<GLint>(offset / b.stride);
+        if (own) {
+            // The vertices and their matrix numbers are both read from the
+            // batch's first vertex.
+            setupAttributes(vertexStream_.id, offset, b.stride, b.layout);
+            firstVertex = 0;
+            const size_t numbers = stream(matrixStream_, b.matrixIndices.data(), b.matrixIndices.size(), 1);
+            gl_.BindBuffer(GL_ARRAY_BUFFER, matrixStream_.id);
+            gl_.EnableVertexAttribArray(kAttribMatrix);
+            gl_.VertexAttribIPointer(kAttribMatrix, 1, GL_UNSIGNED_BYTE, 0, reinterpret_cast<const void*>(numbers));
+        } else {
+            setupAttributes(vertexStream_.id, 0, b.stride, b.layout);
+        }
         if (b.indexed) {
             GLenum type = GL_UNSIGNED_SHORT;
             const size_t indexOffset = streamIndices(&type);
@@ -120,6 +202,10 @@ void GlDevice::flushDraws() {
                                        reinterpret_cast<const void*>(indexOffset), firstVertex);
         } else {
             gl_.DrawArrays(mode, firstVertex, static_cast<GLsizei>(b.vertexCount));
+        }
+        if (own) {
+            gl_.DisableVertexAttribArray(kAttribMatrix);
+            gl_.UseProgram(program_->id);
         }
     } else {
         setupAttributes(b.buffer, b.bufferOffset, b.stride, b.layout);
@@ -210,7 +296,8 @@ Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
     if (Result r = checkDraw(type, primitiveCount, stride, &layout); r != Result::Ok) return r;
     const uint32_t count = vertexCountOf(type, primitiveCount);
     const size_t bytes = static_cast<size_t>(count) * stride;
-    if (!joins(DrawBatch::Source::kUser, type, stride, false) || batch_.vertices.size() + bytes > kMaxBatchBytes) {
+    if (!joins(DrawBatch::Source::kUser, type, stride, false) || batch_.vertices.size() + bytes > kMaxBatchBytes ||
+        (batch_.matrixJoins && !takeDrawMatrix(count))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, false); r != Result::Ok)
             return r;
     }
@@ -236,7 +323,8 @@ Result GlDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
     if (Result r = checkDraw(type, primitiveCount, stride, &layout); r != Result::Ok) return r;
     // Only the vertices the indices reach are kept.
     const size_t bytes = static_cast<size_t>(vertexCount) * stride;
-    if (!joins(DrawBatch::Source::kUser, type, stride, true) || batch_.vertices.size() + bytes > kMaxBatchBytes) {
+    if (!joins(DrawBatch::Source::kUser, type, stride, true) || batch_.vertices.size() + bytes > kMaxBatchBytes ||
+        (batch_.matrixJoins && !takeDrawMatrix(vertexCount))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, true); r != Result::Ok)
             return r;
     }

@@ -43,19 +43,22 @@ void normalMatrixOf(const float* m, float* out) {
 
 }  // namespace
 
-void GlDevice::updateUniformData() {
-    const auto& rs = renderStates_;
+void GlDevice::updateTransforms() {
     const Matrix& world = transforms_[static_cast<size_t>(TransformState::World)];
     const Matrix& view = transforms_[static_cast<size_t>(TransformState::View)];
     const Matrix& projection = transforms_[static_cast<size_t>(TransformState::Projection)];
-    if (dirty_ & kDirtyTransforms) {
-        const Matrix wv = multiply(world, view);
-        const Matrix wvp = multiply(wv, projection);
-        std::memcpy(worldView_, wv.m, sizeof worldView_);
-        std::memcpy(worldViewProj_, wvp.m, sizeof worldViewProj_);
-        normalMatrixOf(wv.m, normalMatrix_);
-        versions_[kGroupTransforms] = nextVersion_++;
-    }
+    const Matrix wv = multiply(world, view);
+    const Matrix wvp = multiply(wv, projection);
+    std::memcpy(worldView_, wv.m, sizeof worldView_);
+    std::memcpy(worldViewProj_, wvp.m, sizeof worldViewProj_);
+    normalMatrixOf(wv.m, normalMatrix_);
+    versions_[kGroupTransforms] = nextVersion_++;
+}
+
+void GlDevice::updateUniformData() {
+    const auto& rs = renderStates_;
+    const Matrix& view = transforms_[static_cast<size_t>(TransformState::View)];
+    if (dirty_ & kDirtyTransforms) updateTransforms();
     if (dirty_ & kDirtyMaterial) {
         copyColor(materialDiffuse_, material_.diffuse);
         copyColor(materialAmbient_, material_.ambient);

@@ -54,6 +54,14 @@ struct DrawBatch {
     // vertices from the offset, and the largest of them.
     std::vector<uint32_t> indices;
     uint32_t maxIndex = 0;
+    // Draws from user memory that may differ in their world matrix: the
+    // world-view-projection of each distinct one in turn (16 floats each, the
+    // first that of the first draw), and, once there are two, each vertex's
+    // matrix number and the program variant that reads it.
+    bool matrixJoins = false;
+    std::vector<float> matrices;
+    std::vector<uint8_t> matrixIndices;
+    GlProgram* matrixProgram = nullptr;
 };
 
 // A buffer written front to back, draw after draw, and orphaned when full, so
@@ -93,6 +101,8 @@ public:
     Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
                        uint32_t filter) override;
 
+    // A new world matrix leaves a batch whose draws carry their own held back.
+    Result setTransform(TransformState state, const Matrix& m) override;
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                                 uint32_t startIndex, uint32_t primitiveCount) override;
@@ -119,6 +129,8 @@ private:
     void applyViewport();
     void applySamplers();
     void updateUniformData();
+    // The world-view-projection (and the matrices lighting needs) from the transforms.
+    void updateTransforms();
     void sendUniforms(GlProgram& p);
     ProgramKey makeKey(const VertexLayout& layout) const;
     void setupAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
@@ -128,6 +140,11 @@ private:
     bool joins(DrawBatch::Source source, PrimitiveType type, uint32_t stride, bool indexed) const;
     Result beginBatch(DrawBatch::Source source, PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
                       bool indexed);
+    // Takes the current world-view-projection for a draw of `vertexCount`
+    // vertices joining the batch; false when the batch has no room for it.
+    bool takeDrawMatrix(uint32_t vertexCount);
+    // The variant of the batch's program that reads a matrix per vertex, or null.
+    GlProgram* matrixProgram();
     // Adds indices rebased by `base` to the batch's index list.
     void appendIndices(const void* indices, bool wide, uint32_t count, int64_t base);
     // The first indexed buffer draw of the batch, as indices of the list.
@@ -161,7 +178,7 @@ private:
     GLuint vao_ = 0;
     GLuint whiteTexture_ = 0;
     GLuint samplers_[kMaxTextureStages] = {};
-    StreamBuffer vertexStream_, indexStream_;
+    StreamBuffer vertexStream_, indexStream_, matrixStream_;
     DrawBatch batch_;
     std::vector<uint16_t> narrowIndices_;  // the batch's indices when they fit 16 bits
 

@@ -5,9 +5,16 @@
 // draws, caller memory overwritten right after the call, and indices rebased
 // past 16 bits. Drawn "one by one", each draw is followed by a read-back,
 // which sends it alone.
+//
+// Draws from caller memory that differ only in their world matrix join too
+// (each vertex then names its draw's matrix): scenes of pictures placed,
+// turned and scaled one by one, lines of glyph quads, and quads behind one
+// another under a perspective projection with the depth test give the
+// pixels of the same draws sent one by one.
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -39,6 +46,31 @@ std::array<TexVertex, 4> quadAt(float x0, float y0, float x1, float y1, uint32_t
 uint32_t colorOf(int n) {
     return 0x90000000u | (static_cast<uint32_t>(n * 53 % 256) << 16) | (static_cast<uint32_t>(n * 97 % 256) << 8) |
            static_cast<uint32_t>(n * 29 % 256);
+}
+
+// Row vectors: scaled by (sx, sy), turned by `degrees` about z, then moved to (x, y, z).
+Matrix placed(float x, float y, float z, float degrees, float sx, float sy) {
+    const float r = degrees * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
+    Matrix m = Matrix::identity();
+    m.m[0] = sx * c;
+    m.m[1] = sx * s;
+    m.m[4] = -sy * s;
+    m.m[5] = sy * c;
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+// Left-handed perspective of 90 degrees across the window's width.
+Matrix perspective(float aspect, float nearZ, float farZ) {
+    Matrix m;
+    m.m[0] = 1.0f;
+    m.m[5] = aspect;
+    m.m[10] = farZ / (farZ - nearZ);
+    m.m[11] = 1.0f;
+    m.m[14] = -nearZ * farZ / (farZ - nearZ);
+    return m;
 }
 
 }  // namespace
@@ -217,27 +249,155 @@ protected:
         ASSERT_EQ(dev().setIndices(nullptr), Result::Ok);
     }
 
+    // Pictures: a quad from caller memory per draw, each placed by a world
+    // matrix of its own (moved, turned, scaled), some sharing the previous
+    // one, more than one joined draw can hold, some drawn without indices,
+    // and a texture change while a new matrix waits for its draw.
+    void drawPictures(const std::function<void()>& sent) {
+        auto tex = makeTexture(5), other = makeTexture(6);
+        ASSERT_EQ(dev().setTexture(0, tex.get()), Result::Ok);
+        for (int n = 0; n < 150; ++n) {
+            if (n % 5 != 4) {
+                const float x = static_cast<float>(2 + n * 13 % 60), y = static_cast<float>(2 + n * 7 % 44);
+                const float scale = 0.6f + static_cast<float>(n % 5) * 0.35f;
+                ASSERT_EQ(dev().setTransform(TransformState::World,
+                                             placed(x, y, 0, static_cast<float>(n * 23 % 360), scale, scale * 0.8f)),
+                          Result::Ok);
+            }
+            if (n == 100) {
+                ASSERT_EQ(dev().setTexture(0, other.get()), Result::Ok);
+            }
+            auto v = quadAt(-5, -4, 5, 4, colorOf(n));
+            if (n % 9 == 8) {
+                const TexVertex tris[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+                EXPECT_EQ(dev().drawPrimitiveUP(PrimitiveType::TriangleList, 2, tris, sizeof(TexVertex)), Result::Ok);
+            } else {
+                EXPECT_EQ(dev().drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, kQuadIndices,
+                                                       Format::Index16, v.data(), sizeof(TexVertex)),
+                          Result::Ok);
+            }
+            sent();
+            std::fill(v.begin(), v.end(), TexVertex{-50, -50, 0, 0xFFFFFFFF, 0, 0});
+        }
+        ASSERT_EQ(dev().setTransform(TransformState::World, Matrix::identity()), Result::Ok);
+        ASSERT_EQ(dev().setTexture(0, nullptr), Result::Ok);
+    }
+
+    // Text: lines of glyph quads from one atlas, a draw per line with the
+    // line's place as its world matrix; the caller reuses its arrays.
+    void drawText(const std::function<void()>& sent) {
+        auto atlas = makeTexture(7);
+        ASSERT_EQ(dev().setTexture(0, atlas.get()), Result::Ok);
+        constexpr int kGlyphs = 9;
+        std::vector<TexVertex> vertices;
+        std::vector<uint16_t> indices;
+        for (int line = 0; line < 14; ++line) {
+            vertices.clear();
+            indices.clear();
+            for (int g = 0; g < kGlyphs; ++g) {
+                const int glyph = (line * 5 + g * 3) % 16;
+                const float u = static_cast<float>(glyph % 4) * 0.25f, v = static_cast<float>(glyph / 4) * 0.25f;
+                const float x = static_cast<float>(g * 6);
+                const auto base = static_cast<uint16_t>(vertices.size());
+                const uint32_t color = 0xE0000000u | (colorOf(line * 11 + g) & 0xFFFFFF);
+                vertices.push_back({x, 0, 0.5f, color, u, v});
+                vertices.push_back({x + 5, 0, 0.5f, color, u + 0.25f, v});
+                vertices.push_back({x + 5, 7, 0.5f, color, u + 0.25f, v + 0.25f});
+                vertices.push_back({x, 7, 0.5f, color, u, v + 0.25f});
+                for (uint16_t i : kQuadIndices) indices.push_back(static_cast<uint16_t>(base + i));
+            }
+            const float scale = line == 6 ? 1.5f : 1.0f;
+            ASSERT_EQ(dev().setTransform(TransformState::World,
+                                         placed(static_cast<float>(line % 3) - 2.5f, static_cast<float>(line * 3.4), 0,
+                                                line == 9 ? 8.0f : 0.0f, scale, scale)),
+                      Result::Ok);
+            EXPECT_EQ(dev().drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, kGlyphs * 4, kGlyphs * 2,
+                                                   indices.data(), Format::Index16, vertices.data(), sizeof(TexVertex)),
+                      Result::Ok);
+            sent();
+        }
+        ASSERT_EQ(dev().setTransform(TransformState::World, Matrix::identity()), Result::Ok);
+        ASSERT_EQ(dev().setTexture(0, nullptr), Result::Ok);
+    }
+
+    // Quads in front of and behind one another, turned about y so that depth
+    // varies across each, drawn far and near in turn under a perspective
+    // projection with the depth test and depth writes on.
+    void drawDepthTested(const std::function<void()>& sent) {
+        ASSERT_EQ(dev().setRenderState(RenderState::ZEnable, ZBuffer::True), Result::Ok);
+        ASSERT_EQ(dev().setRenderState(RenderState::ZWriteEnable, 1), Result::Ok);
+        ASSERT_EQ(dev().setRenderState(RenderState::ZFunc, Cmp::LessEqual), Result::Ok);
+        ASSERT_EQ(dev().setTransform(TransformState::Projection,
+                                     perspective(static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f)),
+                  Result::Ok);
+        for (int n = 0; n < 80; ++n) {
+            const float turn = static_cast<float>(n * 37 % 120 - 60) * 3.14159265f / 180.0f;
+            Matrix world = Matrix::identity();
+            world.m[0] = std::cos(turn);
+            world.m[2] = -std::sin(turn);
+            world.m[8] = std::sin(turn);
+            world.m[10] = std::cos(turn);
+            world.m[12] = static_cast<float>(n * 17 % 9) * 0.5f - 2.0f;
+            world.m[13] = static_cast<float>(n * 5 % 7) * 0.4f - 1.2f;
+            world.m[14] = n % 2 ? 3.0f + static_cast<float>(n % 11) * 0.3f : 6.0f - static_cast<float>(n % 13) * 0.2f;
+            ASSERT_EQ(dev().setTransform(TransformState::World, world), Result::Ok);
+            const auto v = quadAt(-0.8f, -0.6f, 0.8f, 0.6f, colorOf(n) | 0xFF000000u);
+            EXPECT_EQ(dev().drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, kQuadIndices, Format::Index16,
+                                                   v.data(), sizeof(TexVertex)),
+                      Result::Ok);
+            sent();
+        }
+        ASSERT_EQ(dev().setTransform(TransformState::World, Matrix::identity()), Result::Ok);
+        ASSERT_EQ(dev().setTransform(TransformState::Projection, pixelProjection(kWidth, kHeight)), Result::Ok);
+        ASSERT_EQ(dev().setRenderState(RenderState::ZEnable, ZBuffer::False), Result::Ok);
+    }
+
     std::vector<uint32_t> frame() {
         std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
         EXPECT_EQ(dev().readRenderTarget(Rect{0, 0, kWidth, kHeight}, argb.data()), Result::Ok);
         return argb;
     }
+
+    // Draws `scene` with its draws held back, then one by one, and compares
+    // every pixel; the batched frame must cover more than `minCovered` pixels.
+    void expectSamePixels(const std::function<void(const std::function<void()>&)>& scene, long minCovered) {
+        clear(0xFF000000);
+        scene([] {});
+        if (HasFatalFailure()) return;
+        const std::vector<uint32_t> batched = frame();
+
+        clear(0xFF000000);
+        scene([this] { static_cast<void>(pixel(0, 0)); });
+        if (HasFatalFailure()) return;
+        const std::vector<uint32_t> oneByOne = frame();
+
+        const auto covered =
+            std::count_if(batched.begin(), batched.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        EXPECT_GT(covered, minCovered);
+        for (size_t i = 0; i < batched.size(); ++i) {
+            ASSERT_EQ(batched[i], oneByOne[i]) << "pixel (" << i % kWidth << ", " << i / kWidth << ")";
+        }
+    }
 };
 
 TEST_F(GlBatchTest, JoinedDrawsGiveThePixelsOfDrawsSentOneByOne) {
-    drawScene([] {});
-    if (HasFatalFailure()) return;
-    const std::vector<uint32_t> batched = frame();
-
-    clear(0xFF000000);
-    drawScene([this] { static_cast<void>(pixel(0, 0)); });
-    if (HasFatalFailure()) return;
-    const std::vector<uint32_t> oneByOne = frame();
-
     // The scene covers most of the window with many colours.
-    const auto covered = std::count_if(batched.begin(), batched.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
-    EXPECT_GT(covered, kWidth * kHeight * 3 / 4);
-    for (size_t i = 0; i < batched.size(); ++i) {
-        ASSERT_EQ(batched[i], oneByOne[i]) << "pixel (" << i % kWidth << ", " << i / kWidth << ")";
+    expectSamePixels([this](const std::function<void()>& sent) { drawScene(sent); }, kWidth * kHeight * 3 / 4);
+}
+
+TEST_F(GlBatchTest, DrawsWithTheirOwnWorldMatrixGiveThePixelsOfDrawsSentOneByOne) {
+    using Sent = std::function<void()>;
+    const struct {
+        const char* name;
+        std::function<void(const Sent&)> scene;
+    } scenes[] = {
+        {"pictures", [this](const Sent& sent) { drawPictures(sent); }},
+        {"text", [this](const Sent& sent) { drawText(sent); }},
+        {"depth-tested", [this](const Sent& sent) { drawDepthTested(sent); }},
+    };
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.name);
+        expectSamePixels(c.scene, kWidth * kHeight / 3);
+        if (HasFatalFailure()) return;
     }
 }
