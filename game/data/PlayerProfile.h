@@ -24,6 +24,7 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/Ranks.h"
+#include "game/data/RoundRecord.h"
 
 struct ProfileStatistics {
     float totalGameTime = 0.0f;
@@ -184,6 +185,7 @@ public:
     std::array<ItemLevel, ItemCount> itemLevels{};                                  // reset all 0
     std::array<CAchievementCounter, CAchievementCounter::kKindCount> achievements;  // kind = index
     bool replayAnimationShown = false;                                              // cleared after every construction
+    RoundRecord roundRecord;  // the last round; not saved
 
 private:
     explicit CPlayerProfile(int16_t slot);
