@@ -45,6 +45,9 @@ enum BoardPhase : int32_t {
 
 // Board geometry in window pixels, process-wide (one board at a time). The
 // window size is the device manager's when it has one, else 1280 x 720.
+// The window size layouts are computed from: the device manager's when it
+// has one, else 1280 x 720.
+void layoutWindowSize(float& w, float& h);
 void relayoutBoardGeometry();
 float boardCellSize();
 float boardCellToScreenX(float x);

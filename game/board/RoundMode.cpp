@@ -13,7 +13,6 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Random.h"
 
 const std::array<const char*, 10> kStandardElementKeys = {"scores",       "sand",         "timer", "jewels",
@@ -90,15 +89,7 @@ bool isFirstStoryLevel() {
 }
 
 void layoutScale(float& w, float& h, float& k) {
-    w = 1280;
-    h = 720;
-    if (kiln::DeviceManager::exists()) {
-        const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (device.getWidth() > 0 && device.getHeight() > 0) {
-            w = static_cast<float>(device.getWidth());
-            h = static_cast<float>(device.getHeight());
-        }
-    }
+    layoutWindowSize(w, h);
     k = 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
 }
 

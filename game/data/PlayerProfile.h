@@ -185,7 +185,8 @@ public:
     std::array<ItemLevel, ItemCount> itemLevels{};                                  // reset all 0
     std::array<CAchievementCounter, CAchievementCounter::kKindCount> achievements;  // kind = index
     bool replayAnimationShown = false;                                              // cleared after every construction
-    RoundRecord roundRecord;  // the last round; not saved
+    // The last round; not saved.
+    RoundRecord roundRecord;
 
 private:
     explicit CPlayerProfile(int16_t slot);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
         if (onStart) onStart();
     }
     bool Update(float dt) override {
-        log_.push_back(name_ + " update " + std::to_string(static_cast<int>(dt * 1000 + 0.5f)));
+        log_.push_back(name_ + " update " + std::to_string(std::lround(dt * 1000)));
         return --steps_ <= 0;
     }
     std::function<void()> onStart;
