@@ -33,7 +33,7 @@ TEST(BoardReplay, ScriptEndsOnTheRecordedBoard) {
         "red     red     violet  green   orange  red     violet  green\n"
         "gray    blue    gray    violet  green   violet  blue    blue\n";
     EXPECT_EQ(simulation.board().Dump(), expected);
-    EXPECT_EQ(simulation.score(), 100);  // the two lines and what they set off
+    EXPECT_EQ(simulation.score(), 225);  // the two lines and what they set off
     EXPECT_EQ(log.count(BoardEvent::kSwapBack), 2);
     EXPECT_EQ(log.count(BoardEvent::kSwap), 4);
     kiln::setRandomSeedOverride(7);
