@@ -21,7 +21,9 @@ struct Geometry {
 };
 Geometry g_geometry;
 
-void windowSize(float& w, float& h) {
+}  // namespace
+
+void layoutWindowSize(float& w, float& h) {
     w = 1280;
     h = 720;
     if (kiln::DeviceManager::exists()) {
@@ -33,11 +35,9 @@ void windowSize(float& w, float& h) {
     }
 }
 
-}  // namespace
-
 void relayoutBoardGeometry() {
     float w, h;
-    windowSize(w, h);
+    layoutWindowSize(w, h);
     Geometry& g = g_geometry;
     g.scale = boardLayoutScale();
     g.cellSize = 103.5f * g.scale;

@@ -46,6 +46,9 @@ enum BoardPhase : int32_t {
 
 // Board geometry in window pixels, process-wide (one board at a time). The
 // window size is the device manager's when it has one, else 1280 x 720.
+// The window size layouts are computed from: the device manager's when it
+// has one, else 1280 x 720.
+void layoutWindowSize(float& w, float& h);
 void relayoutBoardGeometry();
 // The layout unit of the current window: 0.5 × ((W + H) / 3000 + H / 1080).
 float boardLayoutScale();

@@ -11,6 +11,7 @@ void CMatch3Effect::Start() {
     if (!board || !board->scorer) return;
     CScorer& scorer = *board->scorer;
     scorer.BeginEvent();
+    scorer.comboCount += 1;
     scorer.doubleMatch = doubleMatch;
     scorer.chips = size;
     scorer.matchLength = size;

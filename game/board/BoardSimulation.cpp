@@ -17,6 +17,7 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
         return false;
     }
     reloadChipTuning();
+    reloadScoreTuning();
     return true;
 }
 
