@@ -47,7 +47,7 @@ void relayoutBoardGeometry() {
 
 float boardLayoutScale() {
     float w, h;
-    windowSize(w, h);
+    layoutWindowSize(w, h);
     return 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
 }
 
