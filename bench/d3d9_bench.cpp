@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BareGl.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
@@ -153,8 +154,8 @@ void BM_LayerOneBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerOneBatch)->Unit(benchmark::kMillisecond);
 
-// As pictures draw: one user-memory draw per quad, each with its own world matrix.
-void BM_LayerQuadPerDraw(benchmark::State& state) {
+// One user-memory draw per quad; `ownMatrix`: each with its own world matrix.
+void drawQuadByQuad(benchmark::State& state, bool ownMatrix) {
     LayerScene scene;
     if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
     const auto vertices = makeQuads();
@@ -164,8 +165,10 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
         bool drawn = d3d9::succeeded(
             scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
         for (int q = 0; q < kQuads; ++q) {
-            world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
-            drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            if (ownMatrix) {
+                world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
+                drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            }
             drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
                 d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
                 &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
@@ -174,7 +177,19 @@ void BM_LayerQuadPerDraw(benchmark::State& state) {
     }
     scene.count(state);
 }
+
+// As pictures draw: each quad with its own world matrix.
+void BM_LayerQuadPerDraw(benchmark::State& state) {
+    drawQuadByQuad(state, true);
+}
 BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
+
+// As glyphs and particles of one texture draw: nothing changed between the
+// quads, so the device joins them into one GL draw.
+void BM_LayerQuadPerDrawSharedState(benchmark::State& state) {
+    drawQuadByQuad(state, false);
+}
+BENCHMARK(BM_LayerQuadPerDrawSharedState)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -192,29 +207,9 @@ void main() { fragColor = vColor; }
 )";
 
 void BM_BareGl(benchmark::State& state) {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = makeWindow();
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    d3d9::GlFunctions gl;
-    if (!context || !gl.load()) {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return state.SkipWithError("no GL 3.3 context");
-    }
-    SDL_GL_SetSwapInterval(0);
-    auto compile = [&](GLenum type, const char* source) {
-        GLuint s = gl.CreateShader(type);
-        gl.ShaderSource(s, 1, &source, nullptr);
-        gl.CompileShader(s);
-        return s;
-    };
-    GLuint program = gl.CreateProgram();
-    GLuint vs = compile(GL_VERTEX_SHADER, kBareVertex), fs = compile(GL_FRAGMENT_SHADER, kBareFragment);
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    gl.LinkProgram(program);
-    gl.UseProgram(program);
+    benchgl::BareGl bare(kWidth, kHeight);
+    if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
+    const d3d9::GlFunctions& gl = bare.gl;
 
     const auto vertices = makeQuads();
     const auto indices = makeIndices();
@@ -231,30 +226,16 @@ void BM_BareGl(benchmark::State& state) {
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-    gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.Viewport(0, 0, kWidth, kHeight);
-    gl.ClearColor(0, 0, 0, 1);
 
     for (auto _ : state) {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        uint32_t pixel;
-        gl.ReadPixels(0, kHeight - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-        benchmark::DoNotOptimize(pixel);
+        bare.finish();
     }
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    gl.ReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, frame.data());
-    state.counters["covered"] = static_cast<double>(coveredPixels(frame));
+    state.counters["covered"] = static_cast<double>(coveredPixels(bare.frame()));
 
     gl.DeleteBuffers(2, buffers);
     gl.DeleteVertexArrays(1, &vao);
-    gl.DeleteProgram(program);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_BareGl)->Unit(benchmark::kMillisecond);
 

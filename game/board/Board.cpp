@@ -21,7 +21,9 @@ struct Geometry {
 };
 Geometry g_geometry;
 
-void windowSize(float& w, float& h) {
+}  // namespace
+
+void layoutWindowSize(float& w, float& h) {
     w = 1280;
     h = 720;
     if (kiln::DeviceManager::exists()) {
@@ -33,16 +35,20 @@ void windowSize(float& w, float& h) {
     }
 }
 
-}  // namespace
-
 void relayoutBoardGeometry() {
     float w, h;
-    windowSize(w, h);
+    layoutWindowSize(w, h);
     Geometry& g = g_geometry;
-    g.scale = 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
+    g.scale = boardLayoutScale();
     g.cellSize = 103.5f * g.scale;
     g.originY = std::floor(h / 2 - 358 * g.scale);
     g.originX = std::floor(w / 2 - 161 * g.scale);
+}
+
+float boardLayoutScale() {
+    float w, h;
+    layoutWindowSize(w, h);
+    return 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
 }
 
 float boardCellSize() {
@@ -107,7 +113,7 @@ CBoard::CBoard(CGameController* owner) : totems(this), sand(this), hints(this), 
     relayoutBoardGeometry();
     const float span = std::floor(8 * boardCellSize() + g_geometry.originX);
     sweepX = -span;
-    // The selection cursor's scene is drawn with the board's pictures (the game screen's work).
+    // The selection cursor's scene is made at its first draw (BoardDraw.cpp).
     totems.InitHeadStates();
 }
 
@@ -298,16 +304,6 @@ void CBoard::Step(float dt, bool finishing) {
 
     if (controller && controller->levelState == CGameController::kPlaying && mode && mode->CheckRoundEnd())
         controller->SetState(CGameController::kEndCheck);
-}
-
-void CBoard::Draw() {
-    for (int pass = 0; pass < 3; ++pass)
-        for (auto& column : cells)
-            for (Cell& cell : column)
-                if (cell.chip) cell.chip->Draw(pass);
-    totems.Draw();
-    hints.Update();
-    effects->Draw();
 }
 
 void CBoard::DrawForegroundEffects() {

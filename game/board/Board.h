@@ -8,7 +8,7 @@
 //
 // Cell loops run x outer, y inner unless an operation says otherwise.
 //
-// Board.cpp: geometry, input, the step and drawing. BoardMatching.cpp:
+// Board.cpp: geometry, input and the step. BoardDraw.cpp: drawing. BoardMatching.cpp:
 // matching, line tests, scans, sweeps and scheduled removal.
 // BoardGravity.cpp: gravity, refill, moves, mixing and waves.
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/BoardDrawing.h"
 #include "game/board/BoardHints.h"
 #include "game/board/BoardSand.h"
 #include "game/board/Chip.h"
@@ -45,7 +46,12 @@ enum BoardPhase : int32_t {
 
 // Board geometry in window pixels, process-wide (one board at a time). The
 // window size is the device manager's when it has one, else 1280 x 720.
+// The window size layouts are computed from: the device manager's when it
+// has one, else 1280 x 720.
+void layoutWindowSize(float& w, float& h);
 void relayoutBoardGeometry();
+// The layout unit of the current window: 0.5 × ((W + H) / 3000 + H / 1080).
+float boardLayoutScale();
 float boardCellSize();
 float boardCellToScreenX(float x);
 float boardCellToScreenY(float y);
@@ -214,6 +220,7 @@ public:
     int32_t lastCellY = 3;
     float cursorStart = 0;
     CChip* selected = nullptr;
+    BoardScene cursorScene{"vta_board_cursor_corner_border"};  // the selection cursor
     float clock = 0;
     float lastSwapTime = 0;
     float sweepDelay = 3.0f;
@@ -238,6 +245,8 @@ public:
     std::vector<RecentCrystal> recentCrystals;
 
 private:
+    // The cursor scene over the selected chip.
+    void DrawCursor();
     void FloodFill(int x, int y, int32_t colour, int32_t group);
     // The move tests over a view of the cells: the board itself, or a
     // snapshot of it (BoardSnapshot) with the same answers. A view answers

@@ -108,6 +108,7 @@ CMatch3Effect::CMatch3Effect(CBoard* owner, CRoundMode* roundMode, const std::ve
     if (!board || !board->scorer) return;
     CScorer& scorer = *board->scorer;
     scorer.BeginEvent();
+    scorer.comboCount += 1;
     scorer.doubleMatch = doubleMatch;
     scorer.chips = level;
     scorer.matchLength = level;

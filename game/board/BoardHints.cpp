@@ -2,6 +2,8 @@
 
 #include "game/board/Board.h"
 #include "kiln/src/app/Random.h"
+#include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/Matrix4.h"
 
 void CBoardHints::Show(float seconds) {
     if (mode != 0 || board_->moveCount <= 0) return;
@@ -80,5 +82,33 @@ void CBoardHints::Update() {
             StepPair(vertical[x][y], isMove, isMove ? number : -1, now);
             if (isMove) ++number;
         }
-    // The arrow scene is drawn over the shown and fading pairs by the hints' drawing work.
+    if (!board_->mixing && active) DrawArrows(now);
+}
+
+void CBoardHints::DrawArrows(float now) {
+    kiln::VTAScene* scene = arrow_.get();
+    if (!scene) return;
+    if (!modelTimesTaken_) {
+        const kiln::VTAModel* model = scene->getModel();
+        fadeStart = model->getCommonEnd();
+        fadeLength = model->getDuration() - fadeStart;
+        modelTimesTaken_ = true;
+    }
+    constexpr float kQuarterTurn = 1.57f;
+    // The shown arrows, then the fading ones in their disappearing phase.
+    for (const int32_t state : {kShown, kFading}) {
+        const bool fading = state == kFading;
+        auto draw = [&](const Pair& pair, float x, float y, float angle) {
+            if (pair.state != state) return;
+            const float t = now - pair.start + (fading ? fadeStart : 0.0f);
+            scene->enqueue(boardPlacement(boardCellToScreenX(x), boardCellToScreenY(y), 0, angle), t, t, fading,
+                           0xFFFFFFFFu);
+        };
+        for (int x = 0; x < kBoardSize - 1; ++x)
+            for (int y = 0; y < kBoardSize; ++y)
+                draw(horizontal[x][y], static_cast<float>(x) + 0.5f, static_cast<float>(y), 0);
+        for (int x = 0; x < kBoardSize; ++x)
+            for (int y = 0; y < kBoardSize - 1; ++y)
+                draw(vertical[x][y], static_cast<float>(x), static_cast<float>(y) + 0.5f, kQuarterTurn);
+    }
 }

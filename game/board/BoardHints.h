@@ -1,9 +1,13 @@
 #pragma once
-// The hint arrows over possible moves. The choice of the hinted move (and
-// its draw of the generator) and the mode and pair bookkeeping are here; the
-// arrow scene is not drawn yet (that comes with the hints' own work).
+// The hint arrows over possible moves: the choice of the hinted move (and
+// its draw of the generator), the mode and pair bookkeeping, and the arrow
+// scene drawn across each shown or fading pair. The fade times are the arrow
+// model's once its scene is made (at the first draw with a renderer); a
+// board without a renderer keeps the defaults below.
 
 #include <cstdint>
+
+#include "game/board/BoardDrawing.h"
 
 class CBoard;
 
@@ -18,7 +22,7 @@ public:
     // Every move for `seconds`.
     void ShowAll(float seconds);
     void SetActive(bool on);
-    // Per frame, from the board's draw.
+    // Per frame, from the board's draw: steps the pairs, then queues the arrows.
     void Update();
 
     enum PairState { kIdle = 0, kShown = 1, kFading = 2 };
@@ -29,8 +33,9 @@ public:
     };
 
     bool active = true;
-    float fadeLength = 0.5f;
-    int32_t mode = 0;  // 0 none, 1 all moves, 2 one chosen move
+    float fadeStart = 1.3f;   // scene time at which the arrow's disappearing phase begins
+    float fadeLength = 0.5f;  // the arrow model's length after fadeStart
+    int32_t mode = 0;         // 0 none, 1 all moves, 2 one chosen move
     float modeEnd = 0;
     int32_t chosenIndex = -1;
     Pair horizontal[7][8];
@@ -38,5 +43,8 @@ public:
 
 private:
     void StepPair(Pair& pair, bool isMove, int32_t number, float now);
+    void DrawArrows(float now);
     CBoard* board_;
+    BoardScene arrow_{"vta_hint_arrow"};
+    bool modelTimesTaken_ = false;
 };

@@ -342,6 +342,7 @@ void CBoard::ProcessScheduledCells() {
             }
             CPlayerProfile& profile = CPlayerProfile::getInstance();
             profile.statistics.totalChipsCount += 1;
+            profile.roundRecord.chips += 1;
             profile.achievements[0].Add(1);
             profile.achievements[2].Add(1);
             if (chip->crystals > 0) {

@@ -18,13 +18,13 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
         return false;
     }
     reloadChipTuning();
+    reloadScoreTuning();
     return true;
 }
 
 BoardSimulation::BoardSimulation(uint32_t seed) : controller_(std::make_unique<CGameController>()) {
     kiln::setRandomSeedOverride(seed);
     auto* mode = new CRoundMode();
-    addStandardElements(*mode);
     controller_->SetRoundModes({mode});
     controller_->Start();
 }

@@ -108,9 +108,11 @@ CChip::CChip(CBoard* owner, uint32_t chipKind, int32_t chipCrystals, bool isMova
 CChip::~CChip() {
     life_->chip = nullptr;
     for (CBonus* bonus : bonuses) delete bonus;
+    DropPictures();
 }
 
 void CChip::SetKind(uint32_t newKind) {
+    if (newKind != kind) DropPictures();
     kind = newKind;
 }
 
@@ -353,14 +355,4 @@ void CChip::UpdateWave(float dt) {
         waveAmpY *= tuning.waveDecay;
         waveDecayTime -= 0.0167f;
     }
-}
-
-void CChip::Draw(int pass) {
-    if (kind == CHIP_TYPE_EMPTY || pass != 0 || bonuses.empty()) return;
-    const float px = std::floor(boardCellToScreenX(posX + waveOffX));
-    const float py = std::floor(boardCellToScreenY(posY + waveOffY));
-    if (kind != CHIP_TYPE_ARTIFACT_PART)
-        for (CBonus* bonus : bonuses) bonus->Draw(px, py, 0);
-    // The chip pictures and their glow and light-wave overlays are drawn by
-    // the game screen's work on the board's drawing.
 }

@@ -11,10 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "game/board/BoardDrawing.h"
 #include "game/board/ChipHandle.h"
 
 class CBoard;
 class CBonus;
+namespace kiln {
+class PictureOfDoubleTexture;
+}  // namespace kiln
 
 // Chip kinds: single bits. The seven colours are the bits of 0x7F.
 enum ChipType : uint32_t {
@@ -38,6 +42,9 @@ const char* getChipColorName(uint32_t kind);
 const char* getChipPictureName(uint32_t kind);
 // RGBA, red in the highest byte; opaque white for kinds that are not colours.
 uint32_t getChipColorValue(uint32_t kind);
+// The coin's frame ("chip_gold_0NN.png") at a chip's animation clock and
+// speed: 1 up to 11 and back down to 1 over 21 frames of 1/15 s.
+int coinFrameIndex(float animClock, float animSpeed);
 
 enum ChipMotion : int32_t {
     CHIP_MOTION_NONE = 0,
@@ -120,6 +127,8 @@ public:
     // Recolours the chip; a change drops the cached pictures.
     void SetKind(uint32_t newKind);
     void SetPieceIndex(uint32_t n) { pieceIndex = n; }
+    // The picture an artifact part draws (not owned).
+    void SetPiecePicture(kiln::Picture* picture) { piecePicture = picture; }
 
     // Only at rest (motion 0): falls toward (cellX, cellY).
     bool StartFalling(int32_t toX, int32_t toY, int32_t direction, float startSpeed, float acceleration);
@@ -147,7 +156,9 @@ public:
 
     void Update(float dt);
     void UpdateWave(float dt);
-    // Pass 0 bonuses, 1 the chip, 2 its overlays.
+    // Pass 0 bonuses, 1 the chip, 2 its overlays (ChipDraw.cpp). Pictures
+    // are looked up at the first draw with a renderer; without one nothing
+    // is drawn or loaded.
     void Draw(int pass);
 
     // A chip in motion 0, 2, 5 or 7.
@@ -205,7 +216,27 @@ public:
     float jiggleX = 0;
     float jiggleY = 0;
 
+    // Drawing: the pictures are looked up once per kind and cached.
+    kiln::Picture* piecePicture = nullptr;                    // not owned
+    kiln::PictureOfDoubleTexture* specularPicture = nullptr;  // owned: the glow overlay
+    bool specularMissing = false;
+    kiln::PictureOfDoubleTexture* waveLightPicture = nullptr;  // owned: the light-wave overlay
+    bool waveLightMissing = false;
+    kiln::Picture* chipPicture = nullptr;               // of the atlas
+    kiln::Picture* jewelPicture = nullptr;              // of the atlas
+    BoardScene sparkleScene{"vta_sparks_area_effect"};  // drawn by coins only
+    kiln::TextureAtlasResource* atlas = nullptr;        // "chips_jewels_atlas"
+
 private:
     void Land();
+    // ChipDraw.cpp.
+    void DrawChip(float px, float py);
+    void DrawOverlays(float px, float py);
+    // An atlas picture of the chip atlas, cached in `slot`; a miss is remembered in `missing`.
+    kiln::Picture* CachedPicture(kiln::Picture*& slot, bool& missing, const char* prefix);
+    // Drops the cached pictures (the kind changed, or the chip goes).
+    void DropPictures();
+    bool chipMissing_ = false;
+    bool jewelMissing_ = false;
     std::shared_ptr<ChipLife> life_ = std::make_shared<ChipLife>(ChipLife{this});
 };

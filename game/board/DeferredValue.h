@@ -1,67 +1,45 @@
 #pragma once
-// A number that changes by scheduled increments: an amount is added now,
-// after a delay, or spread over a duration in steps of 1/60 s, and the
-// owner's Update advances the value's own clock and applies what is due.
-// Pending increments are not kept in time order (removal swaps with the last).
+// A number that changes by scheduled increments. An amount is added now,
+// after a delay, or spread over a duration in steps of 1/60 s; the owner
+// advances the value's own clock every frame, which applies the increments
+// that have come due. Counters on the round elements and the displayed score
+// use it. DeferredIntValue spreads an integer over the steps exactly: the
+// steps sum to the amount, the remainder going into the last one.
+//
+// Limits apply whenever an amount is applied: first the minimum, then the
+// maximum. Pending entries are kept unordered (removal swaps with the last).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class DeferredValue {
+template <typename T>
+class BasicDeferredValue {
 public:
-    // delay <= 0 and duration <= 0: at once (clamped); duration <= 1/60: one
-    // increment after the delay; otherwise trunc(duration x 60) equal steps.
-    void Add(float amount, float delay, float duration) {
-        if (delay <= 0 && duration <= 0) {
-            value += amount;
-            Clamp();
-            return;
-        }
-        if (duration <= 0.016666668f) {
-            dueTimes.push_back(clock + delay);
-            amounts.push_back(amount);
-            return;
-        }
-        const int32_t n = static_cast<int32_t>(duration * 60.0f);
-        for (int32_t i = 0; i < n; ++i) {
-            dueTimes.push_back(clock + delay + static_cast<float>(i) * (1.0f / 60.0f));
-            amounts.push_back(amount / static_cast<float>(n));
-        }
-    }
-    // Advances the clock, applies the due increments together and answers
-    // how many are still pending.
-    int32_t Update(float dt) {
-        clock += dt;
-        float sum = 0;
-        for (size_t i = 0; i < dueTimes.size();) {
-            if (dueTimes[i] <= clock) {
-                sum += amounts[i];
-                dueTimes[i] = dueTimes.back();
-                amounts[i] = amounts.back();
-                dueTimes.pop_back();
-                amounts.pop_back();
-            } else {
-                ++i;
-            }
-        }
-        value += sum;
-        Clamp();
-        return static_cast<int32_t>(dueTimes.size());
-    }
+    // One step of a spread amount.
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    // delay <= 0 and duration <= 0: at once; duration <= 1/60: one increment
+    // after the delay; otherwise trunc(duration * 60) increments 1/60 s apart.
+    void Add(T amount, float delay, float duration);
+    // Advances the clock, applies what is due and answers the number of
+    // increments still pending.
+    int32_t Update(float dt);
+    // Drops every pending increment; value and clock stay.
     void ClearPending() {
         dueTimes.clear();
         amounts.clear();
     }
+    size_t Pending() const { return dueTimes.size(); }
 
-    float value = 0;
+    T value = 0;
     bool hasMin = false;
     bool hasMax = false;
-    float min = 0;
-    float max = 0;
+    T min = 0;
+    T max = 0;
     float clock = 0;
     std::vector<float> dueTimes;
-    std::vector<float> amounts;
+    std::vector<T> amounts;
 
 private:
     void Clamp() {
@@ -69,3 +47,9 @@ private:
         if (hasMax && value > max) value = max;
     }
 };
+
+using DeferredValue = BasicDeferredValue<float>;
+using DeferredIntValue = BasicDeferredValue<int32_t>;
+
+extern template class BasicDeferredValue<float>;
+extern template class BasicDeferredValue<int32_t>;

@@ -1,11 +1,10 @@
 #include "game/board/EffectQueue.h"
 
-#include <algorithm>
-
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/GameEffect.h"
 #include "game/board/RoundMode.h"
+#include "game/data/PlayerProfile.h"
 
 CEffectQueue::~CEffectQueue() {
     Clear();
@@ -21,11 +20,11 @@ void CEffectQueue::Clear() {
 
 void CEffectQueue::Add(CGameEffect* effect, float delay, bool atEnd, bool front) {
     if (!effect) return;
-    const Entry entry{effect, clock_ + delay, front, 0};
+    const Entry entry{effect, clock_ + delay, front, kWaiting};
     if (atEnd)
         effects_.push_back(entry);
     else
-        effects_.insert(effects_.begin(), entry);
+        effects_.push_front(entry);
 }
 
 void CEffectQueue::AddEffect(CGameEffect* effect, float delay, bool atEnd) {
@@ -42,46 +41,65 @@ void CEffectQueue::QueueBonusAction(CBonus* bonus, int32_t x, int32_t y, uint32_
 
 void CEffectQueue::Update(float dt) {
     clock_ += dt;
-    // Effects may queue further effects while they run: walk by index.
-    for (size_t i = 0; i < effects_.size(); ++i) {
-        Entry& e = effects_[i];
-        if (e.state == 0 && clock_ >= e.start) {
-            e.state = 1;
+    UpdateEffects(dt);
+    RunBonusActions();
+    RemoveFinished();
+}
+
+void CEffectQueue::UpdateEffects(float dt) {
+    // List iterators stay valid while effects add entries before or after them.
+    for (auto it = effects_.begin(); it != effects_.end(); ++it) {
+        Entry& e = *it;
+        if (e.state == kWaiting && e.startTime <= clock_) {
+            e.state = kRunning;
             e.effect->Begin();
-        } else if (e.state == 1 && e.effect->Advance(dt)) {
-            effects_[i].state = 2;  // Finish may have queued more effects
         }
+        // A running effect (one started just now too) advances by dt; at its
+        // duration it finishes. Finish may queue further effects.
+        if (e.state == kRunning && e.effect->Advance(dt)) e.state = kFinished;
     }
-    std::vector<BonusAction> actions;
-    actions.swap(bonuses_);
+}
+
+void CEffectQueue::RunBonusActions() {
     CRoundMode* mode = board_ ? board_->GetRoundMode() : nullptr;
-    for (BonusAction& a : actions) {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    while (!bonuses_.empty()) {
+        const BonusAction a = bonuses_.front();
+        bonuses_.pop_front();
         if (mode) mode->OnBonusUsed(a.x, a.y, a.kind, a.bonus);
         a.bonus->Activate(a.x, a.y, a.kind);
+        profile.statistics.totalBonusCount += 1;
+        profile.roundRecord.bonuses += 1;
         delete a.bonus;
     }
-    std::erase_if(effects_, [](const Entry& e) {
-        if (e.state != 2) return false;
-        delete e.effect;
-        return true;
-    });
+}
+
+void CEffectQueue::RemoveFinished() {
+    for (auto it = effects_.begin(); it != effects_.end();) {
+        if (it->state == kFinished) {
+            delete it->effect;
+            it = effects_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool CEffectQueue::IsBusy() const {
     if (!bonuses_.empty()) return true;
     for (const Entry& e : effects_)
-        if (e.state == 0 || (e.state == 1 && e.effect->blocking)) return true;
+        if (e.state == kWaiting || (e.state == kRunning && e.effect->blocking)) return true;
     return false;
 }
 
 void CEffectQueue::Draw() {
     for (Entry& e : effects_)
-        if (e.state == 1 && !e.front) e.effect->Draw();
+        if (e.state == kRunning && !e.front) e.effect->Draw();
     for (BonusAction& a : bonuses_)
         a.bonus->Draw(boardCellToScreenX(static_cast<float>(a.x)), boardCellToScreenY(static_cast<float>(a.y)), 0);
 }
 
 void CEffectQueue::DrawForeground() {
     for (Entry& e : effects_)
-        if (e.state == 1 && e.front) e.effect->Draw();
+        if (e.state == kRunning && e.front) e.effect->Draw();
 }

@@ -1,14 +1,20 @@
 #pragma once
-// The queue of effects and fired bonuses of one board. Effects start at their
-// time and run until they finish; a fired bonus waits here until the queue
-// runs it (the round mode hears of it first). Owns what it holds.
+// What happens on a board over time without being a chip: game effects that
+// start after a delay, run and are deleted once finished (drawn with the
+// board or in the front layer), and bonus actions: bonuses released by a
+// destroyed chip that act at the next queue update. The queue owns both.
+// While it is busy the board neither refills, nor ends the round, nor mixes.
 //
-// This is the part the board needs; the effect queue's own work adds the
-// drawing passes and the rest of its rules.
+// Effects and bonuses may add effects and bonus actions while the queue runs
+// them. An effect appended during the walk is reached in the same walk (it
+// starts at once when its start time has come); one put at the front is not
+// reached until the next update. Bonus actions appended while the actions
+// run are run in the same pass. Nothing is skipped and no entry is run twice
+// in one update.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <list>
 
 class CBoard;
 class CBonus;
@@ -21,30 +27,39 @@ public:
     CEffectQueue(const CEffectQueue&) = delete;
     CEffectQueue& operator=(const CEffectQueue&) = delete;
 
+    // Clock 0; every effect and pending bonus deleted without running.
     void Clear();
-    // Takes ownership; a null effect is ignored. atEnd appends, else prepends.
+    // Starts at clock + delay; atEnd appends, else puts it first. Takes
+    // ownership; a null effect is ignored.
     void AddEffect(CGameEffect* effect, float delay, bool atEnd = true);
+    // The same, drawn in the front layer (over the round elements).
     void AddForegroundEffect(CGameEffect* effect, float delay, bool atEnd = true);
-    // Takes ownership of a fired bonus; it runs at the next update.
+    // A fired bonus at its chip's cell and kind; it acts at the next update.
+    // Takes ownership; a null bonus is ignored.
     void QueueBonusAction(CBonus* bonus, int32_t x, int32_t y, uint32_t kind);
 
-    // One board step: start and run effects, run the fired bonuses, drop what finished.
+    // One board step: clock += dt, effects start and run, the bonus actions
+    // run (the round mode hears of each before it acts), finished effects go.
     void Update(float dt);
     // A bonus action pending, an effect waiting, or a blocking effect running.
     bool IsBusy() const;
     // Any effect at all in the queue.
     bool HasEffects() const { return !effects_.empty(); }
+    // The running board-layer effects in order, then the pending bonuses at their cells.
     void Draw();
+    // The running front-layer effects in order.
     void DrawForeground();
 
+    float Clock() const { return clock_; }
     size_t PendingBonusCount() const { return bonuses_.size(); }
 
 private:
+    enum State { kWaiting = 0, kRunning = 1, kFinished = 2 };
     struct Entry {
         CGameEffect* effect = nullptr;
-        float start = 0;
+        float startTime = 0;
         bool front = false;
-        int state = 0;  // 0 waiting, 1 running, 2 finished
+        int state = kWaiting;
     };
     struct BonusAction {
         CBonus* bonus = nullptr;
@@ -53,9 +68,13 @@ private:
         uint32_t kind = 0;
     };
     void Add(CGameEffect* effect, float delay, bool atEnd, bool front);
+    void UpdateEffects(float dt);
+    void RunBonusActions();
+    void RemoveFinished();
 
     CBoard* board_;
     float clock_ = 0;
-    std::vector<Entry> effects_;
-    std::vector<BonusAction> bonuses_;
+    // Lists: entries keep their place while others are added during a walk.
+    std::list<BonusAction> bonuses_;
+    std::list<Entry> effects_;
 };

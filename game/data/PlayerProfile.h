@@ -24,6 +24,7 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/Ranks.h"
+#include "game/data/RoundRecord.h"
 
 struct ProfileStatistics {
     float totalGameTime = 0.0f;
@@ -184,6 +185,8 @@ public:
     std::array<ItemLevel, ItemCount> itemLevels{};                                  // reset all 0
     std::array<CAchievementCounter, CAchievementCounter::kKindCount> achievements;  // kind = index
     bool replayAnimationShown = false;                                              // cleared after every construction
+    // The last round; not saved.
+    RoundRecord roundRecord;
 
 private:
     explicit CPlayerProfile(int16_t slot);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
@@ -22,6 +23,20 @@ namespace {
 constexpr KeyWords kBuiltInWords{{0xa92903e5u, 0x9e1ed8c8u, 0x86515642u, 0x3f999911u, 0x130619b3u, 0xb14eb9e6u}};
 
 KeyWords g_words = kBuiltInWords;
+WriteFault g_writeFault;
+
+// Asks the fault seam about a step; false with errno set when it fails it.
+bool stepAllowed(WriteStep step, size_t& length) {
+    if (!g_writeFault) return true;
+    const int failure = g_writeFault(step, length);
+    if (failure == 0) return true;
+    errno = failure;
+    return false;
+}
+bool stepAllowed(WriteStep step) {
+    size_t none = 0;
+    return stepAllowed(step, none);
+}
 
 void putLittleEndian(uint8_t* out, uint32_t word) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
@@ -34,9 +49,15 @@ std::string errnoText(const char* what, const std::string& path) {
 bool writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        size_t length = bytes.size() - done;
+        if (!stepAllowed(WriteStep::Write, length)) return false;
+        const ssize_t n = ::write(fd, bytes.data() + done, length);
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {  // no progress: a full disk that does not say so
+            errno = ENOSPC;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -65,6 +86,10 @@ void setKeyWords(const KeyWords& words) {
 }
 void resetKeyWords() {
     g_words = kBuiltInWords;
+}
+
+void setWriteFault(WriteFault fault) {
+    g_writeFault = std::move(fault);
 }
 
 CipherKey deriveCipherKey(const KeyWords& k) {
@@ -184,19 +209,24 @@ ReadResult readFile(const std::string& path, std::string& bytes, std::string& er
 
 bool writeTemporary(const std::string& path, std::string_view bytes, std::string& tempPath, std::string& error) {
     tempPath = path + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = !stepAllowed(WriteStep::Create)
+                       ? -1
+                       : ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = errnoText("can't create", tempPath);
         return false;
     }
     bool ok = writeAll(fd, bytes);
     if (!ok) error = errnoText("can't write", tempPath);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && (!stepAllowed(WriteStep::Flush) || ::fsync(fd) != 0)) {
         ok = false;
         error = errnoText("can't flush", tempPath);
     }
-    if (::close(fd) != 0 && ok) {
+    int closeFailure = ok && !stepAllowed(WriteStep::Close) ? errno : 0;
+    if (::close(fd) != 0 && closeFailure == 0) closeFailure = errno;
+    if (closeFailure != 0 && ok) {
         ok = false;
+        errno = closeFailure;
         error = errnoText("can't close", tempPath);
     }
     if (!ok) ::unlink(tempPath.c_str());
@@ -206,7 +236,7 @@ bool writeTemporary(const std::string& path, std::string_view bytes, std::string
 bool replaceFile(const std::string& path, std::string_view bytes, std::string& error) {
     std::string tempPath;
     if (!writeTemporary(path, bytes, tempPath, error)) return false;
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (!stepAllowed(WriteStep::Rename) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         error = errnoText("can't rename the new file over", path);
         ::unlink(tempPath.c_str());
         return false;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,16 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
 // The first half of replaceFile: writes and flushes "<path>.tmp" and answers
 // its name in `tempPath`. The rename is what makes the new bytes current.
 bool writeTemporary(const std::string& path, std::string_view bytes, std::string& tempPath, std::string& error);
+
+// The steps of writeTemporary and replaceFile, in the order they happen.
+enum class WriteStep { Create, Write, Flush, Close, Rename };
+// A seam for tests that interrupt a save: called before every step (before
+// each write call for Write, with the number of bytes about to be written,
+// which it may lower the way a nearly full disk takes only part of them). An
+// answer other than 0 fails that step with that errno value. Null, the
+// default, interrupts nothing.
+using WriteFault = std::function<int(WriteStep step, size_t& length)>;
+void setWriteFault(WriteFault fault);
 
 // Moves a damaged file out of the way, to "<path>.bad" or, when that is taken,
 // "<path>.bad1" ... "<path>.bad99"; never over an existing file. True with

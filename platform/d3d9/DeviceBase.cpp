@@ -1,11 +1,30 @@
 #include "platform/d3d9/DeviceBase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/d3d9/TextureLevels.h"
 
 namespace d3d9 {
+
+namespace {
+
+// Equal bits in every field: the device would see exactly the value it has
+// (unlike ==, which takes -0 for 0). The records compared are made of
+// four-byte fields only, so they have no padding.
+template <typename T>
+bool sameBytes(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint32_t) == 0);
+    std::array<uint32_t, sizeof(T) / sizeof(uint32_t)> x, y;
+    std::memcpy(x.data(), &a, sizeof(T));
+    std::memcpy(y.data(), &b, sizeof(T));
+    return x == y;
+}
+static_assert(sizeof(Light) == 26 * 4 && sizeof(Material) == 17 * 4 && sizeof(Viewport) == 6 * 4);
+
+}  // namespace
 
 uint32_t vertexCountOf(PrimitiveType type, uint32_t n) {
     switch (type) {
@@ -34,6 +53,7 @@ DeviceBase::~DeviceBase() {
 }
 
 void DeviceBase::forget(const void* resource) {
+    flushDraws();
     bool target = false;
     if (renderTarget_ == resource) {
         renderTarget_ = backBuffer_.get();
@@ -212,6 +232,7 @@ Result DeviceBase::setRenderState(RenderState state, uint32_t value) {
     if (state >= RenderState::Count) return Result::InvalidCall;
     uint32_t& slot = renderStates_[idx(state)];
     if (slot != value) {
+        flushDraws();
         slot = value;
         dirty_ |= dirtyBitsOf(state);
     }
@@ -226,6 +247,7 @@ Result DeviceBase::setTextureStageState(uint32_t stage, StageState state, uint32
     if (stage >= kMaxTextureStages || state >= StageState::Count) return Result::InvalidCall;
     uint32_t& slot = stageStates_[stage][idx(state)];
     if (slot != value) {
+        flushDraws();
         slot = value;
         dirty_ |= kDirtyProgram;
     }
@@ -241,6 +263,7 @@ Result DeviceBase::setSamplerState(uint32_t sampler, SamplerState state, uint32_
     if (sampler >= kMaxTextureStages || state >= SamplerState::Count) return Result::InvalidCall;
     uint32_t& slot = samplerStates_[sampler][idx(state)];
     if (slot != value) {
+        flushDraws();
         slot = value;
         dirty_ |= kDirtySamplers;
         dirtySamplerMask_ |= 1u << sampler;
@@ -256,6 +279,7 @@ uint32_t DeviceBase::getSamplerState(uint32_t sampler, SamplerState state) const
 Result DeviceBase::setTransform(TransformState state, const Matrix& m) {
     if (state >= TransformState::Count) return Result::InvalidCall;
     if (transforms_[idx(state)] == m) return Result::Ok;
+    flushDraws();
     transforms_[idx(state)] = m;
     dirty_ |= kDirtyTransforms;
     // The view moves the lights; the projection decides how fog measures depth.
@@ -283,6 +307,8 @@ Result DeviceBase::setLight(uint32_t index, const Light& light) {
         default:
             return Result::InvalidCall;
     }
+    if (lights_[index].set && sameBytes(lights_[index].light, light)) return Result::Ok;
+    flushDraws();
     lights_[index].light = light;
     lights_[index].set = true;
     dirty_ |= kDirtyLights;
@@ -306,6 +332,7 @@ Result DeviceBase::lightEnable(uint32_t index, bool enable) {
         slot.set = true;
     }
     if (slot.enabled != enable) {
+        flushDraws();
         slot.enabled = enable;
         dirty_ |= kDirtyLights | kDirtyProgram;
     }
@@ -317,6 +344,8 @@ bool DeviceBase::isLightEnabled(uint32_t index) const {
 }
 
 Result DeviceBase::setMaterial(const Material& material) {
+    if (sameBytes(material_, material)) return Result::Ok;
+    flushDraws();
     material_ = material;
     dirty_ |= kDirtyMaterial;
     return Result::Ok;
@@ -324,6 +353,8 @@ Result DeviceBase::setMaterial(const Material& material) {
 
 Result DeviceBase::setViewport(const Viewport& viewport) {
     if (viewport.width == 0 || viewport.height == 0) return Result::InvalidCall;
+    if (sameBytes(viewport_, viewport)) return Result::Ok;
+    flushDraws();
     viewport_ = viewport;
     dirty_ |= kDirtyViewport;
     return Result::Ok;
@@ -331,6 +362,7 @@ Result DeviceBase::setViewport(const Viewport& viewport) {
 
 Result DeviceBase::setFVF(uint32_t fvf) {
     if (fvf_ != fvf) {
+        flushDraws();
         fvf_ = fvf;
         dirty_ |= kDirtyProgram;
     }
@@ -340,6 +372,7 @@ Result DeviceBase::setFVF(uint32_t fvf) {
 Result DeviceBase::setTexture(uint32_t stage, BaseTexture* texture) {
     if (stage >= kMaxTextureStages) return Result::InvalidCall;
     if (textures_[stage] != texture) {
+        flushDraws();
         textures_[stage] = texture;
         dirty_ |= kDirtyTextures | kDirtyProgram;
     }
@@ -379,10 +412,12 @@ Result DeviceBase::createPixelShader(const uint32_t*, size_t words, std::unique_
 
 namespace {
 
-Result setConstants(std::array<float, kShaderConstantRegisters * 4>& registers, uint32_t start, const float* data,
-                    uint32_t count) {
+Result setConstants(DeviceBase& device, std::array<float, kShaderConstantRegisters * 4>& registers, uint32_t start,
+                    const float* data, uint32_t count) {
     if (start > kShaderConstantRegisters || count > kShaderConstantRegisters - start || (count && !data))
         return Result::InvalidCall;
+    const size_t bytes = static_cast<size_t>(count) * 4 * sizeof(float);
+    if (count && std::memcmp(registers.data() + static_cast<size_t>(start) * 4, data, bytes) != 0) device.flushDraws();
     std::copy(data, data + static_cast<size_t>(count) * 4, registers.begin() + static_cast<size_t>(start) * 4);
     return Result::Ok;
 }
@@ -399,11 +434,11 @@ Result getConstants(const std::array<float, kShaderConstantRegisters * 4>& regis
 }  // namespace
 
 Result DeviceBase::setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return setConstants(vertexConstants_, start, data, count);
+    return setConstants(*this, vertexConstants_, start, data, count);
 }
 
 Result DeviceBase::setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    return setConstants(pixelConstants_, start, data, count);
+    return setConstants(*this, pixelConstants_, start, data, count);
 }
 
 Result DeviceBase::getVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const {
@@ -416,6 +451,7 @@ Result DeviceBase::getPixelShaderConstantF(uint32_t start, float* data, uint32_t
 
 Result DeviceBase::setRenderTarget(uint32_t index, Surface* surface) {
     if (index != 0 || !surface || !(surface->usage() & Usage::RenderTarget)) return Result::InvalidCall;
+    flushDraws();
     renderTarget_ = surface;
     viewport_ = Viewport{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
     dirty_ |= kDirtyViewport | kDirtyRaster;
@@ -437,6 +473,7 @@ Result DeviceBase::getBackBuffer(Surface** out) {
 
 Result DeviceBase::setDepthStencilSurface(Surface* surface) {
     if (surface && !(surface->usage() & Usage::DepthStencil)) return Result::InvalidCall;
+    flushDraws();
     depthStencil_ = surface;
     targetChanged();
     return Result::Ok;
@@ -474,6 +511,7 @@ Result DeviceBase::checkStretch(Surface* source, const Rect* sourceRect, Surface
 
 Result DeviceBase::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     if (stream != 0) return Result::InvalidCall;
+    if (streamBuffer_ != buffer || streamOffset_ != offset || streamStride_ != stride) flushDraws();
     streamBuffer_ = buffer;
     streamOffset_ = offset;
     streamStride_ = stride;
@@ -481,6 +519,7 @@ Result DeviceBase::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32
 }
 
 Result DeviceBase::setIndices(IndexBuffer* buffer) {
+    if (indexBuffer_ != buffer) flushDraws();
     indexBuffer_ = buffer;
     return Result::Ok;
 }
@@ -493,6 +532,7 @@ Result DeviceBase::beginScene() {
 
 Result DeviceBase::endScene() {
     if (!inScene_) return Result::InvalidCall;
+    flushDraws();
     inScene_ = false;
     return Result::Ok;
 }

@@ -71,6 +71,11 @@ public:
     // Drops every binding of the resource (texture, surface, vertex or index
     // buffer); a render target that goes gives way to the back buffer.
     virtual void forget(const void* resource);
+    // Sends the draws held back to join with the next ones. Called before
+    // anything changes what they would draw: a state, a binding, the target,
+    // the contents of a resource, or a resource that goes. The GL device
+    // batches draws; the null device holds nothing back.
+    virtual void flushDraws() {}
 
     Caps getDeviceCaps() const override { return caps_; }
 
@@ -251,12 +256,16 @@ public:
     uint32_t usage() const override { return usage_; }
     Pool pool() const override { return pool_; }
     Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+        if (DeviceBase* d = device()) d->flushDraws();
         return bytes_.lock(offset, size, data, flags);
     }
     Result unlock() override {
         uint32_t offset, size, flags;
         const Result r = bytes_.unlock(&offset, &size, &flags);
-        if (r == Result::Ok) written(offset, size, flags);
+        if (r == Result::Ok) {
+            if (DeviceBase* d = device()) d->flushDraws();
+            written(offset, size, flags);
+        }
         return r;
     }
     const BufferBytes& bytes() const { return bytes_; }

@@ -67,8 +67,15 @@ protected:
     Result unlockLevel(uint32_t image, uint32_t level) {
         uint32_t flags = 0;
         const Result r = images_[image].unlock(level, &flags);
-        if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) written(image, level);
+        if (r == Result::Ok && !(flags & LockFlag::ReadOnly) && device()) {
+            device()->flushDraws();
+            written(image, level);
+        }
         return r;
+    }
+    // Draws held back must not see the texture change under them.
+    void flushDraws() const {
+        if (DeviceBase* d = device()) d->flushDraws();
     }
     virtual void written(uint32_t /*image*/, uint32_t /*level*/) {}
     // The surfaces go, then the device forgets the texture. A device whose
@@ -95,6 +102,7 @@ public:
     uint32_t width() const override { return images_[0].width(0); }
     uint32_t height() const override { return images_[0].height(0); }
     Result lockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
+        flushDraws();
         return images_[0].lock(level, out, rect, flags);
     }
     Result unlockRect(uint32_t level) override { return unlockLevel(0, level); }
@@ -110,6 +118,7 @@ public:
     uint32_t height() const override { return images_[0].height(0); }
     uint32_t depth() const override { return images_[0].depth(0); }
     Result lockBox(uint32_t level, LockedBox* out, const Box* box, uint32_t flags) override {
+        flushDraws();
         return images_[0].lockBox(level, out, box, flags);
     }
     Result unlockBox(uint32_t level) override { return unlockLevel(0, level); }
@@ -123,6 +132,7 @@ public:
     uint32_t edgeLength() const override { return images_[0].width(0); }
     Result lockRect(CubeFace face, uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override {
         const auto f = static_cast<uint32_t>(face);
+        flushDraws();
         return f < kCubeFaces ? images_[f].lock(level, out, rect, flags) : Result::InvalidCall;
     }
     Result unlockRect(CubeFace face, uint32_t level) override {

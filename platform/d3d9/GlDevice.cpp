@@ -24,9 +24,11 @@ GlDevice::~GlDevice() {
     if (!context_) return;
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
     if (gl_.DeleteProgram) {
+        flushDraws();
         for (auto& entry : programs_) gl_.DeleteProgram(entry.second.id);
         gl_.DeleteBuffers(1, &vertexStream_.id);
         gl_.DeleteBuffers(1, &indexStream_.id);
+        gl_.DeleteBuffers(1, &matrixStream_.id);
         gl_.DeleteTextures(1, &whiteTexture_);
         gl_.DeleteSamplers(kMaxTextureStages, samplers_);
         gl_.DeleteVertexArrays(1, &vao_);
@@ -66,7 +68,7 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
 
     gl_.GenVertexArrays(1, &vao_);
     gl_.BindVertexArray(vao_);
-    for (StreamBuffer* s : {&vertexStream_, &indexStream_}) {
+    for (StreamBuffer* s : {&vertexStream_, &indexStream_, &matrixStream_}) {
         s->size = s == &vertexStream_ ? kVertexStreamBytes : kIndexStreamBytes;
         gl_.GenBuffers(1, &s->id);
         gl_.BindBuffer(GL_COPY_WRITE_BUFFER, s->id);
@@ -109,6 +111,7 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
 }
 
 Result GlDevice::reset(PresentParameters& params) {
+    flushDraws();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return Result::InvalidCall;
@@ -186,12 +189,14 @@ void GlDevice::forget(const void* resource) {
 }
 
 Result GlDevice::present() {
+    flushDraws();
     SDL_GL_SwapWindow(window_);
     return Result::Ok;
 }
 
 Result GlDevice::clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
                        uint32_t stencil) {
+    flushDraws();
     GLbitfield mask = 0;
     if (flags & ClearFlag::Target) {
         const ColorValue c = unpackArgb(color);
@@ -242,6 +247,7 @@ Result GlDevice::readRenderTarget(const Rect& rect, uint32_t* argb) {
     if (!argb || rect.left < 0 || rect.top < 0 || rect.right <= rect.left || rect.bottom <= rect.top ||
         rect.right > framebufferWidth_ || rect.bottom > framebufferHeight_)
         return Result::InvalidCall;
+    flushDraws();
     const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
     std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -257,6 +263,7 @@ Result GlDevice::readRenderTarget(const Rect& rect, uint32_t* argb) {
 
 Result GlDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                     std::unique_ptr<VertexBuffer>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     if (length == 0 || checkPool(pool, usage) != Result::Ok) return Result::InvalidCall;
@@ -266,6 +273,7 @@ Result GlDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fv
 
 Result GlDevice::createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                                    std::unique_ptr<IndexBuffer>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     if (length == 0 || (format != Format::Index16 && format != Format::Index32) || checkPool(pool, usage) != Result::Ok)
@@ -284,6 +292,7 @@ Result GlDevice::checkTexture(uint32_t usage, Format format, Pool pool, GlTexelF
 
 Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                                Pool pool, std::unique_ptr<Texture>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     GlTexelFormat texel;
@@ -301,6 +310,7 @@ Result GlDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels,
 
 Result GlDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage,
                                      Format format, Pool pool, std::unique_ptr<VolumeTexture>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     GlTexelFormat texel;
@@ -325,6 +335,7 @@ Result GlDevice::createVolumeTexture(uint32_t width, uint32_t height, uint32_t d
 
 Result GlDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_t usage, Format format, Pool pool,
                                    std::unique_ptr<CubeTexture>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     GlTexelFormat texel;
@@ -343,6 +354,7 @@ Result GlDevice::createCubeTexture(uint32_t edgeLength, uint32_t levels, uint32_
 
 Result GlDevice::createDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
                                            uint32_t, bool, std::unique_ptr<Surface>* out) {
+    flushDraws();  // a new GL object is bound to be made
     if (!out) return Result::InvalidCall;
     out->reset();
     // Multisampled targets are not offered (see checkDeviceMultiSampleType).
@@ -358,6 +370,7 @@ Result GlDevice::stretchRect(Surface* source, const Rect* sourceRect, Surface* d
     Rect from, to;
     if (Result r = checkStretch(source, sourceRect, destination, destinationRect, filter, &from, &to); r != Result::Ok)
         return r;
+    flushDraws();
     // The top and bottom edges of a rectangle in GL rows: the back buffer's
     // rows run bottom-up, a texture's top-down.
     auto rows = [&](const Surface* s, const Rect& r, GLint* topEdge, GLint* bottomEdge) {

@@ -43,19 +43,22 @@ void normalMatrixOf(const float* m, float* out) {
 
 }  // namespace
 
-void GlDevice::updateUniformData() {
-    const auto& rs = renderStates_;
+void GlDevice::updateTransforms() {
     const Matrix& world = transforms_[static_cast<size_t>(TransformState::World)];
     const Matrix& view = transforms_[static_cast<size_t>(TransformState::View)];
     const Matrix& projection = transforms_[static_cast<size_t>(TransformState::Projection)];
-    if (dirty_ & kDirtyTransforms) {
-        const Matrix wv = multiply(world, view);
-        const Matrix wvp = multiply(wv, projection);
-        std::memcpy(worldView_, wv.m, sizeof worldView_);
-        std::memcpy(worldViewProj_, wvp.m, sizeof worldViewProj_);
-        normalMatrixOf(wv.m, normalMatrix_);
-        versions_[kGroupTransforms] = nextVersion_++;
-    }
+    const Matrix wv = multiply(world, view);
+    const Matrix wvp = multiply(wv, projection);
+    std::memcpy(worldView_, wv.m, sizeof worldView_);
+    std::memcpy(worldViewProj_, wvp.m, sizeof worldViewProj_);
+    normalMatrixOf(wv.m, normalMatrix_);
+    versions_[kGroupTransforms] = nextVersion_++;
+}
+
+void GlDevice::updateUniformData() {
+    const auto& rs = renderStates_;
+    const Matrix& view = transforms_[static_cast<size_t>(TransformState::View)];
+    if (dirty_ & kDirtyTransforms) updateTransforms();
     if (dirty_ & kDirtyMaterial) {
         copyColor(materialDiffuse_, material_.diffuse);
         copyColor(materialAmbient_, material_.ambient);
@@ -289,104 +292,6 @@ void GlDevice::bindElementBuffer(GLuint id) {
     if (boundElementBuffer_ == id) return;
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
     boundElementBuffer_ = id;
-}
-
-namespace {
-
-// True when every index lies in [low, low + count).
-bool indicesWithin(const void* indices, bool wide, uint32_t n, uint32_t low, uint32_t count) {
-    const uint64_t high = static_cast<uint64_t>(low) + count;
-    if (wide) {
-        const auto* p = static_cast<const uint32_t*>(indices);
-        for (uint32_t i = 0; i < n; ++i)
-            if (p[i] < low || p[i] >= high) return false;
-    } else {
-        const auto* p = static_cast<const uint16_t*>(indices);
-        for (uint32_t i = 0; i < n; ++i)
-            if (p[i] < low || p[i] >= high) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
-    if (!streamBuffer_ || streamStride_ == 0) return Result::InvalidCall;
-    const uint32_t count = vertexCountOf(type, primitiveCount);
-    const uint64_t end = streamOffset_ + (static_cast<uint64_t>(startVertex) + count) * streamStride_;
-    if (end > streamBuffer_->length()) return Result::InvalidCall;
-    VertexLayout layout;
-    Result r = prepareDraw(type, primitiveCount, streamStride_, &layout);
-    if (r != Result::Ok) return r;
-    setupAttributes(static_cast<GlVertexBuffer*>(streamBuffer_)->id(), streamOffset_, streamStride_, layout);
-    gl_.DrawArrays(primitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
-    return Result::Ok;
-}
-
-Result GlDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                      uint32_t startIndex, uint32_t primitiveCount) {
-    if (!streamBuffer_ || !indexBuffer_ || streamStride_ == 0 || vertexCount == 0) return Result::InvalidCall;
-    const auto* ib = static_cast<const GlIndexBuffer*>(indexBuffer_);
-    const bool wide = ib->format() == Format::Index32;
-    const uint32_t indexSize = wide ? 4 : 2;
-    const uint32_t count = vertexCountOf(type, primitiveCount);
-    if ((static_cast<uint64_t>(startIndex) + count) * indexSize > ib->length()) return Result::InvalidCall;
-    // Every vertex read must lie inside the buffer.
-    const int64_t first = static_cast<int64_t>(baseVertex) + minIndex;
-    const int64_t end = static_cast<int64_t>(streamOffset_) + (first + vertexCount) * streamStride_;
-    if (first < 0 || end > static_cast<int64_t>(streamBuffer_->length())) return Result::InvalidCall;
-    if (!indicesWithin(ib->bytes().data() + static_cast<size_t>(startIndex) * indexSize, wide, count, minIndex,
-                       vertexCount))
-        return Result::InvalidCall;
-    VertexLayout layout;
-    Result r = prepareDraw(type, primitiveCount, streamStride_, &layout);
-    if (r != Result::Ok) return r;
-    setupAttributes(static_cast<GlVertexBuffer*>(streamBuffer_)->id(), streamOffset_, streamStride_, layout);
-    bindElementBuffer(ib->id());
-    gl_.DrawElementsBaseVertex(primitiveMode(type), static_cast<GLsizei>(count),
-                               wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                               reinterpret_cast<const void*>(static_cast<size_t>(startIndex) * indexSize), baseVertex);
-    return Result::Ok;
-}
-
-Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
-    if (!vertices) return Result::InvalidCall;
-    VertexLayout layout;
-    Result r = prepareDraw(type, primitiveCount, stride, &layout);
-    if (r != Result::Ok) return r;
-    const uint32_t count = vertexCountOf(type, primitiveCount);
-    const size_t offset = stream(vertexStream_, vertices, static_cast<size_t>(count) * stride, stride);
-    setupAttributes(vertexStream_.id, 0, stride, layout);
-    gl_.DrawArrays(primitiveMode(type), static_cast<GLint>(offset / stride), static_cast<GLsizei>(count));
-    dropStreams();
-    return Result::Ok;
-}
-
-Result GlDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
-                                        uint32_t primitiveCount, const void* indices, Format indexFormat,
-                                        const void* vertices, uint32_t stride) {
-    if (!vertices || !indices || vertexCount == 0 || (indexFormat != Format::Index16 && indexFormat != Format::Index32))
-        return Result::InvalidCall;
-    const bool wide = indexFormat == Format::Index32;
-    const uint32_t count = vertexCountOf(type, primitiveCount);
-    if (!indicesWithin(indices, wide, count, minIndex, vertexCount)) return Result::InvalidCall;
-    VertexLayout layout;
-    Result r = prepareDraw(type, primitiveCount, stride, &layout);
-    if (r != Result::Ok) return r;
-    // Only the vertices the indices reach travel.
-    const size_t offset =
-        stream(vertexStream_, static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride,
-               static_cast<size_t>(vertexCount) * stride, stride);
-    const GLint base = static_cast<GLint>(offset / stride) - static_cast<GLint>(minIndex);
-    setupAttributes(vertexStream_.id, 0, stride, layout);
-    const size_t indexSize = wide ? 4 : 2;
-    const size_t indexOffset = stream(indexStream_, indices, count * indexSize, indexSize);
-    bindElementBuffer(indexStream_.id);
-    gl_.DrawElementsBaseVertex(primitiveMode(type), static_cast<GLsizei>(count),
-                               wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(indexOffset),
-                               base);
-    dropStreams();
-    return Result::Ok;
 }
 
 }  // namespace d3d9

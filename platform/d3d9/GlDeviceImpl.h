@@ -1,8 +1,9 @@
 #pragma once
 // The GL device object (see GlDevice.h for what it converts and how it finds
-// its context). Its work is spread over three files: GlDevice.cpp (context,
+// its context). Its work is spread over four files: GlDevice.cpp (context,
 // targets, clears, resources, fixed GL state), GlDeviceDraw.cpp (uniforms,
-// vertex attributes and the draws, streamed or from buffers) and
+// vertex attributes and streamed data), GlDeviceBatch.cpp (the draws, held
+// back in batches that go to GL as one draw) and
 // GlPipelineState.cpp (the states translated into the program variant and
 // the GL state, without a context).
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/d3d9/DeviceBase.h"
 #include "platform/d3d9/GlFunctions.h"
@@ -18,6 +20,49 @@
 #include "platform/d3d9/VertexLayout.h"
 
 namespace d3d9 {
+
+// Draws held back to reach GL as one: consecutive draws of one list kind
+// (points, lines or triangles) made with every state and binding the same,
+// from user memory (copied at the call) or from one vertex buffer. Indexed
+// draws keep their indices rebased onto the batch's vertices; a batch of one
+// draw goes to GL as it was asked for.
+struct DrawBatch {
+    enum class Source : uint8_t { kNone, kUser, kBuffer };
+    Source source = Source::kNone;
+    PrimitiveType type = PrimitiveType::TriangleList;
+    uint32_t stride = 0;
+    bool indexed = false;
+    uint32_t draws = 0;
+    VertexLayout layout;
+    // User memory: the vertices of every draw, one after another.
+    std::vector<uint8_t> vertices;
+    uint32_t vertexCount = 0;
+    // A vertex buffer (and the offset it is read from); without indices the
+    // draws cover one run of vertices [first, first + count).
+    GLuint buffer = 0;
+    uint32_t bufferOffset = 0;
+    uint32_t first = 0, count = 0;
+    // The first indexed buffer draw as it was asked for, until a second joins
+    // (the index buffer's bytes, GL name and index size: it may be going
+    // when the batch is sent).
+    const uint8_t* firstIndices = nullptr;
+    GLuint indexBuffer = 0;
+    bool wideIndices = false;
+    int32_t baseVertex = 0;
+    uint32_t startIndex = 0;
+    // Indices into the batch's vertices (user memory) or the buffer's
+    // vertices from the offset, and the largest of them.
+    std::vector<uint32_t> indices;
+    uint32_t maxIndex = 0;
+    // Draws from user memory that may differ in their world matrix: the
+    // world-view-projection of each distinct one in turn (16 floats each, the
+    // first that of the first draw), and, once there are two, each vertex's
+    // matrix number and the program variant that reads it.
+    bool matrixJoins = false;
+    std::vector<float> matrices;
+    std::vector<uint8_t> matrixIndices;
+    GlProgram* matrixProgram = nullptr;
+};
 
 // A buffer written front to back, draw after draw, and orphaned when full, so
 // that no write waits for the draws that read earlier parts.
@@ -56,6 +101,8 @@ public:
     Result stretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
                        uint32_t filter) override;
 
+    // A new world matrix leaves a batch whose draws carry their own held back.
+    Result setTransform(TransformState state, const Matrix& m) override;
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                                 uint32_t startIndex, uint32_t primitiveCount) override;
@@ -65,6 +112,7 @@ public:
                                   uint32_t stride) override;
 
     void forget(const void* resource) override;
+    void flushDraws() override;
 
 private:
     void targetChanged() override;
@@ -81,10 +129,28 @@ private:
     void applyViewport();
     void applySamplers();
     void updateUniformData();
+    // The world-view-projection (and the matrices lighting needs) from the transforms.
+    void updateTransforms();
     void sendUniforms(GlProgram& p);
     ProgramKey makeKey(const VertexLayout& layout) const;
     void setupAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
     size_t stream(StreamBuffer& s, const void* data, size_t bytes, size_t align);
+    // Whether a draw can join the held-back batch, or else starts a new one
+    // (sending the batch first and the draw's states after it).
+    bool joins(DrawBatch::Source source, PrimitiveType type, uint32_t stride, bool indexed) const;
+    Result beginBatch(DrawBatch::Source source, PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
+                      bool indexed);
+    // Takes the current world-view-projection for a draw of `vertexCount`
+    // vertices joining the batch; false when the batch has no room for it.
+    bool takeDrawMatrix(uint32_t vertexCount);
+    // The variant of the batch's program that reads a matrix per vertex, or null.
+    GlProgram* matrixProgram();
+    // Adds indices rebased by `base` to the batch's index list.
+    void appendIndices(const void* indices, bool wide, uint32_t count, int64_t base);
+    // The first indexed buffer draw of the batch, as indices of the list.
+    void spellOutFirstDraw();
+    // Streams the batch's index list and binds it; the offset of its first index.
+    size_t streamIndices(GLenum* type);
     void bindElementBuffer(GLuint id);
     void forgetGlState();
     // GL's bottom-up row of the top of a span of rows of the target.
@@ -112,7 +178,9 @@ private:
     GLuint vao_ = 0;
     GLuint whiteTexture_ = 0;
     GLuint samplers_[kMaxTextureStages] = {};
-    StreamBuffer vertexStream_, indexStream_;
+    StreamBuffer vertexStream_, indexStream_, matrixStream_;
+    DrawBatch batch_;
+    std::vector<uint16_t> narrowIndices_;  // the batch's indices when they fit 16 bits
 
     std::unordered_map<ProgramKey, GlProgram, ProgramKeyHash> programs_;
     ProgramKey key_;

@@ -56,6 +56,7 @@ constexpr GLenum kGlCompressedDxt5 = 0x83F3;
     X(ENABLEVERTEXATTRIBARRAY, EnableVertexAttribArray)   \
     X(DISABLEVERTEXATTRIBARRAY, DisableVertexAttribArray) \
     X(VERTEXATTRIBPOINTER, VertexAttribPointer)           \
+    X(VERTEXATTRIBIPOINTER, VertexAttribIPointer)         \
     X(CREATESHADER, CreateShader)                         \
     X(SHADERSOURCE, ShaderSource)                         \
     X(COMPILESHADER, CompileShader)                       \

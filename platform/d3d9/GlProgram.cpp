@@ -49,7 +49,13 @@ layout(location = 4) in TEX1_TYPE aTex1;
 out TEX1_TYPE vTex1;
 #endif
 
+#if MATRIX_ARRAY
+// Draws joined into one: each vertex names its draw's world-view-projection.
+layout(location = 5) in uint aMatrix;
+uniform mat4 uMatrices[MATRIX_COUNT];
+#else
 uniform mat4 uWorldViewProj;
+#endif
 // x, y: half a pixel in clip units per w (right and down); z: y sign of the target
 uniform vec4 uClipAdjust;
 
@@ -90,7 +96,11 @@ out float vFogDepth;
 
 void main() {
     vec4 position = vec4(aPosition, 1.0);
+#if MATRIX_ARRAY
+    vec4 clip = uMatrices[aMatrix] * position;
+#else
     vec4 clip = uWorldViewProj * position;
+#endif
 
 #if HAS_DIFFUSE
     vec4 vertexColor = aDiffuse;
@@ -294,6 +304,8 @@ std::string buildVertexSource(const ProgramKey& k) {
     define(s, "FOG_MODE", k.fogMode);
     define(s, "FOG_DEPTH", k.fogDepth);
     define(s, "FLAT_SHADING", k.flatShading);
+    define(s, "MATRIX_ARRAY", k.matrixArray);
+    define(s, "MATRIX_COUNT", kBatchMatrices);
     s += kVertexBody;
     return s;
 }
@@ -476,6 +488,7 @@ bool buildProgram(const GlFunctions& gl, const ProgramKey& key, GlProgram* out) 
     p.id = program;
     auto at = [&](const char* name) { return gl.GetUniformLocation(program, name); };
     p.worldViewProj = at("uWorldViewProj");
+    p.matrices = at("uMatrices");
     p.worldView = at("uWorldView");
     p.normalMatrix = at("uNormalMatrix");
     p.clipAdjust = at("uClipAdjust");

@@ -18,6 +18,12 @@ namespace d3d9 {
 
 constexpr uint32_t kShaderStages = 2;  // texture stages the pipeline combines
 
+// World-view-projection matrices the variant that reads one per vertex holds
+// (draws joined into one GL draw, each with its own world matrix): with the
+// clip adjustment they fit the 1,024 vertex uniform components every GL 3.3
+// context offers.
+constexpr uint32_t kBatchMatrices = 60;
+
 // What fog measures: device depth z/w (per-pixel fog under a non-perspective
 // projection), clip w (per-pixel fog under a perspective projection: the eye
 // distance) or the eye-space depth (per-vertex fog).
@@ -55,6 +61,7 @@ struct ProgramKey {
     } stages[kShaderStages];
     uint8_t alphaFunc = 0;                    // Cmp::*, Always when the test is off
     uint8_t samplerKind[kShaderStages] = {};  // SamplerKind::* of each stage's texture
+    uint8_t matrixArray = 0;                  // each vertex names its matrix in uMatrices
 
     bool operator==(const ProgramKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
@@ -84,6 +91,7 @@ enum UniformGroup : uint32_t {
 struct GlProgram {
     GLuint id = 0;
     GLint worldViewProj = -1, worldView = -1, normalMatrix = -1, clipAdjust = -1;
+    GLint matrices = -1;  // uMatrices[0] of the variant that reads a matrix per vertex
     GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1, materialPower = -1,
           ambient = -1;
     GLint lightPosition = -1, lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
@@ -93,7 +101,7 @@ struct GlProgram {
 };
 
 // Attribute locations of the vertex components.
-enum : GLuint { kAttribPosition = 0, kAttribNormal = 1, kAttribDiffuse = 2, kAttribTex0 = 3 };
+enum : GLuint { kAttribPosition = 0, kAttribNormal = 1, kAttribDiffuse = 2, kAttribTex0 = 3, kAttribMatrix = 5 };
 
 // Whether a stage operation with these arguments reads the stage's texture.
 bool stageReadsTexture(uint8_t op, uint8_t arg1, uint8_t arg2);

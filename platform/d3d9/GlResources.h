@@ -34,7 +34,11 @@ public:
         id_ = makeBuffer(*gl_, this->bytes());
     }
     ~GlBuffer() override {
-        if (this->device()) gl_->DeleteBuffers(1, &id_);
+        // Held-back draws may read the buffer: they go before it does.
+        if (DeviceBase* d = this->device()) {
+            d->flushDraws();
+            gl_->DeleteBuffers(1, &id_);
+        }
     }
     GLuint id() const { return id_; }
 

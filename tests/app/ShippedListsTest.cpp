@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
@@ -46,12 +47,16 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     const auto* gem = dynamic_cast<const kiln::TextureResource*>(manager.getResource("gem_texture"));
     ASSERT_TRUE(gem && gem->texture());
     EXPECT_EQ(gem->texture()->getWidth(), 128);
-    // The colour chips: one sheet, a picture of each colour cut from it.
+    // The chips: one sheet, a picture of each colour and of iron cut from it,
+    // each with its glow mask and its crystal mark.
     auto* chips = dynamic_cast<kiln::TextureAtlasResource*>(manager.getResource("chips_jewels_atlas"));
     ASSERT_NE(chips, nullptr);
-    EXPECT_EQ(chips->pictures().size(), 7u);
+    EXPECT_EQ(chips->pictures().size(), 8u * 3 + 1);
+    std::vector<std::string> chipNames = {"artifact_part.png"};
     for (const char* name :
-         {"red.png", "blue.png", "green.png", "orange.png", "purple.png", "yellow.png", "white.png"}) {
+         {"red.png", "blue.png", "green.png", "orange.png", "purple.png", "yellow.png", "white.png", "iron.png"})
+        for (const char* prefix : {"", "specular_", "jewel_"}) chipNames.push_back(std::string(prefix) + name);
+    for (const std::string& name : chipNames) {
         kiln::Picture* picture = chips->getPicture(name);
         ASSERT_NE(picture, nullptr) << name;
         EXPECT_EQ(picture->getTextureName(), "chips_jewels_texture");

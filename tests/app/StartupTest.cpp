@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/Hooks.h"
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
+#include "game/data/SaveFile.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
@@ -157,6 +159,69 @@ TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
             if (c.slots[slot] != 'D') continue;
             EXPECT_EQ(testsupport::readFile(CPlayerProfile::SaveFilePath(slot)), damagedBytes(slot)) << slot;
         }
+    }
+}
+
+// A real save damaged at random bytes, or cut short. The start-up and the
+// shutdown never overwrite or delete it; a sound save of another slot is
+// preferred; as the only save the log says so and the slot starts from
+// defaults; the slot's next save first moves the damaged file aside whole.
+TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndPassedOver) {
+    const std::string damagedPath = CPlayerProfile::SaveFilePath(2);
+    std::mt19937 random(56);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(saves());
+        CPlayerProfile* player = CPlayerProfile::SelectSlot(2);
+        player->light_rings = 1000u + static_cast<uint32_t>(round);
+        player->name = u"Damaged slot";
+        CPlayerProfile::release();
+        std::string bytes = testsupport::readFile(damagedPath);
+        ASSERT_FALSE(bytes.empty());
+        if (round % 4 == 3) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            for (auto n = 1 + random() % 3; n > 0; --n)
+                bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
+        }
+        testsupport::writeFile(damagedPath, bytes);
+        Json::Value root;
+        std::string error;
+        const bool decodes = savefile::decodeDocument(bytes, root, error);
+
+        writeSaves("S---");
+        bool passedOver = false;
+        {
+            CapturedOutput out;
+            chooseStartupProfile();
+            passedOver = out.contains("The save file of slot 2 is damaged and was passed over: the profile of slot 0");
+            if (!decodes) EXPECT_TRUE(passedOver) << out.text();
+        }
+        EXPECT_EQ(CPlayerProfile::getInstance().slot, passedOver ? 0 : 2);
+        CPlayerProfile::release();
+        if (!passedOver) continue;  // damage the cipher does not show: the save loads as a sound one
+        EXPECT_EQ(testsupport::readFile(damagedPath), bytes);
+
+        std::filesystem::remove(CPlayerProfile::SaveFilePath(0));
+        {
+            CapturedOutput out;
+            chooseStartupProfile();
+            EXPECT_TRUE(
+                out.contains("Only damaged save files were found: the profile of slot 2 starts from default "
+                             "values; its damaged save file is kept"))
+                << out.text();
+        }
+        const CPlayerProfile& only = CPlayerProfile::getInstance();
+        EXPECT_EQ(only.slot, 2);
+        EXPECT_TRUE(only.corrupted);
+        EXPECT_EQ(only.light_rings, 0u);
+        CPlayerProfile::release();
+        EXPECT_EQ(testsupport::readFile(damagedPath), bytes);
+
+        EXPECT_TRUE(CPlayerProfile::SelectSlot(2)->Save());
+        EXPECT_EQ(testsupport::readFile(damagedPath + ".bad"), bytes);
+        EXPECT_TRUE(savefile::decodeDocument(testsupport::readFile(damagedPath), root, error)) << error;
+        CPlayerProfile::release();
     }
 }
 

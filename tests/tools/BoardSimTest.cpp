@@ -58,9 +58,25 @@ TEST(BoardSim, AutoplayPlaysAndRepeats) {
     EXPECT_EQ(runSim(dir, "--seed 3 --seconds 5 --events").output.find(" swap "), std::string::npos);
 }
 
+TEST(BoardSim, RoundRunsFromTheIntroIntoPlayAndAForcedWinToTheEnd) {
+    testsupport::TempDir dir;
+    // Intro, start sequence, then play, where a common round stays.
+    const SimRun play = runSim(dir, "--mode common --seed 2 --seconds 4");
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    EXPECT_NE(play.output.find("states 1 2 3 4 5\n"), std::string::npos) << play.output;
+    EXPECT_NE(play.output.find("state 5\n"), std::string::npos) << play.output;
+    EXPECT_EQ(boardRows(play.output), 8);
+    // A forced win: the end check, the win sequence, the results and done.
+    const SimRun won = runSim(dir, "--mode common --seed 2 --seconds 10 --forcewin");
+    ASSERT_EQ(won.exitCode, 0) << won.output;
+    EXPECT_NE(won.output.find("states 1 2 3 4 5 6 8 10 11\n"), std::string::npos) << won.output;
+    EXPECT_NE(won.output.find("phase 3\n"), std::string::npos) << won.output;
+    EXPECT_NE(won.output.find("state 11\n"), std::string::npos) << won.output;
+}
+
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
-    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds"})
+    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
     EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
 }

@@ -1,15 +1,20 @@
 // board_sim: plays one board of the common rules headless and prints how it
 // ends.
 //
-//   board_sim [--seed N] [--seconds S] [--dt D] [--autoplay] [--events] [--content DIR]
+//   board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] [--events]
+//             [--content DIR]
 //
-// The board runs under the seed override N (default 1) for S seconds
-// (default 10) of frames of D seconds (default 1/60), each frame an update
-// and the three drawing passes. With --autoplay the first counted move is
-// made whenever the board is idle. The output is the board as kind names
-// (top row first), the score, the board phase and the number of moves; with
-// --events one line per thing the board did, before them. DIR is the working
-// folder with the shipped resource lists (default: the build's).
+// The round (of the common rules, the only mode so far) runs from the intro
+// through the start sequence into play under the seed override N (default
+// 1) for S seconds (default 10) of frames of D seconds (default 1/60), each
+// frame an update and the three drawing passes. With --autoplay the first
+// counted move is made whenever the board is idle; with --forcewin the round
+// is won as soon as play begins, and runs through the end check and the win
+// sequence to the end of the level. The output is the level states the
+// round passed through, the last board as kind names (top row first), its
+// score, board phase and number of moves, and the level state at the end;
+// with --events one line per thing the board did, before them. DIR is the
+// working folder with the shipped resource lists (default: the build's).
 // Exit code 0, or 2 for a bad argument or missing content.
 
 #include <unistd.h>
@@ -22,6 +27,8 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
+#include "game/board/GameController.h"
+#include "game/board/Scorer.h"
 
 namespace {
 
@@ -32,7 +39,8 @@ void printEvent(void*, const BoardEvent& e) {
 int usage(const char* why) {
     std::fprintf(
         stderr,
-        "board_sim: %s\nusage: board_sim [--seed N] [--seconds S] [--dt D] [--autoplay] [--events] [--content DIR]\n",
+        "board_sim: %s\nusage: board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] "
+        "[--events] [--content DIR]\n",
         why);
     return 2;
 }
@@ -47,13 +55,17 @@ bool parseNumber(const char* text, double& out) {
 
 int main(int argc, char** argv) {
     double seed = 1, seconds = 10, dt = 1.0 / 60.0;
-    bool autoplay = false, events = false;
+    bool autoplay = false, events = false, forceWin = false;
     std::string content = G4_RUN_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--autoplay") {
             autoplay = true;
+        } else if (arg == "--forcewin") {
+            forceWin = true;
+        } else if (arg == "--mode" && hasValue) {
+            if (std::string(argv[++i]) != "common") return usage("unknown mode");
         } else if (arg == "--events") {
             events = true;
         } else if (arg == "--seed" && hasValue) {
@@ -80,16 +92,37 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         BoardSimulation simulation(static_cast<uint32_t>(seed));
+        CGameController& controller = simulation.controller();
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
+        std::string states = std::to_string(controller.levelState);
+        std::string dump;
+        int32_t score = 0, phase = 0, moves = 0;
+        bool forced = false;
         const long frames = std::lround(seconds / dt);
         for (long i = 0; i < frames; ++i) {
             if (autoplay) static_cast<void>(simulation.AutoplayMove());
+            if (forceWin && !forced && controller.levelState == CGameController::kPlaying) {
+                controller.ForceWin();
+                forced = true;
+                states += " " + std::to_string(controller.levelState);
+            }
+            const int32_t before = controller.levelState;
             simulation.Frame(static_cast<float>(dt));
+            if (controller.levelState != before) states += " " + std::to_string(controller.levelState);
+            // The board goes with the level's end: keep what it last showed.
+            if (const CBoard* board = controller.GetBoard()) {
+                dump = board->Dump();
+                score = board->scorer->GetScore();
+                phase = board->phase;
+                moves = board->moveCount;
+            }
         }
-        std::printf("board\n%s", simulation.board().Dump().c_str());
-        std::printf("score %d\n", simulation.score());
-        std::printf("phase %d\n", simulation.board().phase);
-        std::printf("moves %d\n", simulation.board().moveCount);
+        std::printf("states %s\n", states.c_str());
+        std::printf("board\n%s", dump.c_str());
+        std::printf("score %d\n", score);
+        std::printf("phase %d\n", phase);
+        std::printf("moves %d\n", moves);
+        std::printf("state %d\n", controller.levelState);
         std::fflush(stdout);
     }
     std::error_code ignored;

@@ -1,12 +1,13 @@
 // Writes the interface sounds into the working folder given as the argument:
 // store/sfx/button.wav, store/sfx/achievement_unlock.wav and
-// store/music/main_menu.ogg.
+// store/music/main_menu.ogg, and the round's sounds under store/sfx.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/sfxgen/AudioEncode.h"
+#include "tools/sfxgen/GameSounds.h"
 #include "tools/sfxgen/Synth.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,14 @@ int main(int argc, char** argv) {
     if (!sfx::writeBytes(chime, sfx::encodeWav16(sfx::toPcm16(sfx::makeUnlockChime(kRate)), 1, kRate))) {
         std::fprintf(stderr, "sfxgen: can't write %s\n", chime.c_str());
         return 1;
+    }
+
+    for (const sfx::GameSound& sound : sfx::makeGameSounds(kRate)) {
+        const std::string path = (root / sound.file).string();
+        if (!sfx::writeBytes(path, sfx::encodeWav16(sfx::toPcm16(sound.samples), 1, kRate))) {
+            std::fprintf(stderr, "sfxgen: can't write %s\n", path.c_str());
+            return 1;
+        }
     }
 
     std::vector<uint8_t> ogg;

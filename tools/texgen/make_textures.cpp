@@ -2,9 +2,19 @@
 //   gem.png     a faceted sapphire, 128 x 128 RGBA: an octagonal table in a
 //               crown of eight facets lit from the top left, a soft highlight,
 //               smooth edges on a transparent ground
-//   chips.png   the seven colour chips drawn the same way, 128 x 128 each, in
-//               a 512 x 256 sheet (four to a row)
+//   chips.png   the seven colour chips drawn the same way, the iron chip (a
+//               riveted steel gem), the artifact part (a sandstone gem), the
+//               glow masks ("specular_" + the chip's name: the chip's facets
+//               in pale light, brightened where the pointer's glow falls) and
+//               the crystal marks ("jewel_" + the chip's name: a small blue
+//               crystal at the chip's lower right), 128 x 128 each, in a
+//               1024 x 512 sheet (eight to a row)
 //   chips.txt   the sheet's atlas list: name,x,y,width,height and four zero margins
+//   coin.png    the coin's eleven frames "chip_gold_001.png" ... "chip_gold_011.png"
+//   coin.txt    (a gold coin whose shine sweeps across it), 128 x 128 each, in a
+//               512 x 512 sheet, and its atlas list
+//   cursor_glow.png  the pointer's glow: a soft white spot, 512 x 512
+//   light_wave.png   the light sweep: a slanted band of light, 512 x 1024
 // Usage: make_textures <output folder>
 
 #include <png.h>
@@ -110,6 +120,124 @@ void drawGem(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, in
     }
 }
 
+// Riveted steel: the gem in cool grey with four rivets between its facets.
+void drawIron(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size) {
+    drawGem(pixels, sheetWidth, left, top, size, Palette{{0.16, 0.18, 0.21}, {0.44, 0.48, 0.53}, {0.82, 0.86, 0.9}});
+    const double rivets[4][2] = {{0.5, 0.17}, {0.83, 0.5}, {0.5, 0.83}, {0.17, 0.5}};
+    for (const auto& r : rivets) {
+        const int cx = left + static_cast<int>(r[0] * size), cy = top + static_cast<int>(r[1] * size);
+        const int radius = size / 18;
+        for (int y = -radius - 1; y <= radius + 1; ++y)
+            for (int x = -radius - 1; x <= radius + 1; ++x) {
+                const double d = std::hypot(x, y);
+                if (d > radius + 0.5) continue;
+                const double lit = std::clamp(0.5 - (x + y) / (2.8 * radius), 0.0, 1.0);
+                const auto v = static_cast<uint8_t>(std::lround(70 + 170 * lit));
+                uint8_t* p = &pixels[(static_cast<size_t>(cy + y) * sheetWidth + cx + x) * 4];
+                p[0] = v;
+                p[1] = v;
+                p[2] = static_cast<uint8_t>(std::min(255, v + 10));
+                p[3] = 255;
+            }
+    }
+}
+
+// A small crystal at the lower right of a chip: a pale blue diamond with a lit facet.
+void drawCrystalMark(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size) {
+    const double cx = 0.7, cy = 0.69, rx = 0.12, ry = 0.16;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            constexpr int kSamples = 4;
+            double r = 0, g = 0, b = 0;
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double x = (px + (sx + 0.5) / kSamples) / size - cx;
+                    const double y = (py + (sy + 0.5) / kSamples) / size - cy;
+                    const double edge = std::fabs(x) / rx + std::fabs(y) / ry;
+                    if (edge > 1.0) continue;
+                    Rgb c = edge > 0.8           ? Rgb{0.1, 0.3, 0.6}
+                            : (x < 0) == (y < 0) ? Rgb{0.55, 0.85, 1.0}
+                                                 : Rgb{0.25, 0.6, 0.95};
+                    if (x < 0 && y < 0 && edge <= 0.8) c = mix(c, Rgb{1, 1, 1}, 0.5);
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    ++covered;
+                }
+            if (!covered) continue;
+            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
+            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+            p[0] = byte(r / covered);
+            p[1] = byte(g / covered);
+            p[2] = byte(b / covered);
+            p[3] = byte(static_cast<double>(covered) / (kSamples * kSamples));
+        }
+}
+
+// A gold coin, its shine a band at `shine` (0 the left edge, 1 the right).
+void drawCoin(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size, double shine) {
+    constexpr int kSamples = 4;
+    const Rgb deep{0.55, 0.33, 0.04}, body{0.93, 0.7, 0.16}, pale{1.0, 0.93, 0.55};
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            Rgb sum{0, 0, 0};
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double x = (px + (sx + 0.5) / kSamples) / size - 0.5;
+                    const double y = (py + (sy + 0.5) / kSamples) / size - 0.5;
+                    const double d = std::hypot(x, y);
+                    if (d > 0.42) continue;
+                    const double lit = std::clamp(0.5 - (x + y) * 1.2, 0.0, 1.0);
+                    Rgb c = mix(mix(deep, body, 0.6), pale, lit * 0.7);
+                    if (d > 0.36)
+                        c = mix(body, deep, (d - 0.36) / 0.06 * 0.8);  // the rim
+                    else if (d > 0.31)
+                        c = mix(c, pale, 0.35);  // the raised ring
+                    // The star in the middle.
+                    const double a = std::atan2(y, x), star = 0.14 + 0.08 * std::cos(5 * a);
+                    if (d < star) c = mix(c, (x + y) < 0 ? pale : deep, 0.45);
+                    const double band = (x + 0.5) - shine + y * 0.4;
+                    c = mix(c, Rgb{1, 1, 0.92}, 0.8 * std::exp(-band * band / 0.004));
+                    sum.r += c.r;
+                    sum.g += c.g;
+                    sum.b += c.b;
+                    ++covered;
+                }
+            if (!covered) continue;
+            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
+            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+            p[0] = byte(sum.r / covered);
+            p[1] = byte(sum.g / covered);
+            p[2] = byte(sum.b / covered);
+            p[3] = byte(static_cast<double>(covered) / (kSamples * kSamples));
+        }
+}
+
+// Light for the additive overlays: white scaled by `level`, opaque, black where there is none.
+void putLight(std::vector<uint8_t>& pixels, int width, int x, int y, double level) {
+    const auto v = static_cast<uint8_t>(std::lround(std::clamp(level, 0.0, 1.0) * 255.0));
+    uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = v;
+    p[1] = v;
+    p[2] = v;
+    p[3] = 255;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && std::fclose(file) != 0) return false;
+    if (!ok) std::fprintf(stderr, "make_textures: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+std::string atlasLine(const std::string& name, int left, int top, int size) {
+    return name + "," + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(size) + "," +
+           std::to_string(size) + ",0,0,0,0\n";
+}
+
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -149,23 +277,81 @@ int main(int argc, char** argv) {
     drawGem(gem, kSize, 0, 0, kSize, Palette{{0.05, 0.16, 0.48}, {0.16, 0.42, 0.86}, {0.55, 0.78, 1.0}});
     if (!writePng((folder / "gem.png").string(), kSize, kSize, gem)) return 1;
 
-    constexpr int kSheetWidth = 512, kSheetHeight = 256, kPerRow = kSheetWidth / kSize;
+    constexpr int kSheetWidth = 1024, kSheetHeight = 512, kPerRow = kSheetWidth / kSize;
     std::vector<uint8_t> sheet(static_cast<size_t>(kSheetWidth) * kSheetHeight * 4, 0);
     std::string atlas;
     int index = 0;
-    for (const Chip& chip : kChips) {
-        const int left = (index % kPerRow) * kSize, top = (index / kPerRow) * kSize;
-        drawGem(sheet, kSheetWidth, left, top, kSize, paletteOf(chip.rgb));
-        atlas += std::string(chip.name) + "," + std::to_string(left) + "," + std::to_string(top) + "," +
-                 std::to_string(kSize) + "," + std::to_string(kSize) + ",0,0,0,0\n";
+    auto nextSlot = [&](const std::string& name, int& left, int& top) {
+        left = (index % kPerRow) * kSize;
+        top = (index / kPerRow) * kSize;
+        atlas += atlasLine(name, left, top, kSize);
         ++index;
+    };
+    // A chip's art sits in the middle of its slot, small enough that
+    // neighbouring chips on the board do not touch.
+    constexpr int kInset = 14, kArt = kSize - 2 * kInset;
+    int left = 0, top = 0;
+    for (const Chip& chip : kChips) {
+        nextSlot(chip.name, left, top);
+        drawGem(sheet, kSheetWidth, left + kInset, top + kInset, kArt, paletteOf(chip.rgb));
     }
+    nextSlot("iron.png", left, top);
+    drawIron(sheet, kSheetWidth, left + kInset, top + kInset, kArt);
+    nextSlot("artifact_part.png", left, top);
+    drawGem(sheet, kSheetWidth, left + kInset, top + kInset, kArt,
+            Palette{{0.36, 0.24, 0.12}, {0.72, 0.56, 0.34}, {0.95, 0.86, 0.66}});
+    // The glow masks: the chip's facets in pale light of its own tint.
+    for (const Chip& chip : kChips) {
+        nextSlot(std::string("specular_") + chip.name, left, top);
+        const Palette p = paletteOf(chip.rgb);
+        drawGem(sheet, kSheetWidth, left + kInset, top + kInset, kArt,
+                Palette{mix(p.mid, Rgb{1, 1, 1}, 0.2), mix(p.pale, Rgb{1, 1, 1}, 0.5), Rgb{1, 1, 1}});
+    }
+    nextSlot("specular_iron.png", left, top);
+    drawGem(sheet, kSheetWidth, left + kInset, top + kInset, kArt,
+            Palette{{0.3, 0.32, 0.36}, {0.65, 0.68, 0.72}, {1, 1, 1}});
+    for (const Chip& chip : kChips) {
+        nextSlot(std::string("jewel_") + chip.name, left, top);
+        drawCrystalMark(sheet, kSheetWidth, left, top, kSize);
+    }
+    nextSlot("jewel_iron.png", left, top);
+    drawCrystalMark(sheet, kSheetWidth, left, top, kSize);
     if (!writePng((folder / "chips.png").string(), kSheetWidth, kSheetHeight, sheet)) return 1;
-    const std::string atlasPath = (folder / "chips.txt").string();
-    std::FILE* file = std::fopen(atlasPath.c_str(), "wb");
-    if (!file || std::fwrite(atlas.data(), 1, atlas.size(), file) != atlas.size() || std::fclose(file) != 0) {
-        std::fprintf(stderr, "make_textures: cannot write %s\n", atlasPath.c_str());
-        return 1;
+    if (!writeText((folder / "chips.txt").string(), atlas)) return 1;
+
+    // The coin's frames: the shine crosses from the left edge to the right.
+    constexpr int kCoinSheet = 512, kCoinFrames = 11;
+    std::vector<uint8_t> coins(static_cast<size_t>(kCoinSheet) * kCoinSheet * 4, 0);
+    std::string coinAtlas;
+    for (int frame = 0; frame < kCoinFrames; ++frame) {
+        const int x = (frame % 4) * kSize, y = (frame / 4) * kSize;
+        drawCoin(coins, kCoinSheet, x + kInset, y + kInset, kArt, -0.1 + 1.2 * frame / (kCoinFrames - 1));
+        char name[32];
+        std::snprintf(name, sizeof name, "chip_gold_0%.2d.png", frame + 1);
+        coinAtlas += atlasLine(name, x, y, kSize);
     }
+    if (!writePng((folder / "coin.png").string(), kCoinSheet, kCoinSheet, coins)) return 1;
+    if (!writeText((folder / "coin.txt").string(), coinAtlas)) return 1;
+
+    // The pointer's glow: bright in the middle, none at the edges.
+    constexpr int kGlow = 512;
+    std::vector<uint8_t> glow(static_cast<size_t>(kGlow) * kGlow * 4, 0);
+    for (int y = 0; y < kGlow; ++y)
+        for (int x = 0; x < kGlow; ++x) {
+            const double d = std::hypot(x + 0.5 - kGlow / 2.0, y + 0.5 - kGlow / 2.0) / (kGlow / 2.0);
+            putLight(glow, kGlow, x, y, d >= 1 ? 0 : std::pow(1 - d, 2.2) * 0.85);
+        }
+    if (!writePng((folder / "cursor_glow.png").string(), kGlow, kGlow, glow)) return 1;
+
+    // The light sweep: a soft slanted band down the middle, black at the edges.
+    constexpr int kWaveWidth = 512, kWaveHeight = 1024;
+    std::vector<uint8_t> wave(static_cast<size_t>(kWaveWidth) * kWaveHeight * 4, 0);
+    for (int y = 0; y < kWaveHeight; ++y)
+        for (int x = 0; x < kWaveWidth; ++x) {
+            const double across = (x + 0.5 - kWaveWidth / 2.0) + (y + 0.5 - kWaveHeight / 2.0) * 0.25;
+            const double fade = std::clamp(std::min(x, kWaveWidth - 1 - x) / 16.0, 0.0, 1.0);
+            putLight(wave, kWaveWidth, x, y, 0.7 * std::exp(-across * across / 900.0) * fade);
+        }
+    if (!writePng((folder / "light_wave.png").string(), kWaveWidth, kWaveHeight, wave)) return 1;
     return 0;
 }

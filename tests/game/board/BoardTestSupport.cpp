@@ -12,8 +12,9 @@ public:
     void SetUp() override {
         saves_ = std::make_unique<testsupport::TempDir>();
         appData_ = std::make_unique<testsupport::ScopedEnv>("APPDATA", saves_->path().c_str());
-        // The profile reads the shipped documents the list names, relative to the working folder.
-        cwd_ = std::make_unique<testsupport::ScopedCwd>(G4_CONTENT_DIR "/files");
+        // The profile reads the shipped documents the list names, and the
+        // controller the game sounds, relative to the build's working folder.
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(G4_RUN_FOLDER);
         ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
         kiln::setRandomSeedOverride(7);
     }
@@ -67,6 +68,8 @@ uint32_t kindOfLetter(char c) {
 TestBoard::TestBoard(CRoundMode* mode) : controller(std::make_unique<CGameController>()) {
     controller->SetRoundModes({mode ? mode : new CRoundMode()});
     controller->Start();
+    // The tests play at once: past the intro and the start sequence.
+    controller->SetState(CGameController::kPlaying);
     board().firstFill = false;
 }
 

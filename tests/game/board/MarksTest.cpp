@@ -135,11 +135,13 @@ TEST(ChipMark, SingleChipScoreAndUnmarkedExecution) {
     // An explosion scores the chip by itself; a match leaves it to its group.
     ASSERT_TRUE(chip->Mark(0, 0, MARK_EXPLOSION, 0, 3));
     EXPECT_TRUE(chip->ExecuteMark());
+    t.board().scorer->Update(1.0f);  // the displayed score counts up over a second
     EXPECT_GT(t.board().scorer->GetScore(), 0);
     const int32_t score = t.board().scorer->GetScore();
     CChip* matched = t.Place(3, 3, CHIP_TYPE_BLUE);
     ASSERT_TRUE(matched->Mark(1, 0, 0x221002, 0, 7));
     EXPECT_TRUE(matched->ExecuteMark());
+    t.board().scorer->Update(1.0f);
     EXPECT_EQ(t.board().scorer->GetScore(), score);
     EXPECT_EQ(t.board().sand.explodedChips, 2);
     // A forced mark removes without score or sand.

@@ -2,8 +2,17 @@
 // the round trip of every field and store, missing members, damaged files,
 // the slot rules, the difficulty switch and the loading-screen rule.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
@@ -515,4 +524,151 @@ TEST(ProfileName, HexFormOfUtf16LittleEndian) {
     for (int i = 0; i < 5000; ++i) longName.push_back(static_cast<char16_t>(0x20 + i % 0xD700));
     EXPECT_EQ(CPlayerProfile::EncodeName(longName).size(), 20000u);
     EXPECT_EQ(CPlayerProfile::DecodeName(CPlayerProfile::EncodeName(longName)), longName);
+}
+
+// ---------------------------------------------------------------- saves under faults
+
+namespace {
+
+// The save file writer's fault seam for one scope.
+class ScopedWriteFault {
+public:
+    explicit ScopedWriteFault(savefile::WriteFault fault) { savefile::setWriteFault(std::move(fault)); }
+    ~ScopedWriteFault() { savefile::setWriteFault(nullptr); }
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
+
+// Runs `action` in a child process, which ends with its answer as exit code
+// (or by a signal), and answers the child's wait status.
+int statusOfChild(const std::function<int()>& action) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(action());
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 ? status : -1;
+}
+
+}  // namespace
+
+// Whatever stops a save part way (a failing call, a full disk, the process
+// killed), the previous save is still there and loads as it was.
+TEST_F(ProfileTest, AnInterruptedSaveKeepsThePreviousSave) {
+    CPlayerProfile* p = &CPlayerProfile::getInstance(0);
+    p->light_rings = 10;
+    ASSERT_TRUE(p->Save());
+    const std::string previous = testsupport::readFile(slotFile(0));
+    const std::string temp = slotFile(0) + ".tmp";
+
+    std::vector<savefile::WriteStep> steps;
+    {
+        ScopedWriteFault record([&](savefile::WriteStep step, size_t&) {
+            steps.push_back(step);
+            return 0;
+        });
+        ASSERT_TRUE(p->Save());
+    }
+    ASSERT_GE(steps.size(), 5u);
+    EXPECT_EQ(steps.front(), savefile::WriteStep::Create);
+    EXPECT_EQ(steps.back(), savefile::WriteStep::Rename);
+
+    const auto expectPreviousLoads = [&] {
+        EXPECT_EQ(testsupport::readFile(slotFile(0)), previous);
+        p->Load();
+        EXPECT_FALSE(p->corrupted);
+        EXPECT_EQ(p->light_rings, 10u);
+    };
+
+    // A failing call at every step: the save says so and leaves nothing behind.
+    for (size_t failAt = 0; failAt < steps.size(); ++failAt) {
+        for (const int failure : {EIO, ENOSPC, EDQUOT}) {
+            SCOPED_TRACE(testing::Message() << "step " << failAt << ", " << std::strerror(failure));
+            size_t seen = 0;
+            ScopedWriteFault fault([&](savefile::WriteStep, size_t&) { return seen++ == failAt ? failure : 0; });
+            p->light_rings = 20;
+            const std::string out = printed([&] { EXPECT_FALSE(p->Save()); });
+            EXPECT_NE(out.find(std::string("Can't save slot 0: ")), std::string::npos) << out;
+            EXPECT_NE(out.find(std::strerror(failure)), std::string::npos) << out;
+            EXPECT_FALSE(kiln::fileExists(temp));
+            expectPreviousLoads();
+        }
+    }
+
+    // A disk that fills up: the writes take what room there is, then fail.
+    for (const size_t room : {size_t{0}, size_t{1}, size_t{16}, previous.size() / 2, previous.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes of room");
+        size_t left = room;
+        ScopedWriteFault fault([&](savefile::WriteStep step, size_t& length) {
+            if (step != savefile::WriteStep::Write) return 0;
+            if (left == 0) return ENOSPC;
+            length = std::min(length, left);
+            left -= length;
+            return 0;
+        });
+        p->light_rings = 20;
+        printed([&] { EXPECT_FALSE(p->Save()); });
+        EXPECT_FALSE(kiln::fileExists(temp));
+        expectPreviousLoads();
+    }
+
+    // The same against the system's own limit on the size of a file, in a
+    // child process.
+    for (const rlim_t room : {rlim_t{0}, rlim_t{16}, rlim_t{previous.size() - 1}}) {
+        SCOPED_TRACE(testing::Message() << "file size limit " << room);
+        const int status = statusOfChild([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+            p->light_rings = 20;
+            return p->Save() ? 0 : 1;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_FALSE(kiln::fileExists(temp));
+        expectPreviousLoads();
+    }
+
+    // Killed before each step, up to the rename: the new bytes never count.
+    for (size_t killAt = 0; killAt < steps.size(); ++killAt) {
+        SCOPED_TRACE(testing::Message() << "killed before step " << killAt);
+        const int status = statusOfChild([&] {
+            size_t seen = 0;
+            savefile::setWriteFault([&](savefile::WriteStep, size_t&) {
+                if (seen++ == killAt) ::raise(SIGKILL);
+                return 0;
+            });
+            p->light_rings = 20;
+            return p->Save() ? 0 : 1;
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        expectPreviousLoads();
+    }
+
+    // What a killed save left behind does not stand in the way of the next.
+    p->light_rings = 50;
+    EXPECT_TRUE(p->Save());
+    EXPECT_FALSE(kiln::fileExists(temp));
+    EXPECT_EQ(savedDocument(0)["light_rings"].asUInt64(), 50u);
+}
+
+// A save of a damaged slot that fails after the damaged file was moved aside
+// keeps that file, and the slot then starts afresh.
+TEST_F(ProfileTest, AFailedSaveOfADamagedSlotKeepsTheDamagedFile) {
+    const std::string damaged = "damaged save bytes";
+    testsupport::writeFile(slotFile(1), damaged);
+    CPlayerProfile* p = CPlayerProfile::SelectSlot(1);
+    ASSERT_TRUE(p->corrupted);
+    {
+        ScopedWriteFault fault(
+            [](savefile::WriteStep step, size_t&) { return step == savefile::WriteStep::Rename ? EIO : 0; });
+        printed([&] { EXPECT_FALSE(p->Save()); });
+    }
+    EXPECT_EQ(testsupport::readFile(slotFile(1) + ".bad"), damaged);
+    EXPECT_FALSE(kiln::fileExists(slotFile(1)));
+    p->light_rings = 7;
+    EXPECT_TRUE(p->Save());
+    EXPECT_EQ(savedDocument(1)["light_rings"].asUInt64(), 7u);
+    EXPECT_EQ(testsupport::readFile(slotFile(1) + ".bad"), damaged);
 }

@@ -1,0 +1,83 @@
+#pragma once
+// A bare OpenGL 3.3 core context on a window of its own, with one program,
+// alpha blending and the viewport over the window: the baseline the
+// benchmarks measure the engine's drawing against. Header-only, for the
+// benchmark programs.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlFunctions.h"
+
+namespace benchgl {
+
+class BareGl {
+public:
+    BareGl(int width, int height) : width_(width), height_(height) {}
+    BareGl(const BareGl&) = delete;
+    BareGl& operator=(const BareGl&) = delete;
+    ~BareGl() {
+        if (program_) gl.DeleteProgram(program_);
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // False when no GL 3.3 context can be made.
+    bool open(const char* vertexSource, const char* fragmentSource) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        d3d9::prepareGlWindowAttributes();
+        window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width_, height_,
+                                   SDL_WINDOW_OPENGL);
+        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        if (!context_ || !gl.load()) return false;
+        SDL_GL_SetSwapInterval(0);
+        auto compile = [&](GLenum type, const char* source) {
+            GLuint s = gl.CreateShader(type);
+            gl.ShaderSource(s, 1, &source, nullptr);
+            gl.CompileShader(s);
+            return s;
+        };
+        program_ = gl.CreateProgram();
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+        gl.AttachShader(program_, vs);
+        gl.AttachShader(program_, fs);
+        gl.LinkProgram(program_);
+        gl.DeleteShader(vs);
+        gl.DeleteShader(fs);
+        gl.UseProgram(program_);
+        gl.Viewport(0, 0, width_, height_);
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        return true;
+    }
+    // Makes the context current again (after another one was).
+    void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+    // Waits for the frame's draws (a read-back cannot run ahead of them).
+    void finish() {
+        uint32_t pixel;
+        gl.ReadPixels(0, height_ - 1, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    // The whole frame as 0xAARRGGBB words (rows bottom-up).
+    std::vector<uint32_t> frame() {
+        std::vector<uint32_t> argb(static_cast<size_t>(width_) * height_);
+        gl.ReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+        return argb;
+    }
+
+    d3d9::GlFunctions gl;
+
+private:
+    int width_, height_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint program_ = 0;
+};
+
+}  // namespace benchgl

@@ -1,0 +1,59 @@
+#pragma once
+// Where the round core meets the round elements. The round mode makes its
+// standard elements through a factory by key, and the controller and the
+// round mode reach what they need of an element (its place, its round
+// notices, the sequences' progress, the timer's medal and pause, the game
+// field character) only through the functions here. Until the element
+// family is plugged in, the factory makes plain elements, a crystal tube
+// for "jewels" and timed sequences for the start, win and lose keys, so a
+// round runs through every level state.
+
+#include <cstdint>
+#include <string>
+
+#include "game/board/RoundElement.h"
+
+class CRoundMode;
+
+// Makes the element of a standard key, or null for a key it does not know.
+using RoundElementFactory = CRoundElement* (*)(const std::string& key);
+// Installs the factory the round modes use (null restores the built-in one).
+void setRoundElementFactory(RoundElementFactory factory);
+CRoundElement* createStandardElement(const std::string& key);
+
+void placeElement(CRoundElement& element, float x, float y, float z);
+float elementDepth(const CRoundElement& element);
+
+enum class ElementNotice { kStopEffects, kRoundStarted, kBoardWon, kComplete };
+void notifyElement(CRoundElement& element, ElementNotice notice);
+
+// The start sequence: the board waits while it is before its board start;
+// play begins once it has finished. The win and lose sequences finish after
+// their hold time. An absent element counts as finished and started.
+bool startSequenceBeforeBoardStart(const CRoundElement* element);
+bool sequenceFinished(const CRoundElement* element);
+
+// The timer's medal into `medal` when the element is the round timer (false otherwise).
+bool timerMedal(const CRoundElement* element, int32_t& medal);
+// Pauses or resumes the round timer (nothing for another element).
+void pauseTimer(CRoundElement* element, bool paused);
+// The game field character's next animation, then the one it returns to.
+void setFieldAnimation(CRoundElement* element, int32_t next, int32_t then);
+
+// The timed sequences the built-in factory makes. The start sequence runs in
+// level state 4: the board starts at 0.2 s and play at 1.3 s. The win
+// sequence runs in level state 8, and in the end check once the board is won
+// unless the mode has an end animation of its own; the lose sequence in
+// level state 9, and in the end check once the board is lost. Both hold 2.3 s.
+class CTimedSequenceElement : public CRoundElement {
+public:
+    enum Kind { kStart, kWin, kLose };
+    explicit CTimedSequenceElement(Kind kind) : kind(kind) {}
+    void Update(CGameController* controller, float dt) override;
+    bool IsBeforeBoardStart() const { return time < 0.2f; }
+    bool IsFinished() const { return time > (kind == kStart ? 1.3f : holdTime); }
+
+    Kind kind;
+    float time = 0;
+    float holdTime = 2.3f;
+};
