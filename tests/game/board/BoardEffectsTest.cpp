@@ -12,6 +12,13 @@ using boardtest::TestBoard;
 
 namespace {
 
+// The score once every addition has counted up (the shown score rises over 1 s).
+int32_t settledScore(const CScorer& scorer) {
+    DeferredIntValue copy = scorer.score;
+    static_cast<void>(copy.Update(2.0f));
+    return copy.value;
+}
+
 // Match records of the cells, with the like-chip counts each side.
 struct Group {
     std::vector<MatchRecord> records;
@@ -111,9 +118,9 @@ TEST(Match3Effect, ScoreArrivesWhenTheMatchFinishes) {
     board.effects->AddEffect(new CMatch3Effect(&board, &t.mode(), g.pointers(), false), 0);
     queueSteps(board, 1);  // started
     queueSteps(board, 55);
-    EXPECT_EQ(board.scorer->GetScore(), 0) << "not before the match time";
+    EXPECT_EQ(settledScore(*board.scorer), 0) << "not before the match time";
     queueSteps(board, 10);
-    EXPECT_EQ(board.scorer->GetScore(), 30);
+    EXPECT_EQ(settledScore(*board.scorer), 50);  // the scorer's value of a three-chip match
     EXPECT_TRUE(board.effects->HasEffects()) << "the flying score is still rising";
 }
 
@@ -138,7 +145,7 @@ TEST(Match3Effect, ChipRemovedUnderTheEffectIsLeftAlone) {
     EXPECT_EQ(newcomer->jiggleY, 0);
     queueSteps(board, 60);
     EXPECT_EQ(board.cells[0][0].chip->jiggleX, 0) << "a surviving chip stands still after the match";
-    EXPECT_EQ(board.scorer->GetScore(), 30) << "the group was scored as it was found";
+    EXPECT_EQ(settledScore(*board.scorer), 50) << "the group was scored as it was found";
 }
 
 TEST(ChipHandle, AnswersNullOnceTheChipIsGone) {
@@ -185,7 +192,7 @@ TEST(FlyingScoresTextEffect, ComboDigitsByTextureName) {
         EXPECT_EQ(effect.comboValue, c.value);
         EXPECT_FLOAT_EQ(effect.duration, 1.5f);
     }
-    EXPECT_EQ(t.board().scorer->GetScore(), 20) << "each flying score adds its score when made";
+    EXPECT_EQ(settledScore(*t.board().scorer), 20) << "each flying score adds its score when made";
 }
 
 TEST(ChipExplodeEffect, ColourVariantsTakeTurns) {
@@ -207,12 +214,13 @@ TEST(ChipExplodeEffect, ColourVariantsTakeTurns) {
     }
 }
 
-// Start, then one Advance per step; the finishing step calls Finish instead
-// of Update. A delay of 0 s calls back on the first update after its start.
+// Start, then one Advance per step (the starting step advances too); the
+// finishing step calls Finish instead of Update. A delay of 0 s calls back in
+// the update that starts it.
 TEST(DelayEffect, CallsBackWhenItsTimeHasPassed) {
     const struct {
         float delay;
-        int stepsToCall;  // queue updates after the one that started it
+        int stepsToCall;  // queue updates, the starting one included
     } cases[] = {{0, 1}, {0.0475f, 10}};
     for (const auto& c : cases) {
         TestBoard t(new boardtest::NoRefillMode);
@@ -221,8 +229,6 @@ TEST(DelayEffect, CallsBackWhenItsTimeHasPassed) {
             new CDelayEffect(
                 &t.board(), &t.mode(), c.delay, [](void* n) { ++*static_cast<int*>(n); }, &calls),
             0);
-        queueSteps(t.board(), 1);
-        EXPECT_EQ(calls, 0);
         queueSteps(t.board(), c.stepsToCall - 1);
         EXPECT_EQ(calls, 0) << c.delay;
         queueSteps(t.board(), 1);

@@ -230,6 +230,7 @@ TEST(GameField, SneezeHotSpot) {
 TEST(ScoresElement, ShowsTheScoreFlooredToTens) {
     TestBoard t;
     t.board().scorer->AddScore(1234, 7);
+    t.board().scorer->Update(1.1f);  // the shown score rises over 1 s
     EXPECT_EQ(CScoresElement::ShownScore(t.controller.get()), 1230);
     EXPECT_EQ(CScoresElement::ShownScore(nullptr), 0);
 }
