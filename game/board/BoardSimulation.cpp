@@ -4,6 +4,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
+#include "game/board/RoundElement.h"
 #include "game/board/RoundMode.h"
 #include "game/board/Scorer.h"
 #include "kiln/src/app/Log.h"
@@ -23,7 +24,8 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
 
 BoardSimulation::BoardSimulation(uint32_t seed) : controller_(std::make_unique<CGameController>()) {
     kiln::setRandomSeedOverride(seed);
-    controller_->SetRoundModes({new CRoundMode()});
+    auto* mode = new CRoundMode();
+    controller_->SetRoundModes({mode});
     controller_->Start();
 }
 

@@ -106,6 +106,7 @@ CChip::CChip(CBoard* owner, uint32_t chipKind, int32_t chipCrystals, bool isMova
 }
 
 CChip::~CChip() {
+    life_->chip = nullptr;
     for (CBonus* bonus : bonuses) delete bonus;
     DropPictures();
 }

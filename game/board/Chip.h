@@ -8,9 +8,11 @@
 // "Error: " line to the standard output and change nothing.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/board/BoardDrawing.h"
+#include "game/board/ChipHandle.h"
 
 class CBoard;
 class CBonus;
@@ -119,6 +121,9 @@ public:
     CChip(const CChip&) = delete;
     CChip& operator=(const CChip&) = delete;
 
+    // A handle that answers null once the chip is destroyed.
+    ChipHandle Handle() const { return ChipHandle(life_); }
+
     // Recolours the chip; a change drops the cached pictures.
     void SetKind(uint32_t newKind);
     void SetPieceIndex(uint32_t n) { pieceIndex = n; }
@@ -206,6 +211,10 @@ public:
     float waveAmpY = 0;
     float waveDecayTime = 0;
     std::vector<ChipWave> waves;
+    // The shake of a matched chip while its match effect runs, in cell units
+    // (added to the drawn position like the wave offsets).
+    float jiggleX = 0;
+    float jiggleY = 0;
 
     // Drawing: the pictures are looked up once per kind and cached.
     kiln::Picture* piecePicture = nullptr;                    // not owned
@@ -229,4 +238,5 @@ private:
     void DropPictures();
     bool chipMissing_ = false;
     bool jewelMissing_ = false;
+    std::shared_ptr<ChipLife> life_ = std::make_shared<ChipLife>(ChipLife{this});
 };

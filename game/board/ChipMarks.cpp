@@ -118,7 +118,7 @@ bool CChip::ExecuteMark() {
         scorer.Evaluate(points, sizeClass, a, b, c, d);
         if (board->effects)
             board->effects->AddForegroundEffect(
-                new CFlyingScoresTextEffect(board, mode, posX, posY, points, sizeClass, kind, markSource), 0);
+                new CFlyingScoresTextEffect(board, mode, posX, posY, points, a, b, c, markSource), 0);
     }
 
     if (keep && locked) locked = false;

@@ -52,10 +52,11 @@ void CEffectQueue::UpdateEffects(float dt) {
         Entry& e = *it;
         if (e.state == kWaiting && e.startTime <= clock_) {
             e.state = kRunning;
-            e.effect->Start();
+            e.effect->Begin();
         }
-        // The effect advances by dt and answers whether its time is up.
-        if (e.state == kRunning && e.effect->Update(dt)) e.state = kFinished;
+        // A running effect (one started just now too) advances by dt; at its
+        // duration it finishes. Finish may queue further effects.
+        if (e.state == kRunning && e.effect->Advance(dt)) e.state = kFinished;
     }
 }
 

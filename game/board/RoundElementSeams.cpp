@@ -3,14 +3,20 @@
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundMode.h"
+#include "game/board/TimerElement.h"
 
 namespace {
 
 CRoundElement* builtInElement(const std::string& key) {
+    if (key == "scores") return new CScoresElement(0, 0, 0);
+    if (key == "timer") return new CTimerElement(0, 0, 0);
     if (key == "jewels") return new CJewelsElement();
-    if (key == "start_sequence") return new CTimedSequenceElement(CTimedSequenceElement::kStart);
-    if (key == "win_sequence") return new CTimedSequenceElement(CTimedSequenceElement::kWin);
-    if (key == "lose_sequence") return new CTimedSequenceElement(CTimedSequenceElement::kLose);
+    if (key == "background") return new CBackgroundElement(0, 0, 0);
+    if (key == "gamefield") return new CGameFieldElement(0, 0, 0);
+    if (key == "head") return new CHeadElement(0, 0, 0);
+    if (key == "start_sequence") return new CStartSequenceElement(0, 0, 0);
+    if (key == "win_sequence") return new CWinSequenceElement(0, 0, 0);
+    if (key == "lose_sequence") return new CLoseSequenceElement(0, 0, 0);
     return new CRoundElement();
 }
 
@@ -27,34 +33,61 @@ CRoundElement* createStandardElement(const std::string& key) {
 }
 
 void placeElement(CRoundElement& element, float x, float y, float z) {
-    element.x = x;
-    element.y = y;
-    element.z = z;
+    element.SetPosition(x, y, z);
 }
 
 float elementDepth(const CRoundElement& element) {
     return element.z;
 }
 
-void notifyElement(CRoundElement&, ElementNotice) {}
+void notifyElement(CRoundElement& element, ElementNotice notice) {
+    switch (notice) {
+        case ElementNotice::kStopEffects:
+            element.StopEffects();
+            break;
+        case ElementNotice::kRoundStarted:
+            element.OnRoundStarted();
+            break;
+        case ElementNotice::kBoardWon:
+            element.OnBoardWon();
+            break;
+        case ElementNotice::kComplete:
+            element.OnComplete();
+            break;
+    }
+}
 
 bool startSequenceBeforeBoardStart(const CRoundElement* element) {
-    const auto* sequence = dynamic_cast<const CTimedSequenceElement*>(element);
-    return sequence && sequence->IsBeforeBoardStart();
+    if (const auto* sequence = dynamic_cast<const CStartSequenceElement*>(element))
+        return sequence->IsBeforeBoardStart();
+    const auto* timed = dynamic_cast<const CTimedSequenceElement*>(element);
+    return timed && timed->IsBeforeBoardStart();
 }
 
 bool sequenceFinished(const CRoundElement* element) {
-    const auto* sequence = dynamic_cast<const CTimedSequenceElement*>(element);
-    return !sequence || sequence->IsFinished();
+    if (const auto* start = dynamic_cast<const CStartSequenceElement*>(element)) return start->IsFinished();
+    if (const auto* end = dynamic_cast<const CEndSequenceElement*>(element)) return end->IsFinished();
+    const auto* timed = dynamic_cast<const CTimedSequenceElement*>(element);
+    return !timed || timed->IsFinished();
 }
 
-bool timerMedal(const CRoundElement*, int32_t&) {
-    return false;
+bool timerMedal(const CRoundElement* element, int32_t& medal) {
+    const auto* timer = dynamic_cast<const CTimerElement*>(element);
+    if (!timer) return false;
+    medal = timer->GetMedal();
+    return true;
 }
 
-void pauseTimer(CRoundElement*, bool) {}
+void pauseTimer(CRoundElement* element, bool paused) {
+    if (auto* timer = dynamic_cast<CTimerElement*>(element)) timer->SetPaused(paused);
+}
 
-void setFieldAnimation(CRoundElement*, int32_t, int32_t) {}
+void setFieldAnimation(CRoundElement* element, int32_t next, int32_t then) {
+    if (auto* field = dynamic_cast<CGameFieldElement*>(element)) {
+        field->next = next;
+        field->after = then;
+    }
+}
 
 void CTimedSequenceElement::Update(CGameController* controller, float dt) {
     if (!controller) return;

@@ -1,5 +1,6 @@
 #include "game/board/RoundMode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>

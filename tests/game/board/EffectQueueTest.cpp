@@ -21,25 +21,25 @@ using Log = std::vector<std::string>;
 
 class RecordingEffect : public CGameEffect {
 public:
+    // Runs for `steps` board steps of 5 ms: updates until the last, which finishes it.
     RecordingEffect(Log& log, std::string name, int steps, bool blocks = false)
-        : CGameEffect(nullptr, nullptr), log_(log), name_(std::move(name)), steps_(steps) {
+        : CGameEffect(nullptr, nullptr), log_(log), name_(std::move(name)) {
         blocking = blocks;
+        duration = static_cast<float>(steps) * 0.005f - 0.001f;
     }
     ~RecordingEffect() override { log_.push_back(name_ + " deleted"); }
     void Start() override {
         log_.push_back(name_ + " start");
         if (onStart) onStart();
     }
-    bool Update(float dt) override {
-        log_.push_back(name_ + " update " + std::to_string(std::lround(dt * 1000)));
-        return --steps_ <= 0;
-    }
+    void Update(float dt) override { log_.push_back(name_ + " update " + std::to_string(std::lround(dt * 1000))); }
+    void Finish() override { log_.push_back(name_ + " finish"); }
+    void Draw() override {}
     std::function<void()> onStart;
 
 private:
     Log& log_;
     std::string name_;
-    int steps_;
 };
 
 class RecordingBonus : public CBonus {
@@ -79,10 +79,10 @@ TEST(EffectQueue, EffectsAddedDuringTheWalkRunByTheirPlace) {
     };
     queue.AddEffect(a, 0);
     queue.Update(0.005f);
-    EXPECT_EQ(log, (Log{"A start", "A update 5", "B start", "B update 5", "B deleted"}));
+    EXPECT_EQ(log, (Log{"A start", "A update 5", "B start", "B finish", "B deleted"}));
     log.clear();
     queue.Update(0.005f);
-    EXPECT_EQ(log, (Log{"C start", "C update 5", "A update 5", "C deleted", "A deleted"}));
+    EXPECT_EQ(log, (Log{"C start", "C finish", "A finish", "C deleted", "A deleted"}));
     EXPECT_FALSE(queue.HasEffects());
 }
 

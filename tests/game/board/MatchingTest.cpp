@@ -124,6 +124,7 @@ TEST(ScheduledRemoval, Timing) {
     t.Steps(2);
     EXPECT_EQ(t.board().cells[0][0].chip, nullptr);
     EXPECT_EQ(profile.statistics.totalChipsCount, before + 3);
+    t.board().scorer->Update(1.1f);  // the shown score rises over 1 s
     EXPECT_GT(t.board().scorer->GetScore(), 0);
 }
 

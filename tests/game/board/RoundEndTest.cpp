@@ -50,7 +50,8 @@ TEST(RoundEnd, PhasesSettleAfterTheBoardHasFinished) {
         {"loss after the idle second", -1, false, false, false, BOARD_LOST, 0.9f, 1.1f, 9},
         {"loss waits the bonuses' two seconds, then the idle second", -1, true, false, false, BOARD_LOST, 2.9f, 3.1f,
          9},
-        {"loss fires a bonus left on the board first", -1, true, false, true, BOARD_LOST, 3.1f, 3.3f, 8},
+        // The burst of the fired chip (0.5 s) runs before the board settles.
+        {"loss fires a bonus left on the board first", -1, true, false, true, BOARD_LOST, 3.6f, 3.8f, 8},
         {"loss clears the board row by row", -1, false, true, false, BOARD_LOST, 1.1f, 2.5f, 0},
         {"win settles the same way", 1, false, false, false, BOARD_WON, 0.9f, 1.1f, 9},
     };

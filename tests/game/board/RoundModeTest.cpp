@@ -389,6 +389,7 @@ TEST_F(RoundModeTest, DecidedRoundsEndOnceWonAndKeepAskingWhenLost) {
         auto* won = new DecidedMode;
         won->result = 1;
         TestBoard t(won);
+        won->AddElement("timer", nullptr);  // a round without a timer
         CPlayerProfile::getInstance().roundRecord.medal = 2;
         t.board().clock = 12.5f;
         EXPECT_TRUE(won->CheckRoundEnd());

@@ -1,0 +1,132 @@
+// A round frame drawn for real on the GL device from the shipped content:
+// background, field and frame, the totem heads, the timer and the scores,
+// around the board; the elements stand where the layout puts them. The frame is kept as round_frame.png beside the
+// test's output (and in G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/board/Board.h"
+#include "game/board/BoardSimulation.h"
+#include "game/board/ElementDrawing.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundElement.h"
+#include "game/board/RoundMode.h"
+#include "game/board/Scorer.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr uint32_t kClear = 0xFFFF00FF;  // magenta: nothing of the round is drawn in it
+
+int channel(uint32_t argb, int shift) {
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
+    G4_NEEDS_DISPLAY_GL();
+    const char* runDir = std::getenv("G4_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    // Beside the test program (the board tests run in the content folder).
+    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    {
+        testsupport::ScopedEnv headless("G4_HEADLESS", "1");
+        testsupport::ScopedCwd cwd(runDir);
+        graphicstest::EngineScope engine;
+        std::string errors;
+        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+        for (const char* list : {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml"})
+            ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+
+        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        std::unique_ptr<CGameController> controller;
+        float timerX = 0, timerY = 0, scoresX = 0, scoresY = 0, headX = 0, headY = 0, fieldX = 0, fieldY = 0;
+        const testsupport::GlFrameRun run = testsupport::runGlFrames(3, kClear, [&](kiln::Renderer& renderer, int) {
+            if (!controller) {
+                controller = std::make_unique<CGameController>();
+                auto* mode = new CRoundMode();
+                addStandardElements(*mode);
+                controller->SetRoundModes({mode});
+                controller->Start();
+                controller->GetBoard()->scorer->AddScore(1234, 7);
+                timerX = mode->GetElement("timer")->x, timerY = mode->GetElement("timer")->y;
+                scoresX = mode->GetElement("scores")->x, scoresY = mode->GetElement("scores")->y;
+                headX = mode->GetElement("head")->x, headY = mode->GetElement("head")->y;
+                fieldX = mode->GetElement("gamefield")->x + layoutUnits(201);
+                fieldY = mode->GetElement("gamefield")->y + layoutUnits(4);
+            }
+            auto* technique =
+                dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+            if (technique && technique->technique()) renderer.setTechnique(technique->technique());
+            renderer.setOrthoScaled(kWidth, kHeight, -1000.0f, 1000.0f, 1.0f);
+            renderer.clear();
+            controller->Update(0.02f);
+            controller->DrawBack(0.02f);
+            kiln::flushDrawQueue(0, 0, -1);
+            controller->DrawBoard();
+            controller->DrawFront(0.02f);
+            kiln::flushDrawQueue(0, 0, -1);
+            EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                      d3d9::Result::Ok);
+            return true;
+        });
+        controller.reset();
+        ASSERT_TRUE(run.started) << run.log;
+        ASSERT_EQ(run.frames, 3) << run.log;
+        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+        graphicstest::writePng((outputDir / "round_frame.png").string(), kWidth, kHeight, pixel);
+        if (const char* shots = std::getenv("G4_SHOT_DIR"))
+            graphicstest::writePng(std::string(shots) + "/round_frame.png", kWidth, kHeight, pixel);
+
+        auto at = [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); };
+        // The field picture is centred on the board (layout: the field at
+        // (201, 4) units from the window's centre, the board's cells around it).
+        EXPECT_NEAR(fieldX, (boardCellToScreenX(0) + boardCellToScreenX(7)) / 2, 1.0f);
+        EXPECT_NEAR(fieldY, (boardCellToScreenY(0) + boardCellToScreenY(7)) / 2, 1.0f);
+        // The timer's gold bar, full at the start of the round, left of its text.
+        const uint32_t bar = at(timerX - layoutUnits(130), timerY);
+        EXPECT_GT(channel(bar, 16), 150) << std::hex << bar;
+        EXPECT_GT(channel(bar, 8), channel(bar, 0) + 40) << std::hex << bar;
+        // The score's light digits near its place (right-aligned on it), and
+        // none in the board's area.
+        auto lightPixels = [&](float left, float top, float right, float bottom) {
+            int n = 0;
+            for (int y = std::max(0, static_cast<int>(top)); y < std::min<float>(kHeight, bottom); ++y)
+                for (int x = std::max(0, static_cast<int>(left)); x < std::min<float>(kWidth, right); ++x) {
+                    const uint32_t c = pixel(x, y);
+                    if (channel(c, 16) > 220 && channel(c, 8) > 220 && channel(c, 0) > 220) ++n;
+                }
+            return n;
+        };
+        EXPECT_GT(lightPixels(scoresX - layoutUnits(300), scoresY - layoutUnits(40), scoresX + layoutUnits(300),
+                              scoresY + layoutUnits(40)),
+                  40)
+            << "the score's digits";
+        // The seven totem heads on the medallion left of the board.
+        int heads = 0;
+        for (const CHeadElement::SlotInfo& slot : CHeadElement::kSlotInfo) {
+            const uint32_t c = at(headX + layoutUnits(slot.dx), headY + layoutUnits(slot.dy));
+            heads += (c & 0xFFFFFF) != (kClear & 0xFFFFFF) ? 1 : 0;
+        }
+        EXPECT_EQ(heads, 7);
+    }
+    // The other board tests read the shipped tuning.
+    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// Draws the pictures of the round's elements into the working folder's
+// textures/ (sizes in pixels of the 1920 x 1080 layout):
+//   round_back_story.png, round_back_quest.png, round_back_puzzle.png,
+//   round_back_final.png   1920 x 1080  the backgrounds: a dusk sky over
+//                          layered hills, in each game kind's colours
+//   round_field.png        880 x 880    the board's field: carved stone tiles
+//   round_frame.png        1920 x 1080  the frame over the field: a carved
+//                          rim round the board with gold corners, the totem
+//                          medallion on the left and the timer's socket
+//   round_scores.png       380 x 140    the scores plate
+//   game_timebar.png/.txt  the timer's atlas: the gold, silver and bronze
+//                          planes, strips and twinkles, the glass and the
+//                          endless sign
+// Flat shapes with gradients, rims and highlights, drawn from signed
+// distances; large pictures take 2 x 2 samples a pixel, the atlas 4 x 4.
+// Each texture has the power-of-two size nearest its layout size and is
+// shown at its layout size (the picture entries give it).
+// Usage: make_round_art <working folder>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba rgb(uint32_t hex, double a = 1) {
+    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, a};
+}
+
+Rgba mix(const Rgba& a, const Rgba& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Straight-alpha `src` over straight-alpha `dst`, with coverage.
+void over(Rgba& dst, const Rgba& src, double coverage = 1) {
+    const double a = std::clamp(src.a * coverage, 0.0, 1.0);
+    const double out = a + dst.a * (1 - a);
+    if (out <= 0) return;
+    dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / out;
+    dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / out;
+    dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / out;
+    dst.a = out;
+}
+
+// Coverage of a shape from its signed distance (negative inside), over a pixel.
+double fill(double d, double soft = 1.0) {
+    return std::clamp(0.5 - d / soft, 0.0, 1.0);
+}
+
+double roundedBox(double x, double y, double cx, double cy, double hw, double hh, double r) {
+    const double qx = std::abs(x - cx) - (hw - r), qy = std::abs(y - cy) - (hh - r);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+double circle(double x, double y, double cx, double cy, double r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+double star(double x, double y, double cx, double cy, double outer, double inner, int points) {
+    const double a = std::atan2(y - cy, x - cx), d = std::hypot(x - cx, y - cy);
+    const double t = std::fmod(a + 2 * kPi, 2 * kPi / points) / (2 * kPi / points);
+    const double radius = inner + (outer - inner) * std::pow(std::abs(1 - 2 * t), 2.2);
+    return d - radius;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0) return true;
+    std::fprintf(stderr, "make_round_art: cannot write %s\n", path.c_str());
+    return false;
+}
+
+using Shader = std::function<Rgba(double x, double y)>;
+
+// Renders a shader of pixel coordinates into `out` at (ox, oy) of a sheet `stride` wide.
+void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int width, int height, int samples,
+            const Shader& shade) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const Rgba c = shade(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples);
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            const double n = samples * samples;
+            uint8_t* p = &out[(static_cast<size_t>(oy + y) * stride + ox + x) * 4];
+            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            p[0] = byte(a > 0 ? r / a : 0);
+            p[1] = byte(a > 0 ? g / a : 0);
+            p[2] = byte(a > 0 ? b / a : 0);
+            p[3] = byte(a / n);
+        }
+}
+
+// Textures have power-of-two sizes (devices without other sizes are common):
+// a picture of layoutWidth x layoutHeight is drawn stretched over the texture
+// and shown at its layout size by its picture entry.
+int powerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+}
+
+bool writePicture(const std::filesystem::path& path, int layoutWidth, int layoutHeight, int samples,
+                  const Shader& shade) {
+    const int width =
+        powerOfTwo(layoutWidth) * 3 / 4 >= layoutWidth ? powerOfTwo(layoutWidth) / 2 : powerOfTwo(layoutWidth);
+    const int height =
+        powerOfTwo(layoutHeight) * 3 / 4 >= layoutHeight ? powerOfTwo(layoutHeight) / 2 : powerOfTwo(layoutHeight);
+    const double sx = static_cast<double>(layoutWidth) / width, sy = static_cast<double>(layoutHeight) / height;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    render(pixels, width, 0, 0, width, height, samples, [&](double x, double y) { return shade(x * sx, y * sy); });
+    return writePng(path.string(), width, height, pixels);
+}
+
+// ---- backgrounds ----------------------------------------------------------------------
+
+Shader background(uint32_t skyTop, uint32_t skyLow, uint32_t hillFar, uint32_t hillNear, uint32_t sun) {
+    return [=](double x, double y) {
+        const double u = x / 1920, v = y / 1080;
+        Rgba c = mix(rgb(skyTop), rgb(skyLow), std::pow(v, 0.8));
+        // A low sun with its halo.
+        const double ds = std::hypot(x - 1500, y - 450) / 1080;
+        over(c, rgb(sun, 0.55), std::exp(-ds * ds * 30));
+        over(c, rgb(0xFFFBEA), fill(ds * 1080 - 70));
+        // Far and near hills.
+        const double far = 0.62 + 0.05 * std::sin(u * 7.1 + 0.6) + 0.025 * std::sin(u * 17.3);
+        over(c, mix(rgb(hillFar), rgb(skyLow), 0.25), fill((far - v) * 1080));
+        const double near = 0.76 + 0.04 * std::sin(u * 5.3 + 2.1) + 0.02 * std::sin(u * 23.0 + 1.0);
+        over(c, mix(rgb(hillNear), rgb(0x000000), (v - near) * 1.2), fill((near - v) * 1080));
+        return c;
+    };
+}
+
+// ---- field, frame and plate -------------------------------------------------------------
+
+// The board in layout pixels on the 1920 x 1080 picture: centre and half size.
+constexpr double kBoardX = 960 + 201, kBoardY = 540 + 4, kBoardHalf = 414;
+
+Rgba field(double x, double y) {
+    const double cell = 103.5, left = 440 - 4 * cell, top = 440 - 4 * cell;
+    const int cx = static_cast<int>(std::floor((x - left) / cell)), cy = static_cast<int>(std::floor((y - top) / cell));
+    const double fx = x - left - cx * cell, fy = y - top - cy * cell;
+    const bool dark = ((cx + cy) & 1) != 0;
+    Rgba c = mix(rgb(dark ? 0x2A3A4C : 0x34485C), rgb(dark ? 0x1E2A38 : 0x283A4C), fy / cell);
+    // Bevel of each tile: light on the top left, shade on the bottom right.
+    const double edge = std::min(std::min(fx, fy), std::min(cell - fx, cell - fy));
+    if (edge < 3) over(c, fx < fy ? rgb(0xFFFFFF, 0.10) : rgb(0x000000, 0.25), 1);
+    // A soft vignette towards the rim.
+    const double d = roundedBox(x, y, 440, 440, 440, 440, 30);
+    over(c, rgb(0x000000, 0.35), std::clamp(1 + d / 60, 0.0, 1.0));
+    c.a = fill(d);
+    return c;
+}
+
+Rgba carvedRim(double d, double width, double x, double y) {
+    // Gold rim with a highlight on its outer edge and a dark inner groove.
+    const double t = std::clamp(-d / width, 0.0, 1.0);
+    Rgba c = mix(rgb(0xF6D27A), rgb(0x8A5A1C), t);
+    over(c, rgb(0xFFF6D8, 0.6), std::exp(-std::pow((t - 0.18) * 9, 2)));
+    over(c, rgb(0x3A2208, 0.5), std::exp(-std::pow((t - 0.8) * 8, 2)));
+    over(c, rgb(0xFFFFFF, 0.10), 0.5 + 0.5 * std::sin((x + y) * 0.05));
+    return c;
+}
+
+Rgba frame(double x, double y) {
+    Rgba c;
+    // The totem medallion on the left: a stone disc with a gold ring.
+    const double mx = 960 - 461, my = 540 + 250;
+    const double disc = circle(x, y, mx, my, 250);
+    if (disc < 1) {
+        const double rr = std::hypot(x - mx, y - my) / 250;
+        Rgba s = mix(rgb(0x4C5A66), rgb(0x222C36), rr);
+        over(s, rgb(0xFFFFFF, 0.08), 0.5 + 0.5 * std::cos(rr * 40));
+        if (disc > -22) s = carvedRim(disc, 22, x, y);
+        over(c, s, fill(disc));
+    }
+    // The rim round the board.
+    const double outer = roundedBox(x, y, kBoardX, kBoardY, kBoardHalf + 44, kBoardHalf + 44, 40);
+    const double inner = roundedBox(x, y, kBoardX, kBoardY, kBoardHalf + 8, kBoardHalf + 8, 18);
+    const double ring = std::max(outer, -inner);
+    if (ring < 1) over(c, carvedRim(outer, 36, x, y), fill(ring));
+    // Shadow cast inwards on the field.
+    if (inner < 0) over(c, rgb(0x000000, 0.45), std::exp(inner / 10));
+    // Gold studs at the corners.
+    for (int i = 0; i < 4; ++i) {
+        const double sx = kBoardX + (i & 1 ? 1 : -1) * (kBoardHalf + 26),
+                     sy = kBoardY + (i & 2 ? 1 : -1) * (kBoardHalf + 26);
+        const double d = star(x, y, sx, sy, 40, 18, 4);
+        if (d < 1) {
+            Rgba s = mix(rgb(0xFFF1B8), rgb(0xB8781E), std::clamp((y - sy + 30) / 60, 0.0, 1.0));
+            over(c, s, fill(d));
+        }
+    }
+    // The timer's socket above it: a dark rounded slot with a gold edge.
+    const double tx = 960 - 471, ty = 540 - 400;
+    const double slot = roundedBox(x, y, tx, ty, 190, 46, 24);
+    if (slot < 1) {
+        Rgba s = mix(rgb(0x1A2430), rgb(0x0C1218), (y - ty + 46) / 92);
+        if (slot > -8) s = carvedRim(slot, 8, x, y);
+        over(c, s, fill(slot));
+    }
+    return c;
+}
+
+Rgba scoresPlate(double x, double y) {
+    const double d = roundedBox(x, y, 190, 70, 186, 66, 30);
+    Rgba c = mix(rgb(0x2C3C50), rgb(0x141C28), y / 140);
+    over(c, rgb(0xFFFFFF, 0.12), std::clamp((40 - y) / 40, 0.0, 1.0));
+    if (d > -7) c = carvedRim(d, 7, x, y);
+    c.a *= fill(d);
+    return c;
+}
+
+// ---- the timer's atlas ------------------------------------------------------------------
+
+struct AtlasPicture {
+    std::string name;
+    int width, height;
+    Shader shade;
+};
+
+Shader plane(uint32_t light, uint32_t mid, uint32_t dark) {
+    return [=](double x, double y) {
+        const double d = roundedBox(x, y, 170, 20, 168, 18, 17);
+        Rgba c = mix(rgb(light), rgb(mid), y / 20);
+        if (y > 20) c = mix(rgb(mid), rgb(dark), (y - 20) / 20);
+        over(c, rgb(0xFFFFFF, 0.35), std::exp(-std::pow((y - 9) / 4, 2)));
+        c.a = fill(d);
+        return c;
+    };
+}
+
+Shader strip(uint32_t color) {
+    return [=](double x, double y) {
+        Rgba c = rgb(color);
+        c.a = std::exp(-std::pow((x - 8) / 4.5, 2)) * fill(roundedBox(x, y, 8, 24, 8, 24, 6));
+        over(c, rgb(0xFFFFFF, 0.8), std::exp(-std::pow((x - 8) / 1.8, 2)) * c.a);
+        return c;
+    };
+}
+
+Shader twinkle(uint32_t color) {
+    return [=](double x, double y) {
+        Rgba c = rgb(color);
+        const double glow = std::exp(-std::pow(std::hypot(x - 24, y - 24) / 10, 2));
+        c.a = std::max(glow * 0.6, fill(star(x, y, 24, 24, 22, 4, 4)));
+        over(c, rgb(0xFFFFFF), fill(circle(x, y, 24, 24, 4)));
+        return c;
+    };
+}
+
+Rgba glass(double x, double y) {
+    const double outer = roundedBox(x, y, 180, 26, 178, 24, 23), inner = roundedBox(x, y, 180, 26, 170, 18, 17);
+    Rgba c = rgb(0xE8F4FF, 0.18);
+    over(c, rgb(0xFFFFFF, 0.7), std::exp(-std::pow((y - 13) / 3, 2)) * (inner < 0 ? 1 : 0));
+    if (inner > -1) over(c, mix(rgb(0xFFF0C0), rgb(0x9A6A24), (y - 2) / 48), fill(-inner));
+    c.a *= fill(outer);
+    return c;
+}
+
+Rgba infinity(double x, double y) {
+    // Two loops side by side.
+    const double left = std::abs(circle(x, y, 30, 24, 16)) - 5, right = std::abs(circle(x, y, 66, 24, 16)) - 5;
+    const double d = std::min(left, right);
+    Rgba c = mix(rgb(0xFFF4B0), rgb(0xE09A24), y / 48);
+    c.a = fill(d);
+    return c;
+}
+
+bool writeAtlas(const std::filesystem::path& folder, const std::string& stem, const std::vector<AtlasPicture>& list) {
+    constexpr int kGap = 4, kWidth = 512;
+    int x = kGap, y = kGap, row = 0;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    for (const AtlasPicture& p : list) {
+        if (x + p.width + kGap > kWidth) x = kGap, y += row + kGap, row = 0;
+        places.push_back({x, y});
+        x += p.width + kGap;
+        row = std::max(row, p.height);
+    }
+    int height = 1;
+    while (height < y + row + kGap) height *= 2;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * height * 4, 0);
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        render(pixels, kWidth, places[i].x, places[i].y, list[i].width, list[i].height, 4, list[i].shade);
+        text += list[i].name + "," + std::to_string(places[i].x) + "," + std::to_string(places[i].y) + "," +
+                std::to_string(list[i].width) + "," + std::to_string(list[i].height) + ",0,0,0,0\n";
+    }
+    if (!writePng((folder / (stem + ".png")).string(), kWidth, height, pixels)) return false;
+    FILE* file = std::fopen((folder / (stem + ".txt")).string().c_str(), "wb");
+    const bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && std::fclose(file) != 0) return false;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_round_art <working folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::vector<AtlasPicture> timebar = {
+        {"gold_plane.png", 340, 40, plane(0xFFE9A0, 0xF2B632, 0xA8670E)},
+        {"silver_plane.png", 340, 40, plane(0xFFFFFF, 0xC4CCD6, 0x7C8694)},
+        {"bronze_plane.png", 340, 40, plane(0xFFD2A8, 0xC67A3E, 0x7A4418)},
+        {"glass.png", 360, 52, glass},
+        {"gold_strip.png", 16, 48, strip(0xFFF2C0)},
+        {"silver_strip.png", 16, 48, strip(0xF4F8FF)},
+        {"bronze_strip.png", 16, 48, strip(0xFFDCC0)},
+        {"gold_twinkle.png", 48, 48, twinkle(0xFFE890)},
+        {"silver_twinkle.png", 48, 48, twinkle(0xE8F0FF)},
+        {"bronze_twinkle.png", 48, 48, twinkle(0xFFC89A)},
+        {"infinity.png", 96, 48, infinity},
+    };
+    const bool ok = writePicture(folder / "round_back_story.png", 1920, 1080, 1,
+                                 background(0x1C2C5A, 0xE88A4C, 0x3C2C48, 0x1A1A2A, 0xFFC870)) &&
+                    writePicture(folder / "round_back_quest.png", 1920, 1080, 1,
+                                 background(0x0E2A3A, 0x4CB0A0, 0x1C4038, 0x0C2420, 0xD8FFE8)) &&
+                    writePicture(folder / "round_back_puzzle.png", 1920, 1080, 1,
+                                 background(0x2A1A48, 0xC870B0, 0x402448, 0x1C1028, 0xFFD0F0)) &&
+                    writePicture(folder / "round_back_final.png", 1920, 1080, 1,
+                                 background(0x080C1C, 0x6A1C24, 0x2A1018, 0x0C0608, 0xFF6A3C)) &&
+                    writePicture(folder / "round_field.png", 880, 880, 2, field) &&
+                    writePicture(folder / "round_frame.png", 1920, 1080, 2, frame) &&
+                    writePicture(folder / "round_scores.png", 380, 140, 4, scoresPlate) &&
+                    writeAtlas(folder, "game_timebar", timebar);
+    return ok ? 0 : 1;
+}
