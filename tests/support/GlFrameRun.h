@@ -14,6 +14,12 @@
 
 namespace testsupport {
 
+// One 8-bit channel of an 0xAARRGGBB pixel read back from a frame (shift 16
+// red, 8 green, 0 blue, 24 alpha).
+inline int channel(uint32_t argb, int shift) {
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
 struct GlFrameRun {
     bool started = false;  // the device manager's Init answered true
     int frames = 0;        // frames handed to the test

@@ -37,9 +37,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // to the shipped documents before any test runs).
 const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
-int channel(uint32_t argb, int shift) {
-    return static_cast<int>((argb >> shift) & 0xFF);
-}
+using testsupport::channel;
 int brightness(uint32_t argb) {
     return channel(argb, 16) + channel(argb, 8) + channel(argb, 0);
 }

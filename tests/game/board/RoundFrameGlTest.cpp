@@ -34,9 +34,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFFFF00FF;  // magenta: nothing of the round is drawn in it
 
-int channel(uint32_t argb, int shift) {
-    return static_cast<int>((argb >> shift) & 0xFF);
-}
+using testsupport::channel;
 
 TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
     G4_NEEDS_DISPLAY_GL();

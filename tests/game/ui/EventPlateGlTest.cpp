@@ -28,9 +28,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF2BC1FF;
 
-int channel(uint32_t argb, int shift) {
-    return static_cast<int>((argb >> shift) & 0xFF);
-}
+using testsupport::channel;
 
 TEST(EventPlateOnGl, AnAchievementPlateRestsAtTheTopWithItsIcon) {
     G4_NEEDS_DISPLAY_GL();
