@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/d3d9/GlDriverResidence.h"
 #include "platform/d3d9/Types.h"
 
 namespace d3d9 {
@@ -18,6 +19,7 @@ bool GlFunctions::load() {
     // NOLINTEND(bugprone-macro-parentheses)
     D3D9_GL_FUNCTIONS(D3D9_GL_LOAD)
 #undef D3D9_GL_LOAD
+    keepGlDriverResident();
     return ok;
 }
 
