@@ -90,9 +90,10 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
                 controller->DrawFront(kDt);
                 kiln::flushDrawQueue(0, 0, -1);
                 levelState = controller->levelState;
-                if (index == kFrames - 1)
+                if (index == kFrames - 1) {
                     EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
                               d3d9::Result::Ok);
+                }
                 return true;
             });
         controller.reset();
@@ -117,6 +118,11 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
         const uint32_t rim =
             at(boardCellToScreenX(0) - cell * 0.62f, (boardCellToScreenY(0) + boardCellToScreenY(7)) / 2);
         EXPECT_GT(channel(rim, 16), channel(rim, 0) + 40) << std::hex << rim;
+        // The field shows where the corners of four chips meet (chips are octagons).
+        for (const auto& [cx, cy] : {std::pair{0, 0}, {3, 4}, {6, 6}}) {
+            const uint32_t c = at(boardCellToScreenX(cx) + cell / 2, boardCellToScreenY(cy) - cell / 2);
+            EXPECT_TRUE(drawn(c) && brightest(c) < 120) << std::hex << c << " between chips at " << cx << "," << cy;
+        }
         // A chip on every cell: the dark field shows through none of their middles.
         int chips = 0;
         for (int cx = 0; cx < 8; ++cx)
