@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/render/Renderer.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/TextureAtlasResource.h"

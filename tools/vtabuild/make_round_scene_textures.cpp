@@ -227,7 +227,7 @@ Rgba medal(double x, double y, uint32_t light, uint32_t mid, uint32_t dark) {
 Rgba shard(double x, double y, uint32_t colour) {
     // A kite-shaped shard, lit on one facet.
     const double dx = x - 0.5, dy = y - 0.5;
-    const double d = std::fabs(dx) / 0.28 + std::fabs(dy + (dy < 0 ? 0.0 : 0.0)) / (dy < 0 ? 0.45 : 0.3);
+    const double d = std::fabs(dx) / 0.28 + std::fabs(dy) / (dy < 0 ? 0.45 : 0.3);
     if (d > 1.05) return {};
     const Rgba base = rgb(colour);
     Rgba c = dx < 0 ? mix(base, rgb(0xFFFFFF), 0.45) : mix(base, rgb(0x000000), 0.25);
@@ -329,10 +329,12 @@ int main(int argc, char** argv) {
     const std::pair<const char*, uint32_t> colours[] = {
         {"red", 0xF41928},    {"blue", 0x27D5D8},   {"green", 0x4EDE46}, {"orange", 0xFFB628},
         {"violet", 0xF319FF}, {"yellow", 0xFFF721}, {"gray", 0xD6D7BC}};
-    for (const auto& [name, colour] : colours)
-        ok = writePicture(path(std::string("scene_shard_") + name), 32, 32,
+    for (const auto& entry : colours) {
+        const uint32_t colour = entry.second;
+        ok = writePicture(path(std::string("scene_shard_") + entry.first), 32, 32,
                           [colour](double x, double y) { return shard(x, y, colour); }) &&
              ok;
+    }
     ok = writePicture(path("scene_cracked"), 128, 128, cracked) && ok;
     for (int d = 0; d < 10; ++d) {
         ok = writePicture(path("combo_mult_" + std::to_string(d)), 64, 64,
