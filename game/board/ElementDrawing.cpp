@@ -4,6 +4,7 @@
 
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
@@ -32,6 +33,14 @@ float layoutUnits(float v) {
 
 bool elementCanDraw() {
     return kiln::DeviceManager::exists() && kiln::DeviceManager::getInstance().getRenderer() != nullptr;
+}
+
+void setElementProjection() {
+    if (!elementCanDraw()) return;
+    float w, h;
+    elementWindowSize(w, h);
+    kiln::DeviceManager::getInstance().getRenderer()->setOrthoScaled(static_cast<int>(w), static_cast<int>(h), -1000.0f,
+                                                                     1000.0f, 1.0f);
 }
 
 namespace {

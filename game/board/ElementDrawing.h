@@ -25,6 +25,11 @@ float elementLayoutScale();
 float layoutUnits(float v);
 // There is a renderer to draw with (a headless round has none).
 bool elementCanDraw();
+// Sets the window's 2D projection the elements are placed in (pixels, y
+// down, depths -1000 to 1000). A frame begins with the camera's projection
+// (the renderer's clear sets it up), so what an element draws at once sets
+// this first; queued draws take it at the flush.
+void setElementProjection();
 
 // The picture of a picture resource, or null.
 kiln::Picture* elementPicture(const std::string& id);

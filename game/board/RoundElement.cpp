@@ -30,8 +30,10 @@ void queueScene(kiln::VTAScene* scene, const kiln::Matrix4& world, float time) {
 }
 
 // Pictures are shared by id: each draw gives its own colour (a fade may have left another).
+// Drawn at once, they need the window's projection set first.
 void drawPictureNow(kiln::Picture* picture, const kiln::Matrix4& world) {
     if (!picture) return;
+    setElementProjection();
     picture->setColor(0xFFFFFFFF);
     picture->drawNow(world);
 }
@@ -153,9 +155,7 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
     float w, h;
     elementWindowSize(w, h);
     const float k = elementLayoutScale();
-    if (kiln::DeviceManager::exists())
-        if (kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer())
-            renderer->setOrthoScaled(static_cast<int>(w), static_cast<int>(h), -1000.0f, 1000.0f, 1.0f);
+    setElementProjection();
     kiln::Matrix4 leaves = matrixProduct(
         matrixProduct(matrixProduct(scaleMatrix(-2.45f), rotationXMatrix(1.5707963f)), rotationZMatrix(kPi)),
         translationMatrix(std::floor(w / 2 - 20 * k), std::floor(h / 2), 0));

@@ -1,8 +1,5 @@
 #include "game/board/RoundElementSeams.h"
 
-#include "game/board/Board.h"
-#include "game/board/GameController.h"
-#include "game/board/RoundMode.h"
 #include "game/board/TimerElement.h"
 
 namespace {
@@ -58,17 +55,14 @@ void notifyElement(CRoundElement& element, ElementNotice notice) {
 }
 
 bool startSequenceBeforeBoardStart(const CRoundElement* element) {
-    if (const auto* sequence = dynamic_cast<const CStartSequenceElement*>(element))
-        return sequence->IsBeforeBoardStart();
-    const auto* timed = dynamic_cast<const CTimedSequenceElement*>(element);
-    return timed && timed->IsBeforeBoardStart();
+    const auto* sequence = dynamic_cast<const CStartSequenceElement*>(element);
+    return sequence && sequence->IsBeforeBoardStart();
 }
 
 bool sequenceFinished(const CRoundElement* element) {
     if (const auto* start = dynamic_cast<const CStartSequenceElement*>(element)) return start->IsFinished();
-    if (const auto* end = dynamic_cast<const CEndSequenceElement*>(element)) return end->IsFinished();
-    const auto* timed = dynamic_cast<const CTimedSequenceElement*>(element);
-    return !timed || timed->IsFinished();
+    const auto* end = dynamic_cast<const CEndSequenceElement*>(element);
+    return !end || end->IsFinished();
 }
 
 bool timerMedal(const CRoundElement* element, int32_t& medal) {
@@ -87,29 +81,4 @@ void setFieldAnimation(CRoundElement* element, int32_t next, int32_t then) {
         field->next = next;
         field->after = then;
     }
-}
-
-void CTimedSequenceElement::Update(CGameController* controller, float dt) {
-    if (!controller) return;
-    const int32_t state = controller->levelState;
-    const CBoard* board = controller->GetBoard();
-    const int32_t phase = board ? board->phase : BOARD_PLAYING;
-    bool runs = false;
-    switch (kind) {
-        case kStart:
-            runs = state == CGameController::kStartSequence;
-            break;
-        case kWin: {
-            CRoundMode* mode = controller->GetCurrentRoundMode();
-            runs =
-                state == CGameController::kWinSequence ||
-                (state == CGameController::kEndCheck && phase == BOARD_WON_PENDING && mode && !mode->HasEndAnimation());
-            break;
-        }
-        case kLose:
-            runs = state == CGameController::kLoseSequence ||
-                   (state == CGameController::kEndCheck && (phase == BOARD_LOST_PENDING || phase == BOARD_LOST));
-            break;
-    }
-    if (runs) time += dt;
 }

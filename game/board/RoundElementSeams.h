@@ -3,10 +3,10 @@
 // standard elements through a factory by key, and the controller and the
 // round mode reach what they need of an element (its place, its round
 // notices, the sequences' progress, the timer's medal and pause, the game
-// field character) only through the functions here. Until the element
-// family is plugged in, the factory makes plain elements, a crystal tube
-// for "jewels" and timed sequences for the start, win and lose keys, so a
-// round runs through every level state.
+// field character) only through the functions here. The built-in factory
+// makes the standard elements of their keys (the scores, the timer, the
+// crystal tube, the background, the game field, the heads and the start,
+// win and lose sequences) and a plain element for any other key.
 
 #include <cstdint>
 #include <string>
@@ -39,21 +39,3 @@ bool timerMedal(const CRoundElement* element, int32_t& medal);
 void pauseTimer(CRoundElement* element, bool paused);
 // The game field character's next animation, then the one it returns to.
 void setFieldAnimation(CRoundElement* element, int32_t next, int32_t then);
-
-// The timed sequences the built-in factory makes. The start sequence runs in
-// level state 4: the board starts at 0.2 s and play at 1.3 s. The win
-// sequence runs in level state 8, and in the end check once the board is won
-// unless the mode has an end animation of its own; the lose sequence in
-// level state 9, and in the end check once the board is lost. Both hold 2.3 s.
-class CTimedSequenceElement : public CRoundElement {
-public:
-    enum Kind { kStart, kWin, kLose };
-    explicit CTimedSequenceElement(Kind kind) : kind(kind) {}
-    void Update(CGameController* controller, float dt) override;
-    bool IsBeforeBoardStart() const { return time < 0.2f; }
-    bool IsFinished() const { return time > (kind == kStart ? 1.3f : holdTime); }
-
-    Kind kind;
-    float time = 0;
-    float holdTime = 2.3f;
-};

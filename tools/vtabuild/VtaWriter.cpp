@@ -216,6 +216,9 @@ bool parseObjectLine(LineParser& p, ObjectDescription& o) {
     } else if (what == "parent" || what == "aux") {
         if (!p.count(2)) return false;
         (what == "parent" ? o.parent : o.aux) = p.word(1);
+    } else if (what == "upright") {
+        if (!p.count(1)) return false;
+        o.upright = true;
     } else if (what == "property") {
         std::string text;
         for (size_t i = 1; i < p.size(); ++i) text += (i > 1 ? " " : "") + p.word(i);
@@ -392,6 +395,14 @@ bool writeObject(Bytes& out, const ObjectDescription& o, float sceneLength, std:
     const int channels = channel10 ? 11 : 10;
     std::array<std::vector<Key>, 11> keys = o.channels;
     if (keys[3].empty()) keys[3] = {Key{0.0f, 1.0f}};
+    // The pivot the poses turn about, as written in the description.
+    float pivot[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (!keys[static_cast<size_t>(i)].empty()) pivot[i] = keys[static_cast<size_t>(i)].front().value;
+    if (o.upright) {
+        std::swap(keys[1], keys[2]);
+        for (Key& k : keys[1]) k.value = -k.value;
+    }
     for (int c = 0; c < channels; ++c) {
         const auto& k = keys[static_cast<size_t>(c)];
         out.count(static_cast<int64_t>(k.size()));
@@ -400,9 +411,6 @@ bool writeObject(Bytes& out, const ObjectDescription& o, float sceneLength, std:
     }
 
     // Vertex tracks 0-7 keyed at the poses; the full layout stores v as 1 - v.
-    float pivot[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i)
-        if (!keys[static_cast<size_t>(i)].empty()) pivot[i] = keys[static_cast<size_t>(i)].front().value;
     std::vector<float> poseTimes;
     for (const Pose& p : poses) poseTimes.push_back(p.time);
     for (int track = 0; track < 18; ++track) {
@@ -413,7 +421,10 @@ bool writeObject(Bytes& out, const ObjectDescription& o, float sceneLength, std:
         for (float t : poseTimes) out.real(t);
         for (const Pose& p : poses)
             for (const Vertex& v : mesh.vertices) {
-                const Vertex w = posed(v, p, pivot);
+                Vertex w = posed(v, p, pivot);
+                if (o.upright) {
+                    w = Vertex{w.x, -w.z, w.y, w.nx, -w.nz, w.ny, w.u, w.v};
+                }
                 const float values[8] = {w.x, w.y, w.z, w.nx, w.ny, w.nz, w.u, o.compact ? w.v : 1.0f - w.v};
                 out.real(values[track]);
             }

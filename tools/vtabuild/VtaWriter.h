@@ -12,6 +12,9 @@
 //     length <s>                the object's own length (the scene's by default)
 //     parent <name>             the parent object (opacity inheritance)
 //     aux <name>                the record's second name
+//     upright                   the object stands in the x-z plane: every posed
+//                               vertex's (and the pivot's) y is written as z and
+//                               its z as -y (so a spin turns it within that plane)
 //     property <text>           one user property line, written as given
 //     material <key> <value>... ambient, diffuse, specular, emissive (0xAABBGGRR,
 //                               red in the low byte), twosided, w1 (integers), w8 (real)
@@ -72,6 +75,7 @@ struct ObjectDescription {
     bool compact = false;
     int version = -1;  // -1: the layout's default
     bool storedTables = false;
+    bool upright = false;
     float length = -1.0f;  // -1: the scene's
     std::vector<std::string> properties;
     uint32_t ambient = 0xFFFFFFFF, diffuse = 0xFFFFFFFF, specular = 0xFFFFFFFF, emissive = 0;

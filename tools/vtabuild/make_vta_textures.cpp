@@ -11,8 +11,6 @@
 // Shapes are sampled 4 x 4 times per pixel for smooth edges.
 // Usage: make_vta_textures <output folder>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,63 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/TexturePaint.h"
+
 namespace {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba mix(const Rgba& x, const Rgba& y, double t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-Rgba rgb(uint32_t hex, double alpha = 1.0) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
-}
-
-// Paints `over` onto `under` (straight alpha).
-Rgba blend(const Rgba& under, const Rgba& over) {
-    const double a = over.a + under.a * (1 - over.a);
-    if (a <= 0) return {};
-    auto channel = [&](double o, double u) { return (o * over.a + u * under.a * (1 - over.a)) / a; };
-    return {channel(over.r, under.r), channel(over.g, under.g), channel(over.b, under.b), a};
-}
-
-// A picture from a function of unit coordinates (x right, y down), averaged
-// over 4 x 4 samples per pixel.
-bool writePicture(const std::string& path, int width, int height, const std::function<Rgba(double, double)>& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const Rgba c = shade((x + (sx + 0.5) / 4) / width, (y + (sy + 0.5) / 4) / height);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
-                }
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            const double cover = a / 16;
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            p[0] = byte(a > 0 ? r / a : 0);
-            p[1] = byte(a > 0 ? g / a : 0);
-            p[2] = byte(a > 0 ? b / a : 0);
-            p[3] = byte(cover);
-        }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "make_vta_textures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
+using namespace vtapaint;
 
 // A little value noise for the stone, repeating every `period` cells.
 double hashNoise(int x, int y) {

@@ -1,6 +1,8 @@
-// A round frame drawn for real on the GL device from the shipped content:
+// A round frame drawn for real on the GL device from the shipped content, in
+// the game's frame order (the renderer's clear, then the round's passes):
 // background, field and frame, the totem heads, the timer and the scores,
-// around the board; the elements stand where the layout puts them. The frame is kept as round_frame.png beside the
+// around the board and its chips, once the round plays; the elements stand
+// where the layout puts them. The frame is kept as round_frame.png beside the
 // test's output (and in G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
@@ -48,50 +50,85 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
         graphicstest::EngineScope engine;
         std::string errors;
         kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-        for (const char* list : {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml"})
+        for (const char* list : {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml",
+                                 "xml/chips.xml", "xml/game_field.xml"})
             ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
 
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         std::unique_ptr<CGameController> controller;
         float timerX = 0, timerY = 0, scoresX = 0, scoresY = 0, headX = 0, headY = 0, fieldX = 0, fieldY = 0;
-        const testsupport::GlFrameRun run = testsupport::runGlFrames(3, kClear, [&](kiln::Renderer& renderer, int) {
-            if (!controller) {
-                controller = std::make_unique<CGameController>();
-                auto* mode = new CRoundMode();
-                addStandardElements(*mode);
-                controller->SetRoundModes({mode});
-                controller->Start();
-                controller->GetBoard()->scorer->AddScore(1234, 7);
-                timerX = mode->GetElement("timer")->x, timerY = mode->GetElement("timer")->y;
-                scoresX = mode->GetElement("scores")->x, scoresY = mode->GetElement("scores")->y;
-                headX = mode->GetElement("head")->x, headY = mode->GetElement("head")->y;
-                fieldX = mode->GetElement("gamefield")->x + layoutUnits(201);
-                fieldY = mode->GetElement("gamefield")->y + layoutUnits(4);
-            }
-            auto* technique =
-                dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
-            if (technique && technique->technique()) renderer.setTechnique(technique->technique());
-            renderer.setOrthoScaled(kWidth, kHeight, -1000.0f, 1000.0f, 1.0f);
-            renderer.clear();
-            controller->Update(0.02f);
-            controller->DrawBack(0.02f);
-            kiln::flushDrawQueue(0, 0, -1);
-            controller->DrawBoard();
-            controller->DrawFront(0.02f);
-            kiln::flushDrawQueue(0, 0, -1);
-            EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                      d3d9::Result::Ok);
-            return true;
-        });
+        // Frames of 0.07 s: the intro and the start sequence play out and the
+        // board is filled when the last frame is read back.
+        constexpr int kFrames = 32;
+        constexpr float kDt = 0.07f;
+        int32_t levelState = -1;
+        const testsupport::GlFrameRun run =
+            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
+                if (!controller) {
+                    controller = std::make_unique<CGameController>();
+                    auto* mode = new CRoundMode();
+                    addStandardElements(*mode);
+                    controller->SetRoundModes({mode});
+                    controller->Start();
+                    controller->GetBoard()->scorer->AddScore(1234, 7);
+                    timerX = mode->GetElement("timer")->x, timerY = mode->GetElement("timer")->y;
+                    scoresX = mode->GetElement("scores")->x, scoresY = mode->GetElement("scores")->y;
+                    headX = mode->GetElement("head")->x, headY = mode->GetElement("head")->y;
+                    fieldX = mode->GetElement("gamefield")->x + layoutUnits(201);
+                    fieldY = mode->GetElement("gamefield")->y + layoutUnits(4);
+                }
+                auto* technique =
+                    dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+                if (technique && technique->technique()) renderer.setTechnique(technique->technique());
+                // The game's frame: the clear sets up the camera's projection; the
+                // round's elements set the window's 2D one they are placed in.
+                renderer.clear();
+                controller->Update(kDt);
+                controller->DrawBack(kDt);
+                kiln::flushDrawQueue(0, 0, -1);
+                controller->DrawBoard();
+                controller->DrawFront(kDt);
+                kiln::flushDrawQueue(0, 0, -1);
+                levelState = controller->levelState;
+                if (index == kFrames - 1) {
+                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                              d3d9::Result::Ok);
+                }
+                return true;
+            });
         controller.reset();
         ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, 3) << run.log;
+        ASSERT_EQ(run.frames, kFrames) << run.log;
+        EXPECT_EQ(levelState, CGameController::kPlaying);
         auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
         graphicstest::writePng((outputDir / "round_frame.png").string(), kWidth, kHeight, pixel);
         if (const char* shots = std::getenv("G4_SHOT_DIR"))
             graphicstest::writePng(std::string(shots) + "/round_frame.png", kWidth, kHeight, pixel);
 
         auto at = [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); };
+        auto drawn = [&](uint32_t c) { return (c & 0xFFFFFF) != (kClear & 0xFFFFFF); };
+        auto brightest = [](uint32_t c) { return std::max({channel(c, 16), channel(c, 8), channel(c, 0)}); };
+        // The background fills the window around the field: its corners and
+        // the strip left of the medallion.
+        for (const auto& [x, y] :
+             {std::pair{4, 4}, {kWidth - 5, 4}, {4, kHeight - 5}, {kWidth - 5, kHeight - 5}, {40, 300}})
+            EXPECT_TRUE(drawn(pixel(x, y))) << "background at " << x << "," << y;
+        // The frame's gold rim around the board, half a cell outside its corner cells.
+        const float cell = boardCellToScreenX(1) - boardCellToScreenX(0);
+        const uint32_t rim =
+            at(boardCellToScreenX(0) - cell * 0.62f, (boardCellToScreenY(0) + boardCellToScreenY(7)) / 2);
+        EXPECT_GT(channel(rim, 16), channel(rim, 0) + 40) << std::hex << rim;
+        // The field shows where the corners of four chips meet (chips are octagons).
+        for (const auto& [cx, cy] : {std::pair{0, 0}, {3, 4}, {6, 6}}) {
+            const uint32_t c = at(boardCellToScreenX(cx) + cell / 2, boardCellToScreenY(cy) - cell / 2);
+            EXPECT_TRUE(drawn(c) && brightest(c) < 120) << std::hex << c << " between chips at " << cx << "," << cy;
+        }
+        // A chip on every cell: the dark field shows through none of their middles.
+        int chips = 0;
+        for (int cx = 0; cx < 8; ++cx)
+            for (int cy = 0; cy < 8; ++cy)
+                chips += brightest(at(boardCellToScreenX(cx), boardCellToScreenY(cy))) > 120 ? 1 : 0;
+        EXPECT_EQ(chips, 64) << "chips on the board";
         // The field picture is centred on the board (layout: the field at
         // (201, 4) units from the window's centre, the board's cells around it).
         EXPECT_NEAR(fieldX, (boardCellToScreenX(0) + boardCellToScreenX(7)) / 2, 1.0f);

@@ -230,6 +230,32 @@ object o
     EXPECT_FLOAT_EQ(kiln::evaluateVTATrack(still, r.vertexCount, 0, 0.5f), 1.0f);
 }
 
+TEST(VTAWriter, AnUprightObjectStandsInTheXZPlaneAndTurnsWithinIt) {
+    // Described in x-y about the pivot (1, 2, 3); written with y as z and z
+    // as -y, the pivot's channels too, so a spin turns it in the x-z plane.
+    const vtatest::ModelPtr model = modelOf(R"(length 1
+object o
+  upright
+  pivot 1 2 3
+  vertex 11 2 3 0 0 1 0 0
+  triangle 0 0 0
+  key 0 spin 0
+  key 1 spin 90
+)");
+    ASSERT_NE(model, nullptr);
+    const kiln::VTARecord& r = model->objects()[0]->record();
+    const float pivot[3] = {1, -3, 2};
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(kiln::evaluateVTAChannel(r.channels[i], 0), pivot[i]) << i;
+    const float at0[3] = {11, -3, 2}, at1[3] = {1, -3, 12};
+    const size_t second = static_cast<size_t>(r.vertexCount);  // the first vertex of the second pose
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(r.tracks[axis].values[0], at0[axis], 1e-4) << axis;
+        EXPECT_NEAR(r.tracks[axis].values[second], at1[axis], 1e-4) << axis;
+    }
+    // The normal (0, 0, 1) faces -y once upright.
+    EXPECT_FLOAT_EQ(r.tracks[4].values[0], -1.0f);
+}
+
 // ---- Damaged files ----------------------------------------------------------------------
 
 struct Damage {

@@ -1,4 +1,4 @@
-// The shipped scenes: every VTA id the game asks for early loads from the
+// The shipped scenes: every VTA id the game asks for loads from the
 // working folder with the textures it names, and plays as the game expects
 // (the hint arrow's fade start and length, the temple's skin slots).
 
@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "kiln/src/graphics/Picture.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 
@@ -33,10 +35,46 @@ protected:
     vtatest::GeometryRecorder renderer;
 };
 
-TEST_F(ShippedScenes, EveryEarlySceneLoadsAndDrawsWithItsTextures) {
+// The scenes of the board and the round: the frame's leaves and keeper, the
+// start, win and lose sequences, the timer's and the board effects' scenes.
+std::vector<std::string> roundSceneIds() {
+    std::vector<std::string> ids = {"game_frame_leaves_vta",
+                                    "orrik_sneeze_vta",
+                                    "orrik_giggling_vta",
+                                    "orrik_speak_vta",
+                                    "orrik_smile_vta",
+                                    "orrik_angry_vta",
+                                    "orrik_cry_vta",
+                                    "orrik_idle_vta",
+                                    "vta_board_start",
+                                    "vta_board_win",
+                                    "vta_board_lose",
+                                    "vta_lose_boss",
+                                    "finish_gold_vta",
+                                    "finish_silver_vta",
+                                    "finish_bronze_vta",
+                                    "finish_completed_1_3_vta",
+                                    "finish_completed_2_3_vta",
+                                    "finish_completed_3_3_vta",
+                                    "endless_glow_vta",
+                                    "emitter_time_sparks_vta",
+                                    "timer_effect_vta",
+                                    "vta_board_glow",
+                                    "vta_board_match_3",
+                                    "vta_combo_mult_1",
+                                    "vta_combo_mult_2"};
+    for (const char* colour : {"red", "blue", "green", "orange", "violet", "yellow", "gray"})
+        for (int variant = 1; variant <= 3; ++variant)
+            ids.push_back(std::string("vta_board_chip_death_") + colour + "_" + std::to_string(variant));
+    return ids;
+}
+
+TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     testsupport::CapturedOutput out;
-    for (const char* id :
-         {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect", "vta_ziggurat"}) {
+    std::vector<std::string> ids = {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect",
+                                    "vta_ziggurat"};
+    for (const std::string& id : roundSceneIds()) ids.push_back(id);
+    for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         kiln::VTAModel* m = model(id);
         ASSERT_NE(m, nullptr);
@@ -57,6 +95,25 @@ TEST_F(ShippedScenes, EveryEarlySceneLoadsAndDrawsWithItsTextures) {
             EXPECT_NE(d.material.textures[kiln::kSlotDiffuse], nullptr);
     }
     EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
+}
+
+TEST_F(ShippedScenes, TheComboCountersHaveTheObjectsTheFlyingScoreRetextures) {
+    // One digit on "number" and its glow's shape on "number_glow"; a second
+    // digit on "number_02" and "number_glow_02".
+    const struct {
+        const char* id;
+        std::vector<const char*> objects;
+    } kCases[] = {{"vta_combo_mult_1", {"number", "number_glow"}},
+                  {"vta_combo_mult_2", {"number", "number_glow", "number_02", "number_glow_02"}}};
+    for (const auto& c : kCases) {
+        kiln::VTAModel* m = model(c.id);
+        ASSERT_NE(m, nullptr) << c.id;
+        for (const char* name : c.objects) EXPECT_NE(m->findObject(name), nullptr) << c.id << " " << name;
+    }
+    // The digits' textures are shipped under the names the score gives them.
+    for (int digit = 0; digit < 10; ++digit)
+        for (const char* prefix : {"combo_mult_", "combo_mult_glow_"})
+            EXPECT_NE(kiln::findTextureResource(prefix + std::to_string(digit)), nullptr) << prefix << digit;
 }
 
 TEST_F(ShippedScenes, TheHintArrowFadesAfterItsLoopingPulse) {
