@@ -143,11 +143,11 @@ TEST(ChipMark, SingleChipScoreAndUnmarkedExecution) {
     EXPECT_TRUE(matched->ExecuteMark());
     t.board().scorer->Update(1.0f);
     EXPECT_EQ(t.board().scorer->GetScore(), score);
-    EXPECT_EQ(t.board().sand.explodedChips, 2);
+    EXPECT_EQ(t.board().sand.PendingSandCount(), 2);
     // A forced mark removes without score or sand.
     CChip* forced = t.Place(4, 3, CHIP_TYPE_BLUE);
     ASSERT_TRUE(forced->Mark(-1, -1, MARK_FORCED, 0, 8));
     EXPECT_TRUE(forced->ExecuteMark());
     EXPECT_EQ(t.board().scorer->GetScore(), score);
-    EXPECT_EQ(t.board().sand.explodedChips, 2);
+    EXPECT_EQ(t.board().sand.PendingSandCount(), 2);
 }
