@@ -4,9 +4,9 @@
 // round mode reach what they need of an element (its place, its round
 // notices, the sequences' progress, the timer's medal and pause, the game
 // field character) only through the functions here. Until the element
-// family is plugged in, the factory makes plain elements, a crystal tube
-// for "jewels" and timed sequences for the start, win and lose keys, so a
-// round runs through every level state.
+// family is plugged in, the factory makes plain elements, the sand bar and
+// the crystal tube for "sand" and "jewels" and timed sequences for the
+// start, win and lose keys, so a round runs through every level state.
 
 #include <cstdint>
 #include <string>
