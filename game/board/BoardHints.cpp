@@ -1,9 +1,17 @@
 #include "game/board/BoardHints.h"
 
 #include "game/board/Board.h"
+#include "game/board/ElementDrawing.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Matrix4.h"
+
+CBoardHints::CBoardHints(CBoard* board) : board_(board) {
+    if (const kiln::VTAModel* model = elementModel("vta_hint_arrow")) {
+        fadeStart = model->getCommonEnd();
+        fadeLength = model->getDuration() - fadeStart;
+    }
+}
 
 void CBoardHints::Show(float seconds) {
     if (mode != 0 || board_->moveCount <= 0) return;
@@ -88,12 +96,6 @@ void CBoardHints::Update() {
 void CBoardHints::DrawArrows(float now) {
     kiln::VTAScene* scene = arrow_.get();
     if (!scene) return;
-    if (!modelTimesTaken_) {
-        const kiln::VTAModel* model = scene->getModel();
-        fadeStart = model->getCommonEnd();
-        fadeLength = model->getDuration() - fadeStart;
-        modelTimesTaken_ = true;
-    }
     constexpr float kQuarterTurn = 1.57f;
     // The shown arrows, then the fading ones in their disappearing phase.
     for (const int32_t state : {kShown, kFading}) {

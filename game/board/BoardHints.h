@@ -2,8 +2,12 @@
 // The hint arrows over possible moves: the choice of the hinted move (and
 // its draw of the generator), the mode and pair bookkeeping, and the arrow
 // scene drawn across each shown or fading pair. The fade times are the arrow
-// model's once its scene is made (at the first draw with a renderer); a
-// board without a renderer keeps the defaults below.
+// model's when its resource is loaded (headless runs with the shipped lists
+// included); without the model the defaults below hold. The scene itself is
+// made at the first draw with a renderer.
+//
+// Update runs from the board's draw, which a headless run plays as well: the
+// pairs step there, and only the queueing of arrows needs a renderer.
 
 #include <cstdint>
 
@@ -13,7 +17,7 @@ class CBoard;
 
 class CBoardHints {
 public:
-    explicit CBoardHints(CBoard* board) : board_(board) {}
+    explicit CBoardHints(CBoard* board);
     virtual ~CBoardHints() = default;
 
     // One hint on a random move for `seconds` (nothing when a hint runs or
@@ -46,5 +50,4 @@ private:
     void DrawArrows(float now);
     CBoard* board_;
     BoardScene arrow_{"vta_hint_arrow"};
-    bool modelTimesTaken_ = false;
 };

@@ -12,6 +12,7 @@
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/board/RoundMode.h"
+#include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 
 bool CChip::Mark(int32_t bonusBudget, int32_t crystalsArg, uint32_t flags, int32_t extraScore, int32_t source) {

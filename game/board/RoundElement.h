@@ -43,17 +43,6 @@ public:
     float z = 0;
 };
 
-// The crystal tube ("jewels"): marks launch collected crystals to it. The
-// sand and jewels elements' own work replaces this part.
-class CJewelsElement : public CRoundElement {
-public:
-    // A crystal flies from the cell; the tube counts it.
-    virtual void LaunchCrystal(int32_t cellX, int32_t cellY, uint32_t kind) { ++launched; }
-    int32_t crystalsOnBoard = 0;
-    int32_t allowance = 0;
-    int32_t launched = 0;
-};
-
 // Level states the elements look at (the controller's numbering).
 enum ElementLevelState : int32_t {
     kLevelStartSequence = 4,

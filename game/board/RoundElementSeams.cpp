@@ -1,5 +1,9 @@
 #include "game/board/RoundElementSeams.h"
 
+#include "game/board/Board.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
+#include "game/board/SandElements.h"
 #include "game/board/TimerElement.h"
 
 namespace {
@@ -7,7 +11,8 @@ namespace {
 CRoundElement* builtInElement(const std::string& key) {
     if (key == "scores") return new CScoresElement(0, 0, 0);
     if (key == "timer") return new CTimerElement(0, 0, 0);
-    if (key == "jewels") return new CJewelsElement();
+    if (key == "sand") return new CSandElement(0, 0, 0);
+    if (key == "jewels") return new CJewelsElement(0, 0, 0);
     if (key == "background") return new CBackgroundElement(0, 0, 0);
     if (key == "gamefield") return new CGameFieldElement(0, 0, 0);
     if (key == "head") return new CHeadElement(0, 0, 0);

@@ -5,8 +5,8 @@
 // notices, the sequences' progress, the timer's medal and pause, the game
 // field character) only through the functions here. The built-in factory
 // makes the standard elements of their keys (the scores, the timer, the
-// crystal tube, the background, the game field, the heads and the start,
-// win and lose sequences) and a plain element for any other key.
+// sand bar, the crystal tube, the background, the game field, the heads and
+// the start, win and lose sequences) and a plain element for any other key.
 
 #include <cstdint>
 #include <string>

@@ -11,6 +11,7 @@
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/board/RoundElementSeams.h"
+#include "game/board/SandElements.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"

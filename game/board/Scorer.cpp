@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/board/RoundElement.h"
 #include "game/board/RoundMode.h"
+#include "game/board/SandElements.h"
 #include "game/data/PlayerProfile.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -162,7 +163,7 @@ void CScorer::Evaluate(int32_t& points, int32_t& sizeClass, std::u16string& text
     int64_t crystalMultiplier = 1;
     if (CRoundMode* mode = board_ ? board_->GetRoundMode() : nullptr)
         if (const auto* jewels = dynamic_cast<const CJewelsElement*>(mode->GetElement("jewels")))
-            crystalMultiplier = std::min(jewels->launched / 5 + 1, 8);
+            crystalMultiplier = std::min(jewels->crystalCount.value / 5 + 1, 8);
     const bool forAll = resources.getInt("UseCrystalMultiplierForAllScore") != 0;
 
     const int64_t crystalPoints = int64_t{crystals} * tune.jewel;

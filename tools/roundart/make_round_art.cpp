@@ -17,8 +17,6 @@
 // shown at its layout size (the picture entries give it).
 // Usage: make_round_art <working folder>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,88 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba rgb(uint32_t hex, double a = 1) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, a};
-}
-
-Rgba mix(const Rgba& a, const Rgba& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Straight-alpha `src` over straight-alpha `dst`, with coverage.
-void over(Rgba& dst, const Rgba& src, double coverage = 1) {
-    const double a = std::clamp(src.a * coverage, 0.0, 1.0);
-    const double out = a + dst.a * (1 - a);
-    if (out <= 0) return;
-    dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / out;
-    dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / out;
-    dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / out;
-    dst.a = out;
-}
-
-// Coverage of a shape from its signed distance (negative inside), over a pixel.
-double fill(double d, double soft = 1.0) {
-    return std::clamp(0.5 - d / soft, 0.0, 1.0);
-}
-
-double roundedBox(double x, double y, double cx, double cy, double hw, double hh, double r) {
-    const double qx = std::abs(x - cx) - (hw - r), qy = std::abs(y - cy) - (hh - r);
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
-
-double circle(double x, double y, double cx, double cy, double r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-
-double star(double x, double y, double cx, double cy, double outer, double inner, int points) {
-    const double a = std::atan2(y - cy, x - cx), d = std::hypot(x - cx, y - cy);
-    const double t = std::fmod(a + 2 * kPi, 2 * kPi / points) / (2 * kPi / points);
-    const double radius = inner + (outer - inner) * std::pow(std::abs(1 - 2 * t), 2.2);
-    return d - radius;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0) return true;
-    std::fprintf(stderr, "make_round_art: cannot write %s\n", path.c_str());
-    return false;
-}
-
-using Shader = std::function<Rgba(double x, double y)>;
-
-// Renders a shader of pixel coordinates into `out` at (ox, oy) of a sheet `stride` wide.
-void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int width, int height, int samples,
-            const Shader& shade) {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    const Rgba c = shade(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples);
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            const double n = samples * samples;
-            uint8_t* p = &out[(static_cast<size_t>(oy + y) * stride + ox + x) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            p[0] = byte(a > 0 ? r / a : 0);
-            p[1] = byte(a > 0 ? g / a : 0);
-            p[2] = byte(a > 0 ? b / a : 0);
-            p[3] = byte(a / n);
-        }
-}
+using namespace artkit;
 
 // Textures have power-of-two sizes (devices without other sizes are common):
 // a picture of layoutWidth x layoutHeight is drawn stretched over the texture
@@ -233,12 +154,6 @@ Rgba scoresPlate(double x, double y) {
 
 // ---- the timer's atlas ------------------------------------------------------------------
 
-struct AtlasPicture {
-    std::string name;
-    int width, height;
-    Shader shade;
-};
-
 Shader plane(uint32_t light, uint32_t mid, uint32_t dark) {
     return [=](double x, double y) {
         const double d = roundedBox(x, y, 170, 20, 168, 18, 17);
@@ -287,35 +202,6 @@ Rgba infinity(double x, double y) {
     return c;
 }
 
-bool writeAtlas(const std::filesystem::path& folder, const std::string& stem, const std::vector<AtlasPicture>& list) {
-    constexpr int kGap = 4, kWidth = 512;
-    int x = kGap, y = kGap, row = 0;
-    struct Place {
-        int x, y;
-    };
-    std::vector<Place> places;
-    for (const AtlasPicture& p : list) {
-        if (x + p.width + kGap > kWidth) x = kGap, y += row + kGap, row = 0;
-        places.push_back({x, y});
-        x += p.width + kGap;
-        row = std::max(row, p.height);
-    }
-    int height = 1;
-    while (height < y + row + kGap) height *= 2;
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * height * 4, 0);
-    std::string text;
-    for (size_t i = 0; i < list.size(); ++i) {
-        render(pixels, kWidth, places[i].x, places[i].y, list[i].width, list[i].height, 4, list[i].shade);
-        text += list[i].name + "," + std::to_string(places[i].x) + "," + std::to_string(places[i].y) + "," +
-                std::to_string(list[i].width) + "," + std::to_string(list[i].height) + ",0,0,0,0\n";
-    }
-    if (!writePng((folder / (stem + ".png")).string(), kWidth, height, pixels)) return false;
-    FILE* file = std::fopen((folder / (stem + ".txt")).string().c_str(), "wb");
-    const bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0) return false;
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +236,6 @@ int main(int argc, char** argv) {
                     writePicture(folder / "round_field.png", 880, 880, 2, field) &&
                     writePicture(folder / "round_frame.png", 1920, 1080, 2, frame) &&
                     writePicture(folder / "round_scores.png", 380, 140, 4, scoresPlate) &&
-                    writeAtlas(folder, "game_timebar", timebar);
+                    writeAtlas(folder, "game_timebar", 512, timebar);
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 #include "game/board/Bonus.h"
 #include "game/board/EffectQueue.h"
-#include "game/board/RoundElement.h"
+#include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -103,7 +103,7 @@ TEST(ChipMark, CrystalsOfSurvivingAndRemovedChips) {
     };
     for (const auto& c : cases) {
         TestBoard t(new boardtest::NoRefillMode);
-        auto* jewels = new CJewelsElement;
+        auto* jewels = new CJewelsElement(0, 0, 0);
         jewels->crystalsOnBoard = 5;
         t.mode().AddElement("jewels", jewels);
         CChip* chip = t.Place(1, 1, CHIP_TYPE_RED);
@@ -111,7 +111,7 @@ TEST(ChipMark, CrystalsOfSurvivingAndRemovedChips) {
         for (int h : c.hits) chip->bonuses.push_back(new CountingBonus(&t.board(), h));
         ASSERT_TRUE(chip->Mark(c.flags == 0x221002 ? 1 : 0, 0, c.flags, 0, 7));
         EXPECT_EQ(chip->ExecuteMark(), c.removed) << c.what;
-        EXPECT_EQ(jewels->launched, c.launched) << c.what;
+        EXPECT_EQ(jewels->pile.size(), static_cast<size_t>(c.launched)) << c.what;
         EXPECT_EQ(jewels->crystalsOnBoard, 5 - 2 * c.launched) << c.what;
         if (!c.removed) {
             EXPECT_EQ(chip->crystals, c.crystalsLeft) << c.what;
@@ -119,7 +119,7 @@ TEST(ChipMark, CrystalsOfSurvivingAndRemovedChips) {
             // A second explosion finds nothing left to collect when the first took it.
             ASSERT_TRUE(chip->Mark(0, 0, 0x2001, 0, 3));
             static_cast<void>(chip->ExecuteMark());
-            EXPECT_EQ(jewels->launched, c.launched + (c.crystalsLeft > 0 ? 1 : 0)) << c.what;
+            EXPECT_EQ(jewels->pile.size(), static_cast<size_t>(c.launched + (c.crystalsLeft > 0 ? 1 : 0))) << c.what;
         }
     }
 }
@@ -143,11 +143,11 @@ TEST(ChipMark, SingleChipScoreAndUnmarkedExecution) {
     EXPECT_TRUE(matched->ExecuteMark());
     t.board().scorer->Update(1.0f);
     EXPECT_EQ(t.board().scorer->GetScore(), score);
-    EXPECT_EQ(t.board().sand.explodedChips, 2);
+    EXPECT_EQ(t.board().sand.PendingSandCount(), 2);
     // A forced mark removes without score or sand.
     CChip* forced = t.Place(4, 3, CHIP_TYPE_BLUE);
     ASSERT_TRUE(forced->Mark(-1, -1, MARK_FORCED, 0, 8));
     EXPECT_TRUE(forced->ExecuteMark());
     EXPECT_EQ(t.board().scorer->GetScore(), score);
-    EXPECT_EQ(t.board().sand.explodedChips, 2);
+    EXPECT_EQ(t.board().sand.PendingSandCount(), 2);
 }

@@ -24,8 +24,8 @@ TEST(BoardReplay, ScriptEndsOnTheRecordedBoard) {
     playBoardScript(simulation, script, 12.0f, 1.0f / 60.0f);
 
     const std::string expected =
-        "green   violet  yellow  iron    gray    gray    orange  red\n"
-        "red     blue    orange  violet  blue    iron    yellow  green\n"
+        "green   violet  red     yellow  red     yellow  violet  violet\n"
+        "red     blue    iron    violet  blue    iron    yellow  green\n"
         "green   blue    orange  red     gray    iron    orange  gray\n"
         "orange  green   yellow  violet  iron    iron    gray    gray\n"
         "red     blue    gray    orange  violet  red     green   violet\n"
@@ -33,7 +33,7 @@ TEST(BoardReplay, ScriptEndsOnTheRecordedBoard) {
         "red     red     violet  green   orange  red     violet  green\n"
         "gray    blue    gray    violet  green   violet  blue    blue\n";
     EXPECT_EQ(simulation.board().Dump(), expected);
-    EXPECT_EQ(simulation.score(), 225);  // the two lines and what they set off
+    EXPECT_EQ(simulation.score(), 250);  // the two lines and what they set off
     EXPECT_EQ(log.count(BoardEvent::kSwapBack), 2);
     EXPECT_EQ(log.count(BoardEvent::kSwap), 4);
     kiln::setRandomSeedOverride(7);

@@ -1,8 +1,9 @@
 // A round frame drawn for real on the GL device from the shipped content, in
 // the game's frame order (the renderer's clear, then the round's passes):
 // background, field and frame, the totem heads, the timer and the scores,
-// around the board and its chips, once the round plays; the elements stand
-// where the layout puts them. The frame is kept as round_frame.png beside the
+// the sand bar (half full) and the crystal tube (twelve crystals, x3) around
+// the board and its chips, once the round plays; the elements stand where
+// the layout puts them. The frame is kept as round_frame.png beside the
 // test's output (and in G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
@@ -22,6 +23,7 @@
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/board/RoundMode.h"
+#include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
@@ -50,12 +52,17 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
         graphicstest::EngineScope engine;
         std::string errors;
         kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-        for (const char* list : {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml",
-                                 "xml/chips.xml", "xml/game_field.xml"})
+        for (const char* list :
+             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
+              "xml/chips.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"})
             ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
 
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         std::unique_ptr<CGameController> controller;
+        float sandX = 0, sandY = 0, tubeX = 0;
+        const CJewelsElement* tube = nullptr;
+        int multiplier = 0;
+        float thirdMark = 0;
         float timerX = 0, timerY = 0, scoresX = 0, scoresY = 0, headX = 0, headY = 0, fieldX = 0, fieldY = 0;
         // Frames of 0.07 s: the intro and the start sequence play out and the
         // board is filled when the last frame is read back.
@@ -76,6 +83,21 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
                     headX = mode->GetElement("head")->x, headY = mode->GetElement("head")->y;
                     fieldX = mode->GetElement("gamefield")->x + layoutUnits(201);
                     fieldY = mode->GetElement("gamefield")->y + layoutUnits(4);
+                    // The sand bar a little more than half full, its surface settled.
+                    CBoardSand& sand = controller->GetBoard()->sand;
+                    sand.sandLevel.value = 0.55f;
+                    for (int i = 0; i < 80; ++i) sand.Update(0.03f);
+                    sandX = mode->GetElement("sand")->x, sandY = mode->GetElement("sand")->y;
+                    // Twelve crystals landed in the tube: the multiplier shows x3.
+                    auto* jewels = dynamic_cast<CJewelsElement*>(mode->GetElement("jewels"));
+                    EXPECT_NE(jewels, nullptr);
+                    if (jewels) {
+                        constexpr uint32_t kKinds[3] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN};
+                        for (int i = 0; i < 12; ++i) jewels->LaunchCrystal(i % 8, i / 8, kKinds[i % 3]);
+                        for (int i = 0; i < 150; ++i) jewels->Advance(0.02f);
+                        tube = jewels;
+                        tubeX = jewels->x;
+                    }
                 }
                 auto* technique =
                     dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
@@ -88,6 +110,7 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
                 kiln::flushDrawQueue(0, 0, -1);
                 controller->DrawBoard();
                 controller->DrawFront(kDt);
+                if (tube) multiplier = tube->Multiplier(), thirdMark = tube->marks[2];
                 kiln::flushDrawQueue(0, 0, -1);
                 levelState = controller->levelState;
                 if (index == kFrames - 1) {
@@ -159,6 +182,22 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
             heads += (c & 0xFFFFFF) != (kClear & 0xFFFFFF) ? 1 : 0;
         }
         EXPECT_EQ(heads, 7);
+        // The sand bar: sand on its left part, the empty trough on its right.
+        const uint32_t sandPixel = at(sandX - layoutUnits(300), sandY);
+        EXPECT_GT(channel(sandPixel, 16), channel(sandPixel, 0) + 60) << std::hex << sandPixel;
+        const uint32_t empty = at(sandX + layoutUnits(250), sandY);
+        EXPECT_LT(channel(empty, 16), 90) << std::hex << empty;
+        EXPECT_GT(channel(empty, 0), channel(empty, 16)) << std::hex << empty;
+        // The tube: the lit multiplier beside its third mark, gold.
+        EXPECT_EQ(multiplier, 3);
+        const float litX = tubeX + layoutUnits(39), litY = thirdMark - layoutUnits(10);
+        int gold = 0;
+        for (int y = static_cast<int>(litY - layoutUnits(15)); y < litY + layoutUnits(15); ++y)
+            for (int x = static_cast<int>(litX - layoutUnits(30)); x < litX + layoutUnits(30); ++x) {
+                const uint32_t c = pixel(x, y);
+                gold += channel(c, 16) > 200 && channel(c, 8) > 120 && channel(c, 0) < 120 ? 1 : 0;
+            }
+        EXPECT_GT(gold, 30) << "the lit x3";
     }
     // The other board tests read the shipped tuning.
     ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));

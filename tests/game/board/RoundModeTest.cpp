@@ -12,6 +12,7 @@
 
 #include "game/board/Bonus.h"
 #include "game/board/RoundElementSeams.h"
+#include "game/board/SandElements.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/board/BoardSimulation.h"
-#include "game/board/RoundElement.h"
+#include "game/board/SandElements.h"
 #include "game/data/PlayerProfile.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -116,7 +116,7 @@ TEST_F(ScorerTest, EventsScoreByTheTable) {
         {"a single chip lowers the class", 0, 1, 0, 0, 0, 1, 5041, -1, 0, 0, false, 5051, 1, u"5051", nullptr, u"",
          u""},
     };
-    auto* jewels = new CJewelsElement();
+    auto* jewels = new CJewelsElement(0, 0, 0);
     board.mode().AddElement("jewels", jewels);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +132,7 @@ TEST_F(ScorerTest, EventsScoreByTheTable) {
         scorer().sizeAdjust = c.sizeAdjust;
         if (c.multiplier != 1) scorer().SetBonusMultiplier(c.multiplier);
         board.board().sand.frenzyLevel = c.frenzy;
-        jewels->launched = c.collected;
+        jewels->crystalCount.value = c.collected;
         const Result r = Evaluate();
         EXPECT_EQ(r.points, c.points);
         EXPECT_EQ(r.sizeClass, c.sizeClass);
@@ -146,9 +146,9 @@ TEST_F(ScorerTest, EventsScoreByTheTable) {
 
 TEST_F(ScorerTest, ScoreFeedsTheRoundRecordParts) {
     // Two crystals in a doubled-frenzy chip event with a bonus multiplier of 2 and 12 collected crystals.
-    auto* jewels = new CJewelsElement();
+    auto* jewels = new CJewelsElement(0, 0, 0);
     board.mode().AddElement("jewels", jewels);
-    jewels->launched = 12;
+    jewels->crystalCount.value = 12;
     board.board().sand.frenzyLevel = 1;
     scorer().BeginEvent();
     scorer().chips = 1;
