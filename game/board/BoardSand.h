@@ -15,6 +15,10 @@ public:
     void OnChipExploded(int32_t x, int32_t y) { ++explodedChips; }
     // 0 none, 1 frenzy, 2 x3 frenzy.
     int32_t GetFrenzyLevel() const { return frenzyLevel; }
+    // One frenzy step up.
+    void RaiseFrenzy() {
+        if (frenzyLevel < 2) ++frenzyLevel;
+    }
 
     int32_t frenzyLevel = 0;
     int32_t explodedChips = 0;
