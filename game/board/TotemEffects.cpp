@@ -145,6 +145,13 @@ void CTotemEffect::FlightTween(const std::string& scene, float delay, float time
     queueTween(scene, delay, time, life, bezier(fromX, px, toX), bezier(fromY, py, toY), depth, ending, tint);
 }
 
+void CTotemEffect::PictureFlight(kiln::GraphicObject* picture, float time, float fromX, float fromY, float px, float py,
+                                 float toX, float toY, float depth) {
+    if (picture)
+        kiln::addPictureTween("game", 0, picture, 0, time, bezier(fromX, px, toX), bezier(fromY, py, toY),
+                              constant(depth), constant(1), constant(0));
+}
+
 void CTotemEffect::PlaceTween(const std::string& scene, float delay, float time, float life, float x, float y,
                               float depth, uint32_t tint) {
     queueTween(scene, delay, time, life, constant(x), constant(y), depth, false, tint);

@@ -19,8 +19,9 @@
 #include "game/board/GameEffect.h"
 
 namespace kiln {
+class GraphicObject;
 class VTAScene;
-}
+}  // namespace kiln
 
 // Resource-list values, 0 when no loaded list holds the key.
 float totemTuningFloat(const std::string& key);
@@ -54,6 +55,9 @@ public:
     static void FlightTween(const std::string& scene, float delay, float time, float life, float fromX, float fromY,
                             float px, float py, float toX, float toY, float depth, bool ending = false,
                             uint32_t tint = 0xFFFFFFFF);
+    // A picture flown the same way (tween group "game", layer 0).
+    static void PictureFlight(kiln::GraphicObject* picture, float time, float fromX, float fromY, float px, float py,
+                              float toX, float toY, float depth);
     // A scene at a fixed place.
     static void PlaceTween(const std::string& scene, float delay, float time, float life, float x, float y, float depth,
                            uint32_t tint = 0xFFFFFFFF);

@@ -14,7 +14,6 @@
 #include "kiln/src/app/Math.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/graphics/Picture.h"
-#include "kiln/src/graphics/Tweens.h"
 
 namespace {
 
@@ -22,21 +21,6 @@ constexpr float kTwoThirds = 0.6666667f;
 
 bool negative(float v) {
     return !(v >= 0);
-}
-
-kiln::TweenCurve bezierCurve(float a, float b, float c) {
-    kiln::TweenCurve curve;
-    curve.mode = 2;
-    curve.a = a;
-    curve.b = b;
-    curve.c = c;
-    return curve;
-}
-
-kiln::TweenCurve constantCurve(float v) {
-    kiln::TweenCurve c;
-    c.a = v;
-    return c;
 }
 
 void playTimerTimeAddedEffect(void* data) {
@@ -123,11 +107,9 @@ void CGreenTotemEffect::Update(float) {
             Arc(jewelsLaunchX, jewelsLaunchY, tx, ty, px, py);
             FlightTween("vta_totem_effect_green_crystal_flying", 0, jewelsFly, jewelsFly + jewelsExplosion,
                         jewelsLaunchX, jewelsLaunchY, px, py, tx, ty, layer);
-            if (kiln::Picture* picture =
-                    elementAtlasPicture("chips_jewels_atlas", std::string("jewel_") + getChipPictureName(chip->kind)))
-                kiln::addPictureTween("game", 0, picture, 0, jewelsFly, bezierCurve(jewelsLaunchX, px, tx),
-                                      bezierCurve(jewelsLaunchY, py, ty), constantCurve(layer), constantCurve(1),
-                                      constantCurve(0));
+            PictureFlight(
+                elementAtlasPicture("chips_jewels_atlas", std::string("jewel_") + getChipPictureName(chip->kind)),
+                jewelsFly, jewelsLaunchX, jewelsLaunchY, px, py, tx, ty, layer);
             PlaceTween("vta_totem_green_crystal_effect", jewelsFly, 0, 0, tx, ty, layer);
         }
         playGameSound("sfx_green_apply");

@@ -107,12 +107,7 @@ CTotemManager::CTotemManager(CBoard* owner) : board(owner) {
     platePeriod = totemTuningFloat("totem_palte_period");
     deletePeriod = totemTuningFloat("totem_delete_period");
     restPeriod = totemTuningFloat("totem_rest_period");
-    float w = 0, h = 0;
-    layoutWindowSize(w, h);
-    const float k = boardLayoutScale();
-    baseX = std::floor(w / 2 - 464 * k);
-    baseY = std::floor(h / 2 + 245 * k);
-    baseZ = 100;
+    PlaceBase();
 }
 
 CTotemManager::~CTotemManager() = default;
@@ -348,13 +343,17 @@ void CTotemManager::FireTotem(int32_t colour) {
     }
 }
 
-void CTotemManager::Relayout() {
+void CTotemManager::PlaceBase() {
     float w = 0, h = 0;
     layoutWindowSize(w, h);
     const float k = boardLayoutScale();
     baseX = std::floor(w / 2 - 464 * k);
     baseY = std::floor(h / 2 + 245 * k);
     baseZ = 100;
+}
+
+void CTotemManager::Relayout() {
+    PlaceBase();
     if (current.state != TotemRecord::kNone) LoadEffectScenes(false);
 }
 

@@ -113,6 +113,7 @@ public:
     int32_t firedCount = 0;  // totem effects launched on this board
 
 private:
+    void PlaceBase();
     void ProcessRequests();
     void CallColour(int32_t colour);
     void Release();
