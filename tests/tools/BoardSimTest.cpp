@@ -74,9 +74,26 @@ TEST(BoardSim, RoundRunsFromTheIntroIntoPlayAndAForcedWinToTheEnd) {
     EXPECT_NE(won.output.find("state 11\n"), std::string::npos) << won.output;
 }
 
+// With every totem at its top stage a long autoplayed round keeps calling
+// and firing totems and is still in play at its end, the same way each time.
+TEST(BoardSim, TotemsPlayALongSeededRound) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--seed 3 --seconds 300 --autoplay --totems 4444444");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("state 5\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("phase 0\n"), std::string::npos) << run.output;
+    const size_t fired = run.output.find("totems fired ");
+    ASSERT_NE(fired, std::string::npos) << run.output;
+    EXPECT_GT(std::atoi(run.output.c_str() + fired + 13), 5) << run.output;
+    EXPECT_EQ(runSim(dir, "--seed 3 --seconds 300 --autoplay --totems 4444444").output, run.output);
+    // Without totems nothing fires (and the line is not printed).
+    EXPECT_EQ(runSim(dir, "--seed 3 --seconds 20 --autoplay").output.find("totems fired"), std::string::npos);
+}
+
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
-    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode"})
+    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode",
+                                  "--totems 123", "--totems 5000000", "--totems"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
     EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
 }

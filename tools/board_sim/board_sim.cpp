@@ -2,7 +2,7 @@
 // ends.
 //
 //   board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] [--events]
-//             [--content DIR]
+//             [--content DIR] [--totems LEVELS]
 //
 // The round (of the common rules, the only mode so far) runs from the intro
 // through the start sequence into play under the seed override N (default
@@ -15,6 +15,9 @@
 // score, board phase and number of moves, and the level state at the end;
 // with --events one line per thing the board did, before them. DIR is the
 // working folder with the shipped resource lists (default: the build's).
+// LEVELS gives the totems' shop levels as seven digits 0 to 4 in the order
+// red, blue, green, orange, yellow, gray, violet; the totems then play on
+// clips of fixed length and the output ends with the number fired.
 // Exit code 0, or 2 for a bad argument or missing content.
 
 #include <unistd.h>
@@ -29,6 +32,9 @@
 #include "game/board/BoardSimulation.h"
 #include "game/board/GameController.h"
 #include "game/board/Scorer.h"
+#include "game/board/TotemManager.h"
+#include "game/data/PlayerProfile.h"
+#include "kiln/src/resource/ResourceManager.h"
 
 namespace {
 
@@ -40,7 +46,7 @@ int usage(const char* why) {
     std::fprintf(
         stderr,
         "board_sim: %s\nusage: board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] "
-        "[--events] [--content DIR]\n",
+        "[--events] [--content DIR] [--totems LEVELS]\n",
         why);
     return 2;
 }
@@ -57,6 +63,7 @@ int main(int argc, char** argv) {
     double seed = 1, seconds = 10, dt = 1.0 / 60.0;
     bool autoplay = false, events = false, forceWin = false;
     std::string content = G4_RUN_DIR;
+    std::string totemLevels;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -76,6 +83,10 @@ int main(int argc, char** argv) {
             if (!parseNumber(argv[++i], dt) || dt <= 0 || dt > 1) return usage("bad dt");
         } else if (arg == "--content" && hasValue) {
             content = argv[++i];
+        } else if (arg == "--totems" && hasValue) {
+            totemLevels = argv[++i];
+            if (totemLevels.size() != kTotemCount || totemLevels.find_first_not_of("01234") != std::string::npos)
+                return usage("bad totem levels");
         } else {
             return usage(("unknown argument " + arg).c_str());
         }
@@ -89,6 +100,21 @@ int main(int argc, char** argv) {
     if (::chdir(content.c_str()) != 0) return usage(("no content folder " + content).c_str());
     if (!BoardSimulation::LoadTuning("params/game.xml")) return usage("cannot read params/game.xml");
 
+    if (!totemLevels.empty()) {
+        std::string errors;
+        if (!kiln::ResourceManager::getInstance().loadListFile("params/totems_effects.xml", 0, 0, errors, false))
+            return usage("cannot read params/totems_effects.xml");
+        // The profile keeps its totems alphabetically.
+        static const int kItems[kTotemCount] = {CPlayerProfile::TotemRed,    CPlayerProfile::TotemBlue,
+                                                CPlayerProfile::TotemGreen,  CPlayerProfile::TotemOrange,
+                                                CPlayerProfile::TotemYellow, CPlayerProfile::TotemWhite,
+                                                CPlayerProfile::TotemPurple};
+        for (int c = 0; c < kTotemCount; ++c)
+            CPlayerProfile::getInstance().itemLevels[static_cast<size_t>(kItems[c])].current_level =
+                static_cast<int16_t>(totemLevels[static_cast<size_t>(c)] - '0');
+        useFixedTotemClips(30.0f, 1.0f);
+    }
+
     int status = 0;
     {
         BoardSimulation simulation(static_cast<uint32_t>(seed));
@@ -96,7 +122,7 @@ int main(int argc, char** argv) {
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
         std::string states = std::to_string(controller.levelState);
         std::string dump;
-        int32_t score = 0, phase = 0, moves = 0;
+        int32_t score = 0, phase = 0, moves = 0, totemsFired = 0;
         bool forced = false;
         const long frames = std::lround(seconds / dt);
         for (long i = 0; i < frames; ++i) {
@@ -115,6 +141,7 @@ int main(int argc, char** argv) {
                 score = board->scorer->GetScore();
                 phase = board->phase;
                 moves = board->moveCount;
+                totemsFired = board->totems.firedCount;
             }
         }
         std::printf("states %s\n", states.c_str());
@@ -123,6 +150,7 @@ int main(int argc, char** argv) {
         std::printf("phase %d\n", phase);
         std::printf("moves %d\n", moves);
         std::printf("state %d\n", controller.levelState);
+        if (!totemLevels.empty()) std::printf("totems fired %d\n", totemsFired);
         std::fflush(stdout);
     }
     std::error_code ignored;

@@ -8,6 +8,8 @@
 //                                      lit top, the sunny sides, the shaded sides
 //   ziggurat_2_diffuse.png  128 x 128  the same bands in turquoise and gold
 //                                      for the shrine on top of the temple
+//   totem_plate.png         256 x 256  the stone disc under the totems, ringed in gold
+//   totem_glow_<colour>.png  64 x 64   a soft glow of a totem's colour with a white core
 // Shapes are sampled 4 x 4 times per pixel for smooth edges.
 // Usage: make_vta_textures <output folder>
 
@@ -126,6 +128,32 @@ Rgba stone(double x, double y, const Rgba bands[3], int rows, int blocksPerRow) 
 
 }  // namespace
 
+// The totem plate: a carved stone disc with a gold rim and an inner groove,
+// lit from the top left.
+Rgba totemPlate(double x, double y) {
+    const double dx = x - 0.5, dy = y - 0.5, r = std::sqrt(dx * dx + dy * dy) * 2;
+    if (r > 1) return {};
+    const double light = std::clamp(0.5 - (dx + dy) * 0.8, 0.0, 1.0);
+    if (r > 0.88) {
+        const double bevel = std::fabs(r - 0.94) / 0.06;
+        return mix(mix(rgb(0xFFE9A0), rgb(0xB07818), 1 - light), rgb(0x7A4E10), std::clamp(bevel, 0.0, 1.0) * 0.6);
+    }
+    Rgba c = mix(rgb(0x5E5A66), rgb(0x9D97A6), light);
+    c = mix(c, rgb(0x3E3A44), smoothNoise(x * 12, y * 12, 12) * 0.25);
+    if (std::fabs(r - 0.62) < 0.025) c = mix(c, rgb(0xE0B048), 0.8);
+    if (r < 0.6) c = mix(c, rgb(0x2E2B34), (0.6 - r) * 0.5);
+    return c;
+}
+
+// A round glow of a colour: white at the core, the colour around, fading out.
+Rgba totemGlow(double x, double y, uint32_t colour) {
+    const double dx = x - 0.5, dy = y - 0.5, r = std::sqrt(dx * dx + dy * dy) * 2;
+    if (r >= 1) return {};
+    Rgba c = mix(rgb(0xFFFFFF), rgb(colour), std::clamp(r * 2.2, 0.0, 1.0));
+    c.a = std::pow(1 - r, 1.6);
+    return c;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_vta_textures <output folder>\n");
@@ -151,5 +179,15 @@ int main(int argc, char** argv) {
                           return c;
                       }) &&
          ok;
+    ok = writePicture((dir / "totem_plate.png").string(), 256, 256, totemPlate) && ok;
+    static const struct {
+        const char* name;
+        uint32_t colour;
+    } kTotems[] = {{"red", 0xE0402C},    {"blue", 0x3F84F0},  {"green", 0x4BC55A}, {"orange", 0xF59A34},
+                   {"yellow", 0xF5D83E}, {"white", 0xD9DDE3}, {"violet", 0xAB5FE6}};
+    for (const auto& totem : kTotems)
+        ok = writePicture((dir / (std::string("totem_glow_") + totem.name + ".png")).string(), 64, 64,
+                          [&](double x, double y) { return totemGlow(x, y, totem.colour); }) &&
+             ok;
     return ok ? 0 : 1;
 }

@@ -93,6 +93,7 @@ TEST(FindMatches, TheSwappedChipsGroups) {
     // Swapping the blue at (2,0) with the red at (3,0) makes a red line on
     // the left and a blue line on the right.
     t.Fill({"........", "........", "........", "........", "........", "........", "........", "rrbrbb.."});
+    t.board().totems.stage.fill(1);
     ASSERT_TRUE(t.board().HandleClick(2, 0));
     ASSERT_TRUE(t.board().HandleClick(3, 0));
     while (t.board().groupCount == 0 && t.board().clock < 1) t.Steps(1);
@@ -103,8 +104,9 @@ TEST(FindMatches, TheSwappedChipsGroups) {
     EXPECT_EQ(b.groupSwapOrder[0], 1);
     EXPECT_EQ(b.groupSwapOrder[1], 2);
     EXPECT_EQ(b.matchGroups[0][0]->chip->markSource, MARK_SOURCE_SWAP_MATCH);
-    EXPECT_EQ(b.totems.lastKindA, CHIP_TYPE_BLUE);  // the initiator moved the blue
-    EXPECT_EQ(b.totems.lastKindB, CHIP_TYPE_RED);
+    ASSERT_FALSE(b.totems.requests.empty());
+    EXPECT_EQ(b.totems.requests.back().colourA, 1);  // the initiator moved the blue
+    EXPECT_EQ(b.totems.requests.back().colourB, 0);
 }
 
 // Marked cells are executed when their time comes, not a step earlier, and
