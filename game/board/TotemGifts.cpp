@@ -8,6 +8,7 @@
 #include "game/board/EffectQueue.h"
 #include "game/board/ElementDrawing.h"
 #include "game/board/RoundElement.h"
+#include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 #include "game/board/TimerElement.h"
 #include "game/board/TotemEffects.h"

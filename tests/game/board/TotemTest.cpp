@@ -9,6 +9,7 @@
 #include "game/board/Bonus.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/RoundElement.h"
+#include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 #include "game/board/TimerElement.h"
 #include "game/board/TotemEffects.h"
@@ -468,7 +469,9 @@ TEST_F(Totems, YellowScoreAndFrenzy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage * 10 + c.frenzyBefore);
         SetUp();
-        board().sand.frenzyLevel = c.frenzyBefore;
+        // A running frenzy, started as the game starts one (with its length).
+        for (int32_t i = 0; i < c.frenzyBefore; ++i) board().sand.RaiseFrenzy();
+        ASSERT_EQ(board().sand.GetFrenzyLevel(), c.frenzyBefore);
         const int32_t before = totalScore(*board().scorer);
         board().effects->AddEffect(new CYellowTotemEffect(&board(), mode_, c.stage), 0);
         RunEffects();
