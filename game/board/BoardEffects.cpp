@@ -21,12 +21,6 @@ namespace {
 
 constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
-kiln::TweenCurve constant(float v) {
-    kiln::TweenCurve c;
-    c.a = v;
-    return c;
-}
-
 bool listed(const std::string& id) {
     return kiln::ResourceManager::exists() && kiln::ResourceManager::getInstance().hasValue(id);
 }
@@ -58,8 +52,10 @@ kiln::TextObject* flyingText(const char* font, const std::u16string& text, uint3
 void playEffectScene(const std::string& id, float delay, float tweenTime, float life, float x, float y, float z,
                      float scale, float rotation) {
     if (!listed(id)) return;
-    static_cast<void>(kiln::addVTASceneTween("game", 0, id, delay, tweenTime, life, constant(x), constant(y),
-                                             constant(z), constant(scale), constant(rotation), false, kNoTint));
+    static_cast<void>(kiln::addVTASceneTween("game", 0, id, delay, tweenTime, life, kiln::TweenCurve::constant(x),
+                                             kiln::TweenCurve::constant(y), kiln::TweenCurve::constant(z),
+                                             kiln::TweenCurve::constant(scale), kiln::TweenCurve::constant(rotation),
+                                             false, kNoTint));
 }
 
 // ---- match ---------------------------------------------------------------------------------

@@ -31,20 +31,6 @@ bool listed(const std::string& id) {
     return kiln::ResourceManager::exists() && kiln::ResourceManager::getInstance().hasValue(id);
 }
 
-kiln::TweenCurve constant(float v) {
-    kiln::TweenCurve c;
-    c.a = v;
-    return c;
-}
-
-kiln::TweenCurve linear(float from, float to) {
-    kiln::TweenCurve c;
-    c.mode = 1;
-    c.a = from;
-    c.b = to;
-    return c;
-}
-
 void enqueuePicture(const char* atlas, const std::string& name, float px, float py, float pz) {
     if (kiln::Picture* picture = elementAtlasPicture(atlas, name)) picture->enqueue(translationMatrix(px, py, pz));
 }
@@ -187,12 +173,14 @@ void CJewelsElement::LaunchCrystal(int32_t cellX, int32_t cellY, uint32_t kind) 
     const float sx = boardCellToScreenX(static_cast<float>(cellX)), sy = boardCellToScreenY(static_cast<float>(cellY));
     const float tx = x - layoutUnits(16), ty = y + layoutUnits(36);
     if (kiln::Picture* crystal = elementAtlasPicture(kChipAtlas, picture))
-        kiln::addPictureTween("game", 0, crystal, 0, flyTime, linear(sx, tx), linear(sy, ty), constant(z), constant(1),
-                              linear(0, 6.28f));
+        kiln::addPictureTween("game", 0, crystal, 0, flyTime, kiln::TweenCurve::linear(sx, tx),
+                              kiln::TweenCurve::linear(sy, ty), kiln::TweenCurve::constant(z),
+                              kiln::TweenCurve::constant(1), kiln::TweenCurve::linear(0, 6.28f));
     if (listed("vta_totem_effect_green_crystal_flying"))
-        static_cast<void>(kiln::addVTASceneTween("game", 0, "vta_totem_effect_green_crystal_flying", 0, flyTime,
-                                                 flyTime, linear(sx, tx), linear(sy, ty), constant(z), constant(1),
-                                                 constant(0), false, kNoTint));
+        static_cast<void>(kiln::addVTASceneTween(
+            "game", 0, "vta_totem_effect_green_crystal_flying", 0, flyTime, flyTime, kiln::TweenCurve::linear(sx, tx),
+            kiln::TweenCurve::linear(sy, ty), kiln::TweenCurve::constant(z), kiln::TweenCurve::constant(1),
+            kiln::TweenCurve::constant(0), false, kNoTint));
     eaterRestart = flyTime * 0.5f;
     if (dustAllowed) {
         playEffectScene("vta_board_crystal_dust", flyTime, 0, 0, x + shiftX, y + shiftY, z + shiftZ, 1, 0);

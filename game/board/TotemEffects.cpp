@@ -28,20 +28,6 @@ bool negative(float v) {
     return !(v >= 0);
 }
 
-kiln::TweenCurve constant(float v) {
-    kiln::TweenCurve c;
-    c.a = v;
-    return c;
-}
-
-kiln::TweenCurve linear(float a, float b) {
-    kiln::TweenCurve c;
-    c.mode = 1;
-    c.a = a;
-    c.b = b;
-    return c;
-}
-
 kiln::TweenCurve bezier(float a, float b, float c) {
     kiln::TweenCurve curve;
     curve.mode = 2;
@@ -54,8 +40,9 @@ kiln::TweenCurve bezier(float a, float b, float c) {
 void queueTween(const std::string& scene, float delay, float time, float life, const kiln::TweenCurve& x,
                 const kiln::TweenCurve& y, float depth, bool ending, uint32_t tint) {
     if (!listed(scene)) return;
-    static_cast<void>(kiln::addVTASceneTween("game", 0, scene, delay, time, life, x, y, constant(depth), constant(1),
-                                             constant(0), ending, tint));
+    static_cast<void>(kiln::addVTASceneTween("game", 0, scene, delay, time, life, x, y,
+                                             kiln::TweenCurve::constant(depth), kiln::TweenCurve::constant(1),
+                                             kiln::TweenCurve::constant(0), ending, tint));
 }
 
 }  // namespace
@@ -136,8 +123,8 @@ void CTotemEffect::Arc(float fromX, float fromY, float toX, float toY, float& px
 
 void CTotemEffect::ActivationTween(const std::string& scene, float depth, bool ending) const {
     const float t = activStopTime - activStartTime;
-    queueTween(scene, activStartTime, t, t, linear(activStartX, activStopX), linear(activStartY, activStopY), depth,
-               ending, 0xFFFFFFFF);
+    queueTween(scene, activStartTime, t, t, kiln::TweenCurve::linear(activStartX, activStopX),
+               kiln::TweenCurve::linear(activStartY, activStopY), depth, ending, 0xFFFFFFFF);
 }
 
 void CTotemEffect::FlightTween(const std::string& scene, float delay, float time, float life, float fromX, float fromY,
@@ -149,12 +136,14 @@ void CTotemEffect::PictureFlight(kiln::GraphicObject* picture, float time, float
                                  float toX, float toY, float depth) {
     if (picture)
         kiln::addPictureTween("game", 0, picture, 0, time, bezier(fromX, px, toX), bezier(fromY, py, toY),
-                              constant(depth), constant(1), constant(0));
+                              kiln::TweenCurve::constant(depth), kiln::TweenCurve::constant(1),
+                              kiln::TweenCurve::constant(0));
 }
 
 void CTotemEffect::PlaceTween(const std::string& scene, float delay, float time, float life, float x, float y,
                               float depth, uint32_t tint) {
-    queueTween(scene, delay, time, life, constant(x), constant(y), depth, false, tint);
+    queueTween(scene, delay, time, life, kiln::TweenCurve::constant(x), kiln::TweenCurve::constant(y), depth, false,
+               tint);
 }
 
 // ---- blue --------------------------------------------------------------------------------

@@ -27,6 +27,9 @@ struct TweenCurve {
 
     // The value at clock T for a tween running from `start` for `duration`.
     float at(float T, float start, float duration) const;
+
+    static TweenCurve constant(float v) { return TweenCurve{0, v, 0.0f, 0.0f}; }
+    static TweenCurve linear(float from, float to) { return TweenCurve{1, from, to, 0.0f}; }
 };
 
 constexpr int kTweenBothLayers = 2;
