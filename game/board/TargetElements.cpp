@@ -67,28 +67,18 @@ CTargetCaption::~CTargetCaption() {
 
 void CTargetCaption::Make(const std::string& key, float x, float y, float z) {
     if (!elementCanDraw()) return;
-    const std::u16string words = kiln::LocaleManager::getInstance().getText(key);
-    kiln::TextDescription d;
-    d.fontId = "info_font";
-    d.text = &words;
-    d.boxWidth = layoutUnits(400);
-    d.boxHeight = layoutUnits(200);
-    d.horizontalAlign = kiln::kAlignCenter;
-    d.verticalAlign = kiln::kAlignMiddle;
-    d.color = 0xFFFFFFFF;
-    d.x = x;
-    d.y = y;
-    d.z = z;
-    text = new kiln::TextObject(d);
-    text->setScale(0.6f, 0.6f);
+    Create(kiln::LocaleManager::getInstance().getText(key), layoutUnits(400), layoutUnits(200), x, y, z);
 }
 
 void CTargetCaption::MakeLiteral(const std::string& words, float boxWidth, float boxHeight, float x, float y, float z) {
     if (!elementCanDraw()) return;
-    const std::u16string wide = kiln::utf8ToWide(words);
+    Create(kiln::utf8ToWide(words), boxWidth, boxHeight, x, y, z);
+}
+
+void CTargetCaption::Create(const std::u16string& words, float boxWidth, float boxHeight, float x, float y, float z) {
     kiln::TextDescription d;
     d.fontId = "info_font";
-    d.text = &wide;
+    d.text = &words;
     d.boxWidth = boxWidth;
     d.boxHeight = boxHeight;
     d.horizontalAlign = kiln::kAlignCenter;
@@ -144,26 +134,40 @@ float targetBarFill(float fraction, bool reached) {
     return reached ? 1.0f : fraction * 0.95f;
 }
 
+CCaptionedElement::CCaptionedElement(const char* finish, float px, float py, float pz) : finish_(finish) {
+    CRoundElement::SetPosition(px, py, pz);
+}
+
+void CCaptionedElement::MakeCaption(const char* key) {
+    caption.Make(key, x, y + layoutUnits(kCaptionDrop), z);
+}
+
+void CCaptionedElement::SetPosition(float px, float py, float pz) {
+    CRoundElement::SetPosition(px, py, pz);
+    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
+}
+
+void CCaptionedElement::OnComplete() {
+    if (finish_) playFinish(finish_, x, y);
+}
+
+void CCaptionedElement::ShowNumber(const std::string& number, float dy) {
+    shownText = number;
+    caption.SetParameter("param", shownText);
+    caption.Queue(dy);
+}
+
 // ---- ice -----------------------------------------------------------------------------------
 
-CIceTargetElement::CIceTargetElement(int32_t count, float px, float py, float pz) : targetCount(count) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Make("ice_target", x, y + layoutUnits(kCaptionDrop), z);
+CIceTargetElement::CIceTargetElement(int32_t count, float px, float py, float pz)
+    : CCaptionedElement("vta_emitter_ice_finish", px, py, pz), targetCount(count) {
+    MakeCaption("ice_target");
     caption.SetParameter("param1", printed("%d", targetCount));
     effect_ = elementScene("vta_emitter_ice_progress");
 }
 
 CIceTargetElement::~CIceTargetElement() {
     delete effect_;
-}
-
-void CIceTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
-
-void CIceTargetElement::OnComplete() {
-    playFinish("vta_emitter_ice_finish", x, y);
 }
 
 float CIceTargetElement::Fill() const {
@@ -188,30 +192,19 @@ void CIceTargetElement::Update(CGameController* controller, float dt) {
     if (ShowsEffect() && elementCanDraw())
         drawScene(effect_, EffectScale(),
                   translationMatrix(x, y + layoutUnits(4) + h * (0.5f - p) - layoutUnits(20), z), effectTime);
-    shownText = printed("%d", static_cast<int>(counter.value + 0.1f));
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(printed("%d", static_cast<int>(counter.value + 0.1f)));
 }
 
 // ---- archeology ----------------------------------------------------------------------------
 
-CArcheologyTargetElement::CArcheologyTargetElement(int32_t count, float px, float py, float pz) : targetCount(count) {
-    CRoundElement::SetPosition(px, py, pz);
+CArcheologyTargetElement::CArcheologyTargetElement(int32_t count, float px, float py, float pz)
+    : CCaptionedElement("vta_emitter_archeology_finish", px, py, pz), targetCount(count) {
     foundCount.hasMax = true;
     foundCount.max = targetCount;
     fillValue.hasMax = true;
     fillValue.max = static_cast<float>(targetCount);
-    caption.Make("archeology_target", x, y + layoutUnits(kCaptionDrop), z);
+    MakeCaption("archeology_target");
     caption.SetParameter("param1", kiln::formatString("%u", static_cast<unsigned>(targetCount)));
-}
-
-void CArcheologyTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
-
-void CArcheologyTargetElement::OnComplete() {
-    playFinish("vta_emitter_archeology_finish", x, y);
 }
 
 float CArcheologyTargetElement::Fill() const {
@@ -225,9 +218,7 @@ void CArcheologyTargetElement::Update(CGameController* controller, float dt) {
     static_cast<void>(foundCount.Update(dt));
     const float p = Fill();
     bar_.Draw(translationMatrix(x, y, z), 0.51f - 0.75f * p);
-    shownText = kiln::formatString("%u", static_cast<unsigned>(foundCount.value));
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(kiln::formatString("%u", static_cast<unsigned>(foundCount.value)));
 }
 
 // ---- mosaic and spring ---------------------------------------------------------------------
@@ -235,19 +226,14 @@ void CArcheologyTargetElement::Update(CGameController* controller, float dt) {
 CFractionTargetElement::CFractionTargetElement(const char* captionKey, const char* atlas, const char* empty,
                                                const char* fill, const char* finish, float shiftBase, float shiftSlope,
                                                float px, float py, float pz)
-    : bar_(atlas, empty, fill), finish_(finish), shiftBase_(shiftBase), shiftSlope_(shiftSlope) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Make(captionKey, x, y + layoutUnits(kCaptionDrop), z);
+    : CCaptionedElement(finish, px, py, pz), bar_(atlas, empty, fill), shiftBase_(shiftBase), shiftSlope_(shiftSlope) {
+    MakeCaption(captionKey);
 }
 
 void CFractionTargetElement::SetProgress(float fraction) {
     if (fraction == lastRequested) return;
     fillValue.Add(fraction - lastRequested, 0, 1.0f);
     lastRequested = fraction;
-}
-
-void CFractionTargetElement::OnComplete() {
-    playFinish(finish_, x, y);
 }
 
 float CFractionTargetElement::Fill() const {
@@ -262,19 +248,12 @@ void CFractionTargetElement::Update(CGameController* controller, float dt) {
     const float p = Fill();
     bar_.Draw(translationMatrix(x, y, z), shiftBase_ - shiftSlope_ * p);
     static_cast<void>(fillValue.Update(dt));
-    shownText = CaptionNumber();
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(CaptionNumber());
 }
 
 CMosaicTargetElement::CMosaicTargetElement(float px, float py, float pz)
     : CFractionTargetElement("mosaic_target", "mosaic_progress_atlas", "mosaic_empty.png", "mosaic_fill.png",
                              "vta_emitter_mosaic_finish", 0.7f, 1.0f, px, py, pz) {}
-
-void CMosaicTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
 
 CSpringTargetElement::CSpringTargetElement(float px, float py, float pz)
     : CFractionTargetElement("spring_target", "spring_progress_atlas", "spring_empty.png", "spring_fill.png",
@@ -340,23 +319,14 @@ void CFrogTargetElement::Update(CGameController* controller, float dt) {
 
 // ---- get score -----------------------------------------------------------------------------
 
-CGetScoreTargetElement::CGetScoreTargetElement(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Make("get_score_target", x, y + layoutUnits(kCaptionDrop), z);
+CGetScoreTargetElement::CGetScoreTargetElement(float px, float py, float pz)
+    : CCaptionedElement("vta_emitter_get_score_finish", px, py, pz) {
+    MakeCaption("get_score_target");
     effect_ = elementScene("vta_get_score_progress_effect");
 }
 
 CGetScoreTargetElement::~CGetScoreTargetElement() {
     delete effect_;
-}
-
-void CGetScoreTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
-
-void CGetScoreTargetElement::OnComplete() {
-    playFinish("vta_emitter_get_score_finish", x, y);
 }
 
 float CGetScoreTargetElement::Fill() const {
@@ -373,16 +343,13 @@ void CGetScoreTargetElement::Update(CGameController* controller, float dt) {
     effectTime += dt;
     if (elementCanDraw())
         drawScene(effect_, EffectScale(), translationMatrix(x, y + h * (0.5f - p) + layoutUnits(10), z), effectTime);
-    shownText = kiln::formatShortNumber(static_cast<uint64_t>(std::max(goalValue, 0)));
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(kiln::formatShortNumber(static_cast<uint64_t>(std::max(goalValue, 0))));
 }
 
 // ---- slot machine --------------------------------------------------------------------------
 
 CDudodaruvoTargetElement::CDudodaruvoTargetElement(int32_t goal, float px, float py, float pz)
-    : target(static_cast<float>(goal)) {
-    CRoundElement::SetPosition(px, py, pz);
+    : CCaptionedElement("vta_emitter_dudodaruvo_finish", px, py, pz), target(static_cast<float>(goal)) {
     // The caption stands at depth 0 whatever the element's own depth.
     caption.Make("dudodaruvo_target", x, y + layoutUnits(20), 0);
     caption.SetParameter("param1", kiln::formatString("%i", goal));
@@ -397,10 +364,6 @@ CDudodaruvoTargetElement::~CDudodaruvoTargetElement() {
 void CDudodaruvoTargetElement::SetPosition(float px, float py, float pz) {
     CRoundElement::SetPosition(px, py, pz);
     caption.Place(x, y + layoutUnits(20), 0);
-}
-
-void CDudodaruvoTargetElement::OnComplete() {
-    playFinish("vta_emitter_dudodaruvo_finish", x, y);
 }
 
 float CDudodaruvoTargetElement::Fill() const {
@@ -418,19 +381,19 @@ void CDudodaruvoTargetElement::Update(CGameController* controller, float dt) {
     if (elementCanDraw())
         drawScene(effect_, std::min(p + 0.1f, 1.0f), translationMatrix(x, y + layoutUnits(70) - h * p * 0.3f, z),
                   effectTime);
-    caption.Queue(layoutUnits(80));
+    ShowNumber(shownText, layoutUnits(80));
 }
 
 // ---- sacred fire ---------------------------------------------------------------------------
 
-CFireTargetElement::CFireTargetElement(float startValue, float maximum, float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
+CFireTargetElement::CFireTargetElement(float startValue, float maximum, float px, float py, float pz)
+    : CCaptionedElement(nullptr, px, py, pz) {
     counter.value = startValue;
     counter.hasMin = true;
     counter.min = 0;
     counter.hasMax = true;
     counter.max = maximum;
-    caption.Make("sacred_fire_target", x, y + layoutUnits(kCaptionDrop), z);
+    MakeCaption("sacred_fire_target");
     if (kiln::MP_Manager* particles = kiln::MP_Manager::current()) {
         if (kiln::MP_Emitter* source = particles->findEmitter("emitter_sacred_fire")) {
             emitter_ = particles->getEmitter(particles->duplicateEmitter(source->id, source->layer));
@@ -445,11 +408,6 @@ CFireTargetElement::~CFireTargetElement() {
         if (kiln::MP_Manager* particles = kiln::MP_Manager::current())
             static_cast<void>(particles->deleteEmitter(emitter_->id));
     delete crashScene_;
-}
-
-void CFireTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
 }
 
 void CFireTargetElement::StopEffects() {
@@ -468,9 +426,7 @@ void CFireTargetElement::Update(CGameController* controller, float dt) {
     const float a = std::sin(50 * wobbleTime) * (kPi / 2) * 0.02f * counter.value / counter.max;
     const kiln::Matrix4 at = matrixProduct(rotationZMatrix(a), translationMatrix(x, y, z));
     if (counter.value < counter.max) bar_.Draw(at, 0.6f - 0.85f * Fill());
-    shownText = printed("%d", static_cast<int>(counter.value));
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(printed("%d", static_cast<int>(counter.value)));
     if (emitter_) {
         emitter_->setScale(counter.value * 0.01f * 0.7f + 0.1f);
         emitter_->setPosition(x, y + layoutUnits(70), z);
@@ -497,19 +453,10 @@ namespace {
 constexpr const char* kPairAtlas = "get_pair_progress_atlas";
 }
 
-CGetpairTargetElement::CGetpairTargetElement(uint32_t targetPairs, float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Make("memory_game_target", x, y + layoutUnits(kCaptionDrop), z);
+CGetpairTargetElement::CGetpairTargetElement(uint32_t targetPairs, float px, float py, float pz)
+    : CCaptionedElement("vta_emitter_archeology_finish", px, py, pz) {
+    MakeCaption("memory_game_target");
     caption.SetParameter("param1", kiln::formatString("%u", targetPairs));
-}
-
-void CGetpairTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
-
-void CGetpairTargetElement::OnComplete() {
-    playFinish("vta_emitter_archeology_finish", x, y);
 }
 
 const char* CGetpairTargetElement::FullPicture(int32_t card) {
@@ -600,27 +547,15 @@ void CGetpairTargetElement::Update(CGameController* controller, float dt) {
         queueAtlasPicture(kPairAtlas, left, matrixProduct(rotationXMatrix(angle), translationMatrix(lx, y, z)));
         queueAtlasPicture(kPairAtlas, right, matrixProduct(rotationXMatrix(angle), translationMatrix(rx, y, z)));
     }
-    shownText = kiln::formatString("%u", pairCount);
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(kiln::formatString("%u", pairCount));
 }
 
 // ---- harvest -------------------------------------------------------------------------------
 
 CHarvestTargetElement::CHarvestTargetElement(int32_t targetCount, int32_t artifactNumber, float px, float py, float pz)
-    : artifact(artifactNumber) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Make("harvest_target", x, y + layoutUnits(kCaptionDrop), z);
+    : CCaptionedElement("vta_emitter_archeology_finish", px, py, pz), artifact(artifactNumber) {
+    MakeCaption("harvest_target");
     caption.SetParameter("param1", printed("%d", targetCount));
-}
-
-void CHarvestTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
-    caption.Place(x, y + layoutUnits(kCaptionDrop), z);
-}
-
-void CHarvestTargetElement::OnComplete() {
-    playFinish("vta_emitter_archeology_finish", x, y);
 }
 
 int32_t CHarvestTargetElement::ShownPieces() const {
@@ -640,9 +575,7 @@ void CHarvestTargetElement::Update(CGameController* controller, float dt) {
         }
         if (draws) drawAtlasPicture(atlas.c_str(), kiln::formatString("progress_%i.png", piece.picture), at);
     }
-    shownText = kiln::formatString("%u", static_cast<unsigned>(collected.size()));
-    caption.SetParameter("param", shownText);
-    caption.Queue();
+    ShowNumber(kiln::formatString("%u", static_cast<unsigned>(collected.size())));
 }
 
 // ---- snake ---------------------------------------------------------------------------------

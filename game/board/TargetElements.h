@@ -49,6 +49,9 @@ public:
     void Queue(float dy = 0);
 
     kiln::TextObject* text = nullptr;
+
+private:
+    void Create(const std::u16string& words, float boxWidth, float boxHeight, float x, float y, float z);
 };
 
 // The empty and fill pictures of an atlas, the fill through the mask.
@@ -75,15 +78,34 @@ private:
 // The bar's fill: `fraction` x 0.95, or 1 once the goal is reached.
 float targetBarFill(float fraction, bool reached);
 
+// What most panels share: the caption 104 units below the panel follows it,
+// and a won round plays the panel's finish scene (none when null).
+class CCaptionedElement : public CRoundElement {
+public:
+    void SetPosition(float px, float py, float pz) override;
+    void OnComplete() override;
+
+    std::string shownText;
+    CTargetCaption caption;
+
+protected:
+    CCaptionedElement(const char* finish, float px, float py, float pz);
+    // The caption of the locale key at its place below the panel.
+    void MakeCaption(const char* key);
+    // Sets "param" to the panel's number and queues the caption.
+    void ShowNumber(const std::string& number, float dy = 0);
+
+private:
+    const char* finish_;
+};
+
 // "ice": broken ice against the target count.
-class CIceTargetElement : public CRoundElement {
+class CIceTargetElement : public CCaptionedElement {
 public:
     CIceTargetElement(int32_t targetCount, float px, float py, float pz);
     ~CIceTargetElement() override;
     CIceTargetElement(const CIceTargetElement&) = delete;
     CIceTargetElement& operator=(const CIceTargetElement&) = delete;
-    void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     float Fill() const;
     // The progress effect rides on the fill's edge (0 < counter <= target).
@@ -93,8 +115,6 @@ public:
     DeferredValue counter;
     int32_t targetCount;
     float effectTime = 0;
-    std::string shownText;
-    CTargetCaption caption;
 
 private:
     CMaskedBar bar_{"ice_progress_atlas", "ice_empty.png", "ice_full.png"};
@@ -102,37 +122,30 @@ private:
 };
 
 // "target" of archeology: found statues; the fill value animates the bar.
-class CArcheologyTargetElement : public CRoundElement {
+class CArcheologyTargetElement : public CCaptionedElement {
 public:
     CArcheologyTargetElement(int32_t targetCount, float px, float py, float pz);
-    void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     float Fill() const;
 
     DeferredIntValue foundCount;
     DeferredValue fillValue;
     int32_t targetCount;
-    std::string shownText;
-    CTargetCaption caption;
 
 private:
     CMaskedBar bar_{"archeology_progress_atlas", "archeology_empty.png", "archeology_full.png"};
 };
 
 // The mosaic and spring bars: a fraction 0..1 animated towards the newest request.
-class CFractionTargetElement : public CRoundElement {
+class CFractionTargetElement : public CCaptionedElement {
 public:
     // A new fraction adds the difference to the last request over one second.
     void SetProgress(float fraction);
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     float Fill() const;
 
     float lastRequested = 0;
     DeferredValue fillValue;
-    std::string shownText;
-    CTargetCaption caption;
 
 protected:
     CFractionTargetElement(const char* captionKey, const char* atlas, const char* empty, const char* fill,
@@ -141,7 +154,6 @@ protected:
 
 private:
     CMaskedBar bar_;
-    const char* finish_;
     float shiftBase_, shiftSlope_;
 };
 
@@ -149,7 +161,6 @@ private:
 class CMosaicTargetElement : public CFractionTargetElement {
 public:
     CMosaicTargetElement(float px, float py, float pz);
-    void SetPosition(float px, float py, float pz) override;
 };
 
 // "target" of spring: shows 0 while the fill is at or below 0.
@@ -185,14 +196,12 @@ private:
 };
 
 // "target" of get_scores: the mode sets the goal once and the fraction every frame.
-class CGetScoreTargetElement : public CRoundElement {
+class CGetScoreTargetElement : public CCaptionedElement {
 public:
     CGetScoreTargetElement(float px, float py, float pz);
     ~CGetScoreTargetElement() override;
     CGetScoreTargetElement(const CGetScoreTargetElement&) = delete;
     CGetScoreTargetElement& operator=(const CGetScoreTargetElement&) = delete;
-    void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     float Fill() const;
     float EffectScale() const;
@@ -200,8 +209,6 @@ public:
     float progress = 0;
     int32_t goalValue = 0;
     float effectTime = 0;
-    std::string shownText;
-    CTargetCaption caption;
 
 private:
     CMaskedBar bar_{"getscore_atlas", "get_score_progress_empty.png", "get_score_progress_fill.png"};
@@ -209,22 +216,19 @@ private:
 };
 
 // "coins" of the slot machine: coins won against the target.
-class CDudodaruvoTargetElement : public CRoundElement {
+class CDudodaruvoTargetElement : public CCaptionedElement {
 public:
     CDudodaruvoTargetElement(int32_t target, float px, float py, float pz);
     ~CDudodaruvoTargetElement() override;
     CDudodaruvoTargetElement(const CDudodaruvoTargetElement&) = delete;
     CDudodaruvoTargetElement& operator=(const CDudodaruvoTargetElement&) = delete;
     void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     float Fill() const;
 
     DeferredIntValue counter;
     float target;
     float effectTime = 0;
-    std::string shownText;
-    CTargetCaption caption;
 
 private:
     CMaskedBar bar_{"dudodaruvo_progress_atlas", "dudodaruvo_progress_empty.png", "dudodaruvo_progress_fill.png"};
@@ -232,13 +236,12 @@ private:
 };
 
 // "fire": the flame fed up to its maximum, then the bar crashes.
-class CFireTargetElement : public CRoundElement {
+class CFireTargetElement : public CCaptionedElement {
 public:
     CFireTargetElement(float startValue, float maximum, float px, float py, float pz);
     ~CFireTargetElement() override;
     CFireTargetElement(const CFireTargetElement&) = delete;
     CFireTargetElement& operator=(const CFireTargetElement&) = delete;
-    void SetPosition(float px, float py, float pz) override;
     void StopEffects() override;
     void Update(CGameController* controller, float dt) override;
     void AddFire(float amount, float delay, float duration) { counter.Add(amount, delay, duration); }
@@ -248,8 +251,6 @@ public:
     float crashTime = 0;
     int32_t crashed = 0;
     float wobbleTime = 0;
-    std::string shownText;
-    CTargetCaption caption;
 
 private:
     CMaskedBar bar_{"sacred_fire_progress_atlas", "sacred_fire_empty.png", "sacred_fire_full.png"};
@@ -258,11 +259,9 @@ private:
 };
 
 // "target" of the memory game: the last two cards and the pairs found.
-class CGetpairTargetElement : public CRoundElement {
+class CGetpairTargetElement : public CCaptionedElement {
 public:
     CGetpairTargetElement(uint32_t targetPairs, float px, float py, float pz);
-    void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     void SetCard(int32_t card);
     void NextCard(int32_t card);
@@ -278,28 +277,22 @@ public:
     int32_t oldCard = 0;
     int32_t shownCard = -1;
     int32_t nextCard = 0;
-    std::string shownText;
-    CTargetCaption caption;
 };
 
 // "target" of harvest: each collected piece lights its part of the artifact.
-class CHarvestTargetElement : public CRoundElement {
+class CHarvestTargetElement : public CCaptionedElement {
 public:
     struct Piece {
         int32_t picture;
         float delay;
     };
     CHarvestTargetElement(int32_t targetCount, int32_t artifact, float px, float py, float pz);
-    void SetPosition(float px, float py, float pz) override;
-    void OnComplete() override;
     void Update(CGameController* controller, float dt) override;
     // The pieces drawn this frame (their delays have run out).
     int32_t ShownPieces() const;
 
     std::vector<Piece> collected;
     int32_t artifact;
-    std::string shownText;
-    CTargetCaption caption;
 };
 
 // "target" of the snake modes: the part of the snake still left.

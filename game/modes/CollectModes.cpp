@@ -48,11 +48,7 @@ int32_t boardScore(const CGameController* controller) {
 }
 
 void scoreTargetPlace(float& px, float& py) {
-    float w, h;
-    elementWindowSize(w, h);
-    const float k = elementLayoutScale();
-    px = std::floor(w / 2 - 461 * k);
-    py = std::floor(h / 2 - 214 * k);
+    layoutPlace(-461, -214, px, py);
 }
 
 // The won, lost or open verdict once the goal test has said no.

@@ -7,14 +7,18 @@
 #include "game/data/StoryStore.h"
 #include "kiln/src/graphics/TextObject.h"
 
-namespace {
-
-void titlePlace(float& px, float& py) {
+void layoutPlace(float dx, float dy, float& px, float& py) {
     float w, h;
     elementWindowSize(w, h);
     const float k = elementLayoutScale();
-    px = std::floor(w / 2 - 140 * k);
-    py = std::floor(h / 2 - 450 * k);
+    px = std::floor(w / 2 + dx * k);
+    py = std::floor(h / 2 + dy * k);
+}
+
+namespace {
+
+void titlePlace(float& px, float& py) {
+    layoutPlace(-140, -450, px, py);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace kiln {
 class TextObject;
 }
 
+// The place (dx, dy) layout units from the window's centre, rounded down.
+void layoutPlace(float dx, float dy, float& px, float& py);
+
 class CModeTitle {
 public:
     CModeTitle() = default;

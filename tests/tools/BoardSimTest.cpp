@@ -76,9 +76,9 @@ TEST(BoardSim, RoundRunsFromTheIntroIntoPlayAndAForcedWinToTheEnd) {
 
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
-    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode",
-                                  "--mode Big_boom", "--mode 'common '", "--mode ''", "--timer 0", "--level -1",
-                                  "--mode common --settings no_such_group"})
+    for (const char* arguments :
+         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode", "--mode Big_boom",
+          "--mode 'common '", "--mode ''", "--timer 0", "--level -1", "--mode common --settings no_such_group"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
     EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
 }

@@ -46,11 +46,10 @@ void printEvent(void*, const BoardEvent& e) {
 }
 
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] [--seconds S] "
-        "[--dt D] [--autoplay] [--forcewin] [--events] [--content DIR]\n",
-        why);
+    std::fprintf(stderr,
+                 "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
+                 "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR]\n",
+                 why);
     return 2;
 }
 
@@ -148,8 +147,8 @@ int main(int argc, char** argv) {
             // The mode's verdict, kept once given (the mode goes with the level's end).
             if (CRoundMode* current = controller.GetCurrentRoundMode(); current && result == 0 && current->finished)
                 result = 1;
-            if (const CBoard* board = controller.GetBoard(); board && result == 0 &&
-                (board->phase == BOARD_LOST_PENDING || board->phase == BOARD_LOST))
+            if (const CBoard* board = controller.GetBoard();
+                board && result == 0 && (board->phase == BOARD_LOST_PENDING || board->phase == BOARD_LOST))
                 result = -1;
             // The board goes with the level's end: keep what it last showed.
             if (const CBoard* board = controller.GetBoard()) {

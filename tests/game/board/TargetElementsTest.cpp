@@ -14,7 +14,7 @@ namespace {
 
 // Runs the element for `seconds` in frames of 1/60 s.
 void run(CRoundElement& element, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) element.Update(nullptr, 1.0f / 60.0f);
+    for (long i = 0; i < std::lround(seconds * 60.0f); ++i) element.Update(nullptr, 1.0f / 60.0f);
 }
 
 }  // namespace
