@@ -260,7 +260,7 @@ CSpringTargetElement::CSpringTargetElement(float px, float py, float pz)
                              "vta_emitter_spring_finish", 0.65f, 0.95f, px, py, pz) {}
 
 void CSpringTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
+    CCaptionedElement::SetPosition(px, py, pz);
     float w, h;
     elementWindowSize(w, h);
     // The narrow windows (4:3 and 5:4) keep the caption closer to the bar.
@@ -362,7 +362,7 @@ CDudodaruvoTargetElement::~CDudodaruvoTargetElement() {
 }
 
 void CDudodaruvoTargetElement::SetPosition(float px, float py, float pz) {
-    CRoundElement::SetPosition(px, py, pz);
+    CCaptionedElement::SetPosition(px, py, pz);
     caption.Place(x, y + layoutUnits(20), 0);
 }
 
