@@ -30,10 +30,11 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
     return true;
 }
 
-BoardSimulation::BoardSimulation(uint32_t seed) : controller_(std::make_unique<CGameController>()) {
+BoardSimulation::BoardSimulation(uint32_t seed) : BoardSimulation(seed, nullptr) {}
+
+BoardSimulation::BoardSimulation(uint32_t seed, CRoundMode* mode) : controller_(std::make_unique<CGameController>()) {
     kiln::setRandomSeedOverride(seed);
-    auto* mode = new CRoundMode();
-    controller_->SetRoundModes({mode});
+    controller_->SetRoundModes({mode ? mode : new CRoundMode()});
     controller_->Start();
 }
 

@@ -12,6 +12,7 @@
 
 class CBoard;
 class CGameController;
+class CRoundMode;
 
 class BoardSimulation {
 public:
@@ -24,6 +25,8 @@ public:
     // Sets the process-wide seed override to `seed` (it stays set), then
     // makes the controller with a common round mode and starts it.
     explicit BoardSimulation(uint32_t seed);
+    // The same with the round mode given (owned from here on; null plays the common rules).
+    BoardSimulation(uint32_t seed, CRoundMode* mode);
     ~BoardSimulation();
     BoardSimulation(const BoardSimulation&) = delete;
     BoardSimulation& operator=(const BoardSimulation&) = delete;

@@ -92,8 +92,29 @@ TEST(BoardSim, TotemsPlayALongSeededRound) {
 
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
-    for (const char* arguments : {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode",
-                                  "--totems 123", "--totems 5000000", "--totems"})
+    for (const char* arguments :
+         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode", "--mode Big_boom",
+          "--mode 'common '", "--mode ''", "--timer 0", "--level -1", "--mode common --settings no_such_group",
+          "--totems 123", "--totems 5000000", "--totems"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
     EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
+}
+
+// A collect round ends by itself: under a countdown clock the autoplayed
+// round is won or lost, runs to the end of the level and says which.
+TEST(BoardSim, CollectModeRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--mode get_scores --autoplay --timer 15 --seed 5 --seconds 40");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << run.output;
+    const bool won = run.output.find("result won\n") != std::string::npos;
+    const bool lost = run.output.find("result lost\n") != std::string::npos;
+    EXPECT_TRUE(won != lost) << run.output;
+    // A loss passes the lose sequence, a win the win sequence.
+    EXPECT_NE(run.output.find(won ? " 6 8 10 11\n" : " 6 9 10 11\n"), std::string::npos) << run.output;
+    // Without a move no crystal is collected: the round is lost when its two seconds are up.
+    const SimRun idle = runSim(dir, "--mode get_crystals --timer 2 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+    EXPECT_NE(idle.output.find("state 11\n"), std::string::npos) << idle.output;
 }

@@ -1,24 +1,30 @@
-// board_sim: plays one board of the common rules headless and prints how it
+// board_sim: plays one round of a round mode headless and prints how it
 // ends.
 //
-//   board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] [--events]
-//             [--content DIR] [--totems LEVELS]
+//   board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] [--seconds S] [--dt D]
+//             [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS]
 //
-// The round (of the common rules, the only mode so far) runs from the intro
-// through the start sequence into play under the seed override N (default
-// 1) for S seconds (default 10) of frames of D seconds (default 1/60), each
-// frame an update and the three drawing passes. With --autoplay the first
-// counted move is made whenever the board is idle; with --forcewin the round
-// is won as soon as play begins, and runs through the end check and the win
-// sequence to the end of the level. The output is the level states the
-// round passed through, the last board as kind names (top row first), its
-// score, board phase and number of moves, and the level state at the end;
-// with --events one line per thing the board did, before them. DIR is the
-// working folder with the shipped resource lists (default: the build's).
+// The round (of the common rules unless --mode names another mechanics
+// name) runs from the intro through the start sequence into play under the
+// seed override N (default 1) for S seconds (default 10) of frames of D
+// seconds (default 1/60), each frame an update and the three drawing passes.
+// With --mode the settings are loaded as a level launcher loads them: the
+// common element settings, then the group of the mode (or GROUP) of the
+// round-mode settings at level N (default 1). --timer S makes the round's
+// clock count down from S seconds, so that a round whose goal is not met
+// ends in bounded time. With --autoplay the first counted move is made
+// whenever the board is idle; with --forcewin the round is won as soon as
+// play begins, and runs through the end check and the win sequence to the
+// end of the level. The output is the level states the round passed
+// through, the last board as kind names (top row first), its score, board
+// phase and number of moves, the level state at the end and the mode's
+// result ("won", "lost" or "open"); with --events one line per thing the
+// board did, before them. DIR is the working folder with the shipped
+// resource lists (default: the build's).
 // LEVELS gives the totems' shop levels as seven digits 0 to 4 in the order
 // red, blue, green, orange, yellow, gray, violet; the totems then play on
 // clips of fixed length and the output ends with the number fired.
-// Exit code 0, or 2 for a bad argument or missing content.
+// Exit code 0, or 2 for a bad argument, an unknown mode or missing content.
 
 #include <unistd.h>
 
@@ -31,9 +37,12 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
 #include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
 #include "game/board/Scorer.h"
 #include "game/board/TotemManager.h"
+#include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
+#include "game/modes/RoundModeFactory.h"
 #include "kiln/src/resource/ResourceManager.h"
 
 namespace {
@@ -43,11 +52,10 @@ void printEvent(void*, const BoardEvent& e) {
 }
 
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "board_sim: %s\nusage: board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] "
-        "[--events] [--content DIR] [--totems LEVELS]\n",
-        why);
+    std::fprintf(stderr,
+                 "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
+                 "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS]\n",
+                 why);
     return 2;
 }
 
@@ -60,9 +68,9 @@ bool parseNumber(const char* text, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seed = 1, seconds = 10, dt = 1.0 / 60.0;
-    bool autoplay = false, events = false, forceWin = false;
-    std::string content = G4_RUN_DIR;
+    double seed = 1, seconds = 10, dt = 1.0 / 60.0, level = 1, timer = -1;
+    bool autoplay = false, events = false, forceWin = false, modeGiven = false;
+    std::string content = G4_RUN_DIR, modeName, settingsGroup;
     std::string totemLevels;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -72,7 +80,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--forcewin") {
             forceWin = true;
         } else if (arg == "--mode" && hasValue) {
-            if (std::string(argv[++i]) != "common") return usage("unknown mode");
+            modeName = argv[++i];
+            modeGiven = true;
+        } else if (arg == "--settings" && hasValue) {
+            settingsGroup = argv[++i];
+        } else if (arg == "--level" && hasValue) {
+            if (!parseNumber(argv[++i], level) || level < 0 || level > 1000) return usage("bad level");
+        } else if (arg == "--timer" && hasValue) {
+            if (!parseNumber(argv[++i], timer) || timer <= 0 || timer > 36000) return usage("bad timer");
         } else if (arg == "--events") {
             events = true;
         } else if (arg == "--seed" && hasValue) {
@@ -115,14 +130,34 @@ int main(int argc, char** argv) {
         useFixedTotemClips(30.0f, 1.0f);
     }
 
+    // The level's settings, then the mode of the name.
+    CGameSettings& settings = CGameSettings::getInstance();
+    if (modeGiven || !settingsGroup.empty()) {
+        settings.Clear();
+        if (!settings.LoadGroup("game_settings_common", "game_elements", 0))
+            return usage("cannot read the common settings");
+        const std::string group = settingsGroup.empty() ? modeName : settingsGroup;
+        if (!settings.LoadGroup("game_settings_roundmodes", group, static_cast<int>(level)) && !settingsGroup.empty())
+            return usage(("no settings group " + settingsGroup).c_str());
+    }
+    if (timer > 0) {
+        settings.SetInt("timer_mode", 3);
+        settings.SetFloat("timer_medal_gold", static_cast<float>(timer));
+    }
+    CRoundMode* mode = nullptr;
+    if (modeGiven) {
+        mode = createRoundMode(modeName);
+        if (!mode) return usage(("no round mode named '" + modeName + "'").c_str());
+    }
+
     int status = 0;
     {
-        BoardSimulation simulation(static_cast<uint32_t>(seed));
+        BoardSimulation simulation(static_cast<uint32_t>(seed), mode);
         CGameController& controller = simulation.controller();
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
         std::string states = std::to_string(controller.levelState);
         std::string dump;
-        int32_t score = 0, phase = 0, moves = 0, totemsFired = 0;
+        int32_t score = 0, phase = 0, moves = 0, totemsFired = 0, result = 0;
         bool forced = false;
         const long frames = std::lround(seconds / dt);
         for (long i = 0; i < frames; ++i) {
@@ -135,6 +170,12 @@ int main(int argc, char** argv) {
             const int32_t before = controller.levelState;
             simulation.Frame(static_cast<float>(dt));
             if (controller.levelState != before) states += " " + std::to_string(controller.levelState);
+            // The mode's verdict, kept once given (the mode goes with the level's end).
+            if (CRoundMode* current = controller.GetCurrentRoundMode(); current && result == 0 && current->finished)
+                result = 1;
+            if (const CBoard* board = controller.GetBoard();
+                board && result == 0 && (board->phase == BOARD_LOST_PENDING || board->phase == BOARD_LOST))
+                result = -1;
             // The board goes with the level's end: keep what it last showed.
             if (const CBoard* board = controller.GetBoard()) {
                 dump = board->Dump();
@@ -151,6 +192,7 @@ int main(int argc, char** argv) {
         std::printf("moves %d\n", moves);
         std::printf("state %d\n", controller.levelState);
         if (!totemLevels.empty()) std::printf("totems fired %d\n", totemsFired);
+        std::printf("result %s\n", result > 0 ? "won" : result < 0 ? "lost" : "open");
         std::fflush(stdout);
     }
     std::error_code ignored;

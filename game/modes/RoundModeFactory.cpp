@@ -1,0 +1,55 @@
+#include "game/modes/RoundModeFactory.h"
+
+#include "game/board/RoundMode.h"
+#include "game/modes/CollectModes.h"
+
+const std::array<const char*, 23> kMechanicsNames = {
+    "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
+    "get_crystals", "spring",   "get_color",      "mosaic",        "get_scores",   "harvest",
+    "common",       "mad_rush", "catch_the_frog", "save_the_frog", "snake_hunter", "dark_mode",
+    "archeology",   "puzzle",   "dooms_day",      "quest",         "big_boom",
+};
+
+namespace {
+
+template <typename Mode>
+CRoundMode* make() {
+    return new Mode();
+}
+
+using ModeMaker = CRoundMode* (*)();
+
+// The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
+constexpr std::array<ModeMaker, 23> kMakers = {
+    nullptr,                       // dudodaruvo
+    nullptr,                       // combo
+    nullptr,                       // memory_game
+    nullptr,                       // ice
+    nullptr,                       // gold_rush
+    nullptr,                       // sacred_fire
+    &make<CGetCrystalsRoundMode>,  // get_crystals
+    nullptr,                       // spring
+    &make<CGetColorRoundMode>,     // get_color
+    nullptr,                       // mosaic
+    &make<CGetScoresRoundMode>,    // get_scores
+    nullptr,                       // harvest
+    &make<CRoundMode>,             // common
+    nullptr,                       // mad_rush
+    nullptr,                       // catch_the_frog
+    nullptr,                       // save_the_frog
+    nullptr,                       // snake_hunter
+    nullptr,                       // dark_mode
+    nullptr,                       // archeology
+    nullptr,                       // puzzle
+    nullptr,                       // dooms_day
+    nullptr,                       // quest
+    nullptr,                       // big_boom
+};
+
+}  // namespace
+
+CRoundMode* createRoundMode(const std::string& name) {
+    for (size_t i = 0; i < kMechanicsNames.size(); ++i)
+        if (name == kMechanicsNames[i]) return kMakers[i] ? kMakers[i]() : nullptr;
+    return nullptr;
+}

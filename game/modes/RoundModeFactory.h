@@ -1,0 +1,18 @@
+#pragma once
+// Where a mechanics name becomes a round mode. The names are compared
+// exactly (same bytes, case-sensitive, no trimming) in a fixed order; each
+// mode reads its own settings when it is made, so the level's settings must
+// be loaded first. Names whose mode is not part of the game yet make no mode.
+
+#include <array>
+#include <string>
+
+class CRoundMode;
+
+// The twenty-three mechanics names, in the order they are tested.
+extern const std::array<const char*, 23> kMechanicsNames;
+
+// A new round mode for the name (owned by the caller), or null for a name
+// that is not one of the twenty-three or whose mode is not built. Logs
+// nothing: the caller knows what it can fall back to.
+CRoundMode* createRoundMode(const std::string& name);

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "game/data/GameSettings.h"
+#include "game/modes/CollectModes.h"
+#include "game/modes/RoundModeFactory.h"
+#include "tests/game/board/BoardTestSupport.h"
+
+// Every mechanics name, in the order the factory tests them, and what it
+// makes while only the collect modes and the common rules exist; then names
+// that are nearly right and must make nothing.
+TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
+    CGameSettings::getInstance().Clear();
+    const struct {
+        const char* name;
+        const std::type_info* made;  // null: no mode
+    } cases[] = {
+        {"dudodaruvo", nullptr},
+        {"combo", nullptr},
+        {"memory_game", nullptr},
+        {"ice", nullptr},
+        {"gold_rush", nullptr},
+        {"sacred_fire", nullptr},
+        {"get_crystals", &typeid(CGetCrystalsRoundMode)},
+        {"spring", nullptr},
+        {"get_color", &typeid(CGetColorRoundMode)},
+        {"mosaic", nullptr},
+        {"get_scores", &typeid(CGetScoresRoundMode)},
+        {"harvest", nullptr},
+        // The common rules are the base class itself.
+        {"common", &typeid(CRoundMode)},
+        {"mad_rush", nullptr},
+        {"catch_the_frog", nullptr},
+        {"save_the_frog", nullptr},
+        {"snake_hunter", nullptr},
+        {"dark_mode", nullptr},
+        {"archeology", nullptr},
+        {"puzzle", nullptr},
+        {"dooms_day", nullptr},
+        {"quest", nullptr},
+        {"big_boom", nullptr},
+        // Near misses: another case, a trailing blank, nothing, a longer or shorter name.
+        {"Big_boom", nullptr},
+        {"big_boom ", nullptr},
+        {"", nullptr},
+        {"Common", nullptr},
+        {" common", nullptr},
+        {"icecream", nullptr},
+        {"get_score", nullptr},
+        {"get_scores\n", nullptr},
+    };
+    for (size_t i = 0; i < std::size(kMechanicsNames); ++i) EXPECT_STREQ(kMechanicsNames[i], cases[i].name);
+    for (const auto& c : cases) {
+        std::unique_ptr<CRoundMode> mode(createRoundMode(c.name));
+        if (!c.made) {
+            EXPECT_EQ(mode, nullptr) << "'" << c.name << "'";
+            continue;
+        }
+        ASSERT_NE(mode, nullptr) << c.name;
+        EXPECT_EQ(typeid(*mode), *c.made) << c.name;
+    }
+    // A name with a zero byte inside is not the name before it.
+    EXPECT_EQ(createRoundMode(std::string("ice\0x", 5)), nullptr);
+    EXPECT_EQ(createRoundMode(std::string("common\0", 7)), nullptr);
+}
