@@ -2,7 +2,7 @@
 // ends.
 //
 //   board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] [--events]
-//             [--content DIR]
+//             [--content DIR] [--bonuses L]
 //
 // The round (of the common rules, the only mode so far) runs from the intro
 // through the start sequence into play under the seed override N (default
@@ -15,6 +15,9 @@
 // score, board phase and number of moves, and the level state at the end;
 // with --events one line per thing the board did, before them. DIR is the
 // working folder with the shipped resource lists (default: the build's).
+// With --bonuses every shop bonus slot is open at level L (1 to 4), so that
+// long matches put bonuses on the board, and the bonus tuning is read too;
+// the output then ends with the number of bonuses used.
 // Exit code 0, or 2 for a bad argument or missing content.
 
 #include <unistd.h>
@@ -28,7 +31,9 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
 #include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
 #include "game/board/Scorer.h"
+#include "game/data/PlayerProfile.h"
 
 namespace {
 
@@ -40,7 +45,7 @@ int usage(const char* why) {
     std::fprintf(
         stderr,
         "board_sim: %s\nusage: board_sim [--mode common] [--seed N] [--seconds S] [--dt D] [--autoplay] [--forcewin] "
-        "[--events] [--content DIR]\n",
+        "[--events] [--content DIR] [--bonuses L]\n",
         why);
     return 2;
 }
@@ -56,6 +61,7 @@ bool parseNumber(const char* text, double& out) {
 int main(int argc, char** argv) {
     double seed = 1, seconds = 10, dt = 1.0 / 60.0;
     bool autoplay = false, events = false, forceWin = false;
+    double bonusLevel = 0;
     std::string content = G4_RUN_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -74,6 +80,9 @@ int main(int argc, char** argv) {
             if (!parseNumber(argv[++i], seconds) || seconds < 0) return usage("bad seconds");
         } else if (arg == "--dt" && hasValue) {
             if (!parseNumber(argv[++i], dt) || dt <= 0 || dt > 1) return usage("bad dt");
+        } else if (arg == "--bonuses" && hasValue) {
+            if (!parseNumber(argv[++i], bonusLevel) || bonusLevel < 1 || bonusLevel > 4)
+                return usage("bad bonus level");
         } else if (arg == "--content" && hasValue) {
             content = argv[++i];
         } else {
@@ -88,12 +97,17 @@ int main(int argc, char** argv) {
     ::setenv("APPDATA", scratch, 1);
     if (::chdir(content.c_str()) != 0) return usage(("no content folder " + content).c_str());
     if (!BoardSimulation::LoadTuning("params/game.xml")) return usage("cannot read params/game.xml");
+    if (bonusLevel > 0 && !BoardSimulation::LoadTuning("params/bonus_effects.xml"))
+        return usage("cannot read params/bonus_effects.xml");
 
     int status = 0;
     {
         BoardSimulation simulation(static_cast<uint32_t>(seed));
         CGameController& controller = simulation.controller();
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
+        if (bonusLevel > 0)
+            for (auto& slot : controller.GetCurrentRoundMode()->bonusSlots)
+                slot = {true, static_cast<int32_t>(bonusLevel)};
         std::string states = std::to_string(controller.levelState);
         std::string dump;
         int32_t score = 0, phase = 0, moves = 0;
@@ -123,6 +137,9 @@ int main(int argc, char** argv) {
         std::printf("phase %d\n", phase);
         std::printf("moves %d\n", moves);
         std::printf("state %d\n", controller.levelState);
+        if (bonusLevel > 0)
+            std::printf("bonuses used %llu\n",
+                        static_cast<unsigned long long>(CPlayerProfile::getInstance().statistics.totalBonusCount));
         std::fflush(stdout);
     }
     std::error_code ignored;
