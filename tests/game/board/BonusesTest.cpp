@@ -10,6 +10,7 @@
 #include "game/board/Bonuses.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/RoundElement.h"
+#include "game/board/TimerElement.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 using boardtest::NoRefillMode;
@@ -310,4 +311,25 @@ TEST(ShopBonuses, ChipWithSeveralBonusesRemovedByAnotherBonus) {
     EXPECT_EQ(mode->used, (std::vector<std::string>{"bonus_hint", "bonus_lightning"}));
     EXPECT_EQ(board.hints.mode, 1) << "the hint shows every move";
     EXPECT_FALSE(handle);
+}
+
+// An extra time fired while the round is played adds its time to the timer
+// after its flight; fired during the win sequence it only shows its comet.
+TEST(ShopBonuses, ExtraTimeAddsTimeOnlyWhileTheRoundIsPlayed) {
+    loadBonusTuning();
+    const struct {
+        int32_t levelState;
+        size_t additions;
+    } cases[] = {{CGameController::kPlaying, 1}, {kLevelWinSequence, 0}};
+    for (const auto& c : cases) {
+        TestBoard t(new NoRefillMode);
+        auto* timer = dynamic_cast<CTimerElement*>(t.mode().GetElement("timer"));
+        ASSERT_NE(timer, nullptr);
+        timer->mode = 1;
+        t.controller->levelState = c.levelState;
+        CExtraTimeBonus bonus(&t.board(), &t.mode(), 2);
+        bonus.Activate(3, 3, CHIP_TYPE_RED);
+        EXPECT_EQ(timer->time.Pending(), c.additions) << "level state " << c.levelState;
+        EXPECT_TRUE(t.board().effects->IsBusy()) << "the timer lights up when the time arrives";
+    }
 }
