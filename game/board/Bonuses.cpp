@@ -246,15 +246,14 @@ void CFireBonus::DrawAt(float x, float y, float z) {
 }
 
 void CFireBonus::Activate(int32_t x, int32_t y, uint32_t) {
-    const CRoundElement* target = element(mode, "fire");
+    CRoundElement* target = element(mode, "fire");
     if (target) {
         CPlayerProfile::getInstance().achievements[17].Add(1);
     } else {
         target = element(mode, "ddm");
     }
     if (target) {
-        if (auto* receiver = dynamic_cast<CFireTokenReceiver*>(const_cast<CRoundElement*>(target)))
-            receiver->ReceiveFire(amount, 0.5f, 1.0f);
+        if (auto* receiver = dynamic_cast<CFireTokenReceiver*>(target)) receiver->ReceiveFire(amount, 0.5f, 1.0f);
         kiln::MP_Manager* particles = kiln::MP_Manager::current();
         kiln::MP_Emitter* source = particles ? particles->findEmitter("emitter_red_totem_fireshards") : nullptr;
         kiln::MP_Emitter* copy = source ? particles->getEmitter(particles->duplicateEmitter(source->id, 0)) : nullptr;

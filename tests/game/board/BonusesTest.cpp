@@ -11,6 +11,7 @@
 #include "game/board/EffectQueue.h"
 #include "game/board/RoundElement.h"
 #include "game/board/TimerElement.h"
+#include "game/data/PlayerProfile.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 using boardtest::NoRefillMode;
@@ -331,5 +332,36 @@ TEST(ShopBonuses, ExtraTimeAddsTimeOnlyWhileTheRoundIsPlayed) {
         bonus.Activate(3, 3, CHIP_TYPE_RED);
         EXPECT_EQ(timer->time.Pending(), c.additions) << "level state " << c.levelState;
         EXPECT_TRUE(t.board().effects->IsBusy()) << "the timer lights up when the time arrives";
+    }
+}
+
+// A fire token feeds the fire target (counting the achievement) or else the
+// boss bar, with its amount; with neither it only sounds.
+TEST(FireBonus, FeedsTheFireTargetOrTheBossBar) {
+    struct Receiver : CRoundElement, CFireTokenReceiver {
+        void ReceiveFire(float amount, float delay, float duration) override {
+            received.push_back(amount);
+            EXPECT_FLOAT_EQ(delay, 0.5f);
+            EXPECT_FLOAT_EQ(duration, 1.0f);
+        }
+        std::vector<float> received;
+    };
+    const struct {
+        const char* key;  // the element the mode holds, or none
+        bool fed;
+        int achievement;
+    } cases[] = {{"fire", true, 1}, {"ddm", true, 0}, {nullptr, false, 0}};
+    for (const auto& c : cases) {
+        TestBoard t(new NoRefillMode);
+        auto* receiver = new Receiver;
+        if (c.key) t.mode().AddElement(c.key, receiver);
+        CAchievementCounter& counter = CPlayerProfile::getInstance().achievements[17];
+        const int32_t before = counter.count;
+        const char* what = c.key ? c.key : "no element";
+        CFireBonus fire(&t.board(), &t.mode(), 2.5f);
+        fire.Activate(2, 2, CHIP_TYPE_RED);
+        EXPECT_EQ(receiver->received, c.fed ? std::vector<float>{2.5f} : std::vector<float>{}) << what;
+        EXPECT_EQ(counter.count - before, c.achievement) << what;
+        if (!c.key) delete receiver;
     }
 }
