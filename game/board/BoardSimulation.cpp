@@ -17,10 +17,10 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
         KILN_ERROR("BoardSimulation::LoadTuning() cannot read '%s'\n", listPath.c_str());
         return false;
     }
-    // The effects' tuning (sand, frenzy, crystals) lies beside it.
+    // The effects' tuning (sand, frenzy, crystals, bonuses, totems) lies beside it.
     const size_t slash = listPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1);
-    for (const char* sibling : {"board_effects.xml", "bonus_effects.xml"})
+    for (const char* sibling : {"board_effects.xml", "bonus_effects.xml", "totems_effects.xml"})
         if (!kiln::ResourceManager::getInstance().loadListFile(folder + sibling, 0, 0, errors, false)) {
             KILN_ERROR("BoardSimulation::LoadTuning() cannot read '%s%s'\n", folder.c_str(), sibling);
             return false;

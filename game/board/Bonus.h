@@ -1,10 +1,13 @@
 #pragma once
-// The base of the bonuses that ride on chips. This is the small part of the
-// bonus family that chips, marks and the effect queue use; the nine bonuses,
-// their scenes and their actions come with the bonus family's own work, which
-// replaces this class's bodies and adds the kinds.
+// The base of the bonuses that ride on chips. A bonus is made and appended to
+// a chip's bonus list, which owns it; every chip step adds dt to its clock
+// and updates it, every chip draw draws it at the chip's place. When a mark
+// removes the chip or takes the bonus's last hit point, the chip tells the
+// bonus and hands it to the effect queue, which lets it act at the chip's
+// cell (Activate) and deletes it. The kinds are in Bonuses.h.
 
 #include <cstdint>
+#include <string>
 
 class CBoard;
 class CChip;
@@ -12,29 +15,32 @@ class CRoundMode;
 
 class CBonus {
 public:
-    CBonus(CBoard* board, CRoundMode* mode, int32_t level) : board(board), mode(mode), level(level) {}
+    CBonus(CBoard* board, CRoundMode* mode, int32_t level, std::string name = std::string())
+        : name(std::move(name)), mode(mode), board(board), level(level) {}
     virtual ~CBonus() = default;
     CBonus(const CBonus&) = delete;
     CBonus& operator=(const CBonus&) = delete;
 
+    // Draws the bonus at a window position (the chip's drawn position, or the
+    // cell of a fired bonus waiting in the queue).
+    virtual void DrawAt(float x, float y, float z) {}
     // A sweep mark asks every bonus of its chip; one refusal refuses the mark.
     virtual bool CanBeMarked() const { return true; }
-    // The chip carrying the bonus was destroyed by a mark that fired it.
-    virtual void OnChipDestroyed() {}
-    // Each board step, after the bonus's clock advanced by dt.
-    virtual void Update(float dt, CChip& chip) {}
-    // A mark took one hit off the bonus.
-    virtual void RestartHitAnimation() {}
-    // Pass 0 of the chips, at a chip's pixel position.
-    virtual void Draw(float x, float y, float z) {}
-    // The effect queue runs a fired bonus at the cell it left.
+    // The bonus's action at the cell its chip left, with the chip's kind.
     virtual void Activate(int32_t x, int32_t y, uint32_t kind) {}
+    // Each chip step, after the bonus's clock advanced by dt.
+    virtual void Update(float dt, CChip& chip) {}
+    // The chip is about to hand the bonus to the effect queue.
+    virtual void OnChipDestroyed(CChip& chip) {}
 
-    CBoard* board = nullptr;
+    std::string name;  // "bonus_dynamite", "bonus_ice", ...: tells the kinds apart
     CRoundMode* mode = nullptr;
-    int32_t level = 0;
-    float clock = 0;           // the bonus's own time
+    CBoard* board = nullptr;
+    float clock = 0;        // seconds since creation
+    float lastHitTime = 0;  // the clock when a mark last took a hit point
+    int32_t level = 0;      // of a shop bonus; 0 for the tokens
+    int32_t scoreMultiplier = 1;
     int32_t hits = 0;          // hits left before it fires
     bool letsChipMove = true;  // the chip may move with this bonus on it
-    int32_t scoreMultiplier = 1;
+    float arrivedAt = -1;      // the board clock when it last moved to another chip
 };

@@ -1,5 +1,6 @@
 #include "game/board/Chip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -229,6 +230,21 @@ void CChip::CheckSwapResult() {
     static_cast<void>(StartSwap(partner, true));
 }
 
+bool CChip::RemoveBonus(CBonus* bonus) {
+    const auto it = std::find(bonuses.begin(), bonuses.end(), bonus);
+    if (it == bonuses.end()) return false;
+    *it = bonuses.back();
+    bonuses.pop_back();
+    return true;
+}
+
+bool CChip::MoveBonusTo(CBonus* bonus, CChip& target) {
+    if (&target == this || !RemoveBonus(bonus)) return false;
+    bonus->arrivedAt = board ? board->clock : -1.0f;
+    target.bonuses.push_back(bonus);
+    return true;
+}
+
 bool CChip::IsHeldByBonus() const {
     int32_t hitsLeft = 0;
     bool allLetMove = true;
@@ -268,7 +284,13 @@ void CChip::Land() {
 }
 
 void CChip::Update(float dt) {
-    for (CBonus* bonus : bonuses) {
+    // A bonus may leave this list or join another chip's while the walk runs
+    // (a frog hops): walk a copy, pass over entries that have left, and skip
+    // one that arrived in this step (it has stepped on the chip it left).
+    const std::vector<CBonus*> walk = bonuses;
+    for (CBonus* bonus : walk) {
+        if (std::find(bonuses.begin(), bonuses.end(), bonus) == bonuses.end()) continue;
+        if (board && bonus->arrivedAt == board->clock) continue;
         bonus->clock += dt;
         bonus->Update(dt, *this);
     }

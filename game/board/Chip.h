@@ -151,6 +151,12 @@ public:
 
     // The bonuses keep the chip in place (hits left, and not every bonus lets it move).
     bool IsHeldByBonus() const;
+    // Takes one bonus off the list (the last entry fills its place); false
+    // when it is not there. The bonus is not deleted.
+    bool RemoveBonus(CBonus* bonus);
+    // Passes a bonus of this chip to the end of `target`'s list; it skips the
+    // rest of the step it moved in. False when it is not on this chip.
+    bool MoveBonusTo(CBonus* bonus, CChip& target);
     // Exchanges position, velocity, wave offsets, fall direction, acceleration and motion.
     void SwapMotionWith(CChip& other);
 

@@ -35,7 +35,7 @@ void CChip::Draw(int pass) {
     const float py = boardCellToScreenY(posY + waveOffY);
     if (pass == 0) {
         if (kind != CHIP_TYPE_ARTIFACT_PART)
-            for (CBonus* bonus : bonuses) bonus->Draw(px, py, 0);
+            for (CBonus* bonus : bonuses) bonus->DrawAt(px, py, 0);
         return;
     }
     if (!boardCanDraw()) return;

@@ -47,7 +47,7 @@ bool CChip::ExecuteMark() {
         CBonus* bonus = bonuses[i];
         ++fired;
         multiplier = multiplier == 1 ? bonus->scoreMultiplier : multiplier + bonus->scoreMultiplier;
-        bonus->OnChipDestroyed();
+        bonus->OnChipDestroyed(*this);
         if (board && board->effects)
             board->effects->QueueBonusAction(bonus, cellX, cellY, kind);
         else
@@ -69,7 +69,7 @@ bool CChip::ExecuteMark() {
                 if (flags & MARK_KEEP_ON_HITS) keep = true;
                 if (flags & (MARK_ALL_BONUSES | MARK_HIT_THEN_FIRE | MARK_HIT_BONUSES)) {
                     --budget;
-                    bonus->RestartHitAnimation();
+                    bonus->lastHitTime = bonus->clock;
                     bonus->hits = std::max(0, bonus->hits - 1);
                     if (bonus->hits == 0)
                         fire(i);

@@ -96,7 +96,7 @@ void CEffectQueue::Draw() {
     for (Entry& e : effects_)
         if (e.state == kRunning && !e.front) e.effect->Draw();
     for (BonusAction& a : bonuses_)
-        a.bonus->Draw(boardCellToScreenX(static_cast<float>(a.x)), boardCellToScreenY(static_cast<float>(a.y)), 0);
+        a.bonus->DrawAt(boardCellToScreenX(static_cast<float>(a.x)), boardCellToScreenY(static_cast<float>(a.y)), 0);
 }
 
 void CEffectQueue::DrawForeground() {

@@ -7,6 +7,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
+#include "game/board/Bonuses.h"
 #include "game/board/Chip.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
@@ -95,16 +96,8 @@ void layoutScale(float& w, float& h, float& k) {
     k = 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
 }
 
-// A plain bonus that remembers the kind it was made for.
-class KindBonus : public CBonus {
-public:
-    KindBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) : CBonus(board, mode, level), kind(kind) {}
-    int32_t kind;
-};
-
 CBonus* builtInBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) {
-    if (kind < 0 || kind >= BONUS_KIND_COUNT) return nullptr;
-    return new KindBonus(kind, board, mode, level);
+    return createShopBonus(kind, board, mode, level);
 }
 
 BonusFactory g_bonusFactory = &builtInBonus;
@@ -116,8 +109,7 @@ void setBonusFactory(BonusFactory factory) {
 }
 
 int32_t builtInBonusKind(const CBonus* bonus) {
-    const auto* plain = dynamic_cast<const KindBonus*>(bonus);
-    return plain ? plain->kind : -1;
+    return shopBonusKind(bonus);
 }
 
 uint32_t randomColorFromMask(uint32_t mask) {

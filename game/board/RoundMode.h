@@ -44,11 +44,10 @@ enum BonusKind : int32_t {
 };
 
 // Makes the bonus of a kind for a chip, or null for an unknown kind. The
-// bonus family plugs its classes in here; the built-in one makes a plain
-// bonus that remembers its kind.
+// built-in one makes the shop bonuses (Bonuses.h); null restores it.
 using BonusFactory = CBonus* (*)(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level);
 void setBonusFactory(BonusFactory factory);
-// The kind a bonus was made for by the built-in factory, or -1.
+// The kind of a shop bonus, or -1.
 int32_t builtInBonusKind(const CBonus* bonus);
 
 // The ten standard element keys, in creation order.

@@ -90,12 +90,26 @@ TEST(BoardSim, TotemsPlayALongSeededRound) {
     EXPECT_EQ(runSim(dir, "--seed 3 --seconds 20 --autoplay").output.find("totems fired"), std::string::npos);
 }
 
+// Shop bonuses on long matches, at every level, over a long seeded game.
+TEST(BoardSim, LongGamesWithBonusesPlayThrough) {
+    testsupport::TempDir dir;
+    for (const char* level : {"1", "2", "3", "4"}) {
+        const SimRun run = runSim(dir, std::string("--seed 11 --seconds 400 --autoplay --bonuses ") + level);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(boardRows(run.output), 8) << level;
+        EXPECT_NE(run.output.find("state 5\n"), std::string::npos) << run.output;
+        const size_t used = run.output.find("bonuses used ");
+        ASSERT_NE(used, std::string::npos) << run.output;
+        EXPECT_GT(std::stoi(run.output.substr(used + 13)), 0) << "no bonus fired at level " << level;
+    }
+}
+
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
     for (const char* arguments :
          {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode", "--mode Big_boom",
           "--mode 'common '", "--mode ''", "--timer 0", "--level -1", "--mode common --settings no_such_group",
-          "--totems 123", "--totems 5000000", "--totems"})
+          "--totems 123", "--totems 5000000", "--totems", "--bonuses 5", "--bonuses"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
     EXPECT_EQ(runSim(dir, "--content /nonexistent").exitCode, 2);
 }

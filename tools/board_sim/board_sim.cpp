@@ -3,6 +3,7 @@
 //
 //   board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] [--seconds S] [--dt D]
 //             [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS]
+//             [--bonuses L]
 //
 // The round (of the common rules unless --mode names another mechanics
 // name) runs from the intro through the start sequence into play under the
@@ -21,6 +22,9 @@
 // result ("won", "lost" or "open"); with --events one line per thing the
 // board did, before them. DIR is the working folder with the shipped
 // resource lists (default: the build's).
+// With --bonuses every shop bonus slot is open at level L (1 to 4), so that
+// long matches put bonuses on the board; the output then ends with the
+// number of bonuses used.
 // LEVELS gives the totems' shop levels as seven digits 0 to 4 in the order
 // red, blue, green, orange, yellow, gray, violet; the totems then play on
 // clips of fixed length and the output ends with the number fired.
@@ -43,7 +47,6 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/modes/RoundModeFactory.h"
-#include "kiln/src/resource/ResourceManager.h"
 
 namespace {
 
@@ -52,10 +55,11 @@ void printEvent(void*, const BoardEvent& e) {
 }
 
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
-                 "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
+        "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS] [--bonuses L]\n",
+        why);
     return 2;
 }
 
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
     bool autoplay = false, events = false, forceWin = false, modeGiven = false;
     std::string content = G4_RUN_DIR, modeName, settingsGroup;
     std::string totemLevels;
+    double bonusLevel = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -96,6 +101,9 @@ int main(int argc, char** argv) {
             if (!parseNumber(argv[++i], seconds) || seconds < 0) return usage("bad seconds");
         } else if (arg == "--dt" && hasValue) {
             if (!parseNumber(argv[++i], dt) || dt <= 0 || dt > 1) return usage("bad dt");
+        } else if (arg == "--bonuses" && hasValue) {
+            if (!parseNumber(argv[++i], bonusLevel) || bonusLevel < 1 || bonusLevel > 4)
+                return usage("bad bonus level");
         } else if (arg == "--content" && hasValue) {
             content = argv[++i];
         } else if (arg == "--totems" && hasValue) {
@@ -116,9 +124,6 @@ int main(int argc, char** argv) {
     if (!BoardSimulation::LoadTuning("params/game.xml")) return usage("cannot read params/game.xml");
 
     if (!totemLevels.empty()) {
-        std::string errors;
-        if (!kiln::ResourceManager::getInstance().loadListFile("params/totems_effects.xml", 0, 0, errors, false))
-            return usage("cannot read params/totems_effects.xml");
         // The profile keeps its totems alphabetically.
         static const int kItems[kTotemCount] = {CPlayerProfile::TotemRed,    CPlayerProfile::TotemBlue,
                                                 CPlayerProfile::TotemGreen,  CPlayerProfile::TotemOrange,
@@ -155,6 +160,9 @@ int main(int argc, char** argv) {
         BoardSimulation simulation(static_cast<uint32_t>(seed), mode);
         CGameController& controller = simulation.controller();
         if (events) simulation.board().SetEventSink(&printEvent, nullptr);
+        if (bonusLevel > 0)
+            for (auto& slot : controller.GetCurrentRoundMode()->bonusSlots)
+                slot = {true, static_cast<int32_t>(bonusLevel)};
         std::string states = std::to_string(controller.levelState);
         std::string dump;
         int32_t score = 0, phase = 0, moves = 0, totemsFired = 0, result = 0;
@@ -193,6 +201,9 @@ int main(int argc, char** argv) {
         std::printf("state %d\n", controller.levelState);
         if (!totemLevels.empty()) std::printf("totems fired %d\n", totemsFired);
         std::printf("result %s\n", result > 0 ? "won" : result < 0 ? "lost" : "open");
+        if (bonusLevel > 0)
+            std::printf("bonuses used %llu\n",
+                        static_cast<unsigned long long>(CPlayerProfile::getInstance().statistics.totalBonusCount));
         std::fflush(stdout);
     }
     std::error_code ignored;

@@ -24,6 +24,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/board/BoardGlShot.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
@@ -75,27 +76,7 @@ float centreY(Cell c) {
     return boardCellToScreenY(static_cast<float>(c.y));
 }
 
-struct Shot {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
-    uint32_t at(float x, float y) const { return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; }
-};
-
-// The board's pass as the game field draws it: scenes take the technique on
-// the renderer's stack, pictures push their own.
-void drawBoard(kiln::Renderer& renderer, CGameController& controller, Shot& shot) {
-    kiln::clearDrawQueue();
-    renderer.clear();
-    renderer.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-    auto* ffp =
-        dynamic_cast<kiln::RenderTechniqueResource*>(kiln::ResourceManager::getInstance().getResource("ffp_technique"));
-    ASSERT_TRUE(ffp && ffp->technique());
-    renderer.pushTechnique(ffp->technique());
-    controller.DrawBoard();
-    kiln::flushDrawQueue(0, 0, -1);
-    renderer.popTechnique();
-    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, shot.pixels.data()),
-              d3d9::Result::Ok);
-}
+using boardtest::Shot;
 
 TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
     G4_NEEDS_DISPLAY_GL();
@@ -133,7 +114,7 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) kinds[x][y] = board.ChipAt(x, y) ? board.ChipAt(x, y)->kind : 0;
         gamePointerPosition() = {0, 0};  // the glow far away
-        drawBoard(renderer, simulation.controller(), settled);
+        boardtest::drawBoardShot(renderer, simulation.controller(), settled);
 
         // Past the idle time a hint shows. Away from its arrow a chip is
         // selected, the pointer rests on another and a third is recoloured.
@@ -171,7 +152,7 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
         board.ChipAt(recoloured.x, recoloured.y)->SetKind(recolouredKind);
         gamePointerPosition() = {boardCellToScreenX(static_cast<float>(glow.x)) + 4,
                                  boardCellToScreenY(static_cast<float>(glow.y)) - 4};
-        drawBoard(renderer, simulation.controller(), lit);
+        boardtest::drawBoardShot(renderer, simulation.controller(), lit);
         kiln::clearDrawQueue();
         return true;
     });

@@ -15,7 +15,7 @@ struct CountingBonus : CBonus {
         hits = h;
         scoreMultiplier = m;
     }
-    void OnChipDestroyed() override { ++destroyedCalls; }
+    void OnChipDestroyed(CChip&) override { ++destroyedCalls; }
     int destroyedCalls = 0;
 };
 struct RefusingBonus : CBonus {
