@@ -18,8 +18,8 @@ class BoardSimulation {
 public:
     // Reads the board's tuning from the resource list at `listPath` (the
     // shipped "params/game.xml") and the effects' lists beside it
-    // ("board_effects.xml", "bonus_effects.xml"); false, with a log line,
-    // when it cannot.
+    // ("board_effects.xml", "bonus_effects.xml", "totems_effects.xml");
+    // false, with a log line, when it cannot.
     static bool LoadTuning(const std::string& listPath);
 
     // Sets the process-wide seed override to `seed` (it stays set), then
