@@ -22,7 +22,8 @@ protected:
         cwd = std::make_unique<testsupport::ScopedCwd>(runDir);
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         engine = std::make_unique<vtatest::EngineScope>();
-        vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml"});
+        vtatest::loadShippedLists(
+            {"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml", "xml/board_elements.xml"});
     }
     void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
@@ -36,7 +37,8 @@ protected:
 };
 
 // The scenes of the board and the round: the frame's leaves and keeper, the
-// start, win and lose sequences, the timer's and the board effects' scenes.
+// start, win and lose sequences, the timer's and the board effects' scenes,
+// the sand bar's and the crystal tube's, and the goal panels'.
 std::vector<std::string> roundSceneIds() {
     std::vector<std::string> ids = {"game_frame_leaves_vta",
                                     "orrik_sneeze_vta",
@@ -62,7 +64,15 @@ std::vector<std::string> roundSceneIds() {
                                     "vta_board_glow",
                                     "vta_board_match_3",
                                     "vta_combo_mult_1",
-                                    "vta_combo_mult_2"};
+                                    "vta_combo_mult_2",
+                                    "vta_board_chip_explode_sand",
+                                    "vta_board_crystal_dust",
+                                    "vta_board_crystal_mult",
+                                    "vta_board_crystal_scale_mult",
+                                    "vta_emitter_ice_finish",
+                                    "vta_emitter_get_score_finish",
+                                    "vta_get_score_progress_effect",
+                                    "vta_sacred_fire_crash"};
     for (const char* colour : {"red", "blue", "green", "orange", "violet", "yellow", "gray"})
         for (int variant = 1; variant <= 3; ++variant)
             ids.push_back(std::string("vta_board_chip_death_") + colour + "_" + std::to_string(variant));
