@@ -74,7 +74,7 @@ inline bool writePng(const std::string& path, int width, int height, const std::
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0) return true;
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), image.message);
     return false;
 }
 

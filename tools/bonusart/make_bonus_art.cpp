@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -127,16 +129,7 @@ void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int width, in
         }
 }
 
-bool writePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.string().c_str(), 0, rgba.data(), 0, nullptr) != 0) return true;
-    std::fprintf(stderr, "make_bonus_art: cannot write %s\n", path.string().c_str());
-    return false;
-}
+using artkit::writePng;
 
 bool writePicture(const std::filesystem::path& path, int width, int height, const Shader& shade) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -346,14 +348,7 @@ Sheet pack(std::vector<Picture> pictures, int width) {
     return sheet;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
+using artkit::writePng;
 
 std::vector<uint8_t> render(const Sheet& sheet) {
     std::vector<uint8_t> pixels(static_cast<size_t>(sheet.width) * sheet.height * 4, 0);

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace {
 
 struct Rgb {
@@ -238,19 +240,7 @@ std::string atlasLine(const std::string& name, int left, int top, int size) {
            std::to_string(size) + ",0,0,0,0\n";
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "make_textures: cannot write %s: %s\n", path.c_str(), image.message);
-        return false;
-    }
-    return true;
-}
+using artkit::writePng;
 
 // The colour chips by picture name, with their body colours.
 struct Chip {

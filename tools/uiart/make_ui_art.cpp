@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace {
 
 constexpr int kSamples = 4;  // per axis, for smooth edges
@@ -321,19 +323,7 @@ std::vector<Picture> tooltipPictures() {
 
 // ---- Sheets.
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "make_ui_art: cannot write %s: %s\n", path.c_str(), image.message);
-        return false;
-    }
-    return true;
-}
+using artkit::writePng;
 
 bool writeText(const std::string& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wb");

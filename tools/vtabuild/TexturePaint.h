@@ -3,8 +3,6 @@
 // colours, mixing and layering, and pictures written from a function of unit
 // coordinates, sampled 4 x 4 times per pixel for smooth edges.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,18 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace vtapaint {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using artkit::rgb;
+using artkit::Rgba;
 
-inline Rgba mix(const Rgba& x, const Rgba& y, double t) {
+// The straight line through `x` (t = 0) and `y` (t = 1), also beyond them
+// (the kit's `mix` stops at its ends).
+inline Rgba extend(const Rgba& x, const Rgba& y, double t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-inline Rgba rgb(uint32_t hex, double alpha = 1.0) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
 }
 
 // Paints `over` onto `under` (straight alpha).
@@ -60,17 +57,7 @@ inline bool writePicture(const std::string& path, int width, int height,
             p[2] = byte(a > 0 ? b / a : 0);
             p[3] = byte(cover);
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return artkit::writePng(path, width, height, pixels);
 }
 
 }  // namespace vtapaint

@@ -55,14 +55,14 @@ Rgba leaf(double x, double y) {
     const double edge = std::fabs(dy) - half;
     if (edge > 0.02) return {};
     const Rgba light = rgb(0x9BE06A), mid = rgb(0x4FA83A), dark = rgb(0x235E22);
-    Rgba c = mix(light, mid, clamp01(t * 1.2));
-    c = mix(c, dark, clamp01((dy + half) / (2 * half + 1e-6)) * 0.6);
+    Rgba c = extend(light, mid, clamp01(t * 1.2));
+    c = extend(c, dark, clamp01((dy + half) / (2 * half + 1e-6)) * 0.6);
     // Midrib and veins.
-    if (std::fabs(dy) < 0.018) c = mix(c, rgb(0xD8F2A0), 0.7);
+    if (std::fabs(dy) < 0.018) c = extend(c, rgb(0xD8F2A0), 0.7);
     const double vein = std::fabs(std::fmod(t * 7 + std::fabs(dy) * 6, 1.0) - 0.5);
-    if (vein < 0.05 && std::fabs(dy) < half * 0.85) c = mix(c, rgb(0xC2E88C), 0.35);
+    if (vein < 0.05 && std::fabs(dy) < half * 0.85) c = extend(c, rgb(0xC2E88C), 0.35);
     // A darker rim.
-    if (edge > -0.03) c = mix(c, dark, 0.5);
+    if (edge > -0.03) c = extend(c, dark, 0.5);
     c.a = inside(edge, 0.02);
     return c;
 }
@@ -76,9 +76,9 @@ Rgba orrik(double x, double y) {
             const double tip = (ey - 0.08) / 0.32;
             const double w = tip * 0.13;
             if (std::fabs(ex - 0.33 + (1 - tip) * 0.06) < w) {
-                out = blend(out, mix(rgb(0x7A4A24), rgb(0xB87A44), tip));
+                out = blend(out, extend(rgb(0x7A4A24), rgb(0xB87A44), tip));
                 if (std::fabs(ex - 0.33 + (1 - tip) * 0.06) < w * 0.45 && tip > 0.35)
-                    out = mix(out, rgb(0xE8A0A0), 0.6);
+                    out = extend(out, rgb(0xE8A0A0), 0.6);
             }
         }
     }
@@ -90,10 +90,10 @@ Rgba orrik(double x, double y) {
     const double body = r - (0.36 + fur);
     if (body < 0.01) {
         const double light = clamp01(0.5 - (dx + dy) * 1.2);
-        Rgba c = mix(rgb(0x6A3C1C), rgb(0xD89A58), light);
+        Rgba c = extend(rgb(0x6A3C1C), rgb(0xD89A58), light);
         // The belly.
         const double belly = std::hypot((x - 0.5) / 0.2, (y - 0.76) / 0.15);
-        if (belly < 1) c = mix(c, rgb(0xF2D2A0), clamp01((1 - belly) * 3) * 0.85);
+        if (belly < 1) c = extend(c, rgb(0xF2D2A0), clamp01((1 - belly) * 3) * 0.85);
         c.a = inside(body, 0.015);
         out = blend(out, c);
     }
@@ -104,7 +104,7 @@ Rgba orrik(double x, double y) {
         if (e < 1.05) {
             Rgba c = rgb(0xFFFFFF);
             const double iris = std::hypot(x - cx - 0.015 * side, y - cy - 0.02) / 0.06;
-            if (iris < 1) c = mix(rgb(0x2A7A3A), rgb(0x0C1A10), clamp01(1 - iris) * 1.4);
+            if (iris < 1) c = extend(rgb(0x2A7A3A), rgb(0x0C1A10), clamp01(1 - iris) * 1.4);
             if (std::hypot(x - cx + 0.02, y - cy + 0.035) < 0.022) c = rgb(0xFFFFFF);
             if (e > 0.9) c = rgb(0x3A2010);
             c.a = inside(e - 1, 0.08);
@@ -125,7 +125,7 @@ Rgba tear(double x, double y) {
     double d = r - 0.3;
     if (dy < 0) d = std::max(std::fabs(dx) - 0.3 * (1 + dy / 0.5), -dy - 0.52);
     if (d > 0.02) return {};
-    Rgba c = mix(rgb(0xDDF4FF), rgb(0x2C86D8), clamp01(0.5 + dx * 2 + dy));
+    Rgba c = extend(rgb(0xDDF4FF), rgb(0x2C86D8), clamp01(0.5 + dx * 2 + dy));
     if (std::hypot(x - 0.42, y - 0.58) < 0.07) c = rgb(0xFFFFFF);
     c.a = inside(d, 0.03) * 0.9;
     return c;
@@ -136,7 +136,7 @@ Rgba puff(double x, double y) {
     const double lobes[5][3] = {
         {0.5, 0.5, 0.3}, {0.3, 0.55, 0.2}, {0.7, 0.55, 0.2}, {0.42, 0.35, 0.18}, {0.6, 0.38, 0.18}};
     for (const auto& l : lobes) a = std::max(a, clamp01(1 - std::hypot(x - l[0], y - l[1]) / l[2]));
-    Rgba c = mix(rgb(0xC8D4E0), rgb(0xFFFFFF), clamp01(1 - y));
+    Rgba c = extend(rgb(0xC8D4E0), rgb(0xFFFFFF), clamp01(1 - y));
     c.a = std::pow(a, 0.6) * 0.85;
     return c;
 }
@@ -144,13 +144,13 @@ Rgba puff(double x, double y) {
 Rgba glow(double x, double y) {
     const double r = std::hypot(x - 0.5, y - 0.5) * 2;
     const double a = std::pow(clamp01(1 - r), 2);
-    return withAlpha(mix(rgb(0xFFC860), rgb(0xFFFFF0), clamp01(1 - r * 1.5)), a);
+    return withAlpha(extend(rgb(0xFFC860), rgb(0xFFFFF0), clamp01(1 - r * 1.5)), a);
 }
 
 Rgba ray(double x, double y) {
     const double along = std::sin(kPi * x);
     const double across = std::exp(-std::pow((y - 0.5) / 0.18, 2));
-    return withAlpha(mix(rgb(0xFFB840), rgb(0xFFFFFF), across * along), std::pow(along, 1.5) * across);
+    return withAlpha(extend(rgb(0xFFB840), rgb(0xFFFFFF), across * along), std::pow(along, 1.5) * across);
 }
 
 Rgba ring(double x, double y, uint32_t halo, uint32_t light, uint32_t deep) {
@@ -158,7 +158,7 @@ Rgba ring(double x, double y, uint32_t halo, uint32_t light, uint32_t deep) {
     const double band = std::fabs(r - 0.8);
     const double glowing = std::exp(-std::pow(band / 0.12, 2)) * 0.6;
     Rgba c = withAlpha(rgb(halo), glowing);
-    if (band < 0.05) c = blend(c, withAlpha(mix(rgb(light), rgb(deep), band / 0.05), inside(band - 0.045, 0.02)));
+    if (band < 0.05) c = blend(c, withAlpha(extend(rgb(light), rgb(deep), band / 0.05), inside(band - 0.045, 0.02)));
     return c;
 }
 
@@ -191,9 +191,9 @@ Rgba star(double x, double y, bool lit) {
         // Bevel: facets lighter on the upper-left half of each point.
         const double facet =
             (std::fmod(std::atan2(x - 0.5, -(y - 0.52)) + 2 * kPi, 2 * kPi / 5) < kPi / 5) ? 0.15 : -0.1;
-        Rgba c = lit ? mix(rgb(0xC87812), rgb(0xFFF0A0), clamp01(light + facet))
-                     : mix(rgb(0x3A3A40), rgb(0x8A8A94), clamp01(light + facet));
-        if (d > -0.025) c = mix(c, lit ? rgb(0x8A4A08) : rgb(0x202024), 0.6);
+        Rgba c = lit ? extend(rgb(0xC87812), rgb(0xFFF0A0), clamp01(light + facet))
+                     : extend(rgb(0x3A3A40), rgb(0x8A8A94), clamp01(light + facet));
+        if (d > -0.025) c = extend(c, lit ? rgb(0x8A4A08) : rgb(0x202024), 0.6);
         c.a = inside(d, 0.02);
         out = blend(out, c);
     }
@@ -207,17 +207,17 @@ Rgba medal(double x, double y, uint32_t light, uint32_t mid, uint32_t dark) {
         const double rx = x - 0.5 - side * 0.14;
         if (y > 0.55 && y < 0.98 && std::fabs(rx + side * (y - 0.55) * 0.25) < 0.09 &&
             !(y > 0.9 && std::fabs(rx + side * (y - 0.55) * 0.25) < (y - 0.9) * 1.2))
-            out = blend(out, mix(rgb(side < 0 ? 0xC8283C : 0x2850C8), rgb(0x200810), (y - 0.55) * 0.9));
+            out = blend(out, extend(rgb(side < 0 ? 0xC8283C : 0x2850C8), rgb(0x200810), (y - 0.55) * 0.9));
     }
     const double r = std::hypot(x - 0.5, y - 0.45);
     if (r < 0.37) {
         const double shade = clamp01(0.55 - (x - 0.5) * 1.2 - (y - 0.45) * 1.2);
-        Rgba c = mix(rgb(dark), rgb(light), shade);
-        if (r > 0.3) c = mix(rgb(mid), rgb(light), clamp01(0.5 + (x - 0.5 + y - 0.45) * -2));  // the raised rim
-        if (std::fabs(r - 0.3) < 0.012) c = mix(c, rgb(dark), 0.7);
+        Rgba c = extend(rgb(dark), rgb(light), shade);
+        if (r > 0.3) c = extend(rgb(mid), rgb(light), clamp01(0.5 + (x - 0.5 + y - 0.45) * -2));  // the raised rim
+        if (std::fabs(r - 0.3) < 0.012) c = extend(c, rgb(dark), 0.7);
         const double s = starDistance(x - 0.5, y - 0.46, 0.2);
-        if (s < 0) c = mix(rgb(mid), rgb(light), clamp01(0.6 - (x - 0.5) * 3));
-        if (std::fabs(s) < 0.01) c = mix(c, rgb(dark), 0.6);
+        if (s < 0) c = extend(rgb(mid), rgb(light), clamp01(0.6 - (x - 0.5) * 3));
+        if (std::fabs(s) < 0.01) c = extend(c, rgb(dark), 0.6);
         c.a = inside(r - 0.37, 0.015);
         out = blend(out, c);
     }
@@ -230,8 +230,8 @@ Rgba shard(double x, double y, uint32_t colour) {
     const double d = std::fabs(dx) / 0.28 + std::fabs(dy) / (dy < 0 ? 0.45 : 0.3);
     if (d > 1.05) return {};
     const Rgba base = rgb(colour);
-    Rgba c = dx < 0 ? mix(base, rgb(0xFFFFFF), 0.45) : mix(base, rgb(0x000000), 0.25);
-    if (dy < -0.1 && dx < 0) c = mix(c, rgb(0xFFFFFF), 0.3);
+    Rgba c = dx < 0 ? extend(base, rgb(0xFFFFFF), 0.45) : extend(base, rgb(0x000000), 0.25);
+    if (dy < -0.1 && dx < 0) c = extend(c, rgb(0xFFFFFF), 0.3);
     c.a = inside(d - 1, 0.08);
     return c;
 }
@@ -240,15 +240,15 @@ Rgba cracked(double x, double y) {
     const double r = std::hypot(x - 0.5, y - 0.5);
     if (r > 0.46) return {};
     const double shade = clamp01(0.5 - (x - 0.5) - (y - 0.5));
-    Rgba c = mix(rgb(0x3C4048), rgb(0xA8B0BC), shade);
-    if (r > 0.4) c = mix(c, rgb(0x24262C), 0.5);
+    Rgba c = extend(rgb(0x3C4048), rgb(0xA8B0BC), shade);
+    if (r > 0.4) c = extend(c, rgb(0x24262C), 0.5);
     // Cracks: zig-zag lines out from the middle.
     const double a = std::atan2(y - 0.5, x - 0.5);
     for (int i = 0; i < 5; ++i) {
         const double base = i * 2 * kPi / 5 + 0.3;
         const double wiggle = 0.18 * std::sin(r * 40 + i);
         double diff = std::remainder(a - base - wiggle * r, 2 * kPi);
-        if (std::fabs(diff) * r < 0.012 && r > 0.04) c = mix(rgb(0x101014), c, std::fabs(diff) * r / 0.012);
+        if (std::fabs(diff) * r < 0.012 && r > 0.04) c = extend(rgb(0x101014), c, std::fabs(diff) * r / 0.012);
     }
     c.a = inside(r - 0.46, 0.015);
     return c;
@@ -280,8 +280,8 @@ Rgba comboDigit(double x, double y, int digit) {
     const double d = digitDistance(x, y, digit);
     if (d > 0.04) return {};
     if (d > 0) return withAlpha(rgb(0x4A1E04), inside(d - 0.035, 0.015));  // a dark rim
-    Rgba c = mix(rgb(0xFFF8D0), rgb(0xE88A10), clamp01((y - 0.1) / 0.8));
-    if (d > -0.02) c = mix(c, rgb(0xFFFFFF), 0.25);
+    Rgba c = extend(rgb(0xFFF8D0), rgb(0xE88A10), clamp01((y - 0.1) / 0.8));
+    if (d > -0.02) c = extend(c, rgb(0xFFFFFF), 0.25);
     return c;
 }
 

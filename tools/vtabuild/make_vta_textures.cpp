@@ -57,11 +57,11 @@ Rgba cursorFrame(double x, double y) {
     if (!bracket && !edge) return {};
     const Rgba light = rgb(0xFFF2B0), mid = rgb(0xF2B632), deep = rgb(0xA8620E);
     const double t = std::clamp((x + y) / 2, 0.0, 1.0);
-    Rgba c = t < 0.5 ? mix(light, mid, t * 2) : mix(mid, deep, (t - 0.5) * 2);
+    Rgba c = t < 0.5 ? extend(light, mid, t * 2) : extend(mid, deep, (t - 0.5) * 2);
     if (bracket) {
         // A bevel: lighter along the outer rim of the bracket.
         const double rim = std::min(dx, dy) / width;
-        c = mix(mix(c, rgb(0xFFFFFF), 0.45), c, std::clamp(rim * 2.5, 0.0, 1.0));
+        c = extend(extend(c, rgb(0xFFFFFF), 0.45), c, std::clamp(rim * 2.5, 0.0, 1.0));
         return c;
     }
     c.a = 0.75;
@@ -86,7 +86,7 @@ Rgba hintArrow(double x, double y) {
     if (!inside(0)) return rgb(0x5A2E05);
     const Rgba top = rgb(0xFFFBE0), middle = rgb(0xFFC93C), bottom = rgb(0xC07412);
     const double t = std::clamp((y - 0.5 + 0.42) / 0.84, 0.0, 1.0);
-    Rgba c = t < 0.45 ? mix(top, middle, t / 0.45) : mix(middle, bottom, (t - 0.45) / 0.55);
+    Rgba c = t < 0.45 ? extend(top, middle, t / 0.45) : extend(middle, bottom, (t - 0.45) / 0.55);
     return c;
 }
 
@@ -101,7 +101,7 @@ Rgba sparkle(double x, double y) {
     Rgba c = rgb(0xFFD86A, glow);
     if (star < 0.85) {
         const double core = std::clamp((0.85 - star) / 0.35, 0.0, 1.0);
-        c = blend(c, mix(rgb(0xFFE58A), rgb(0xFFFFFF), core));
+        c = blend(c, extend(rgb(0xFFE58A), rgb(0xFFFFFF), core));
     }
     return c;
 }
@@ -117,11 +117,11 @@ Rgba stone(double x, double y, const Rgba bands[3], int rows, int blocksPerRow) 
     const double shifted = x * blocksPerRow + (r % 2) * 0.5;
     const double fx = shifted - std::floor(shifted);
     const double n = smoothNoise(x * 32, y * 32, 32) * 0.5 + smoothNoise(x * 8, y * 8, 8) * 0.5;
-    Rgba c = mix(bands[band], rgb(0x000000), (n - 0.5) * 0.18);
+    Rgba c = extend(bands[band], rgb(0x000000), (n - 0.5) * 0.18);
     const double joint = 0.06;
-    if (fy < joint || fx < joint * 0.5 || fx > 1 - joint * 0.5) return mix(c, rgb(0x3A2A18), 0.45);
-    if (fy < joint * 2.2) c = mix(c, rgb(0xFFFFFF), 0.16);
-    if (fy > 1 - joint * 1.5) c = mix(c, rgb(0x000000), 0.12);
+    if (fy < joint || fx < joint * 0.5 || fx > 1 - joint * 0.5) return extend(c, rgb(0x3A2A18), 0.45);
+    if (fy < joint * 2.2) c = extend(c, rgb(0xFFFFFF), 0.16);
+    if (fy > 1 - joint * 1.5) c = extend(c, rgb(0x000000), 0.12);
     c.a = 1;
     return c;
 }
@@ -136,12 +136,13 @@ Rgba totemPlate(double x, double y) {
     const double light = std::clamp(0.5 - (dx + dy) * 0.8, 0.0, 1.0);
     if (r > 0.88) {
         const double bevel = std::fabs(r - 0.94) / 0.06;
-        return mix(mix(rgb(0xFFE9A0), rgb(0xB07818), 1 - light), rgb(0x7A4E10), std::clamp(bevel, 0.0, 1.0) * 0.6);
+        return extend(extend(rgb(0xFFE9A0), rgb(0xB07818), 1 - light), rgb(0x7A4E10),
+                      std::clamp(bevel, 0.0, 1.0) * 0.6);
     }
-    Rgba c = mix(rgb(0x5E5A66), rgb(0x9D97A6), light);
-    c = mix(c, rgb(0x3E3A44), smoothNoise(x * 12, y * 12, 12) * 0.25);
-    if (std::fabs(r - 0.62) < 0.025) c = mix(c, rgb(0xE0B048), 0.8);
-    if (r < 0.6) c = mix(c, rgb(0x2E2B34), (0.6 - r) * 0.5);
+    Rgba c = extend(rgb(0x5E5A66), rgb(0x9D97A6), light);
+    c = extend(c, rgb(0x3E3A44), smoothNoise(x * 12, y * 12, 12) * 0.25);
+    if (std::fabs(r - 0.62) < 0.025) c = extend(c, rgb(0xE0B048), 0.8);
+    if (r < 0.6) c = extend(c, rgb(0x2E2B34), (0.6 - r) * 0.5);
     return c;
 }
 
@@ -149,7 +150,7 @@ Rgba totemPlate(double x, double y) {
 Rgba totemGlow(double x, double y, uint32_t colour) {
     const double dx = x - 0.5, dy = y - 0.5, r = std::sqrt(dx * dx + dy * dy) * 2;
     if (r >= 1) return {};
-    Rgba c = mix(rgb(0xFFFFFF), rgb(colour), std::clamp(r * 2.2, 0.0, 1.0));
+    Rgba c = extend(rgb(0xFFFFFF), rgb(colour), std::clamp(r * 2.2, 0.0, 1.0));
     c.a = std::pow(1 - r, 1.6);
     return c;
 }
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
                           Rgba c = stone(x, y, shrine, 2, 2);
                           // A gold band through the middle of each course.
                           const double by = y * 3 - std::floor(y * 3);
-                          if (std::fabs(by - 0.5) < 0.06) c = mix(c, rgb(0xF2C24A), 0.85);
+                          if (std::fabs(by - 0.5) < 0.06) c = extend(c, rgb(0xF2C24A), 0.85);
                           return c;
                       }) &&
          ok;
