@@ -6,6 +6,7 @@
 
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/HarvestMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -29,7 +30,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"get_color", &typeid(CGetColorRoundMode)},
         {"mosaic", nullptr},
         {"get_scores", &typeid(CGetScoresRoundMode)},
-        {"harvest", nullptr},
+        {"harvest", &typeid(CHarvestRoundMode)},
         // The common rules are the base class itself.
         {"common", &typeid(CRoundMode)},
         {"mad_rush", nullptr},
