@@ -7,6 +7,7 @@
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/HarvestMode.h"
+#include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -39,7 +40,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"snake_hunter", nullptr},
         {"dark_mode", nullptr},
         {"archeology", nullptr},
-        {"puzzle", nullptr},
+        {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", nullptr},
         {"big_boom", nullptr},
