@@ -2,6 +2,8 @@
 
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/HarvestMode.h"
+#include "game/modes/PuzzleMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
     "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
@@ -32,7 +34,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CGetColorRoundMode>,     // get_color
     nullptr,                       // mosaic
     &make<CGetScoresRoundMode>,    // get_scores
-    nullptr,                       // harvest
+    &make<CHarvestRoundMode>,      // harvest
     &make<CRoundMode>,             // common
     nullptr,                       // mad_rush
     nullptr,                       // catch_the_frog
@@ -40,7 +42,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // snake_hunter
     nullptr,                       // dark_mode
     nullptr,                       // archeology
-    nullptr,                       // puzzle
+    &make<CPuzzleRoundMode>,       // puzzle
     nullptr,                       // dooms_day
     nullptr,                       // quest
     nullptr,                       // big_boom

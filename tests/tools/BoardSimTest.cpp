@@ -132,3 +132,17 @@ TEST(BoardSim, CollectModeRoundEndsWithAResult) {
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
     EXPECT_NE(idle.output.find("state 11\n"), std::string::npos) << idle.output;
 }
+
+// The harvest and puzzle rounds play to their end under autoplay: parts fall
+// out or the clock runs out; the layout is cleared or no move is left.
+TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* mode : {"harvest", "puzzle"}) {
+        const SimRun run = runSim(dir, std::string("--mode ") + mode + " --autoplay --timer 60 --seed 3 --seconds 90");
+        ASSERT_EQ(run.exitCode, 0) << mode << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << mode << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << mode << run.output;
+    }
+}

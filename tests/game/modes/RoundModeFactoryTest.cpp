@@ -6,6 +6,8 @@
 
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/HarvestMode.h"
+#include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -29,7 +31,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"get_color", &typeid(CGetColorRoundMode)},
         {"mosaic", nullptr},
         {"get_scores", &typeid(CGetScoresRoundMode)},
-        {"harvest", nullptr},
+        {"harvest", &typeid(CHarvestRoundMode)},
         // The common rules are the base class itself.
         {"common", &typeid(CRoundMode)},
         {"mad_rush", nullptr},
@@ -38,7 +40,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"snake_hunter", nullptr},
         {"dark_mode", nullptr},
         {"archeology", nullptr},
-        {"puzzle", nullptr},
+        {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", nullptr},
         {"big_boom", nullptr},
