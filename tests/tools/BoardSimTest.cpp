@@ -107,7 +107,7 @@ TEST(BoardSim, LongGamesWithBonusesPlayThrough) {
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
     for (const char* arguments :
-         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode", "--mode Big_boom",
+         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ices", "--mode", "--mode Big_boom",
           "--mode 'common '", "--mode ''", "--timer 0", "--level -1", "--mode common --settings no_such_group",
           "--totems 123", "--totems 5000000", "--totems", "--bonuses 5", "--bonuses"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
@@ -131,4 +131,20 @@ TEST(BoardSim, CollectModeRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
     EXPECT_NE(idle.output.find("state 11\n"), std::string::npos) << idle.output;
+}
+
+// The ice and frenzy rounds, autoplayed under a countdown clock, end with a
+// result; the frenzy round runs on to the end of the level.
+TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
+                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
+        const SimRun run = runSim(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
+    }
+    const SimRun rush = runSim(dir, "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60");
+    EXPECT_NE(rush.output.find("state 11\n"), std::string::npos) << rush.output;
 }
