@@ -134,17 +134,17 @@ TEST(BoardSim, CollectModeRoundEndsWithAResult) {
 }
 
 // The ice and frenzy rounds, autoplayed under a countdown clock, end with a
-// result; the frenzy round runs on to the end of the level.
+// result and run on to the end of the level (iced chips left on the board do
+// not hold the end).
 TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
     testsupport::TempDir dir;
     for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
                                   "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
         const SimRun run = runSim(dir, arguments);
         ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
         const bool won = run.output.find("result won\n") != std::string::npos;
         const bool lost = run.output.find("result lost\n") != std::string::npos;
         EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
     }
-    const SimRun rush = runSim(dir, "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60");
-    EXPECT_NE(rush.output.find("state 11\n"), std::string::npos) << rush.output;
 }
