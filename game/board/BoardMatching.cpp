@@ -181,9 +181,11 @@ bool CBoard::FireRemainingBonuses() {
         for (int y = 0; y < kBoardSize; ++y) {
             const Cell& cell = cells[x][y];
             if (!qualifies(cell.chip) || cell.chip->bonuses.empty() || cell.scheduledTime != kNoSchedule) continue;
-            ++n;
-            static_cast<void>(ScheduleCellAction(x, y, 0.2f * static_cast<float>(n), 0, 0,
-                                                 MARK_ALL_BONUSES | MARK_SWEEP, 0, MARK_SOURCE_SWEEP));
+            // Only a chip that takes the mark counts: one whose bonuses refuse
+            // it (ice) would otherwise hold the round's end for ever.
+            if (ScheduleCellAction(x, y, 0.2f * static_cast<float>(n + 1), 0, 0, MARK_ALL_BONUSES | MARK_SWEEP, 0,
+                                   MARK_SOURCE_SWEEP))
+                ++n;
         }
     return n > 0;
 }

@@ -17,8 +17,6 @@
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/resource/LocaleManager.h"
 
-namespace {
-
 // The working goal texts: "test_font", a box of 300 x 200 pixels at (1000, 50).
 kiln::TextObject* goalText(const std::string& words, int32_t horizontalAlign) {
     if (!elementCanDraw()) return nullptr;
@@ -42,6 +40,8 @@ void showCount(kiln::TextObject* text, int32_t n) {
     static_cast<void>(text->setParameter("param", kiln::utf8ToWide(kiln::formatString("%i", n))));
     text->enqueue(kiln::Matrix4::identity());
 }
+
+namespace {
 
 int32_t boardScore(const CGameController* controller) {
     const CBoard* board = controller ? controller->GetBoard() : nullptr;

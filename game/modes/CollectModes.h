@@ -20,6 +20,12 @@ namespace kiln {
 class TextObject;
 }
 
+// A working goal text: "test_font", a box of 300 x 200 pixels at (1000, 50),
+// top aligned; null without a renderer.
+kiln::TextObject* goalText(const std::string& words, int32_t horizontalAlign);
+// Sets the goal text's "param" to n and queues it.
+void showCount(kiln::TextObject* text, int32_t n);
+
 // The round timer's verdict: true when the "timer" element of the mode has run out.
 bool roundTimeOver(const CRoundMode& mode);
 

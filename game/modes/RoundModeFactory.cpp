@@ -3,6 +3,8 @@
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/HarvestMode.h"
+#include "game/modes/IceMode.h"
+#include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
@@ -26,7 +28,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // dudodaruvo
     nullptr,                       // combo
     nullptr,                       // memory_game
-    nullptr,                       // ice
+    &make<CIceRoundMode>,          // ice
     nullptr,                       // gold_rush
     nullptr,                       // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
@@ -36,7 +38,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CGetScoresRoundMode>,    // get_scores
     &make<CHarvestRoundMode>,      // harvest
     &make<CRoundMode>,             // common
-    nullptr,                       // mad_rush
+    &make<CMadRushRoundMode>,      // mad_rush
     nullptr,                       // catch_the_frog
     nullptr,                       // save_the_frog
     nullptr,                       // snake_hunter

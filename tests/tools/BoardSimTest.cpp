@@ -107,7 +107,7 @@ TEST(BoardSim, LongGamesWithBonusesPlayThrough) {
 TEST(BoardSim, RefusesBadArguments) {
     testsupport::TempDir dir;
     for (const char* arguments :
-         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ice", "--mode", "--mode Big_boom",
+         {"--dt 0", "--seed x", "--frames 3", "--seconds", "--mode ices", "--mode", "--mode Big_boom",
           "--mode 'common '", "--mode ''", "--timer 0", "--level -1", "--mode common --settings no_such_group",
           "--totems 123", "--totems 5000000", "--totems", "--bonuses 5", "--bonuses"})
         EXPECT_EQ(runSim(dir, arguments).exitCode, 2) << arguments;
@@ -144,5 +144,21 @@ TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
         const bool won = run.output.find("result won\n") != std::string::npos;
         const bool lost = run.output.find("result lost\n") != std::string::npos;
         EXPECT_TRUE(won != lost) << mode << run.output;
+    }
+}
+
+// The ice and frenzy rounds, autoplayed under a countdown clock, end with a
+// result and run on to the end of the level (iced chips left on the board do
+// not hold the end).
+TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
+                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
+        const SimRun run = runSim(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
     }
 }

@@ -7,6 +7,8 @@
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/HarvestMode.h"
+#include "game/modes/IceMode.h"
+#include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -23,7 +25,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"dudodaruvo", nullptr},
         {"combo", nullptr},
         {"memory_game", nullptr},
-        {"ice", nullptr},
+        {"ice", &typeid(CIceRoundMode)},
         {"gold_rush", nullptr},
         {"sacred_fire", nullptr},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
@@ -34,7 +36,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"harvest", &typeid(CHarvestRoundMode)},
         // The common rules are the base class itself.
         {"common", &typeid(CRoundMode)},
-        {"mad_rush", nullptr},
+        {"mad_rush", &typeid(CMadRushRoundMode)},
         {"catch_the_frog", nullptr},
         {"save_the_frog", nullptr},
         {"snake_hunter", nullptr},

@@ -1,0 +1,127 @@
+#include "game/modes/IceMode.h"
+
+#include <array>
+
+#include "game/board/Board.h"
+#include "game/board/Bonus.h"
+#include "game/board/Bonuses.h"
+#include "game/board/Chip.h"
+#include "game/board/TargetElements.h"
+#include "game/data/GameSettings.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/StoryStore.h"
+#include "game/modes/CollectModes.h"
+#include "kiln/src/app/Random.h"
+#include "kiln/src/resource/LocaleManager.h"
+
+namespace {
+
+// The fixed opening, top row (y 7) first: r red, g green, b blue, v violet,
+// o orange, w gray; capitals are iced.
+constexpr std::array<const char*, 8> kOpening = {
+    "rgbvgwwo",  // y 7
+    "Gowwvrwr",  // y 6
+    "vgovgwVr",  // y 5
+    "rvvwbgbb",  // y 4
+    "gwwovoow",  // y 3
+    "Rwobvoor",  // y 2
+    "oovggrbo",  // y 1
+    "orbbobrb",  // y 0
+};
+
+char openingLetter(int32_t x, int32_t y) {
+    if (x < 0 || x >= 8 || y < 0 || y >= 8) return '.';
+    return kOpening[static_cast<size_t>(7 - y)][x];
+}
+
+void panelPlace(float& px, float& py) {
+    layoutPlace(-461, -214, px, py);
+}
+
+}  // namespace
+
+CIceRoundMode::CIceRoundMode() {
+    const CGameSettings& settings = CGameSettings::getInstance();
+    iceChance = settings.GetFloat("ice_chance_of_new_ice", 5.0f);
+    const int32_t target = settings.GetInt("ice_target_value", 10);
+    iceHitPoints = settings.GetInt("ice_hp", 5);
+    float px, py;
+    panelPlace(px, py);
+    AddElement("ice", new CIceTargetElement(target, px, py, -100));
+    title.Make(kiln::LocaleManager::getInstance().getText("mech_ice"));
+}
+
+CIceTargetElement* CIceRoundMode::Panel() const {
+    return dynamic_cast<CIceTargetElement*>(GetElement("ice"));
+}
+
+bool CIceRoundMode::OnOpeningLevel() {
+    const CStoryStore& story = CStoryStore::getInstance();
+    return CPlayerProfile::getInstance().gameKind == CPlayerProfile::GameStory && story.storyCurrentStage == 1 &&
+           story.currentLevel == 3;
+}
+
+uint32_t CIceRoundMode::OpeningKind(int32_t x, int32_t y) {
+    switch (openingLetter(x, y)) {
+        case 'r':
+        case 'R':
+            return CHIP_TYPE_RED;
+        case 'g':
+        case 'G':
+            return CHIP_TYPE_GREEN;
+        case 'b':
+            return CHIP_TYPE_BLUE;
+        case 'v':
+        case 'V':
+            return CHIP_TYPE_VIOLET;
+        case 'o':
+            return CHIP_TYPE_ORANGE;
+        case 'w':
+            return CHIP_TYPE_GRAY;
+        default:
+            return 0;
+    }
+}
+
+bool CIceRoundMode::OpeningIced(int32_t x, int32_t y) {
+    const char c = openingLetter(x, y);
+    return c >= 'A' && c <= 'Z';
+}
+
+void CIceRoundMode::OnBonusUsed(int32_t, int32_t, uint32_t, CBonus* bonus) {
+    if (!bonus || bonus->name != "bonus_ice") return;
+    if (CIceTargetElement* panel = Panel()) panel->counter.Add(1.0f, 0.0f, 1.0f);
+}
+
+void CIceRoundMode::Layout() {
+    CRoundMode::Layout();
+    float px, py;
+    panelPlace(px, py);
+    if (CRoundElement* panel = GetElement("ice")) panel->SetPosition(px, py, -100);
+    title.Place();
+}
+
+CChip* CIceRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                 int32_t gravity, float startSpeed, float acceleration) {
+    if (board && board->firstFill && OnOpeningLevel() && OpeningKind(cellX, cellY) != 0) {
+        auto* chip = new CChip(board, OpeningKind(cellX, cellY), 0, true, 7u, spawnX, spawnY, cellX, cellY, gravity,
+                               startSpeed, acceleration);
+        if (OpeningIced(cellX, cellY)) chip->bonuses.push_back(new CIceBonus(board, this, iceHitPoints));
+        return chip;
+    }
+    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+    const int32_t draw = kiln::randomInt() % 100;
+    if (chip && iceChance > static_cast<float>(draw)) chip->bonuses.push_back(new CIceBonus(board, this, iceHitPoints));
+    return chip;
+}
+
+int32_t CIceRoundMode::GetResult() {
+    if (const CIceTargetElement* panel = Panel())
+        if (panel->counter.value + 0.1f >= static_cast<float>(panel->targetCount)) return 1;
+    return roundTimeOver(*this) ? -1 : 0;
+}
+
+void CIceRoundMode::UpdateElements(CGameController* owner, float dt, bool front) {
+    CRoundMode::UpdateElements(owner, dt, front);
+    if (!front) title.Queue();
+}
