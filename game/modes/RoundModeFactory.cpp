@@ -2,6 +2,7 @@
 
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/DudodaruvoMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
     "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
@@ -21,7 +22,7 @@ using ModeMaker = CRoundMode* (*)();
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
-    nullptr,                       // dudodaruvo
+    &make<CDudodaruvoRoundMode>,   // dudodaruvo
     nullptr,                       // combo
     nullptr,                       // memory_game
     nullptr,                       // ice
