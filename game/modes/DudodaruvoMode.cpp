@@ -38,6 +38,11 @@ bool onTutorialLevel() {
            story.currentLevel == 5;
 }
 
+// The density map's index of a cell on the board: x + 8 y.
+size_t cellIndex(int x, int y) {
+    return static_cast<size_t>(x) + 8u * static_cast<size_t>(y);
+}
+
 void coinsPlace(float& px, float& py) {
     layoutPlace(-467, -210, px, py);
 }
@@ -146,7 +151,7 @@ std::array<float, 64> CDudodaruvoRoundMode::CoinDensity(const CBoard& board, int
             ++coins;
             for (int x = cx - 1; x <= cx + 1; ++x)
                 for (int y = cy - 1; y <= cy + 1; ++y)
-                    if (CBoard::OnBoard(x, y)) map[static_cast<size_t>(x + 8 * y)] += 1.0f;
+                    if (CBoard::OnBoard(x, y)) map[cellIndex(x, y)] += 1.0f;
         }
     float sum = 0;
     for (float v : map) sum += v;
@@ -167,8 +172,7 @@ CChip* CDudodaruvoRoundMode::CreateChip(CBoard* board, float spawnX, float spawn
     std::array<float, 64> density{};
     if (board) density = CoinDensity(*board, coins);
     const float r = std::fmod(static_cast<float>(kiln::randomInt()), 100.0f);
-    const bool spaced =
-        !CBoard::OnBoard(cellX, cellY) || density[static_cast<size_t>(cellX + 8 * cellY)] < 1.0f / 64.0f;
+    const bool spaced = !CBoard::OnBoard(cellX, cellY) || density[cellIndex(cellX, cellY)] < 1.0f / 64.0f;
     if (coins<coinLimit&& static_cast<float>(coinChance)> r && spaced && cellY > 0)
         return new CChip(board, CHIP_TYPE_COIN, 0, false, MARK_BOTTOM_ROW, spawnX, spawnY, cellX, cellY, gravity,
                          startSpeed, acceleration);

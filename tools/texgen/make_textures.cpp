@@ -247,8 +247,7 @@ std::string atlasLine(const std::string& name, int left, int top, int size) {
 }
 
 // Writes one covered pixel of RGBA art from a colour sum over `covered` of `samples` samples.
-void putSampled(std::vector<uint8_t>& pixels, int sheetWidth, int x, int y, const Rgb& sum, int covered,
-                int samples) {
+void putSampled(std::vector<uint8_t>& pixels, int sheetWidth, int x, int y, const Rgb& sum, int covered, int samples) {
     if (!covered) return;
     uint8_t* p = &pixels[(static_cast<size_t>(y) * sheetWidth + x) * 4];
     auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
@@ -309,8 +308,7 @@ void drawTray(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, i
 
 // The tray's chute: a gold arch over the slot whose glow `flash` (0 at rest,
 // 1 brightest) lights its inside and spills a halo around it.
-void drawChute(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height,
-               double flash) {
+void drawChute(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height, double flash) {
     constexpr int kSamples = 4;
     const Rgb goldDeep{0.5, 0.3, 0.04}, gold{0.93, 0.7, 0.16}, goldPale{1.0, 0.93, 0.55};
     const double rx = width / 2.0 - 10, ry = height - 12.0;  // the arch's outer half-ellipse, base at the bottom
