@@ -36,6 +36,8 @@ BoardSimulation::BoardSimulation(uint32_t seed, CRoundMode* mode) : controller_(
     kiln::setRandomSeedOverride(seed);
     controller_->SetRoundModes({mode ? mode : new CRoundMode()});
     controller_->Start();
+    // As the game screen does: the mode hears that its round has started.
+    if (CRoundMode* current = controller_->GetCurrentRoundMode()) current->OnRoundStarted();
 }
 
 BoardSimulation::~BoardSimulation() = default;

@@ -2,6 +2,7 @@
 
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
@@ -25,7 +26,7 @@ using ModeMaker = CRoundMode* (*)();
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
-    nullptr,                       // dudodaruvo
+    &make<CDudodaruvoRoundMode>,   // dudodaruvo
     nullptr,                       // combo
     nullptr,                       // memory_game
     &make<CIceRoundMode>,          // ice

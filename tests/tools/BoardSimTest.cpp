@@ -162,3 +162,17 @@ TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
         EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
     }
 }
+
+// A coin round is paid by the coins the autoplayed moves bring down to the
+// bottom row: with time enough it is won; without a move no coin reaches the
+// trays and the round is lost when its time is up.
+TEST(BoardSim, CoinRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--mode dudodaruvo --autoplay --timer 300 --seed 5 --seconds 330");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("result won\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << run.output;
+    const SimRun idle = runSim(dir, "--mode dudodaruvo --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}

@@ -11,8 +11,12 @@
 //               1024 x 512 sheet (eight to a row)
 //   chips.txt   the sheet's atlas list: name,x,y,width,height and four zero margins
 //   coin.png    the coin's eleven frames "chip_gold_001.png" ... "chip_gold_011.png"
-//   coin.txt    (a gold coin whose shine sweeps across it), 128 x 128 each, in a
-//               512 x 512 sheet, and its atlas list
+//   coin.txt    (a gold coin whose shine sweeps across it), 128 x 128 each, the
+//               coin tray "tab.png" (a polished wooden plate with a gold rim,
+//               160 x 92) and the tray's chute "animation0000.png" ...
+//               "animation0024.png" (a gold arch, dark at rest, flaring up and
+//               fading over the frames, 160 x 84 each), in a 1024 x 1024
+//               sheet, and its atlas list
 //   cursor_glow.png  the pointer's glow: a soft white spot, 512 x 512
 //   light_wave.png   the light sweep: a slanted band of light, 512 x 1024
 // Usage: make_textures <output folder>
@@ -235,9 +239,123 @@ bool writeText(const std::string& path, const std::string& text) {
     return ok;
 }
 
+std::string atlasLine(const std::string& name, int left, int top, int width, int height) {
+    return name + "," + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "," +
+           std::to_string(height) + ",0,0,0,0\n";
+}
+
 std::string atlasLine(const std::string& name, int left, int top, int size) {
-    return name + "," + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(size) + "," +
-           std::to_string(size) + ",0,0,0,0\n";
+    return atlasLine(name, left, top, size, size);
+}
+
+// Writes one covered pixel of RGBA art from a colour sum over `covered` of `samples` samples.
+void putSampled(std::vector<uint8_t>& pixels, int sheetWidth, int x, int y, const Rgb& sum, int covered, int samples) {
+    if (!covered) return;
+    uint8_t* p = &pixels[(static_cast<size_t>(y) * sheetWidth + x) * 4];
+    auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    p[0] = byte(sum.r / covered);
+    p[1] = byte(sum.g / covered);
+    p[2] = byte(sum.b / covered);
+    p[3] = byte(static_cast<double>(covered) / samples);
+}
+
+// Inside a rounded rectangle of half sizes (hw, hh) and corner radius r, centred on the origin.
+bool inRoundedBox(double x, double y, double hw, double hh, double r) {
+    const double qx = std::fabs(x) - (hw - r), qy = std::fabs(y) - (hh - r);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) <= r;
+}
+
+// The coin tray: a polished wooden plate with a gold rim, a dark slot along
+// its top edge and a soft sheen, `width` x `height` pixels at (left, top).
+void drawTray(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height) {
+    constexpr int kSamples = 4;
+    const Rgb woodDeep{0.24, 0.11, 0.04}, wood{0.52, 0.27, 0.1}, woodPale{0.74, 0.46, 0.22};
+    const Rgb goldDeep{0.55, 0.33, 0.04}, gold{0.93, 0.7, 0.16}, goldPale{1.0, 0.93, 0.55};
+    const double hw = width / 2.0 - 1, hh = height / 2.0 - 1;
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            Rgb sum{0, 0, 0};
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double x = px + (sx + 0.5) / kSamples - width / 2.0;
+                    const double y = py + (sy + 0.5) / kSamples - height / 2.0;
+                    if (!inRoundedBox(x, y, hw, hh, 18)) continue;
+                    const double v = (y + hh) / (2 * hh);  // 0 top, 1 bottom
+                    Rgb c;
+                    if (!inRoundedBox(x, y, hw - 6, hh - 6, 13)) {
+                        // The rim: gold, lit from above.
+                        c = mix(goldPale, goldDeep, v);
+                        c = mix(c, gold, 0.35);
+                    } else {
+                        // The plate: wood grain in gentle bands, darker below.
+                        const double grain = 0.5 + 0.5 * std::sin(y * 0.55 + std::sin(x * 0.06) * 2.2);
+                        c = mix(mix(woodPale, wood, v), woodDeep, v * 0.5);
+                        c = mix(c, woodDeep, grain * 0.18);
+                        // The slot the coins drop through, near the top edge.
+                        if (inRoundedBox(x, y + hh - 19, hw - 26, 5, 5))
+                            c = mix(Rgb{0.05, 0.02, 0.01}, woodDeep, std::clamp((y + hh - 19 + 5) / 10, 0.0, 1.0));
+                        // A sheen across the upper half.
+                        const double sheen = std::exp(-std::pow((y + hh * 0.35) / (hh * 0.25), 2));
+                        c = mix(c, Rgb{1, 0.9, 0.7}, 0.22 * sheen);
+                    }
+                    sum.r += c.r;
+                    sum.g += c.g;
+                    sum.b += c.b;
+                    ++covered;
+                }
+            putSampled(pixels, sheetWidth, left + px, top + py, sum, covered, kSamples * kSamples);
+        }
+}
+
+// The tray's chute: a gold arch over the slot whose glow `flash` (0 at rest,
+// 1 brightest) lights its inside and spills a halo around it.
+void drawChute(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height, double flash) {
+    constexpr int kSamples = 4;
+    const Rgb goldDeep{0.5, 0.3, 0.04}, gold{0.93, 0.7, 0.16}, goldPale{1.0, 0.93, 0.55};
+    const double rx = width / 2.0 - 10, ry = height - 12.0;  // the arch's outer half-ellipse, base at the bottom
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            Rgb sum{0, 0, 0};
+            double alpha = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double x = px + (sx + 0.5) / kSamples - width / 2.0;
+                    const double y = height - (py + (sy + 0.5) / kSamples);  // up from the base
+                    const double e = std::hypot(x / rx, y / ry);
+                    Rgb c{0, 0, 0};
+                    double a = 0;
+                    if (e <= 1.0 && e >= 0.8) {
+                        // The arch band, lit on its upper left.
+                        const double lit = std::clamp(0.55 - x / (2 * rx) + y / (2 * ry), 0.0, 1.0);
+                        c = mix(mix(goldDeep, gold, 0.5 + 0.5 * (1 - std::fabs(e - 0.9) / 0.1)), goldPale, lit * 0.6);
+                        c = mix(c, Rgb{1, 1, 0.9}, flash * 0.5);
+                        a = 1;
+                    } else if (e < 0.8) {
+                        // The mouth: dark at rest, filled with warm light when it flashes.
+                        const Rgb dark{0.12, 0.06, 0.02};
+                        const Rgb light = mix(Rgb{1.0, 0.78, 0.3}, Rgb{1, 1, 0.85}, std::clamp(1 - e, 0.0, 1.0));
+                        c = mix(dark, light, flash);
+                        a = 0.85 + 0.15 * flash;
+                    } else {
+                        // The halo around the arch while it flashes.
+                        const double halo = flash * std::exp(-(e - 1.0) * (e - 1.0) / 0.02);
+                        c = Rgb{1.0, 0.85, 0.4};
+                        a = halo * 0.8;
+                    }
+                    sum.r += c.r * a;
+                    sum.g += c.g * a;
+                    sum.b += c.b * a;
+                    alpha += a;
+                }
+            if (alpha <= 0) continue;
+            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
+            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+            p[0] = byte(sum.r / alpha);
+            p[1] = byte(sum.g / alpha);
+            p[2] = byte(sum.b / alpha);
+            p[3] = byte(alpha / (kSamples * kSamples));
+        }
 }
 
 using artkit::writePng;
@@ -310,7 +428,7 @@ int main(int argc, char** argv) {
     if (!writeText((folder / "chips.txt").string(), atlas)) return 1;
 
     // The coin's frames: the shine crosses from the left edge to the right.
-    constexpr int kCoinSheet = 512, kCoinFrames = 11;
+    constexpr int kCoinSheet = 1024, kCoinFrames = 11;
     std::vector<uint8_t> coins(static_cast<size_t>(kCoinSheet) * kCoinSheet * 4, 0);
     std::string coinAtlas;
     for (int frame = 0; frame < kCoinFrames; ++frame) {
@@ -319,6 +437,20 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "chip_gold_0%.2d.png", frame + 1);
         coinAtlas += atlasLine(name, x, y, kSize);
+    }
+    // The tray beside the coins, the chute's frames below them, five to a row.
+    constexpr int kTrayWidth = 160, kTrayHeight = 92, kChuteHeight = 84, kChuteFrames = 25;
+    drawTray(coins, kCoinSheet, 512, 0, kTrayWidth, kTrayHeight);
+    coinAtlas += atlasLine("tab.png", 512, 0, kTrayWidth, kTrayHeight);
+    for (int frame = 0; frame < kChuteFrames; ++frame) {
+        const int x = (frame % 5) * (kTrayWidth + 8), y = 384 + (frame / 5) * (kChuteHeight + 8);
+        // Frame 0 rests; the flash flares at once and dies away over the rest.
+        const double t = frame / static_cast<double>(kChuteFrames - 1);
+        const double flash = frame == 0 ? 0.0 : std::pow(1.0 - t, 1.5) * std::min(1.0, frame / 3.0);
+        drawChute(coins, kCoinSheet, x, y, kTrayWidth, kChuteHeight, flash);
+        char name[32];
+        std::snprintf(name, sizeof name, "animation00%.2d.png", frame);
+        coinAtlas += atlasLine(name, x, y, kTrayWidth, kChuteHeight);
     }
     if (!writePng((folder / "coin.png").string(), kCoinSheet, kCoinSheet, coins)) return 1;
     if (!writeText((folder / "coin.txt").string(), coinAtlas)) return 1;

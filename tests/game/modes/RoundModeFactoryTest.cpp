@@ -6,6 +6,7 @@
 
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
@@ -22,7 +23,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         const char* name;
         const std::type_info* made;  // null: no mode
     } cases[] = {
-        {"dudodaruvo", nullptr},
+        {"dudodaruvo", &typeid(CDudodaruvoRoundMode)},
         {"combo", nullptr},
         {"memory_game", nullptr},
         {"ice", &typeid(CIceRoundMode)},
