@@ -64,11 +64,28 @@ function(g4_test)
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
-# g4_fuzzer(<name> <source> LINKS ...): a libFuzzer target (G4_FUZZ=ON, clang).
+# g4_fuzzer(<name> <source> LINKS ...): a fuzz target. With G4_FUZZ=ON (clang)
+# it is a libFuzzer program; otherwise fuzz/ReplayMain.cpp drives it, and a
+# CTest (label "fuzz") replays its stored corpus, fuzz/corpus/<name>, so the
+# normal and the sanitizer builds both run every corpus.
 function(g4_fuzzer name source)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  add_executable(${name} ${source})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} g4_warnings)
+  if(G4_FUZZ)
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp
+      ${PROJECT_SOURCE_DIR}/platform/sanitize/LeakSuppressions.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} g4_sanitize g4_warnings)
+  if(NOT G4_FUZZ AND G4_TESTS)
+    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    if(NOT IS_DIRECTORY ${corpus})
+      message(FATAL_ERROR "fuzz target ${name} has no corpus in ${corpus}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${corpus})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz
+      ENVIRONMENT "ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}")
+  endif()
 endfunction()
