@@ -100,14 +100,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rm.setInt("fontHD", 1);
     rm.setString("res", u"$res$%p%");
     // The resources let go of their pictures before the graphics layer's
-    // statics (made while the list was read) are destroyed at exit, and the
-    // device manager goes as the program's shutdown lets it go: while the
-    // timer it releases still exists.
+    // statics (made while the list was read) are destroyed at exit.
     std::atexit([] {
         kiln::clearDrawQueue();
         kiln::ResourceManager::release();
         kiln::deleteAllDeferred();
-        kiln::DeviceManager::release();
     });
     return 0;
 }

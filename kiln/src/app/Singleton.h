@@ -20,8 +20,12 @@
 //
 // While release() runs, getInstance() already answers a new service: the
 // destructor of the old one must not reach for its own class's instance.
+//
+// Services still alive at exit are destroyed in the reverse order of their
+// making (a service counts as made when its constructor has returned), so a
+// destructor may release the services its constructor made.
 
-#include <memory>
+#include <utility>
 
 namespace kiln {
 
@@ -29,23 +33,39 @@ template <typename T>
 class Singleton {
 public:
     static T& getInstance() {
-        std::unique_ptr<T>& slot = instance();
-        if (!slot) slot.reset(new T());
+        T*& slot = pointer();
+        if (!slot) {
+            slot = new T();
+            // Registered after the constructor has run, so a service that made
+            // another one while being made is destroyed first at exit and may
+            // still release it then.
+            static const Reaper reaper;
+        }
         return *slot;
     }
 
-    static void release() { instance().reset(); }
+    static void release() { delete std::exchange(pointer(), nullptr); }
 
     // Whether the service exists now (without making it).
-    static bool exists() { return instance() != nullptr; }
+    static bool exists() { return pointer() != nullptr; }
 
 protected:
     Singleton() = default;
     ~Singleton() = default;
 
 private:
-    static std::unique_ptr<T>& instance() {
-        static std::unique_ptr<T> slot;
+    // Destroys the service at exit.
+    struct Reaper {
+        Reaper() = default;
+        Reaper(const Reaper&) = delete;
+        Reaper& operator=(const Reaper&) = delete;
+        ~Reaper() { release(); }
+    };
+
+    // A plain pointer stays readable through the whole of the program's exit:
+    // release() from another service's destructor finds it valid (or null).
+    static T*& pointer() {
+        static constinit T* slot = nullptr;
         return slot;
     }
 };
