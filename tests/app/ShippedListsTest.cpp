@@ -63,6 +63,15 @@ TEST(ShippedContent, ResourceListsLoadClean) {
         EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << name;
         EXPECT_NE(picture->getTexture(), nullptr) << name;
     }
+    // The artifact's parts as they lie in the board: as many as a shipped
+    // harvest level places (up to six), each the size of a chip.
+    auto* parts = dynamic_cast<kiln::TextureAtlasResource*>(manager.getResource("chip_harvest_artifact_1_atlas"));
+    ASSERT_NE(parts, nullptr);
+    for (int part = 1; part <= 6; ++part) {
+        kiln::Picture* picture = parts->getPicture(std::to_string(part) + ".png");
+        ASSERT_NE(picture, nullptr) << part;
+        EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << part;
+    }
     for (const char* id : {"ffp_technique", "base_shader_technique"}) {
         const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
         EXPECT_TRUE(t && t->technique()) << id;

@@ -13,6 +13,8 @@
 //   target_snake.png/.txt    the snake gauge, empty and full
 //   target_harvest_1.png/.txt  the artifact medallion: its dim back and the
 //                            six pieces that light its parts
+//   chip_harvest_1.png/.txt  the six pieces as they lie in the board, one
+//                            chip-sized slab of earth each ("1.png" ...)
 // Everything is drawn from signed distances with gradients, rims and a
 // highlight, at 4 x 4 samples a pixel.
 // Usage: make_target_art <working folder>
@@ -379,6 +381,32 @@ Colour medallion(double x, double y, int piece, bool lit) {
     return c;
 }
 
+constexpr int kChip = 128;
+
+// Piece n of the medallion as a chip: the piece, enlarged and casting a
+// shadow, on a slab of packed earth.
+Colour artifactChip(double x, double y, int piece) {
+    constexpr double kScale = 1.2;
+    const double mid = (piece - 0.5) * kPi / 3 - kPi / 2;
+    const double centreX = kArtifact / 2.0 + 57 * std::cos(mid), centreY = kArtifact / 2.0 + 57 * std::sin(mid);
+    const auto onMedallion = [&](double px, double py) {
+        return medallion(centreX + (px - kChip / 2.0) / kScale, centreY + (py - kChip / 2.0) / kScale, piece, true);
+    };
+    Colour c;
+    const double slab = capsule(x, y, kChip / 2.0, kChip / 2.0, 58, 58, 20);
+    paint(c, hex(0x000000, 0.35), inside(capsule(x, y, kChip / 2.0, kChip / 2.0 + 3, 60, 60, 22), 5));
+    Colour earth = lerp(hex(0x9A7A50), hex(0x4E3824), y / kChip);
+    // Grains of sand pressed into the earth.
+    const double grain = std::sin(x * 1.7 + std::sin(y * 0.9) * 3) * std::sin(y * 1.3 + std::sin(x * 0.7) * 2);
+    paint(earth, hex(0xD8B882, 0.25), inside(0.55 - grain, 0.3));
+    paint(earth, hex(0x2E2014, 0.2), inside(grain + 0.7, 0.3));
+    paint(earth, hex(0xE8CC98, 0.45), inside(std::fabs(slab + 4) - 1.2));
+    paint(c, earth, inside(slab));
+    paint(c, hex(0x1A0E04, 0.55), onMedallion(x - 3, y - 5).a);
+    paint(c, onMedallion(x, y), 1);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -463,5 +491,11 @@ int main(int argc, char** argv) {
         artifact.push_back({"progress_" + std::to_string(piece) + ".png", kArtifact, kArtifact,
                             [piece](double x, double y) { return medallion(x, y, piece, true); }});
     ok = writeAtlas(folder, "target_harvest_1", artifact) && ok;
+
+    std::vector<Entry> parts;
+    for (int piece = 1; piece <= 6; ++piece)
+        parts.push_back({std::to_string(piece) + ".png", kChip, kChip,
+                         [piece](double x, double y) { return artifactChip(x, y, piece); }});
+    ok = writeAtlas(folder, "chip_harvest_1", parts) && ok;
     return ok ? 0 : 1;
 }
