@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -175,4 +176,27 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     const SimRun idle = runSim(dir, "--mode dudodaruvo --timer 3 --seed 5 --seconds 15");
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}
+
+// The soak's short run: many rounds of every built mode in one process, each
+// played to a result or its time, counted once; the sanitizer build runs the
+// same rounds with its checks.
+TEST(BoardSim, SoakPlaysEveryBuiltModeInOneProcess) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--soak 40 --seed 11");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    long rounds = 0, modes = 0, won = 0, lost = 0, open = 0;
+    const size_t at = run.output.find("soak rounds ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "soak rounds %ld modes %ld won %ld lost %ld open %ld", &rounds,
+                          &modes, &won, &lost, &open),
+              5)
+        << run.output;
+    EXPECT_EQ(rounds, 40);
+    EXPECT_GE(modes, 9);
+    EXPECT_EQ(won + lost + open, rounds);
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+    EXPECT_NE(run.output.find("soak 40/40 rss "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("rss first "), std::string::npos) << run.output;
 }

@@ -3,7 +3,7 @@
 //
 //   board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] [--seconds S] [--dt D]
 //             [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS]
-//             [--bonuses L]
+//             [--bonuses L] [--soak ROUNDS]
 //
 // The round (of the common rules unless --mode names another mechanics
 // name) runs from the intro through the start sequence into play under the
@@ -28,6 +28,14 @@
 // LEVELS gives the totems' shop levels as seven digits 0 to 4 in the order
 // red, blue, green, orange, yellow, gray, violet; the totems then play on
 // clips of fixed length and the output ends with the number fired.
+// With --soak ROUNDS the simulator plays that many rounds in one process
+// under autoplay, going through every mode the factory builds in turn with
+// the seeds N, N + 1, ... (the round's clock counting down from S seconds,
+// default 60, each round played for at most S + 30 seconds, or --seconds,
+// and left once it reached its results). It prints a line every tenth of the
+// way with the resident size, then how many rounds were won, lost and left
+// open, and the resident size after the first round, at the end, and at its
+// peak (kB).
 // Exit code 0, or 2 for a bad argument, an unknown mode or missing content.
 
 #include <unistd.h>
@@ -36,7 +44,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
@@ -55,11 +65,11 @@ void printEvent(void*, const BoardEvent& e) {
 }
 
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
-        "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS] [--bonuses L]\n",
-        why);
+    std::fprintf(stderr,
+                 "board_sim: %s\nusage: board_sim [--mode NAME] [--settings GROUP] [--level N] [--timer S] [--seed N] "
+                 "[--seconds S] [--dt D] [--autoplay] [--forcewin] [--events] [--content DIR] [--totems LEVELS] "
+                 "[--bonuses L] [--soak ROUNDS]\n",
+                 why);
     return 2;
 }
 
@@ -69,41 +79,171 @@ bool parseNumber(const char* text, double& out) {
     return end && end != text && *end == '\0';
 }
 
+struct RoundOptions {
+    std::string modeName, settingsGroup;
+    bool modeGiven = false, autoplay = false, forceWin = false, events = false;
+    double level = 1, timer = -1, seconds = 10, dt = 1.0 / 60.0, bonusLevel = 0;
+    // Leave the round once it reached its results.
+    bool stopAtResults = false;
+};
+
+struct RoundOutcome {
+    std::string states, dump;
+    int32_t score = 0, phase = 0, moves = 0, totemsFired = 0, levelState = 0;
+    int result = 0;  // 1 won, -1 lost, 0 open
+};
+
+// Loads the level's settings and makes the mode of the name (null for the
+// common rules); an empty answer, or why it cannot.
+std::string prepareRound(const RoundOptions& options, CRoundMode*& mode) {
+    mode = nullptr;
+    CGameSettings& settings = CGameSettings::getInstance();
+    if (options.modeGiven || !options.settingsGroup.empty()) {
+        settings.Clear();
+        if (!settings.LoadGroup("game_settings_common", "game_elements", 0)) return "cannot read the common settings";
+        const std::string group = options.settingsGroup.empty() ? options.modeName : options.settingsGroup;
+        if (!settings.LoadGroup("game_settings_roundmodes", group, static_cast<int>(options.level)) &&
+            !options.settingsGroup.empty())
+            return "no settings group " + options.settingsGroup;
+    }
+    if (options.timer > 0) {
+        settings.SetInt("timer_mode", 3);
+        settings.SetFloat("timer_medal_gold", static_cast<float>(options.timer));
+    }
+    if (options.modeGiven) {
+        mode = createRoundMode(options.modeName);
+        if (!mode) return "no round mode named '" + options.modeName + "'";
+    }
+    return "";
+}
+
+RoundOutcome playRound(const RoundOptions& options, uint32_t seed, CRoundMode* mode) {
+    RoundOutcome out;
+    BoardSimulation simulation(seed, mode);
+    CGameController& controller = simulation.controller();
+    if (options.events) simulation.board().SetEventSink(&printEvent, nullptr);
+    if (options.bonusLevel > 0)
+        for (auto& slot : controller.GetCurrentRoundMode()->bonusSlots)
+            slot = {true, static_cast<int32_t>(options.bonusLevel)};
+    out.states = std::to_string(controller.levelState);
+    bool forced = false;
+    const long frames = std::lround(options.seconds / options.dt);
+    for (long i = 0; i < frames; ++i) {
+        if (options.autoplay) static_cast<void>(simulation.AutoplayMove());
+        if (options.forceWin && !forced && controller.levelState == CGameController::kPlaying) {
+            controller.ForceWin();
+            forced = true;
+            out.states += " " + std::to_string(controller.levelState);
+        }
+        const int32_t before = controller.levelState;
+        simulation.Frame(static_cast<float>(options.dt));
+        if (controller.levelState != before) out.states += " " + std::to_string(controller.levelState);
+        // The mode's verdict, kept once given (the mode goes with the level's end).
+        if (CRoundMode* current = controller.GetCurrentRoundMode(); current && out.result == 0 && current->finished)
+            out.result = 1;
+        if (const CBoard* board = controller.GetBoard();
+            board && out.result == 0 && (board->phase == BOARD_LOST_PENDING || board->phase == BOARD_LOST))
+            out.result = -1;
+        // The board goes with the level's end: keep what it last showed.
+        if (const CBoard* board = controller.GetBoard()) {
+            out.dump = board->Dump();
+            out.score = board->scorer->GetScore();
+            out.phase = board->phase;
+            out.moves = board->moveCount;
+            out.totemsFired = board->totems.firedCount;
+        }
+        if (options.stopAtResults && controller.levelState >= CGameController::kResults) break;
+    }
+    out.levelState = controller.levelState;
+    return out;
+}
+
+// The resident size now and at its peak, in kB.
+struct Resident {
+    long now = 0, peak = 0;
+};
+
+Resident residentSize() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) r.now = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::atol(line.c_str() + 6);
+    }
+    return r;
+}
+
+int soak(RoundOptions options, uint32_t firstSeed, long rounds, bool secondsGiven) {
+    std::vector<std::string> modes;
+    for (const char* name : kMechanicsNames)
+        if (CRoundMode* probe = createRoundMode(name)) {
+            delete probe;
+            modes.emplace_back(name);
+        }
+    if (modes.empty()) return usage("no round mode is built");
+    options.modeGiven = options.autoplay = options.stopAtResults = true;
+    if (options.timer <= 0) options.timer = 60;
+    if (!secondsGiven) options.seconds = options.timer + 30;
+    long won = 0, lost = 0, open = 0, afterFirst = 0;
+    for (long i = 0; i < rounds; ++i) {
+        options.modeName = modes[static_cast<size_t>(i) % modes.size()];
+        CRoundMode* mode = nullptr;
+        if (const std::string why = prepareRound(options, mode); !why.empty()) return usage(why.c_str());
+        const RoundOutcome outcome = playRound(options, firstSeed + static_cast<uint32_t>(i), mode);
+        (outcome.result > 0 ? won : outcome.result < 0 ? lost : open) += 1;
+        if (i == 0) afterFirst = residentSize().now;
+        if (rounds >= 10 && (i + 1) % (rounds / 10) == 0) {
+            std::printf("soak %ld/%ld rss %ld kB\n", i + 1, rounds, residentSize().now);
+            std::fflush(stdout);
+        }
+    }
+    const Resident end = residentSize();
+    std::printf("soak rounds %ld modes %zu won %ld lost %ld open %ld\n", rounds, modes.size(), won, lost, open);
+    std::printf("rss first %ld kB end %ld kB peak %ld kB\n", afterFirst, end.now, end.peak);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seed = 1, seconds = 10, dt = 1.0 / 60.0, level = 1, timer = -1;
-    bool autoplay = false, events = false, forceWin = false, modeGiven = false;
-    std::string content = G4_RUN_DIR, modeName, settingsGroup;
+    RoundOptions options;
+    double seed = 1, soakRounds = 0;
+    bool secondsGiven = false;
+    std::string content = G4_RUN_DIR;
     std::string totemLevels;
-    double bonusLevel = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--autoplay") {
-            autoplay = true;
+            options.autoplay = true;
         } else if (arg == "--forcewin") {
-            forceWin = true;
+            options.forceWin = true;
         } else if (arg == "--mode" && hasValue) {
-            modeName = argv[++i];
-            modeGiven = true;
+            options.modeName = argv[++i];
+            options.modeGiven = true;
         } else if (arg == "--settings" && hasValue) {
-            settingsGroup = argv[++i];
+            options.settingsGroup = argv[++i];
         } else if (arg == "--level" && hasValue) {
-            if (!parseNumber(argv[++i], level) || level < 0 || level > 1000) return usage("bad level");
+            if (!parseNumber(argv[++i], options.level) || options.level < 0 || options.level > 1000)
+                return usage("bad level");
         } else if (arg == "--timer" && hasValue) {
-            if (!parseNumber(argv[++i], timer) || timer <= 0 || timer > 36000) return usage("bad timer");
+            if (!parseNumber(argv[++i], options.timer) || options.timer <= 0 || options.timer > 36000)
+                return usage("bad timer");
         } else if (arg == "--events") {
-            events = true;
+            options.events = true;
         } else if (arg == "--seed" && hasValue) {
             if (!parseNumber(argv[++i], seed) || seed < 0 || seed > 4294967295.0) return usage("bad seed");
         } else if (arg == "--seconds" && hasValue) {
-            if (!parseNumber(argv[++i], seconds) || seconds < 0) return usage("bad seconds");
+            if (!parseNumber(argv[++i], options.seconds) || options.seconds < 0) return usage("bad seconds");
+            secondsGiven = true;
         } else if (arg == "--dt" && hasValue) {
-            if (!parseNumber(argv[++i], dt) || dt <= 0 || dt > 1) return usage("bad dt");
+            if (!parseNumber(argv[++i], options.dt) || options.dt <= 0 || options.dt > 1) return usage("bad dt");
         } else if (arg == "--bonuses" && hasValue) {
-            if (!parseNumber(argv[++i], bonusLevel) || bonusLevel < 1 || bonusLevel > 4)
+            if (!parseNumber(argv[++i], options.bonusLevel) || options.bonusLevel < 1 || options.bonusLevel > 4)
                 return usage("bad bonus level");
+        } else if (arg == "--soak" && hasValue) {
+            if (!parseNumber(argv[++i], soakRounds) || soakRounds < 1 || soakRounds > 10000000)
+                return usage("bad soak rounds");
         } else if (arg == "--content" && hasValue) {
             content = argv[++i];
         } else if (arg == "--totems" && hasValue) {
@@ -135,73 +275,24 @@ int main(int argc, char** argv) {
         useFixedTotemClips(30.0f, 1.0f);
     }
 
-    // The level's settings, then the mode of the name.
-    CGameSettings& settings = CGameSettings::getInstance();
-    if (modeGiven || !settingsGroup.empty()) {
-        settings.Clear();
-        if (!settings.LoadGroup("game_settings_common", "game_elements", 0))
-            return usage("cannot read the common settings");
-        const std::string group = settingsGroup.empty() ? modeName : settingsGroup;
-        if (!settings.LoadGroup("game_settings_roundmodes", group, static_cast<int>(level)) && !settingsGroup.empty())
-            return usage(("no settings group " + settingsGroup).c_str());
-    }
-    if (timer > 0) {
-        settings.SetInt("timer_mode", 3);
-        settings.SetFloat("timer_medal_gold", static_cast<float>(timer));
-    }
-    CRoundMode* mode = nullptr;
-    if (modeGiven) {
-        mode = createRoundMode(modeName);
-        if (!mode) return usage(("no round mode named '" + modeName + "'").c_str());
-    }
-
     int status = 0;
-    {
-        BoardSimulation simulation(static_cast<uint32_t>(seed), mode);
-        CGameController& controller = simulation.controller();
-        if (events) simulation.board().SetEventSink(&printEvent, nullptr);
-        if (bonusLevel > 0)
-            for (auto& slot : controller.GetCurrentRoundMode()->bonusSlots)
-                slot = {true, static_cast<int32_t>(bonusLevel)};
-        std::string states = std::to_string(controller.levelState);
-        std::string dump;
-        int32_t score = 0, phase = 0, moves = 0, totemsFired = 0, result = 0;
-        bool forced = false;
-        const long frames = std::lround(seconds / dt);
-        for (long i = 0; i < frames; ++i) {
-            if (autoplay) static_cast<void>(simulation.AutoplayMove());
-            if (forceWin && !forced && controller.levelState == CGameController::kPlaying) {
-                controller.ForceWin();
-                forced = true;
-                states += " " + std::to_string(controller.levelState);
-            }
-            const int32_t before = controller.levelState;
-            simulation.Frame(static_cast<float>(dt));
-            if (controller.levelState != before) states += " " + std::to_string(controller.levelState);
-            // The mode's verdict, kept once given (the mode goes with the level's end).
-            if (CRoundMode* current = controller.GetCurrentRoundMode(); current && result == 0 && current->finished)
-                result = 1;
-            if (const CBoard* board = controller.GetBoard();
-                board && result == 0 && (board->phase == BOARD_LOST_PENDING || board->phase == BOARD_LOST))
-                result = -1;
-            // The board goes with the level's end: keep what it last showed.
-            if (const CBoard* board = controller.GetBoard()) {
-                dump = board->Dump();
-                score = board->scorer->GetScore();
-                phase = board->phase;
-                moves = board->moveCount;
-                totemsFired = board->totems.firedCount;
-            }
-        }
-        std::printf("states %s\n", states.c_str());
-        std::printf("board\n%s", dump.c_str());
-        std::printf("score %d\n", score);
-        std::printf("phase %d\n", phase);
-        std::printf("moves %d\n", moves);
-        std::printf("state %d\n", controller.levelState);
-        if (!totemLevels.empty()) std::printf("totems fired %d\n", totemsFired);
-        std::printf("result %s\n", result > 0 ? "won" : result < 0 ? "lost" : "open");
-        if (bonusLevel > 0)
+    CRoundMode* mode = nullptr;
+    if (soakRounds > 0) {
+        status = soak(options, static_cast<uint32_t>(seed), std::lround(soakRounds), secondsGiven);
+    } else if (const std::string why = prepareRound(options, mode); !why.empty()) {
+        status = usage(why.c_str());
+    } else {
+        // The level's settings are loaded and the mode of the name made.
+        const RoundOutcome out = playRound(options, static_cast<uint32_t>(seed), mode);
+        std::printf("states %s\n", out.states.c_str());
+        std::printf("board\n%s", out.dump.c_str());
+        std::printf("score %d\n", out.score);
+        std::printf("phase %d\n", out.phase);
+        std::printf("moves %d\n", out.moves);
+        std::printf("state %d\n", out.levelState);
+        if (!totemLevels.empty()) std::printf("totems fired %d\n", out.totemsFired);
+        std::printf("result %s\n", out.result > 0 ? "won" : out.result < 0 ? "lost" : "open");
+        if (options.bonusLevel > 0)
             std::printf("bonuses used %llu\n",
                         static_cast<unsigned long long>(CPlayerProfile::getInstance().statistics.totalBonusCount));
         std::fflush(stdout);
