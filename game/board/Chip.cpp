@@ -18,20 +18,21 @@ struct KindInfo {
     const char* name;
     const char* picture;
     uint32_t colour;
+    char letter;  // in a board layout; 0 for kinds no layout names
 };
 
 constexpr KindInfo kKinds[] = {
-    {CHIP_TYPE_RED, "red", "red.png", 0xF41928FFu},
-    {CHIP_TYPE_BLUE, "blue", "blue.png", 0x27D5D8FFu},
-    {CHIP_TYPE_GREEN, "green", "green.png", 0x4EDE46FFu},
-    {CHIP_TYPE_ORANGE, "orange", "orange.png", 0xFFB628FFu},
-    {CHIP_TYPE_VIOLET, "violet", "purple.png", 0xF319FFFFu},
-    {CHIP_TYPE_YELLOW, "yellow", "yellow.png", 0xFFF721FFu},
-    {CHIP_TYPE_GRAY, "gray", "white.png", 0xD6D7BCFFu},
-    {CHIP_TYPE_COIN, "coin", "coin.png", 0xFFFFFFFFu},
-    {CHIP_TYPE_ARTIFACT_PART, "artifact_part", "artifact_part.png", 0xFFFFFFFFu},
-    {CHIP_TYPE_IRON, "iron", "iron.png", 0xFFFFFFFFu},
-    {CHIP_TYPE_EMPTY, "empty", nullptr, 0xFFFFFFFFu},
+    {CHIP_TYPE_RED, "red", "red.png", 0xF41928FFu, 'r'},
+    {CHIP_TYPE_BLUE, "blue", "blue.png", 0x27D5D8FFu, 'b'},
+    {CHIP_TYPE_GREEN, "green", "green.png", 0x4EDE46FFu, 'g'},
+    {CHIP_TYPE_ORANGE, "orange", "orange.png", 0xFFB628FFu, 'o'},
+    {CHIP_TYPE_VIOLET, "violet", "purple.png", 0xF319FFFFu, 'v'},
+    {CHIP_TYPE_YELLOW, "yellow", "yellow.png", 0xFFF721FFu, 'y'},
+    {CHIP_TYPE_GRAY, "gray", "white.png", 0xD6D7BCFFu, 'w'},
+    {CHIP_TYPE_COIN, "coin", "coin.png", 0xFFFFFFFFu, 0},
+    {CHIP_TYPE_ARTIFACT_PART, "artifact_part", "artifact_part.png", 0xFFFFFFFFu, 0},
+    {CHIP_TYPE_IRON, "iron", "iron.png", 0xFFFFFFFFu, '*'},
+    {CHIP_TYPE_EMPTY, "empty", nullptr, 0xFFFFFFFFu, '_'},
 };
 
 const KindInfo* findKind(uint32_t kind) {
@@ -75,6 +76,12 @@ const char* getChipColorName(uint32_t kind) {
 const char* getChipPictureName(uint32_t kind) {
     const KindInfo* info = findKind(kind);
     return info ? info->picture : nullptr;
+}
+
+uint32_t chipKindOfLetter(char letter) {
+    for (const KindInfo& info : kKinds)
+        if (letter != 0 && info.letter == letter) return info.kind;
+    return 0;
 }
 
 uint32_t getChipColorValue(uint32_t kind) {

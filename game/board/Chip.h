@@ -40,6 +40,9 @@ constexpr uint32_t kChipColorBits = 0x7F;
 const char* getChipColorName(uint32_t kind);
 // The chip atlas picture ("red.png", "purple.png" for violet, ...); null for empty chips.
 const char* getChipPictureName(uint32_t kind);
+// The kind a letter of a board layout stands for: r, b, g, o, v, y and w for
+// the colours (w gray), '*' iron and '_' an empty cell; 0 for any other letter.
+uint32_t chipKindOfLetter(char letter);
 // RGBA, red in the highest byte; opaque white for kinds that are not colours.
 uint32_t getChipColorValue(uint32_t kind);
 // The coin's frame ("chip_gold_0NN.png") at a chip's animation clock and

@@ -9,32 +9,7 @@ const char* const CPuzzleRoundMode::kLayout = "___________**______ww_____*bg*___
 
 namespace {
 
-// The chip kind of a layout character, 0 for none.
-uint32_t kindOf(char c) {
-    switch (c) {
-        case 'r':
-            return CHIP_TYPE_RED;
-        case 'b':
-            return CHIP_TYPE_BLUE;
-        case 'g':
-            return CHIP_TYPE_GREEN;
-        case 'o':
-            return CHIP_TYPE_ORANGE;
-        case 'v':
-            return CHIP_TYPE_VIOLET;
-        case 'y':
-            return CHIP_TYPE_YELLOW;
-        case 'w':
-            return CHIP_TYPE_GRAY;
-        case '*':
-            return CHIP_TYPE_IRON;
-        case '_':
-            return CHIP_TYPE_EMPTY;
-        default:
-            return 0;
-    }
-}
-
+// Kinds from here on are not colours.
 constexpr uint32_t kFirstNonColor = 1024;
 
 }  // namespace
@@ -46,7 +21,7 @@ CPuzzleRoundMode::CPuzzleRoundMode() {
 
 void CPuzzleRoundMode::SetLayout(const std::string& text) {
     for (size_t i = 0; i < text.size() && i < 64; ++i) {
-        const uint32_t kind = kindOf(text[i]);
+        const uint32_t kind = chipKindOfLetter(text[i]);
         if (!kind) continue;
         layout[i % 8][7 - i / 8] = kind;
         if (kind < kFirstNonColor) ++colorChipsLeft;

@@ -43,26 +43,7 @@ void setUpBoardTests() {
 const bool kRegistered = (setUpBoardTests(), true);
 
 uint32_t kindOfLetter(char c) {
-    switch (c) {
-        case 'r':
-            return CHIP_TYPE_RED;
-        case 'b':
-            return CHIP_TYPE_BLUE;
-        case 'g':
-            return CHIP_TYPE_GREEN;
-        case 'o':
-            return CHIP_TYPE_ORANGE;
-        case 'v':
-            return CHIP_TYPE_VIOLET;
-        case 'y':
-            return CHIP_TYPE_YELLOW;
-        case 'w':
-            return CHIP_TYPE_GRAY;
-        case 'i':
-            return CHIP_TYPE_IRON;
-        default:
-            return 0;
-    }
+    return c == 'i' ? CHIP_TYPE_IRON : chipKindOfLetter(c);
 }
 
 TestBoard::TestBoard(CRoundMode* mode) : controller(std::make_unique<CGameController>()) {

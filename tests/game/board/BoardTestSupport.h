@@ -20,6 +20,8 @@ namespace boardtest {
 // Reads the shipped tuning once per program, with the profile in a scratch folder.
 void setUpBoardTests();
 
+// A test board's letters: those of a board layout, with 'i' iron as well;
+// 0 (leave the cell) for any other.
 uint32_t kindOfLetter(char c);
 
 // Common rules without refills: emptied cells stay empty.
