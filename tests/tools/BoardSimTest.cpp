@@ -176,3 +176,20 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// A spring round under autoplay: the moves dig the channel until the water
+// reaches the goal or the clock runs out, on a random path (level 1) and on
+// the fixed path of level 2; the round runs on through the flowers to the
+// end of the level.
+TEST(BoardSim, SpringRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode spring --autoplay --timer 120 --seed 3 --seconds 150",
+                                  "--mode spring --level 2 --autoplay --timer 120 --seed 5 --seconds 150"}) {
+        const SimRun run = runSim(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
+    }
+}
