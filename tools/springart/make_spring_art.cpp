@@ -280,18 +280,9 @@ Shader butterfly(int frame) {
 
 // The meadow under the board: mossy stone tiles shading to the rim.
 Rgba field(double x, double y) {
-    const double cell = 103.5, left = 440 - 4 * cell, top = 440 - 4 * cell;
-    const int cx = static_cast<int>(std::floor((x - left) / cell)), cy = static_cast<int>(std::floor((y - top) / cell));
-    const double fx = x - left - cx * cell, fy = y - top - cy * cell;
-    const bool dark = ((cx + cy) & 1) != 0;
-    Rgba c = mix(rgb(dark ? 0x2E4A26 : 0x3A5A2C), rgb(dark ? 0x223A1C : 0x2C4822), fy / cell);
-    over(c, rgb(0x6A9A3A, 0.25), std::clamp((noise(x / 14, y / 14, 20) - 0.5) * 3, 0.0, 1.0));
-    const double edge = std::min(std::min(fx, fy), std::min(cell - fx, cell - fy));
-    if (edge < 3) over(c, fx < fy ? rgb(0xFFFFFF, 0.10) : rgb(0x000000, 0.25), 1);
-    const double d = roundedBox(x, y, 440, 440, 440, 440, 30);
-    over(c, rgb(0x000000, 0.35), std::clamp(1 + d / 60, 0.0, 1.0));
-    c.a = fill(d);
-    return c;
+    return boardField(x, y, 0x3A5A2C, 0x2C4822, 0x2E4A26, 0x223A1C, [](Rgba& c, double px, double py) {
+        over(c, rgb(0x6A9A3A, 0.25), std::clamp((noise(px / 14, py / 14, 20) - 0.5) * 3, 0.0, 1.0));
+    });
 }
 
 std::vector<AtlasPicture> frames(int count, Shader (*make)(int)) {
