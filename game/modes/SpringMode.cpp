@@ -189,12 +189,12 @@ bool CSpringRoundMode::ReadPath(const std::string& text) {
     if (row < 0 || row > 7) return false;
     std::array<bool, 64> visited{};
     int32_t x = 0, y = row;
-    visited[static_cast<size_t>(y)] = true;
+    visited[Index(0, y)] = true;
     for (const int32_t move : moves) {
         x += kStepX[static_cast<size_t>(move)];
         y += kStepY[static_cast<size_t>(move)];
-        if (!CBoard::OnBoard(x, y) || visited[static_cast<size_t>(x * 8 + y)]) return false;
-        visited[static_cast<size_t>(x * 8 + y)] = true;
+        if (!CBoard::OnBoard(x, y) || visited[Index(x, y)]) return false;
+        visited[Index(x, y)] = true;
     }
 
     ClearCells();

@@ -81,8 +81,10 @@ public:
     bool HasEndAnimation() override { return true; }
     bool IsEndAnimationDone() override { return winTime >= kWinAnimation || winTime == 0; }
 
-    uint32_t& Cell(int32_t x, int32_t y) { return cells[static_cast<size_t>(x * 8 + y)]; }
-    float& Stamp(int32_t x, int32_t y) { return stamps[static_cast<size_t>(x * 8 + y)]; }
+    // x * 8 + y of a cell on the board.
+    static size_t Index(int32_t x, int32_t y) { return static_cast<size_t>(x) * 8 + static_cast<size_t>(y); }
+    uint32_t& Cell(int32_t x, int32_t y) { return cells[Index(x, y)]; }
+    float& Stamp(int32_t x, int32_t y) { return stamps[Index(x, y)]; }
     CSpringTargetElement* Panel() const;
 
     std::array<uint32_t, 64> cells{};

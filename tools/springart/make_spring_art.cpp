@@ -14,7 +14,8 @@
 //                             frames: ripples on the spring (added light),
 //                             a ring pulsing round the goal, a butterfly
 //   flower.png/.txt           22 frames of flowers opening round the goal
-// Every cell picture is one board cell (104 x 104); a channel piece at no
+// Every cell picture is one board cell (104 x 104; the opaque tiles reach
+// two pixels further all round to overlap their neighbours); a channel piece at no
 // turn runs from the left edge: straight to the right, bent down, into the
 // spring's outlet or the goal's basin.
 
@@ -46,7 +47,7 @@ double hash(int x, int y, int seed = 0) {
     return (h & 0xFFFFFF) / static_cast<double>(0xFFFFFF);
 }
 
-// Smooth value noise, 0..1.
+// Smooth value noise, 0..1, on a lattice of unit cells.
 double noise(double x, double y, int seed = 0) {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
     const double fx = x - ix, fy = y - iy;
@@ -56,20 +57,35 @@ double noise(double x, double y, int seed = 0) {
     return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
 }
 
+// Noise of `cells` lattice cells across a board cell that repeats from one
+// cell to the next, so that tiles laid side by side meet without a seam.
+double tileNoise(double x, double y, int cells, int seed) {
+    const double u = x * cells / kCell, v = y * cells / kCell;
+    const int ix = static_cast<int>(std::floor(u)), iy = static_cast<int>(std::floor(v));
+    const double fx = u - ix, fy = v - iy;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) { return hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    const double a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
+    return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+}
+
 // Loose brown soil with pebbles.
 Rgba soil(double x, double y) {
-    const double n = 0.6 * noise(x / 9, y / 9, 1) + 0.4 * noise(x / 3, y / 3, 2);
-    Rgba c = mix(rgb(0x5A3A22), rgb(0x8A5E38), n);
-    over(c, rgb(0x3A2414, 0.35), std::clamp((noise(x / 5, y / 5, 3) - 0.62) * 6, 0.0, 1.0));
+    const double n = 0.7 * tileNoise(x, y, 12, 1) + 0.3 * tileNoise(x, y, 26, 2);
+    Rgba c = mix(rgb(0x6E4628), rgb(0xA06C3C), n);
+    over(c, rgb(0x3A2414, 0.35), std::clamp((tileNoise(x, y, 20, 3) - 0.62) * 6, 0.0, 1.0));
     // Pebbles on a coarse lattice.
     const int gx = static_cast<int>(std::floor(x / 13)), gy = static_cast<int>(std::floor(y / 13));
     for (int j = gy - 1; j <= gy + 1; ++j)
         for (int i = gx - 1; i <= gx + 1; ++i) {
-            if (hash(i, j, 4) > 0.45) continue;
-            const double px = (i + hash(i, j, 5)) * 13, py = (j + hash(i, j, 6)) * 13, r = 1.6 + 2.2 * hash(i, j, 7);
+            // The lattice repeats every board cell (8 x 13 = 104).
+            const int wi = ((i % 8) + 8) % 8, wj = ((j % 8) + 8) % 8;
+            if (hash(wi, wj, 4) > 0.3) continue;
+            const double px = (i + hash(wi, wj, 5)) * 13, py = (j + hash(wi, wj, 6)) * 13;
+            const double r = 1.6 + 2.2 * hash(wi, wj, 7);
             const double d = circle(x, y, px, py, r);
             over(c, rgb(0x2A1A10, 0.45), fill(circle(x, y, px + 0.8, py + 1.0, r)));
-            over(c, mix(rgb(0xB8A488), rgb(0x7A6A58), (y - py + r) / (2 * r)), fill(d));
+            over(c, mix(rgb(0xC4A884), rgb(0x7E6448), (y - py + r) / (2 * r)), fill(d));
             over(c, rgb(0xFFFFFF, 0.35), fill(circle(x, y, px - r * 0.35, py - r * 0.35, r * 0.35)));
         }
     return c;
@@ -102,11 +118,11 @@ double channel(Piece piece, double x, double y, double& along) {
 // The rim of grey stones along a channel at distance d outside it.
 void rim(Rgba& c, double x, double y, double d) {
     if (d < -1 || d > kRim + 2) return;
-    const double n = noise(x / 4, y / 4, 8);
+    const double n = tileNoise(x, y, 26, 8);
     Rgba stone = mix(rgb(0x9A9488), rgb(0x5E5A52), n);
     // Light from the top left on the rounded stones.
     over(stone, rgb(0xFFFFFF, 0.25), std::clamp(1 - d / kRim, 0.0, 1.0) * 0.6);
-    over(stone, rgb(0x000000, 0.3), std::clamp((noise(x / 2.2, y / 2.2, 9) - 0.7) * 5, 0.0, 1.0));
+    over(stone, rgb(0x000000, 0.3), std::clamp((tileNoise(x, y, 48, 9) - 0.7) * 5, 0.0, 1.0));
     over(c, stone, fill(d - kRim) * fill(-d));
 }
 
@@ -123,8 +139,8 @@ Rgba water(double d, double along, double phase) {
 
 // A dry bed of cracked clay.
 Rgba clay(double x, double y, double d) {
-    Rgba c = mix(rgb(0xB08A5E), rgb(0x8A6642), noise(x / 6, y / 6, 10));
-    const double crack = std::abs(noise(x / 7, y / 7, 11) - 0.5);
+    Rgba c = mix(rgb(0xB08A5E), rgb(0x8A6642), tileNoise(x, y, 16, 10));
+    const double crack = std::abs(tileNoise(x, y, 16, 11) - 0.5);
     over(c, rgb(0x4A3220, 0.6), fill((crack - 0.03) * 40));
     over(c, rgb(0x2A1A0C, 0.4), std::clamp(1 + d / 5, 0.0, 1.0));
     return c;
@@ -141,9 +157,9 @@ Shader piece(Piece kind, bool wet, double crumbs = 0) {
             c = wet ? water(d, along, 0) : clay(x, y, d);
             if (!wet && crumbs > 0) {
                 // Loose soil reaches in from the banks, ragged at its front.
-                const double reach = crumbs * kHalfWidth * (0.7 + 0.6 * noise(x / 5, y / 5, 12));
+                const double reach = crumbs * kHalfWidth * (0.7 + 0.6 * tileNoise(x, y, 20, 12));
                 const double front = -d - reach;
-                over(c, soil(x * 1.3, y * 1.3), fill(front, 2.0));
+                over(c, soil(x + 37, y + 11), fill(front, 2.0));
                 over(c, rgb(0x2A1808, 0.35), fill(std::abs(front) - 1.2, 1.5));
             }
         }
@@ -285,6 +301,12 @@ Rgba field(double x, double y) {
     });
 }
 
+// A cell tile two pixels larger all round than its cell, so that tiles laid
+// side by side overlap and no seam of the sheet shows between them.
+AtlasPicture tile(const std::string& name, const Shader& shade) {
+    return {name, kCell + 4, kCell + 4, [=](double x, double y) { return shade(x - 2, y - 2); }};
+}
+
 std::vector<AtlasPicture> frames(int count, Shader (*make)(int)) {
     std::vector<AtlasPicture> list;
     for (int i = 1; i <= count; ++i) list.push_back({std::to_string(i) + ".png", kCell, kCell, make(i)});
@@ -296,7 +318,7 @@ std::vector<AtlasPicture> dirtFrames(Piece kind, int count) {
     // The soil slides in over the frames but leaves the bed open: the last
     // frame is also what a dug channel shows while it stays open.
     for (int i = 1; i <= count; ++i)
-        list.push_back({std::to_string(i) + ".png", kCell, kCell, piece(kind, false, 0.55 * (i - 1) / (count - 1))});
+        list.push_back(tile(std::to_string(i) + ".png", piece(kind, false, 0.55 * (i - 1) / (count - 1))));
     return list;
 }
 
@@ -311,13 +333,13 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::vector<AtlasPicture> tiles = {
-        {"dirt_empty.png", kCell, kCell, soil},
-        {"middle.png", kCell, kCell, piece(Piece::middle, true)},
-        {"turn.png", kCell, kCell, piece(Piece::turn, true)},
-        {"start.png", kCell, kCell, piece(Piece::start, true)},
-        {"end.png", kCell, kCell, piece(Piece::end, true)},
-        {"dirt_start.png", kCell, kCell, piece(Piece::start, false)},
-        {"dirt_end.png", kCell, kCell, dirtEnd},
+        tile("dirt_empty.png", soil),
+        tile("middle.png", piece(Piece::middle, true)),
+        tile("turn.png", piece(Piece::turn, true)),
+        tile("start.png", piece(Piece::start, true)),
+        tile("end.png", piece(Piece::end, true)),
+        tile("dirt_start.png", piece(Piece::start, false)),
+        tile("dirt_end.png", dirtEnd),
         {"plants.png", kCell, kCell, plants},
     };
     std::vector<uint8_t> pixels(512 * 512 * 4, 0);
