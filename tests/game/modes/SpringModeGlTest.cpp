@@ -24,6 +24,7 @@
 #include "game/modes/SpringMode.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
@@ -52,6 +53,8 @@ TEST(SpringModeOnGl, DrawsTheChannelUnderTheBoard) {
         for (const char* list : {"params/game.xml", "params/board_effects.xml", "xml/materials.xml", "xml/chips.xml",
                                  "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"})
             ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
         CGameSettings& settings = CGameSettings::getInstance();
         settings.Clear();
         settings.SetText("spring_path", "2 RRUURRRRDR");
@@ -136,6 +139,7 @@ TEST(SpringModeOnGl, DrawsTheChannelUnderTheBoard) {
             EXPECT_GT(channel(c, 16), channel(c, 0) + 30) << i << " " << std::hex << c;
         }
     }
+    kiln::LocaleManager::release();
     CGameSettings::getInstance().Clear();
 }
 
