@@ -7,6 +7,7 @@
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
+#include "game/modes/SpringMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
     "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
@@ -33,7 +34,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // gold_rush
     nullptr,                       // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
-    nullptr,                       // spring
+    &make<CSpringRoundMode>,       // spring
     &make<CGetColorRoundMode>,     // get_color
     nullptr,                       // mosaic
     &make<CGetScoresRoundMode>,    // get_scores

@@ -40,6 +40,17 @@ int boardRows(const std::string& output) {
     return rows;
 }
 
+// A run that plays its round to the end of the level and says whether it
+// was won or lost, and only one of them.
+void expectRoundToTheEnd(const testsupport::TempDir& dir, const std::string& arguments) {
+    const SimRun run = runSim(dir, arguments);
+    ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
+    const bool won = run.output.find("result won\n") != std::string::npos;
+    const bool lost = run.output.find("result lost\n") != std::string::npos;
+    EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
+}
+
 }  // namespace
 
 TEST(BoardSim, AutoplayPlaysAndRepeats) {
@@ -155,12 +166,7 @@ TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
     testsupport::TempDir dir;
     for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
                                   "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
-        const SimRun run = runSim(dir, arguments);
-        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
-        const bool won = run.output.find("result won\n") != std::string::npos;
-        const bool lost = run.output.find("result lost\n") != std::string::npos;
-        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
+        expectRoundToTheEnd(dir, arguments);
     }
 }
 
@@ -199,4 +205,16 @@ TEST(BoardSim, SoakPlaysEveryBuiltModeInOneProcess) {
     EXPECT_GT(lost, 0);
     EXPECT_NE(run.output.find("soak 40/40 rss "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("rss first "), std::string::npos) << run.output;
+}
+
+// A spring round under autoplay: the moves dig the channel until the water
+// reaches the goal or the clock runs out, on a random path (level 1) and on
+// the fixed path of level 2; the round runs on through the flowers to the
+// end of the level.
+TEST(BoardSim, SpringRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode spring --autoplay --timer 120 --seed 3 --seconds 150",
+                                  "--mode spring --level 2 --autoplay --timer 120 --seed 5 --seconds 150"}) {
+        expectRoundToTheEnd(dir, arguments);
+    }
 }

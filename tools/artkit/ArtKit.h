@@ -66,6 +66,29 @@ inline double star(double x, double y, double cx, double cy, double outer, doubl
     return d - radius;
 }
 
+// The board's field on a picture of 880 x 880 layout pixels: a checker of
+// tiles one board cell (103.5) wide round the centre, each shading from its
+// top colour to its low colour (light and dark tiles alternate), with
+// bevelled edges, a soft vignette towards the rim and rounded corners.
+// `shade` (may be empty) is laid over each tile before its bevel.
+inline Rgba boardField(double x, double y, uint32_t lightTop, uint32_t lightLow, uint32_t darkTop, uint32_t darkLow,
+                       const std::function<void(Rgba&, double, double)>& shade = {}) {
+    const double cell = 103.5, left = 440 - 4 * cell, top = 440 - 4 * cell;
+    const int cx = static_cast<int>(std::floor((x - left) / cell)), cy = static_cast<int>(std::floor((y - top) / cell));
+    const double fx = x - left - cx * cell, fy = y - top - cy * cell;
+    const bool dark = ((cx + cy) & 1) != 0;
+    Rgba c = mix(rgb(dark ? darkTop : lightTop), rgb(dark ? darkLow : lightLow), fy / cell);
+    if (shade) shade(c, x, y);
+    // Bevel of each tile: light on the top left, shade on the bottom right.
+    const double edge = std::min(std::min(fx, fy), std::min(cell - fx, cell - fy));
+    if (edge < 3) over(c, fx < fy ? rgb(0xFFFFFF, 0.10) : rgb(0x000000, 0.25), 1);
+    // A soft vignette towards the rim.
+    const double d = roundedBox(x, y, 440, 440, 440, 440, 30);
+    over(c, rgb(0x000000, 0.35), std::clamp(1 + d / 60, 0.0, 1.0));
+    c.a = fill(d);
+    return c;
+}
+
 // False, with a line on standard error, when the file cannot be written.
 inline bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     png_image image{};

@@ -78,19 +78,7 @@ Shader background(uint32_t skyTop, uint32_t skyLow, uint32_t hillFar, uint32_t h
 constexpr double kBoardX = 960 + 201, kBoardY = 540 + 4, kBoardHalf = 414;
 
 Rgba field(double x, double y) {
-    const double cell = 103.5, left = 440 - 4 * cell, top = 440 - 4 * cell;
-    const int cx = static_cast<int>(std::floor((x - left) / cell)), cy = static_cast<int>(std::floor((y - top) / cell));
-    const double fx = x - left - cx * cell, fy = y - top - cy * cell;
-    const bool dark = ((cx + cy) & 1) != 0;
-    Rgba c = mix(rgb(dark ? 0x2A3A4C : 0x34485C), rgb(dark ? 0x1E2A38 : 0x283A4C), fy / cell);
-    // Bevel of each tile: light on the top left, shade on the bottom right.
-    const double edge = std::min(std::min(fx, fy), std::min(cell - fx, cell - fy));
-    if (edge < 3) over(c, fx < fy ? rgb(0xFFFFFF, 0.10) : rgb(0x000000, 0.25), 1);
-    // A soft vignette towards the rim.
-    const double d = roundedBox(x, y, 440, 440, 440, 440, 30);
-    over(c, rgb(0x000000, 0.35), std::clamp(1 + d / 60, 0.0, 1.0));
-    c.a = fill(d);
-    return c;
+    return boardField(x, y, 0x34485C, 0x283A4C, 0x2A3A4C, 0x1E2A38);
 }
 
 Rgba carvedRim(double d, double width, double x, double y) {

@@ -12,6 +12,7 @@
 #include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
+#include "game/modes/SpringMode.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 // Every mechanics name, in the order the factory tests them, and what it
@@ -30,7 +31,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"gold_rush", nullptr},
         {"sacred_fire", nullptr},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
-        {"spring", nullptr},
+        {"spring", &typeid(CSpringRoundMode)},
         {"get_color", &typeid(CGetColorRoundMode)},
         {"mosaic", nullptr},
         {"get_scores", &typeid(CGetScoresRoundMode)},
