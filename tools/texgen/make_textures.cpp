@@ -92,38 +92,24 @@ bool gemSample(double x, double y, const Palette& palette, Rgb* out) {
     return true;
 }
 
+constexpr int kSamples = 4;  // per side, for smooth edges
+
+// A sample where the art is: opaque.
+artkit::Rgba opaque(const Rgb& c) {
+    return {c.r, c.g, c.b, 1};
+}
+
 // Draws one gem of `size` pixels into an RGBA sheet `sheetWidth` pixels wide, top left at (left, top).
 void drawGem(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size, const Palette& palette) {
-    constexpr int kSamples = 4;  // per side, for smooth edges
-    for (int py = 0; py < size; ++py) {
-        for (int px = 0; px < size; ++px) {
-            Rgb sum{0, 0, 0};
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = (px + (sx + 0.5) / kSamples) / size;
-                    const double y = (py + (sy + 0.5) / kSamples) / size;
-                    Rgb c;
-                    if (!gemSample(x, y, palette, &c)) continue;
-                    // A soft highlight on the table's upper left.
-                    const double hx = (x - 0.40) / 0.13, hy = (y - 0.36) / 0.07;
-                    const double glow = std::exp(-(hx * hx + hy * hy));
-                    c = mix(c, Rgb{1, 1, 1}, 0.75 * glow);
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                    ++covered;
-                }
-            }
-            if (!covered) continue;
-            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-            p[0] = byte(sum.r / covered);
-            p[1] = byte(sum.g / covered);
-            p[2] = byte(sum.b / covered);
-            p[3] = byte(static_cast<double>(covered) / (kSamples * kSamples));
-        }
-    }
+    artkit::render(pixels, sheetWidth, left, top, size, size, kSamples, [&](double px, double py) {
+        const double x = px / size, y = py / size;
+        Rgb c;
+        if (!gemSample(x, y, palette, &c)) return artkit::Rgba{};
+        // A soft highlight on the table's upper left.
+        const double hx = (x - 0.40) / 0.13, hy = (y - 0.36) / 0.07;
+        const double glow = std::exp(-(hx * hx + hy * hy));
+        return opaque(mix(c, Rgb{1, 1, 1}, 0.75 * glow));
+    });
 }
 
 // Riveted steel: the gem in cool grey with four rivets between its facets.
@@ -151,74 +137,35 @@ void drawIron(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, i
 // A small crystal at the lower right of a chip: a pale blue diamond with a lit facet.
 void drawCrystalMark(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size) {
     const double cx = 0.7, cy = 0.69, rx = 0.12, ry = 0.16;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            constexpr int kSamples = 4;
-            double r = 0, g = 0, b = 0;
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = (px + (sx + 0.5) / kSamples) / size - cx;
-                    const double y = (py + (sy + 0.5) / kSamples) / size - cy;
-                    const double edge = std::fabs(x) / rx + std::fabs(y) / ry;
-                    if (edge > 1.0) continue;
-                    Rgb c = edge > 0.8           ? Rgb{0.1, 0.3, 0.6}
-                            : (x < 0) == (y < 0) ? Rgb{0.55, 0.85, 1.0}
-                                                 : Rgb{0.25, 0.6, 0.95};
-                    if (x < 0 && y < 0 && edge <= 0.8) c = mix(c, Rgb{1, 1, 1}, 0.5);
-                    r += c.r;
-                    g += c.g;
-                    b += c.b;
-                    ++covered;
-                }
-            if (!covered) continue;
-            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-            p[0] = byte(r / covered);
-            p[1] = byte(g / covered);
-            p[2] = byte(b / covered);
-            p[3] = byte(static_cast<double>(covered) / (kSamples * kSamples));
-        }
+    artkit::render(pixels, sheetWidth, left, top, size, size, kSamples, [&](double px, double py) {
+        const double x = px / size - cx, y = py / size - cy;
+        const double edge = std::fabs(x) / rx + std::fabs(y) / ry;
+        if (edge > 1.0) return artkit::Rgba{};
+        Rgb c = edge > 0.8 ? Rgb{0.1, 0.3, 0.6} : (x < 0) == (y < 0) ? Rgb{0.55, 0.85, 1.0} : Rgb{0.25, 0.6, 0.95};
+        if (x < 0 && y < 0 && edge <= 0.8) c = mix(c, Rgb{1, 1, 1}, 0.5);
+        return opaque(c);
+    });
 }
 
 // A gold coin, its shine a band at `shine` (0 the left edge, 1 the right).
 void drawCoin(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int size, double shine) {
-    constexpr int kSamples = 4;
     const Rgb deep{0.55, 0.33, 0.04}, body{0.93, 0.7, 0.16}, pale{1.0, 0.93, 0.55};
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            Rgb sum{0, 0, 0};
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = (px + (sx + 0.5) / kSamples) / size - 0.5;
-                    const double y = (py + (sy + 0.5) / kSamples) / size - 0.5;
-                    const double d = std::hypot(x, y);
-                    if (d > 0.42) continue;
-                    const double lit = std::clamp(0.5 - (x + y) * 1.2, 0.0, 1.0);
-                    Rgb c = mix(mix(deep, body, 0.6), pale, lit * 0.7);
-                    if (d > 0.36)
-                        c = mix(body, deep, (d - 0.36) / 0.06 * 0.8);  // the rim
-                    else if (d > 0.31)
-                        c = mix(c, pale, 0.35);  // the raised ring
-                    // The star in the middle.
-                    const double a = std::atan2(y, x), star = 0.14 + 0.08 * std::cos(5 * a);
-                    if (d < star) c = mix(c, (x + y) < 0 ? pale : deep, 0.45);
-                    const double band = (x + 0.5) - shine + y * 0.4;
-                    c = mix(c, Rgb{1, 1, 0.92}, 0.8 * std::exp(-band * band / 0.004));
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                    ++covered;
-                }
-            if (!covered) continue;
-            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-            p[0] = byte(sum.r / covered);
-            p[1] = byte(sum.g / covered);
-            p[2] = byte(sum.b / covered);
-            p[3] = byte(static_cast<double>(covered) / (kSamples * kSamples));
-        }
+    artkit::render(pixels, sheetWidth, left, top, size, size, kSamples, [&](double px, double py) {
+        const double x = px / size - 0.5, y = py / size - 0.5;
+        const double d = std::hypot(x, y);
+        if (d > 0.42) return artkit::Rgba{};
+        const double lit = std::clamp(0.5 - (x + y) * 1.2, 0.0, 1.0);
+        Rgb c = mix(mix(deep, body, 0.6), pale, lit * 0.7);
+        if (d > 0.36)
+            c = mix(body, deep, (d - 0.36) / 0.06 * 0.8);  // the rim
+        else if (d > 0.31)
+            c = mix(c, pale, 0.35);  // the raised ring
+        // The star in the middle.
+        const double a = std::atan2(y, x), star = 0.14 + 0.08 * std::cos(5 * a);
+        if (d < star) c = mix(c, (x + y) < 0 ? pale : deep, 0.45);
+        const double band = (x + 0.5) - shine + y * 0.4;
+        return opaque(mix(c, Rgb{1, 1, 0.92}, 0.8 * std::exp(-band * band / 0.004)));
+    });
 }
 
 // Light for the additive overlays: white scaled by `level`, opaque, black where there is none.
@@ -248,17 +195,6 @@ std::string atlasLine(const std::string& name, int left, int top, int size) {
     return atlasLine(name, left, top, size, size);
 }
 
-// Writes one covered pixel of RGBA art from a colour sum over `covered` of `samples` samples.
-void putSampled(std::vector<uint8_t>& pixels, int sheetWidth, int x, int y, const Rgb& sum, int covered, int samples) {
-    if (!covered) return;
-    uint8_t* p = &pixels[(static_cast<size_t>(y) * sheetWidth + x) * 4];
-    auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    p[0] = byte(sum.r / covered);
-    p[1] = byte(sum.g / covered);
-    p[2] = byte(sum.b / covered);
-    p[3] = byte(static_cast<double>(covered) / samples);
-}
-
 // Inside a rounded rectangle of half sizes (hw, hh) and corner radius r, centred on the origin.
 bool inRoundedBox(double x, double y, double hw, double hh, double r) {
     const double qx = std::fabs(x) - (hw - r), qy = std::fabs(y) - (hh - r);
@@ -268,94 +204,56 @@ bool inRoundedBox(double x, double y, double hw, double hh, double r) {
 // The coin tray: a polished wooden plate with a gold rim, a dark slot along
 // its top edge and a soft sheen, `width` x `height` pixels at (left, top).
 void drawTray(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height) {
-    constexpr int kSamples = 4;
     const Rgb woodDeep{0.24, 0.11, 0.04}, wood{0.52, 0.27, 0.1}, woodPale{0.74, 0.46, 0.22};
     const Rgb goldDeep{0.55, 0.33, 0.04}, gold{0.93, 0.7, 0.16}, goldPale{1.0, 0.93, 0.55};
     const double hw = width / 2.0 - 1, hh = height / 2.0 - 1;
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px) {
-            Rgb sum{0, 0, 0};
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = px + (sx + 0.5) / kSamples - width / 2.0;
-                    const double y = py + (sy + 0.5) / kSamples - height / 2.0;
-                    if (!inRoundedBox(x, y, hw, hh, 18)) continue;
-                    const double v = (y + hh) / (2 * hh);  // 0 top, 1 bottom
-                    Rgb c;
-                    if (!inRoundedBox(x, y, hw - 6, hh - 6, 13)) {
-                        // The rim: gold, lit from above.
-                        c = mix(goldPale, goldDeep, v);
-                        c = mix(c, gold, 0.35);
-                    } else {
-                        // The plate: wood grain in gentle bands, darker below.
-                        const double grain = 0.5 + 0.5 * std::sin(y * 0.55 + std::sin(x * 0.06) * 2.2);
-                        c = mix(mix(woodPale, wood, v), woodDeep, v * 0.5);
-                        c = mix(c, woodDeep, grain * 0.18);
-                        // The slot the coins drop through, near the top edge.
-                        if (inRoundedBox(x, y + hh - 19, hw - 26, 5, 5))
-                            c = mix(Rgb{0.05, 0.02, 0.01}, woodDeep, std::clamp((y + hh - 19 + 5) / 10, 0.0, 1.0));
-                        // A sheen across the upper half.
-                        const double sheen = std::exp(-std::pow((y + hh * 0.35) / (hh * 0.25), 2));
-                        c = mix(c, Rgb{1, 0.9, 0.7}, 0.22 * sheen);
-                    }
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                    ++covered;
-                }
-            putSampled(pixels, sheetWidth, left + px, top + py, sum, covered, kSamples * kSamples);
+    artkit::render(pixels, sheetWidth, left, top, width, height, kSamples, [&](double px, double py) {
+        const double x = px - width / 2.0, y = py - height / 2.0;
+        if (!inRoundedBox(x, y, hw, hh, 18)) return artkit::Rgba{};
+        const double v = (y + hh) / (2 * hh);  // 0 top, 1 bottom
+        if (!inRoundedBox(x, y, hw - 6, hh - 6, 13)) {
+            // The rim: gold, lit from above.
+            return opaque(mix(mix(goldPale, goldDeep, v), gold, 0.35));
         }
+        // The plate: wood grain in gentle bands, darker below.
+        const double grain = 0.5 + 0.5 * std::sin(y * 0.55 + std::sin(x * 0.06) * 2.2);
+        Rgb c = mix(mix(woodPale, wood, v), woodDeep, v * 0.5);
+        c = mix(c, woodDeep, grain * 0.18);
+        // The slot the coins drop through, near the top edge.
+        if (inRoundedBox(x, y + hh - 19, hw - 26, 5, 5))
+            c = mix(Rgb{0.05, 0.02, 0.01}, woodDeep, std::clamp((y + hh - 19 + 5) / 10, 0.0, 1.0));
+        // A sheen across the upper half.
+        const double sheen = std::exp(-std::pow((y + hh * 0.35) / (hh * 0.25), 2));
+        return opaque(mix(c, Rgb{1, 0.9, 0.7}, 0.22 * sheen));
+    });
 }
 
 // The tray's chute: a gold arch over the slot whose glow `flash` (0 at rest,
 // 1 brightest) lights its inside and spills a halo around it.
 void drawChute(std::vector<uint8_t>& pixels, int sheetWidth, int left, int top, int width, int height, double flash) {
-    constexpr int kSamples = 4;
     const Rgb goldDeep{0.5, 0.3, 0.04}, gold{0.93, 0.7, 0.16}, goldPale{1.0, 0.93, 0.55};
     const double rx = width / 2.0 - 10, ry = height - 12.0;  // the arch's outer half-ellipse, base at the bottom
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px) {
-            Rgb sum{0, 0, 0};
-            double alpha = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = px + (sx + 0.5) / kSamples - width / 2.0;
-                    const double y = height - (py + (sy + 0.5) / kSamples);  // up from the base
-                    const double e = std::hypot(x / rx, y / ry);
-                    Rgb c{0, 0, 0};
-                    double a = 0;
-                    if (e <= 1.0 && e >= 0.8) {
-                        // The arch band, lit on its upper left.
-                        const double lit = std::clamp(0.55 - x / (2 * rx) + y / (2 * ry), 0.0, 1.0);
-                        c = mix(mix(goldDeep, gold, 0.5 + 0.5 * (1 - std::fabs(e - 0.9) / 0.1)), goldPale, lit * 0.6);
-                        c = mix(c, Rgb{1, 1, 0.9}, flash * 0.5);
-                        a = 1;
-                    } else if (e < 0.8) {
-                        // The mouth: dark at rest, filled with warm light when it flashes.
-                        const Rgb dark{0.12, 0.06, 0.02};
-                        const Rgb light = mix(Rgb{1.0, 0.78, 0.3}, Rgb{1, 1, 0.85}, std::clamp(1 - e, 0.0, 1.0));
-                        c = mix(dark, light, flash);
-                        a = 0.85 + 0.15 * flash;
-                    } else {
-                        // The halo around the arch while it flashes.
-                        const double halo = flash * std::exp(-(e - 1.0) * (e - 1.0) / 0.02);
-                        c = Rgb{1.0, 0.85, 0.4};
-                        a = halo * 0.8;
-                    }
-                    sum.r += c.r * a;
-                    sum.g += c.g * a;
-                    sum.b += c.b * a;
-                    alpha += a;
-                }
-            if (alpha <= 0) continue;
-            uint8_t* p = &pixels[(static_cast<size_t>(top + py) * sheetWidth + left + px) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-            p[0] = byte(sum.r / alpha);
-            p[1] = byte(sum.g / alpha);
-            p[2] = byte(sum.b / alpha);
-            p[3] = byte(alpha / (kSamples * kSamples));
+    artkit::render(pixels, sheetWidth, left, top, width, height, kSamples, [&](double px, double py) {
+        const double x = px - width / 2.0;
+        const double y = height - py;  // up from the base
+        const double e = std::hypot(x / rx, y / ry);
+        if (e <= 1.0 && e >= 0.8) {
+            // The arch band, lit on its upper left.
+            const double lit = std::clamp(0.55 - x / (2 * rx) + y / (2 * ry), 0.0, 1.0);
+            const Rgb c = mix(mix(goldDeep, gold, 0.5 + 0.5 * (1 - std::fabs(e - 0.9) / 0.1)), goldPale, lit * 0.6);
+            return opaque(mix(c, Rgb{1, 1, 0.9}, flash * 0.5));
         }
+        if (e < 0.8) {
+            // The mouth: dark at rest, filled with warm light when it flashes.
+            const Rgb dark{0.12, 0.06, 0.02};
+            const Rgb light = mix(Rgb{1.0, 0.78, 0.3}, Rgb{1, 1, 0.85}, std::clamp(1 - e, 0.0, 1.0));
+            const Rgb c = mix(dark, light, flash);
+            return artkit::Rgba{c.r, c.g, c.b, 0.85 + 0.15 * flash};
+        }
+        // The halo around the arch while it flashes.
+        const double halo = flash * std::exp(-(e - 1.0) * (e - 1.0) / 0.02);
+        return artkit::Rgba{1.0, 0.85, 0.4, halo * 0.8};
+    });
 }
 
 using artkit::writePng;
