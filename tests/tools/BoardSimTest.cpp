@@ -176,3 +176,17 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// The memory and mosaic rounds, autoplayed under a countdown clock, end with
+// a result and run on to the end of the level.
+TEST(BoardSim, MemoryAndMosaicRoundsEndWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* mode : {"memory_game", "mosaic"}) {
+        const SimRun run = runSim(dir, std::string("--mode ") + mode + " --autoplay --timer 60 --seed 3 --seconds 90");
+        ASSERT_EQ(run.exitCode, 0) << mode << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << mode << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << mode << run.output;
+    }
+}
