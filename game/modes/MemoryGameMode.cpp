@@ -11,6 +11,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/PuzzleMode.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/graphics/Picture.h"
@@ -32,8 +33,9 @@ constexpr float kNextDelay = 1.1f;
 constexpr float kQuarter = 0.15f;
 constexpr float kTurnRate = 3.14159265f / 2 / kQuarter;
 
-// The tutorial board, row y 0 (the bottom row) first, x 0 to 7 left to right:
-// r red, g green, o orange, v violet, y yellow, w gray.
+// The tutorial board, row y 0 (the bottom row) first, x 0 to 7 left to right,
+// in the letters of the puzzle layouts: r red, g green, o orange, v violet,
+// y yellow, w gray.
 constexpr const char* kTutorialRows[8] = {
     "vgovgwor", "vrwrvwyg", "gwrywywo", "gogrwryr", "orvyrvvy", "orvrwwvw", "rwrwvwoo", "owryorww",
 };
@@ -244,20 +246,7 @@ void CMemoryGameRoundMode::BeginTutorial() {
 
 uint32_t CMemoryGameRoundMode::TutorialKind(int32_t cellX, int32_t cellY) {
     if (!CBoard::OnBoard(cellX, cellY)) return CHIP_TYPE_GRAY;
-    switch (kTutorialRows[cellY][cellX]) {
-        case 'r':
-            return CHIP_TYPE_RED;
-        case 'g':
-            return CHIP_TYPE_GREEN;
-        case 'o':
-            return CHIP_TYPE_ORANGE;
-        case 'v':
-            return CHIP_TYPE_VIOLET;
-        case 'y':
-            return CHIP_TYPE_YELLOW;
-        default:
-            return CHIP_TYPE_GRAY;
-    }
+    return CPuzzleRoundMode::KindOf(kTutorialRows[cellY][cellX]);
 }
 
 CChip* CMemoryGameRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,

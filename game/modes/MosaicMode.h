@@ -50,7 +50,7 @@ public:
     std::string TileFrame(int32_t x, int32_t y) const;
     void DrawTiles();
 
-    static size_t Index(int32_t x, int32_t y) { return static_cast<size_t>(x * 8 + y); }
+    static size_t Index(int32_t x, int32_t y) { return static_cast<size_t>(x) * 8 + static_cast<size_t>(y); }
 
     std::array<float, kTiles> fade{};
     std::array<int32_t, kTiles> hitPoints{};

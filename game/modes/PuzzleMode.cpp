@@ -44,6 +44,10 @@ CPuzzleRoundMode::CPuzzleRoundMode() {
     title.Make(u"Puzzle");
 }
 
+uint32_t CPuzzleRoundMode::KindOf(char c) {
+    return kindOf(c);
+}
+
 void CPuzzleRoundMode::SetLayout(const std::string& text) {
     for (size_t i = 0; i < text.size() && i < 64; ++i) {
         const uint32_t kind = kindOf(text[i]);

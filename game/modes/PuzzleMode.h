@@ -23,6 +23,8 @@ public:
     // _ empty; anything else leaves the cell as it was) and counts the colour
     // cells. A shorter text sets the cells it has.
     void SetLayout(const std::string& text);
+    // The chip kind of a layout character, 0 for none.
+    static uint32_t KindOf(char c);
 
     void OnChipDestroyed(CChip* chip) override;
     bool CanShuffle() override { return false; }

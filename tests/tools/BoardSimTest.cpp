@@ -134,10 +134,12 @@ TEST(BoardSim, CollectModeRoundEndsWithAResult) {
 }
 
 // The harvest and puzzle rounds play to their end under autoplay: parts fall
-// out or the clock runs out; the layout is cleared or no move is left.
+// out or the clock runs out; the layout is cleared or no move is left. The
+// memory and mosaic rounds end when their cards or tiles are done or the
+// clock runs out.
 TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
     testsupport::TempDir dir;
-    for (const char* mode : {"harvest", "puzzle"}) {
+    for (const char* mode : {"harvest", "puzzle", "memory_game", "mosaic"}) {
         const SimRun run = runSim(dir, std::string("--mode ") + mode + " --autoplay --timer 60 --seed 3 --seconds 90");
         ASSERT_EQ(run.exitCode, 0) << mode << run.output;
         EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << mode << run.output;
@@ -175,18 +177,4 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     const SimRun idle = runSim(dir, "--mode dudodaruvo --timer 3 --seed 5 --seconds 15");
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
-}
-
-// The memory and mosaic rounds, autoplayed under a countdown clock, end with
-// a result and run on to the end of the level.
-TEST(BoardSim, MemoryAndMosaicRoundsEndWithAResult) {
-    testsupport::TempDir dir;
-    for (const char* mode : {"memory_game", "mosaic"}) {
-        const SimRun run = runSim(dir, std::string("--mode ") + mode + " --autoplay --timer 60 --seed 3 --seconds 90");
-        ASSERT_EQ(run.exitCode, 0) << mode << run.output;
-        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << mode << run.output;
-        const bool won = run.output.find("result won\n") != std::string::npos;
-        const bool lost = run.output.find("result lost\n") != std::string::npos;
-        EXPECT_TRUE(won != lost) << mode << run.output;
-    }
 }
