@@ -21,6 +21,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
 #include "game/board/GameController.h"
+#include "game/board/RoundElement.h"
 #include "game/data/GameSettings.h"
 #include "game/modes/MemoryGameMode.h"
 #include "game/modes/MosaicMode.h"
@@ -182,3 +183,27 @@ TEST(CoverArtOnGl, TilesCoverTheMosaic) {
 }
 
 }  // namespace
+
+// The won mosaic: the finished picture with its gilded joints, and the
+// finishing scene's flash over the board's middle half a second in.
+TEST(CoverArtOnGl, FinishedMosaicShines) {
+    G4_NEEDS_DISPLAY_GL();
+    withRoundContent([] {
+        auto* mosaic = new CMosaicRoundMode();
+        const std::vector<uint32_t> finished = drawRound(
+            mosaic, 3,
+            [&] {
+                mosaic->tilesLeft = 0;
+                mosaic->OnBoardWon();
+                if (auto* field = dynamic_cast<CGameFieldElement*>(mosaic->GetElement("gamefield")))
+                    field->SetFieldPicture(mosaic->finishedBackgroundId, 0);
+                mosaic->endTimeline.SetTime(2.5f);
+                mosaic->effectTime = 0.5f;
+            },
+            "mosaic_finish.png");
+        // The sun in the picture's upper middle shines through the flash.
+        const uint32_t sun = cellPixel(finished, 3, 5, 0.5f, 0);
+        EXPECT_GT(channel(sun, 16), 200) << std::hex << sun;
+        EXPECT_GT(channel(sun, 8), 150) << std::hex << sun;
+    });
+}
