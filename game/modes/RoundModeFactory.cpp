@@ -6,6 +6,8 @@
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
+#include "game/modes/MemoryGameMode.h"
+#include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/SpringMode.h"
 
@@ -29,14 +31,14 @@ using ModeMaker = CRoundMode* (*)();
 constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CDudodaruvoRoundMode>,   // dudodaruvo
     nullptr,                       // combo
-    nullptr,                       // memory_game
+    &make<CMemoryGameRoundMode>,   // memory_game
     &make<CIceRoundMode>,          // ice
     nullptr,                       // gold_rush
     nullptr,                       // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
     &make<CSpringRoundMode>,       // spring
     &make<CGetColorRoundMode>,     // get_color
-    nullptr,                       // mosaic
+    &make<CMosaicRoundMode>,       // mosaic
     &make<CGetScoresRoundMode>,    // get_scores
     &make<CHarvestRoundMode>,      // harvest
     &make<CRoundMode>,             // common

@@ -146,10 +146,12 @@ TEST(BoardSim, CollectModeRoundEndsWithAResult) {
 }
 
 // The harvest and puzzle rounds play to their end under autoplay: parts fall
-// out or the clock runs out; the layout is cleared or no move is left.
+// out or the clock runs out; the layout is cleared or no move is left. The
+// memory and mosaic rounds end when their cards or tiles are done or the
+// clock runs out.
 TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
     testsupport::TempDir dir;
-    for (const char* mode : {"harvest", "puzzle"}) {
+    for (const char* mode : {"harvest", "puzzle", "memory_game", "mosaic"}) {
         const SimRun run = runSim(dir, std::string("--mode ") + mode + " --autoplay --timer 60 --seed 3 --seconds 90");
         ASSERT_EQ(run.exitCode, 0) << mode << run.output;
         EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << mode << run.output;

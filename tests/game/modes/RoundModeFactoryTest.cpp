@@ -10,6 +10,8 @@
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
+#include "game/modes/MemoryGameMode.h"
+#include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "game/modes/SpringMode.h"
@@ -26,14 +28,14 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
     } cases[] = {
         {"dudodaruvo", &typeid(CDudodaruvoRoundMode)},
         {"combo", nullptr},
-        {"memory_game", nullptr},
+        {"memory_game", &typeid(CMemoryGameRoundMode)},
         {"ice", &typeid(CIceRoundMode)},
         {"gold_rush", nullptr},
         {"sacred_fire", nullptr},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
         {"spring", &typeid(CSpringRoundMode)},
         {"get_color", &typeid(CGetColorRoundMode)},
-        {"mosaic", nullptr},
+        {"mosaic", &typeid(CMosaicRoundMode)},
         {"get_scores", &typeid(CGetScoresRoundMode)},
         {"harvest", &typeid(CHarvestRoundMode)},
         // The common rules are the base class itself.
