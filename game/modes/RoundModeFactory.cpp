@@ -7,6 +7,7 @@
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
+#include "game/modes/SacredFireMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
     "dudodaruvo",   "combo",    "memory_game",    "ice",           "gold_rush",    "sacred_fire",
@@ -31,7 +32,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // memory_game
     &make<CIceRoundMode>,          // ice
     nullptr,                       // gold_rush
-    nullptr,                       // sacred_fire
+    &make<CSacredFireRoundMode>,   // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
     nullptr,                       // spring
     &make<CGetColorRoundMode>,     // get_color

@@ -176,3 +176,17 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// A sacred fire round is fed by the shards the autoplayed moves use: with
+// time enough the fire is full and the round won; without a move the fire
+// only sinks and the round is lost when its time is up.
+TEST(BoardSim, SacredFireRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--mode sacred_fire --autoplay --timer 200 --seed 5 --seconds 230");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("result won\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << run.output;
+    const SimRun idle = runSim(dir, "--mode sacred_fire --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}

@@ -12,6 +12,7 @@
 #include "game/modes/MadRushMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
+#include "game/modes/SacredFireMode.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 // Every mechanics name, in the order the factory tests them, and what it
@@ -28,7 +29,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"memory_game", nullptr},
         {"ice", &typeid(CIceRoundMode)},
         {"gold_rush", nullptr},
-        {"sacred_fire", nullptr},
+        {"sacred_fire", &typeid(CSacredFireRoundMode)},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
         {"spring", nullptr},
         {"get_color", &typeid(CGetColorRoundMode)},
