@@ -3,6 +3,7 @@
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
+#include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
@@ -31,7 +32,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // combo
     nullptr,                       // memory_game
     &make<CIceRoundMode>,          // ice
-    nullptr,                       // gold_rush
+    &make<CGoldRushMode>,          // gold_rush
     &make<CSacredFireRoundMode>,   // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
     nullptr,                       // spring

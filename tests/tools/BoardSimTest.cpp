@@ -190,3 +190,17 @@ TEST(BoardSim, SacredFireRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// A gold rush round is cleared by the autoplayed moves that reach the plated
+// cells: with time enough every plate is gone and the round won; without a
+// move the plates stay and the round is lost when its time is up.
+TEST(BoardSim, GoldRushRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    const SimRun run = runSim(dir, "--mode gold_rush --autoplay --timer 200 --seed 2 --seconds 230");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("result won\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << run.output;
+    const SimRun idle = runSim(dir, "--mode gold_rush --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}

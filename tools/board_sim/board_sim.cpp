@@ -47,6 +47,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/modes/RoundModeFactory.h"
+#include "kiln/src/app/Random.h"
 
 namespace {
 
@@ -151,6 +152,10 @@ int main(int argc, char** argv) {
     }
     CRoundMode* mode = nullptr;
     if (modeGiven) {
+        // Modes that draw their layout when made draw it from the seed too
+        // (the override keeps the particle manager from reseeding it).
+        kiln::setRandomSeedOverride(static_cast<uint32_t>(seed));
+        kiln::seedRandom(static_cast<uint32_t>(seed));
         mode = createRoundMode(modeName);
         if (!mode) return usage(("no round mode named '" + modeName + "'").c_str());
     }

@@ -7,6 +7,7 @@
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
+#include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
@@ -28,7 +29,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"combo", nullptr},
         {"memory_game", nullptr},
         {"ice", &typeid(CIceRoundMode)},
-        {"gold_rush", nullptr},
+        {"gold_rush", &typeid(CGoldRushMode)},
         {"sacred_fire", &typeid(CSacredFireRoundMode)},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
         {"spring", nullptr},
