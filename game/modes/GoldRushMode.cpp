@@ -15,7 +15,7 @@
 namespace {
 
 size_t plateIndex(int32_t x, int32_t y) {
-    return static_cast<size_t>(8 * x + y);
+    return 8u * static_cast<size_t>(x) + static_cast<size_t>(y);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/modes/SacredFireMode.h"
 
-#include <array>
-
 #include "game/board/Board.h"
 #include "game/board/Bonuses.h"
 #include "game/board/Chip.h"
@@ -9,18 +7,16 @@
 #include "game/board/TargetElements.h"
 #include "game/board/TimerElement.h"
 #include "game/data/GameSettings.h"
-#include "game/data/PlayerProfile.h"
-#include "game/data/StoryStore.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/OpeningBoard.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/resource/LocaleManager.h"
 
 namespace {
 
-// The fixed opening, top row (y 7) first: r red, g green, b blue, v violet,
-// o orange, y yellow, w gray; capitals carry a fire shard.
-constexpr std::array<const char*, 8> kOpening = {
+// The fixed opening: capitals carry a fire shard.
+constexpr OpeningRows kOpening = {
     "wYgoyrbb",  // y 7
     "boObbwrr",  // y 6
     "vgbwygyg",  // y 5
@@ -30,11 +26,6 @@ constexpr std::array<const char*, 8> kOpening = {
     "gobbOVrg",  // y 1
     "gWyrrgvw",  // y 0
 };
-
-char openingLetter(int32_t x, int32_t y) {
-    if (!CBoard::OnBoard(x, y)) return '.';
-    return kOpening[static_cast<size_t>(7 - y)][x];
-}
 
 void firePlace(float& px, float& py) {
     layoutPlace(-461, -214, px, py);
@@ -67,40 +58,15 @@ void CSacredFireRoundMode::PlaceTitle() {
 }
 
 bool CSacredFireRoundMode::OnOpeningLevel() {
-    const CStoryStore& story = CStoryStore::getInstance();
-    return CPlayerProfile::getInstance().gameKind == CPlayerProfile::GameStory && story.storyCurrentStage == 2 &&
-           story.currentLevel == 0;
+    return onStoryLevel(2, 0);
 }
 
 uint32_t CSacredFireRoundMode::OpeningKind(int32_t x, int32_t y) {
-    switch (openingLetter(x, y)) {
-        case 'r':
-            return CHIP_TYPE_RED;
-        case 'g':
-            return CHIP_TYPE_GREEN;
-        case 'b':
-        case 'B':
-            return CHIP_TYPE_BLUE;
-        case 'v':
-        case 'V':
-            return CHIP_TYPE_VIOLET;
-        case 'o':
-        case 'O':
-            return CHIP_TYPE_ORANGE;
-        case 'y':
-        case 'Y':
-            return CHIP_TYPE_YELLOW;
-        case 'w':
-        case 'W':
-            return CHIP_TYPE_GRAY;
-        default:
-            return 0;
-    }
+    return openingKind(kOpening, x, y);
 }
 
 bool CSacredFireRoundMode::OpeningShard(int32_t x, int32_t y) {
-    const char c = openingLetter(x, y);
-    return c >= 'A' && c <= 'Z';
+    return openingMarked(kOpening, x, y);
 }
 
 void CSacredFireRoundMode::Layout() {

@@ -13,8 +13,12 @@
 #include "game/modes/SacredFireMode.h"
 #include "kiln/src/app/Random.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeTestSupport.h"
 
 using boardtest::TestBoard;
+using modetest::newChip;
+using modetest::OnStoryLevel;
+using modetest::timerOf;
 
 namespace {
 
@@ -29,32 +33,10 @@ void fireSettings(float chance, float drop, float shard, float start) {
     settings.SetFloat("sacred_fire_start_value", start);
 }
 
-// The profile on a story level for the length of a test.
-struct OnStoryLevel {
-    OnStoryLevel(int32_t stage, int32_t level) {
-        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
-        CStoryStore::getInstance().storyCurrentStage = stage;
-        CStoryStore::getInstance().currentLevel = level;
-    }
-    ~OnStoryLevel() {
-        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
-        CStoryStore::getInstance().storyCurrentStage = 0;
-        CStoryStore::getInstance().currentLevel = 0;
-    }
-};
-
-std::unique_ptr<CChip> newChip(TestBoard& t, int32_t x, int32_t y) {
-    return std::unique_ptr<CChip>(t.mode().CreateChip(&t.board(), 0, 0, x, y, 0, 2.0f, 30.0f));
-}
-
 const CFireBonus* shardOf(const CChip& chip) {
     for (const CBonus* bonus : chip.bonuses)
         if (const auto* shard = dynamic_cast<const CFireBonus*>(bonus)) return shard;
     return nullptr;
-}
-
-CTimerElement& timerOf(CRoundMode& mode) {
-    return dynamic_cast<CTimerElement&>(*mode.GetElement("timer"));
 }
 
 // Frames of the mode's element passes, back then front, `dt` apart.
