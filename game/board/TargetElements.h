@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/Bonuses.h"
 #include "game/board/DeferredValue.h"
 #include "game/board/RoundElement.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
@@ -235,8 +236,9 @@ private:
     kiln::VTAScene* effect_ = nullptr;
 };
 
-// "fire": the flame fed up to its maximum, then the bar crashes.
-class CFireTargetElement : public CCaptionedElement {
+// "fire": the flame fed up to its maximum, then the bar crashes. Used fire
+// shards feed it.
+class CFireTargetElement : public CCaptionedElement, public CFireTokenReceiver {
 public:
     CFireTargetElement(float startValue, float maximum, float px, float py, float pz);
     ~CFireTargetElement() override;
@@ -245,6 +247,7 @@ public:
     void StopEffects() override;
     void Update(CGameController* controller, float dt) override;
     void AddFire(float amount, float delay, float duration) { counter.Add(amount, delay, duration); }
+    void ReceiveFire(float amount, float delay, float duration) override { AddFire(amount, delay, duration); }
     float Fill() const;
 
     DeferredValue counter;

@@ -1,24 +1,20 @@
 #include "game/modes/IceMode.h"
 
-#include <array>
-
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/Bonuses.h"
 #include "game/board/Chip.h"
 #include "game/board/TargetElements.h"
 #include "game/data/GameSettings.h"
-#include "game/data/PlayerProfile.h"
-#include "game/data/StoryStore.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/OpeningBoard.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/resource/LocaleManager.h"
 
 namespace {
 
-// The fixed opening, top row (y 7) first: r red, g green, b blue, v violet,
-// o orange, w gray; capitals are iced.
-constexpr std::array<const char*, 8> kOpening = {
+// The fixed opening: capitals are iced.
+constexpr OpeningRows kOpening = {
     "rgbvgwwo",  // y 7
     "Gowwvrwr",  // y 6
     "vgovgwVr",  // y 5
@@ -28,11 +24,6 @@ constexpr std::array<const char*, 8> kOpening = {
     "oovggrbo",  // y 1
     "orbbobrb",  // y 0
 };
-
-char openingLetter(int32_t x, int32_t y) {
-    if (x < 0 || x >= 8 || y < 0 || y >= 8) return '.';
-    return kOpening[static_cast<size_t>(7 - y)][x];
-}
 
 void panelPlace(float& px, float& py) {
     layoutPlace(-461, -214, px, py);
@@ -56,36 +47,15 @@ CIceTargetElement* CIceRoundMode::Panel() const {
 }
 
 bool CIceRoundMode::OnOpeningLevel() {
-    const CStoryStore& story = CStoryStore::getInstance();
-    return CPlayerProfile::getInstance().gameKind == CPlayerProfile::GameStory && story.storyCurrentStage == 1 &&
-           story.currentLevel == 3;
+    return onStoryLevel(1, 3);
 }
 
 uint32_t CIceRoundMode::OpeningKind(int32_t x, int32_t y) {
-    switch (openingLetter(x, y)) {
-        case 'r':
-        case 'R':
-            return CHIP_TYPE_RED;
-        case 'g':
-        case 'G':
-            return CHIP_TYPE_GREEN;
-        case 'b':
-            return CHIP_TYPE_BLUE;
-        case 'v':
-        case 'V':
-            return CHIP_TYPE_VIOLET;
-        case 'o':
-            return CHIP_TYPE_ORANGE;
-        case 'w':
-            return CHIP_TYPE_GRAY;
-        default:
-            return 0;
-    }
+    return openingKind(kOpening, x, y);
 }
 
 bool CIceRoundMode::OpeningIced(int32_t x, int32_t y) {
-    const char c = openingLetter(x, y);
-    return c >= 'A' && c <= 'Z';
+    return openingMarked(kOpening, x, y);
 }
 
 void CIceRoundMode::OnBonusUsed(int32_t, int32_t, uint32_t, CBonus* bonus) {

@@ -3,12 +3,14 @@
 #include "game/board/RoundMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
+#include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
 #include "game/modes/MemoryGameMode.h"
 #include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
+#include "game/modes/SacredFireMode.h"
 #include "game/modes/SpringMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
@@ -33,8 +35,8 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                       // combo
     &make<CMemoryGameRoundMode>,   // memory_game
     &make<CIceRoundMode>,          // ice
-    nullptr,                       // gold_rush
-    nullptr,                       // sacred_fire
+    &make<CGoldRushMode>,          // gold_rush
+    &make<CSacredFireRoundMode>,   // sacred_fire
     &make<CGetCrystalsRoundMode>,  // get_crystals
     &make<CSpringRoundMode>,       // spring
     &make<CGetColorRoundMode>,     // get_color

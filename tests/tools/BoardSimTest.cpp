@@ -172,18 +172,30 @@ TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
     }
 }
 
-// A coin round is paid by the coins the autoplayed moves bring down to the
-// bottom row: with time enough it is won; without a move no coin reaches the
-// trays and the round is lost when its time is up.
-TEST(BoardSim, CoinRoundEndsWithAResult) {
+// Rounds won by what the autoplayed moves bring about: coins brought down to
+// the bottom row, used fire shards feeding the fire, matches on the plated
+// cells. With time enough each is won; without a move no coin reaches the
+// trays, the fire only sinks and the plates stay, and the round is lost when
+// its time is up.
+TEST(BoardSim, ModeRoundsAreWonByPlayAndLostIdle) {
     testsupport::TempDir dir;
-    const SimRun run = runSim(dir, "--mode dudodaruvo --autoplay --timer 300 --seed 5 --seconds 330");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("result won\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << run.output;
-    const SimRun idle = runSim(dir, "--mode dudodaruvo --timer 3 --seed 5 --seconds 15");
-    ASSERT_EQ(idle.exitCode, 0) << idle.output;
-    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+    const struct {
+        const char* mode;
+        const char* played;  // arguments of a round with moves
+    } cases[] = {
+        {"dudodaruvo", "--autoplay --timer 300 --seed 5 --seconds 330"},
+        {"sacred_fire", "--autoplay --timer 200 --seed 5 --seconds 230"},
+        {"gold_rush", "--autoplay --timer 200 --seed 2 --seconds 230"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = runSim(dir, std::string("--mode ") + c.mode + " " + c.played);
+        ASSERT_EQ(run.exitCode, 0) << c.mode << run.output;
+        EXPECT_NE(run.output.find("result won\n"), std::string::npos) << c.mode << run.output;
+        EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << c.mode << run.output;
+        const SimRun idle = runSim(dir, std::string("--mode ") + c.mode + " --timer 3 --seed 5 --seconds 15");
+        ASSERT_EQ(idle.exitCode, 0) << c.mode << idle.output;
+        EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << c.mode << idle.output;
+    }
 }
 
 // The soak's short run: many rounds of every built mode in one process, each

@@ -57,6 +57,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/modes/RoundModeFactory.h"
+#include "kiln/src/app/Random.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ struct RoundOutcome {
 };
 
 // Loads the level's settings and makes the mode of the name (null for the
-// common rules); an empty answer, or why it cannot.
-std::string prepareRound(const RoundOptions& options, CRoundMode*& mode) {
+// common rules) under the round's seed; an empty answer, or why it cannot.
+std::string prepareRound(const RoundOptions& options, uint32_t seed, CRoundMode*& mode) {
     mode = nullptr;
     CGameSettings& settings = CGameSettings::getInstance();
     if (options.modeGiven || !options.settingsGroup.empty()) {
@@ -111,6 +112,10 @@ std::string prepareRound(const RoundOptions& options, CRoundMode*& mode) {
         settings.SetFloat("timer_medal_gold", static_cast<float>(options.timer));
     }
     if (options.modeGiven) {
+        // Modes that draw their layout when made draw it from the seed too
+        // (the override keeps the particle manager from reseeding it).
+        kiln::setRandomSeedOverride(seed);
+        kiln::seedRandom(seed);
         mode = createRoundMode(options.modeName);
         if (!mode) return "no round mode named '" + options.modeName + "'";
     }
@@ -188,8 +193,9 @@ int soak(RoundOptions options, uint32_t firstSeed, long rounds, bool secondsGive
     for (long i = 0; i < rounds; ++i) {
         options.modeName = modes[static_cast<size_t>(i) % modes.size()];
         CRoundMode* mode = nullptr;
-        if (const std::string why = prepareRound(options, mode); !why.empty()) return usage(why.c_str());
-        const RoundOutcome outcome = playRound(options, firstSeed + static_cast<uint32_t>(i), mode);
+        const uint32_t seed = firstSeed + static_cast<uint32_t>(i);
+        if (const std::string why = prepareRound(options, seed, mode); !why.empty()) return usage(why.c_str());
+        const RoundOutcome outcome = playRound(options, seed, mode);
         (outcome.result > 0 ? won : outcome.result < 0 ? lost : open) += 1;
         if (i == 0) afterFirst = residentSize().now;
         if (rounds >= 10 && (i + 1) % (rounds / 10) == 0) {
@@ -279,7 +285,7 @@ int main(int argc, char** argv) {
     CRoundMode* mode = nullptr;
     if (soakRounds > 0) {
         status = soak(options, static_cast<uint32_t>(seed), std::lround(soakRounds), secondsGiven);
-    } else if (const std::string why = prepareRound(options, mode); !why.empty()) {
+    } else if (const std::string why = prepareRound(options, static_cast<uint32_t>(seed), mode); !why.empty()) {
         status = usage(why.c_str());
     } else {
         // The level's settings are loaded and the mode of the name made.

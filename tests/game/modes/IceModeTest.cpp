@@ -13,8 +13,12 @@
 #include "game/modes/IceMode.h"
 #include "kiln/src/app/Random.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeTestSupport.h"
 
 using boardtest::TestBoard;
+using modetest::newChip;
+using modetest::OnStoryLevel;
+using modetest::timerOf;
 
 namespace {
 
@@ -26,24 +30,6 @@ void iceSettings(float chance, int32_t target, int32_t hitPoints) {
     settings.SetFloat("ice_chance_of_new_ice", chance);
     settings.SetInt("ice_target_value", target);
     settings.SetInt("ice_hp", hitPoints);
-}
-
-// The profile on a story level for the length of a test.
-struct OnStoryLevel {
-    OnStoryLevel(int32_t stage, int32_t level) {
-        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
-        CStoryStore::getInstance().storyCurrentStage = stage;
-        CStoryStore::getInstance().currentLevel = level;
-    }
-    ~OnStoryLevel() {
-        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
-        CStoryStore::getInstance().storyCurrentStage = 0;
-        CStoryStore::getInstance().currentLevel = 0;
-    }
-};
-
-std::unique_ptr<CChip> newChip(TestBoard& t, int32_t x, int32_t y) {
-    return std::unique_ptr<CChip>(t.mode().CreateChip(&t.board(), 0, 0, x, y, 0, 2.0f, 30.0f));
 }
 
 const CIceBonus* iceOf(const CChip& chip) {
@@ -74,7 +60,7 @@ TEST(IceMode, WinOnTheCounterLoseOnTheTime) {
         ASSERT_NE(mode.Panel(), nullptr);
         EXPECT_EQ(mode.Panel()->targetCount, c.target);
         mode.Panel()->counter.value = c.counter;
-        if (c.timeOver) dynamic_cast<CTimerElement&>(*mode.GetElement("timer")).time.value = 0;
+        if (c.timeOver) timerOf(mode).time.value = 0;
         EXPECT_EQ(mode.GetResult(), c.result) << c.counter << " of " << c.target << (c.timeOver ? " time over" : "");
     }
 }

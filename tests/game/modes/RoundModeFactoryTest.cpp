@@ -7,6 +7,7 @@
 #include "game/data/GameSettings.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
+#include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
 #include "game/modes/MadRushMode.h"
@@ -14,6 +15,7 @@
 #include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
+#include "game/modes/SacredFireMode.h"
 #include "game/modes/SpringMode.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -30,8 +32,8 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"combo", nullptr},
         {"memory_game", &typeid(CMemoryGameRoundMode)},
         {"ice", &typeid(CIceRoundMode)},
-        {"gold_rush", nullptr},
-        {"sacred_fire", nullptr},
+        {"gold_rush", &typeid(CGoldRushMode)},
+        {"sacred_fire", &typeid(CSacredFireRoundMode)},
         {"get_crystals", &typeid(CGetCrystalsRoundMode)},
         {"spring", &typeid(CSpringRoundMode)},
         {"get_color", &typeid(CGetColorRoundMode)},

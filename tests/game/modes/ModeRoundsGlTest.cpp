@@ -1,0 +1,180 @@
+// Rounds of the specialised modes drawn for real on the GL device from the
+// shipped content, in the game's frame order, once the round plays: the gold
+// rush board with its plates under the chips, and the sacred fire opening
+// board with its fire shards and the fire panel. The frames are kept as
+// gold_rush_round.png and sacred_fire_round.png beside the test's output
+// (and in G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board/Board.h"
+#include "game/board/BoardSimulation.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundElement.h"
+#include "game/board/TargetElements.h"
+#include "game/data/GameSettings.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/StoryStore.h"
+#include "game/modes/GoldRushMode.h"
+#include "game/modes/SacredFireMode.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr uint32_t kClear = 0xFFFF00FF;
+
+using testsupport::channel;
+
+using Pixel = std::function<uint32_t(float, float)>;
+
+// Plays a round of the mode made by `make` for a second and a half of frames
+// and keeps the last frame; `check` then looks at it, with the mode still
+// alive, and the frame is written as `shot`.
+void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
+               const std::function<void(CRoundMode&, const Pixel&)>& check) {
+    const char* runDir = std::getenv("G4_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    {
+        testsupport::ScopedEnv headless("G4_HEADLESS", "1");
+        testsupport::ScopedCwd cwd(runDir);
+        graphicstest::EngineScope engine;
+        std::string errors;
+        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+        for (const char* list :
+             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
+              "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"})
+            ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+
+        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        std::unique_ptr<CGameController> controller;
+        constexpr int kFrames = 32;
+        constexpr float kDt = 0.07f;
+        const testsupport::GlFrameRun run =
+            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
+                if (!controller) {
+                    controller = std::make_unique<CGameController>();
+                    CRoundMode* mode = make();
+                    addStandardElements(*mode);
+                    controller->SetRoundModes({mode});
+                    controller->Start();
+                    mode->OnRoundStarted();
+                }
+                auto* technique =
+                    dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+                if (technique && technique->technique()) renderer.setTechnique(technique->technique());
+                renderer.clear();
+                controller->Update(kDt);
+                controller->DrawBack(kDt);
+                kiln::flushDrawQueue(0, 0, -1);
+                controller->DrawBoard();
+                controller->DrawFront(kDt);
+                kiln::flushDrawQueue(0, 0, -1);
+                if (index == kFrames - 1) {
+                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                              d3d9::Result::Ok);
+                }
+                return true;
+            });
+        ASSERT_TRUE(run.started) << run.log;
+        ASSERT_EQ(run.frames, kFrames) << run.log;
+        EXPECT_EQ(controller->levelState, CGameController::kPlaying);
+        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+        graphicstest::writePng((outputDir / shot).string(), kWidth, kHeight, pixel);
+        if (const char* shots = std::getenv("G4_SHOT_DIR"))
+            graphicstest::writePng(std::string(shots) + "/" + shot, kWidth, kHeight, pixel);
+        check(*controller->GetCurrentRoundMode(),
+              [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); });
+        controller.reset();
+    }
+    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+}
+
+bool golden(uint32_t c) {
+    return channel(c, 16) > 150 && channel(c, 8) > 100 && channel(c, 16) > channel(c, 0) + 40;
+}
+
+}  // namespace
+
+// The plates show gold round the chips on their cells; bare cells show the
+// dark field there.
+TEST(ModeRoundsOnGl, GoldPlatesLieUnderTheChipsOfTheirCells) {
+    G4_NEEDS_DISPLAY_GL();
+    CGameSettings::getInstance().Clear();
+    CGameSettings::getInstance().SetInt("gold_rush_gold_plates_count", 12);
+    drawRound(
+        "gold_rush_round.png", [] { return new CGoldRushMode(); },
+        [](CRoundMode& round, const Pixel& at) {
+            auto& mode = dynamic_cast<CGoldRushMode&>(round);
+            const float cell = boardCellToScreenX(1) - boardCellToScreenX(0);
+            int plated = 0, bare = 0;
+            for (int x = 0; x < 8; ++x)
+                for (int y = 0; y < 8; ++y) {
+                    // Just inside the cell's top-left corner, where the octagonal chip leaves it free.
+                    const uint32_t c = at(boardCellToScreenX(x) - cell * 0.42f, boardCellToScreenY(y) - cell * 0.42f);
+                    if (mode.PlateAt(x, y) > 0) {
+                        EXPECT_TRUE(golden(c)) << std::hex << c << " plate at " << x << "," << y;
+                        ++plated;
+                    } else {
+                        EXPECT_FALSE(golden(c)) << std::hex << c << " bare cell at " << x << "," << y;
+                        ++bare;
+                    }
+                }
+            EXPECT_EQ(plated, 12);
+            EXPECT_EQ(bare, 52);
+        });
+}
+
+// The opening board of its story level: the fire panel beside the board and
+// the eight shards on their chips.
+TEST(ModeRoundsOnGl, SacredFireOpeningShowsItsShardsAndThePanel) {
+    G4_NEEDS_DISPLAY_GL();
+    CGameSettings::getInstance().Clear();
+    CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
+    CStoryStore::getInstance().storyCurrentStage = 2;
+    CStoryStore::getInstance().currentLevel = 0;
+    drawRound(
+        "sacred_fire_round.png", [] { return new CSacredFireRoundMode(); },
+        [](CRoundMode& round, const Pixel& at) {
+            auto& mode = dynamic_cast<CSacredFireRoundMode&>(round);
+            ASSERT_NE(mode.Fire(), nullptr);
+            // A shard's flame rises out of the gap above its chip.
+            const float cell = boardCellToScreenX(1) - boardCellToScreenX(0);
+            auto flame = [&](int x, int y) {
+                int n = 0;
+                for (float dy = 0.44f; dy <= 0.56f; dy += 0.02f) {
+                    const uint32_t c = at(boardCellToScreenX(x), boardCellToScreenY(y) - cell * dy);
+                    n += channel(c, 16) > 150 && channel(c, 16) > channel(c, 0) + 40 ? 1 : 0;
+                }
+                return n > 2;
+            };
+            for (int x = 0; x < 8; ++x)
+                for (int y = 0; y < 8; ++y)
+                    EXPECT_EQ(flame(x, y), CSacredFireRoundMode::OpeningShard(x, y)) << x << "," << y;
+            // The fire panel: the flame's orange inside its jar, about half full.
+            const CFireTargetElement& fire = *mode.Fire();
+            EXPECT_GT(fire.counter.value, 40.0f);
+            const uint32_t inside = at(fire.x, fire.y + cell * 0.45f);
+            EXPECT_GT(channel(inside, 16), channel(inside, 0) + 60) << std::hex << inside;
+        });
+    CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
+    CStoryStore::getInstance().storyCurrentStage = 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the round-mode tests: a story level for the length of a scope,
+// a chip made by the board's mode, and a round timer run out.
+
+#include <memory>
+
+#include "game/board/Chip.h"
+#include "game/board/TimerElement.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/StoryStore.h"
+#include "tests/game/board/BoardTestSupport.h"
+
+namespace modetest {
+
+// The profile on a story level for the length of a scope.
+struct OnStoryLevel {
+    OnStoryLevel(int32_t stage, int32_t level) {
+        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
+        CStoryStore::getInstance().storyCurrentStage = stage;
+        CStoryStore::getInstance().currentLevel = level;
+    }
+    ~OnStoryLevel() {
+        CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
+        CStoryStore::getInstance().storyCurrentStage = 0;
+        CStoryStore::getInstance().currentLevel = 0;
+    }
+    OnStoryLevel(const OnStoryLevel&) = delete;
+    OnStoryLevel& operator=(const OnStoryLevel&) = delete;
+};
+
+// A new chip for a cell, made by the mode of the test board.
+inline std::unique_ptr<CChip> newChip(boardtest::TestBoard& t, int32_t x, int32_t y) {
+    return std::unique_ptr<CChip>(t.mode().CreateChip(&t.board(), 0, 0, x, y, 0, 2.0f, 30.0f));
+}
+
+// The mode's round timer.
+inline CTimerElement& timerOf(CRoundMode& mode) {
+    return dynamic_cast<CTimerElement&>(*mode.GetElement("timer"));
+}
+
+}  // namespace modetest
