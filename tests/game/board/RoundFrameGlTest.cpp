@@ -45,17 +45,12 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     // Beside the test program (the board tests run in the content folder).
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-        testsupport::ScopedCwd cwd(runDir);
-        graphicstest::EngineScope engine;
-        std::string errors;
-        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-        for (const char* list :
-             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
-              "xml/chips.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"})
-            ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+        graphicstest::ShippedScope shipped(runDir);
+        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
+             "xml/chips.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
 
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         std::unique_ptr<CGameController> controller;
@@ -99,8 +94,8 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
                         tubeX = jewels->x;
                     }
                 }
-                auto* technique =
-                    dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+                auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+                    kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
                 if (technique && technique->technique()) renderer.setTechnique(technique->technique());
                 // The game's frame: the clear sets up the camera's projection; the
                 // round's elements set the window's 2D one they are placed in.

@@ -45,15 +45,11 @@ TEST(TargetPanelsOnGl, BarsFillFromTheBottomUp) {
     G4_NEEDS_DISPLAY_GL();
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-        testsupport::ScopedCwd cwd(runDir);
-        graphicstest::EngineScope engine;
-        std::string errors;
-        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-        for (const char* list : {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml"})
-            ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+        graphicstest::ShippedScope shipped(runDir);
+        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+            {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml"}));
         kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
         if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
 
@@ -105,8 +101,8 @@ TEST(TargetPanelsOnGl, BarsFillFromTheBottomUp) {
                                                            fullIce, emptyScore, pairs, snake, harvest})
                     panels.emplace_back(e);
             }
-            auto* technique =
-                dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+            auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+                kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
             if (technique && technique->technique()) renderer.setTechnique(technique->technique());
             renderer.setOrthoScaled(kWidth, kHeight, -1000.0f, 1000.0f, 1.0f);
             renderer.clear();

@@ -38,14 +38,10 @@ TEST(TotemOnGl, ThePlateAndTheCalledTotemShowBesideTheBoard) {
     G4_NEEDS_DISPLAY_GL();
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-    testsupport::ScopedCwd cwd(runDir);
-    graphicstest::EngineScope engine;
-    std::string errors;
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    for (const char* list : {"params/game.xml", "params/totems_effects.xml", "xml/materials.xml", "xml/totems.xml"})
-        ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+    const std::filesystem::path outputDir = graphicstest::programFolder();
+    graphicstest::ShippedScope shipped(runDir);
+    ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+        {"params/game.xml", "params/totems_effects.xml", "xml/materials.xml", "xml/totems.xml"}));
     CPlayerProfile::getInstance().itemLevels[CPlayerProfile::TotemRed].current_level = 2;
     useVideoTotemClips();
 
@@ -64,7 +60,8 @@ TEST(TotemOnGl, ThePlateAndTheCalledTotemShowBesideTheBoard) {
         kiln::clearDrawQueue();
         renderer.clear();
         renderer.setOrthoScaled(kWidth, kHeight, -1000.0f, 1000.0f, 1.0f);
-        auto* ffp = dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("ffp_technique"));
+        auto* ffp = dynamic_cast<kiln::RenderTechniqueResource*>(
+            kiln::ResourceManager::getInstance().getResource("ffp_technique"));
         if (!ffp || !ffp->technique()) return false;
         renderer.pushTechnique(ffp->technique());
         for (int i = 0; i < 4; ++i) board->totems.Update(kBoardStep);

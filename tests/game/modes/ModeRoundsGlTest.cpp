@@ -52,17 +52,12 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                const std::function<void(CRoundMode&, const Pixel&)>& check) {
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-        testsupport::ScopedCwd cwd(runDir);
-        graphicstest::EngineScope engine;
-        std::string errors;
-        kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-        for (const char* list :
-             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
-              "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"})
-            ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+        graphicstest::ShippedScope shipped(runDir);
+        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
+             "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
 
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         std::unique_ptr<CGameController> controller;
@@ -78,8 +73,8 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                     controller->Start();
                     mode->OnRoundStarted();
                 }
-                auto* technique =
-                    dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+                auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+                    kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
                 if (technique && technique->technique()) renderer.setTechnique(technique->technique());
                 renderer.clear();
                 controller->Update(kDt);

@@ -7,7 +7,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,32 @@ public:
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
 };
+
+// Drawing from a working folder (the shipped one, G4_RUN_DIR, in the content
+// tests): headless, with that folder current and the engine's services up for
+// the scope.
+class ShippedScope {
+public:
+    explicit ShippedScope(const char* runDir) : headless_("G4_HEADLESS", "1"), cwd_(runDir) {}
+
+private:
+    testsupport::ScopedEnv headless_;
+    testsupport::ScopedCwd cwd_;
+    EngineScope engine_;
+};
+
+// Reads resource lists of the current working folder; a list that does not
+// read fails the test with what went wrong.
+inline void loadShippedLists(std::initializer_list<const char*> lists) {
+    std::string errors;
+    for (const char* list : lists)
+        ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list << errors;
+}
+
+// The folder of the running test program, where drawing tests leave their pictures.
+inline std::filesystem::path programFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
 
 // An RGBA PNG of that size; `pixel` answers 0xAARRGGBB for (x, y), y downward.
 inline void writePng(const std::string& path, int width, int height, const std::function<uint32_t(int, int)>& pixel) {
