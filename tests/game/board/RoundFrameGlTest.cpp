@@ -42,12 +42,10 @@ using testsupport::channel;
 
 TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     // Beside the test program (the board tests run in the content folder).
     const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        graphicstest::ShippedScope shipped(runDir);
+        graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
              "xml/chips.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));

@@ -43,11 +43,9 @@ int brightness(uint32_t c) {
 
 TEST(TargetPanelsOnGl, BarsFillFromTheBottomUp) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        graphicstest::ShippedScope shipped(runDir);
+        graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"params/game.xml", "xml/materials.xml", "xml/board_elements.xml", "xml/fonts_sd.xml"}));
         kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();

@@ -36,10 +36,8 @@ using testsupport::channel;
 
 TEST(TotemOnGl, ThePlateAndTheCalledTotemShowBesideTheBoard) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const std::filesystem::path outputDir = graphicstest::programFolder();
-    graphicstest::ShippedScope shipped(runDir);
+    graphicstest::ShippedScope shipped;
     ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
         {"params/game.xml", "params/totems_effects.xml", "xml/materials.xml", "xml/totems.xml"}));
     CPlayerProfile::getInstance().itemLevels[CPlayerProfile::TotemRed].current_level = 2;

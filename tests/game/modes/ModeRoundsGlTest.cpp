@@ -50,11 +50,9 @@ using Pixel = std::function<uint32_t(float, float)>;
 // alive, and the frame is written as `shot`.
 void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                const std::function<void(CRoundMode&, const Pixel&)>& check) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        graphicstest::ShippedScope shipped(runDir);
+        graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
              "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));

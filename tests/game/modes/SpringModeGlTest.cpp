@@ -41,11 +41,9 @@ using M = CSpringRoundMode;
 
 TEST(SpringModeOnGl, DrawsTheChannelUnderTheBoard) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const std::filesystem::path outputDir = graphicstest::programFolder();
     {
-        graphicstest::ShippedScope shipped(runDir);
+        graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"params/game.xml", "params/board_effects.xml", "xml/materials.xml", "xml/chips.xml",
              "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -48,12 +49,17 @@ public:
     EngineScope& operator=(const EngineScope&) = delete;
 };
 
-// Drawing from a working folder (the shipped one, G4_RUN_DIR, in the content
-// tests): headless, with that folder current and the engine's services up for
-// the scope.
+// Drawing from the shipped working folder (G4_RUN_DIR names it): headless,
+// with that folder current and the engine's services up for the scope.
 class ShippedScope {
 public:
-    explicit ShippedScope(const char* runDir) : headless_("G4_HEADLESS", "1"), cwd_(runDir) {}
+    ShippedScope() : headless_("G4_HEADLESS", "1"), cwd_(runDir()) {}
+
+    static const char* runDir() {
+        const char* folder = std::getenv("G4_RUN_DIR");
+        if (!folder) ADD_FAILURE() << "G4_RUN_DIR names the assembled working folder";
+        return folder ? folder : ".";
+    }
 
 private:
     testsupport::ScopedEnv headless_;
