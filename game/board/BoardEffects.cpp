@@ -168,8 +168,8 @@ void CMatch3Effect::Draw() {
     if (!glow_ || !elementCanDraw()) return;
     for (const Cell& c : cells)
         if (const CChip* chip = c.chip.get())
-            glow_->enqueue(translationMatrix(boardCellToScreenX(static_cast<float>(chip->cellX)),
-                                             boardCellToScreenY(static_cast<float>(chip->cellY)), 0),
+            glow_->enqueue(kiln::Matrix4::translation(boardCellToScreenX(static_cast<float>(chip->cellX)),
+                                                      boardCellToScreenY(static_cast<float>(chip->cellY)), 0),
                            elapsed, elapsed, false, kNoTint);
 }
 
@@ -271,7 +271,7 @@ void CFlyingScoresTextEffect::Draw() {
     const float px = boardCellToScreenX(cellX);
     const float py = boardCellToScreenY(cellY + kiln::lerpAt(0, 1.5f, 0, duration, elapsed));
     const uint32_t alpha = static_cast<uint32_t>(std::floor(255 * a)) << 24;
-    const kiln::Matrix4 at = translationMatrix(px, py, 0);
+    const kiln::Matrix4 at = kiln::Matrix4::translation(px, py, 0);
     if (scoreObject_) {
         scoreObject_->setColor(alpha | 0xFFFFFFu);
         scoreObject_->enqueue(at);
@@ -286,8 +286,8 @@ void CFlyingScoresTextEffect::Draw() {
                 const bool glow = object.find("glow") != std::string::npos;
                 target->setTextureName(glow ? 6 : 1, texture);
             }
-        comboScene_->drawNow(translationMatrix(px, boardCellToScreenY(cellY + 0.5f), 0), comboTime, comboTime, false,
-                             kNoTint);
+        comboScene_->drawNow(kiln::Matrix4::translation(px, boardCellToScreenY(cellY + 0.5f), 0), comboTime, comboTime,
+                             false, kNoTint);
     }
 }
 

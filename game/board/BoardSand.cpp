@@ -281,8 +281,8 @@ void CBoardSand::DrawFrenzy(const kiln::Matrix4& matrix) {
         return;
     }
     if (kiln::VTAScene* scene = idleScene_.get())
-        scene->enqueue(translationMatrix(activationX, activationY, activationZ), frenzySceneTime, frenzySceneTime,
-                       false, 0xFFFFFFFFu);
+        scene->enqueue(kiln::Matrix4::translation(activationX, activationY, activationZ), frenzySceneTime,
+                       frenzySceneTime, false, 0xFFFFFFFFu);
 }
 
 void CBoardSand::DrawSandMask(const kiln::Matrix4& matrix) {

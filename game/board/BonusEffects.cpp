@@ -94,11 +94,12 @@ void CIceBreakEffect::Draw() {
         float fx = 0, fy = 0;
         FlipbookPosition(fx, fy);
         if (kiln::Picture* picture = elementAtlasPicture(atlasId_, formatId("%d.png", frame)))
-            picture->enqueue(translationMatrix(pixelX(fx) - layoutUnits(4), pixelY(fy) - layoutUnits(24), 2));
+            picture->enqueue(kiln::Matrix4::translation(pixelX(fx) - layoutUnits(4), pixelY(fy) - layoutUnits(24), 2));
     }
     if (kiln::VTAScene* scene = scene_.get())
-        scene->drawNow(matrixProduct(rotationXMatrix(1.5707963f), translationMatrix(pixelX(posX), pixelY(posY), 2)), t,
-                       t, false, kNoTint);
+        scene->drawNow(
+            matrixProduct(rotationXMatrix(1.5707963f), kiln::Matrix4::translation(pixelX(posX), pixelY(posY), 2)), t, t,
+            false, kNoTint);
 }
 
 // ---- frog catch ----------------------------------------------------------------------------
@@ -154,8 +155,8 @@ void CFrogCatchEffect::Draw() {
         picture = elementAtlasPicture("brown_frog_fly_atlas", formatId("%d.png", frame));
     }
     if (picture)
-        picture->enqueue(
-            matrixProduct(matrixProduct(scaleMatrix(scale), rotationZMatrix(angle)), translationMatrix(x, y, 100)));
+        picture->enqueue(matrixProduct(matrixProduct(scaleMatrix(scale), rotationZMatrix(angle)),
+                                       kiln::Matrix4::translation(x, y, 100)));
 }
 
 // ---- colour discard ------------------------------------------------------------------------
@@ -331,9 +332,9 @@ void CLightningEffect::SetupArm(int32_t index, int32_t length) {
     kiln::Matrix4 scale = kiln::Matrix4::identity();
     // Left and right arms stretch along the screen's x axis, up and down along its y axis.
     scale.m[arm.dx != 0 ? 0 : 5] = stretch;
-    arm.matrix =
-        matrixProduct(matrixProduct(rotationZMatrix(arm.angle), scale),
-                      translationMatrix(pixelX(static_cast<float>(cellX)), pixelY(static_cast<float>(cellY)), 0));
+    arm.matrix = matrixProduct(
+        matrixProduct(rotationZMatrix(arm.angle), scale),
+        kiln::Matrix4::translation(pixelX(static_cast<float>(cellX)), pixelY(static_cast<float>(cellY)), 0));
     armScenes_[static_cast<size_t>(index)] = std::make_unique<BoardScene>(arm.scene);
 }
 
@@ -359,8 +360,9 @@ void CLightningEffect::Update(float) {
 void CLightningEffect::Draw() {
     if (!elementCanDraw()) return;
     if (kiln::VTAScene* flash = flash_.get())
-        flash->enqueue(translationMatrix(pixelX(static_cast<float>(cellX)), pixelY(static_cast<float>(cellY)), 0),
-                       elapsed, elapsed, false, kNoTint);
+        flash->enqueue(
+            kiln::Matrix4::translation(pixelX(static_cast<float>(cellX)), pixelY(static_cast<float>(cellY)), 0),
+            elapsed, elapsed, false, kNoTint);
     for (size_t i = 0; i < arms.size(); ++i) {
         if (!arms[i].active || !armScenes_[i]) continue;
         if (kiln::VTAScene* scene = armScenes_[i]->get())

@@ -138,7 +138,8 @@ CLevelSceneBonus::CLevelSceneBonus(CBoard* owner, CRoundMode* roundMode, int32_t
       scene_(sceneId.c_str()) {}
 
 void CLevelSceneBonus::DrawAt(float x, float y, float z) {
-    if (kiln::VTAScene* scene = scene_.get()) scene->enqueue(translationMatrix(x, y, z), clock, clock, false, kNoTint);
+    if (kiln::VTAScene* scene = scene_.get())
+        scene->enqueue(kiln::Matrix4::translation(x, y, z), clock, clock, false, kNoTint);
 }
 
 CDynamiteBonus::CDynamiteBonus(CBoard* owner, CRoundMode* roundMode, int32_t bonusLevel)
@@ -242,7 +243,7 @@ CFireBonus::CFireBonus(CBoard* owner, CRoundMode* roundMode, float fireAmount)
 
 void CFireBonus::DrawAt(float x, float y, float z) {
     if (kiln::VTAScene* scene = scene_.get())
-        scene->enqueue(translationMatrix(x, y + layoutUnits(4), z), sceneClock, sceneClock, false, kNoTint);
+        scene->enqueue(kiln::Matrix4::translation(x, y + layoutUnits(4), z), sceneClock, sceneClock, false, kNoTint);
 }
 
 void CFireBonus::Activate(int32_t x, int32_t y, uint32_t) {
@@ -342,7 +343,7 @@ void CFrogBonus::DrawAt(float x, float y, float z) {
         frame = std::max(0, static_cast<int32_t>((t - s) * 40 / kTurnTime)) % 21 + 1;
     }
     if (kiln::Picture* picture = elementAtlasPicture(atlas, formatId("%d.png", frame)))
-        picture->enqueue(matrixProduct(rotationZMatrix(angle), translationMatrix(x, y, z + 1)));
+        picture->enqueue(matrixProduct(rotationZMatrix(angle), kiln::Matrix4::translation(x, y, z + 1)));
 }
 
 void CFrogBonus::Activate(int32_t x, int32_t y, uint32_t) {
@@ -369,7 +370,7 @@ void CIceBonus::Update(float dt, CChip& chip) {
 void CIceBonus::DrawAt(float x, float y, float z) {
     if (shownLayers < 1 || hideTimer > 0 || !elementCanDraw()) return;
     if (kiln::Picture* picture = elementAtlasPicture("ice_atlas", formatId("%d.png", shownLayers)))
-        picture->enqueue(translationMatrix(x - layoutUnits(4), y - layoutUnits(24), z + 1));
+        picture->enqueue(kiln::Matrix4::translation(x - layoutUnits(4), y - layoutUnits(24), z + 1));
 }
 
 void CIceBonus::OnChipDestroyed(CChip& chip) {

@@ -76,16 +76,8 @@ kiln::VTAScene* elementScene(const std::string& id) {
     return model ? new kiln::VTAScene(model, 0) : nullptr;
 }
 
-kiln::Matrix4 translationMatrix(float x, float y, float z) {
-    kiln::Matrix4 m = kiln::Matrix4::identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
 kiln::Matrix4 mirrorMatrix(float x, float y, float z) {
-    kiln::Matrix4 m = translationMatrix(x, y, z);
+    kiln::Matrix4 m = kiln::Matrix4::translation(x, y, z);
     m.m[5] = -1;
     return m;
 }

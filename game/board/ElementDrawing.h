@@ -42,8 +42,7 @@ float elementModelDuration(const std::string& id);
 // A new scene of that model (owned by the caller), or null without one.
 kiln::VTAScene* elementScene(const std::string& id);
 
-// Row-vector matrices: a point is p x M.
-kiln::Matrix4 translationMatrix(float x, float y, float z);
+// Row-vector matrices: a point is p x M (a move is kiln::Matrix4::translation).
 // The sequences' mirror: y flipped, placed at (x, y, z).
 kiln::Matrix4 mirrorMatrix(float x, float y, float z);
 kiln::Matrix4 rotationXMatrix(float angle);

@@ -60,7 +60,7 @@ std::string CBackgroundElement::GetPictureId() const {
 
 void CBackgroundElement::Update(CGameController* controller, float dt) {
     if (!elementCanDraw()) return;
-    drawPictureNow(GetPictureId(), translationMatrix(x, y, z));
+    drawPictureNow(GetPictureId(), kiln::Matrix4::translation(x, y, z));
     kiln::flushDrawQueue(0, 0, -1);
 }
 
@@ -132,7 +132,7 @@ void CGameFieldElement::CreateScenes() {
 }
 
 void CGameFieldElement::Draw(CGameController* controller, float dt) {
-    const kiln::Matrix4 field = translationMatrix(x + layoutUnits(201), y + layoutUnits(4), z);
+    const kiln::Matrix4 field = kiln::Matrix4::translation(x + layoutUnits(201), y + layoutUnits(4), z);
     drawPictureNow(fieldPicture, field);
     if (fadeShown_)
         if (kiln::Picture* picture = elementPicture(nextPicture)) {
@@ -141,13 +141,14 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
         }
     if (controller)
         if (CRoundMode* mode = controller->GetCurrentRoundMode()) mode->DrawOnField(controller, dt);
-    drawPictureNow("game_frame_picture", translationMatrix(x, y, z));
+    drawPictureNow("game_frame_picture", kiln::Matrix4::translation(x, y, z));
     if (showScoresPlate) {
         if (questPlate) {
             drawPictureNow(elementAtlasPicture("quest_ui_atlas", "progress_bar_back.png"),
-                           translationMatrix(x - layoutUnits(469), y - layoutUnits(212), z));
+                           kiln::Matrix4::translation(x - layoutUnits(469), y - layoutUnits(212), z));
         } else {
-            drawPictureNow("game_scores_picture", translationMatrix(x - layoutUnits(463), y - layoutUnits(206), z));
+            drawPictureNow("game_scores_picture",
+                           kiln::Matrix4::translation(x - layoutUnits(463), y - layoutUnits(206), z));
         }
     }
     if (!leaves_) CreateScenes();
@@ -158,7 +159,7 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
     setElementProjection();
     kiln::Matrix4 leaves = matrixProduct(
         matrixProduct(matrixProduct(scaleMatrix(-2.45f), rotationXMatrix(1.5707963f)), rotationZMatrix(kPi)),
-        translationMatrix(std::floor(w / 2 - 20 * k), std::floor(h / 2), 0));
+        kiln::Matrix4::translation(std::floor(w / 2 - 20 * k), std::floor(h / 2), 0));
     if (kiln::DeviceManager::exists() &&
         (kiln::DeviceManager::getInstance().isAspect4x3() || kiln::DeviceManager::getInstance().isAspect5x4()))
         leaves = matrixProduct(scaleMatrix(1.08f), leaves);
@@ -324,7 +325,7 @@ void CHeadElement::Draw() {
             s.video->setPlayTime(VideoTime(i));
         }
         s.video->enqueue(
-            translationMatrix(x + layoutUnits(kSlotInfo[i].dx), y + layoutUnits(kSlotInfo[i].dy), z + 100));
+            kiln::Matrix4::translation(x + layoutUnits(kSlotInfo[i].dx), y + layoutUnits(kSlotInfo[i].dy), z + 100));
     }
 }
 

@@ -32,11 +32,13 @@ bool listed(const std::string& id) {
 }
 
 void enqueuePicture(const char* atlas, const std::string& name, float px, float py, float pz) {
-    if (kiln::Picture* picture = elementAtlasPicture(atlas, name)) picture->enqueue(translationMatrix(px, py, pz));
+    if (kiln::Picture* picture = elementAtlasPicture(atlas, name))
+        picture->enqueue(kiln::Matrix4::translation(px, py, pz));
 }
 
 void drawPicture(const char* atlas, const std::string& name, float px, float py, float pz) {
-    if (kiln::Picture* picture = elementAtlasPicture(atlas, name)) picture->drawNow(translationMatrix(px, py, pz));
+    if (kiln::Picture* picture = elementAtlasPicture(atlas, name))
+        picture->drawNow(kiln::Matrix4::translation(px, py, pz));
 }
 
 }  // namespace
@@ -84,19 +86,19 @@ void CSandElement::Advance(const CBoardSand& sand, float dt) {
 
 void CSandElement::Draw(CBoardSand& sand) {
     enqueuePicture(kSandAtlas, "sand_bar_back.png", x, y - layoutUnits(8), z - 75);
-    sand.DrawFrenzy(translationMatrix(x, y, z - 50));
+    sand.DrawFrenzy(kiln::Matrix4::translation(x, y, z - 50));
     if (kiln::Picture* picture = elementAtlasPicture(kSandAtlas, "sand.png")) {
         const float f = sand.frenzyLevel > 0 ? sand.GetFillFraction() : 1.0f;
         picture->setVisibleArea(0, 0, f, 1);
-        picture->enqueue(translationMatrix(x, y, z - 75));
+        picture->enqueue(kiln::Matrix4::translation(x, y, z - 75));
         if (!scenesMade_) {
             scenesMade_ = true;
             lampScene_ = elementScene("vta_board_sand_bar_mult");
             dustScene_ = elementScene("vta_board_sand_bar_dust");
         }
         if (sand.frenzyLevel > 0 && f > 0 && dustScene_)
-            dustScene_->enqueue(translationMatrix(x + picture->getWidth() * (f - 0.5f), y, z - 75), dustTime, dustTime,
-                                false, kNoTint);
+            dustScene_->enqueue(kiln::Matrix4::translation(x + picture->getWidth() * (f - 0.5f), y, z - 75), dustTime,
+                                dustTime, false, kNoTint);
     }
     enqueuePicture(kSandAtlas, "glass.png", x, y, z - 25);
     if (!lampScene_) return;
@@ -105,7 +107,7 @@ void CSandElement::Draw(CBoardSand& sand) {
         if (lamps[i] <= 0) continue;
         const float t = lampAnimationTime * lamps[i];
         const float lx = x - layoutUnits(360) + static_cast<float>(i) * layoutUnits(74);
-        lampScene_->enqueue(matrixProduct(half, translationMatrix(lx, y, z - 25)), t, t, false, kNoTint);
+        lampScene_->enqueue(matrixProduct(half, kiln::Matrix4::translation(lx, y, z - 25)), t, t, false, kNoTint);
     }
 }
 
@@ -245,7 +247,7 @@ void CJewelsElement::Advance(float dt) {
 }
 
 void CJewelsElement::Draw() {
-    if (background_) background_->drawNow(translationMatrix(x, y + layoutUnits(909), z - 65));
+    if (background_) background_->drawNow(kiln::Matrix4::translation(x, y + layoutUnits(909), z - 65));
     const size_t arrived = std::min(pile.size(), static_cast<size_t>(std::max(0, crystalCount.value)));
     const int32_t shown = kCrystalsPerStep * step + kCrystalsPerStep;
     for (size_t i = arrived; i-- > 0;)
@@ -273,7 +275,7 @@ void CJewelsElement::Draw() {
         const float k = elementLayoutScale();
         kiln::Matrix4 m = matrixProduct(rotationXMatrix(1.5707963f), scaleMatrix(-2.45f));
         m = matrixProduct(m, rotationZMatrix(std::numbers::pi_v<float>));
-        m = matrixProduct(m, translationMatrix(std::floor(w / 2 - 27 * k), std::floor(h / 2 + 10 * k), 10));
+        m = matrixProduct(m, kiln::Matrix4::translation(std::floor(w / 2 - 27 * k), std::floor(h / 2 + 10 * k), 10));
         eater_->enqueue(m, eaterTime, eaterTime, false, kNoTint);
     }
 

@@ -103,7 +103,7 @@ void CTargetCaption::SetParameter(const char* name, const std::string& value) {
 }
 
 void CTargetCaption::Queue(float dy) {
-    if (text) text->enqueue(translationMatrix(0, dy, 0));
+    if (text) text->enqueue(kiln::Matrix4::translation(0, dy, 0));
 }
 
 CMaskedBar::~CMaskedBar() {
@@ -186,12 +186,12 @@ float CIceTargetElement::EffectScale() const {
 void CIceTargetElement::Update(CGameController* controller, float dt) {
     static_cast<void>(counter.Update(dt));
     const float p = Fill();
-    const kiln::Matrix4 at = translationMatrix(x, y + layoutUnits(4), z);
+    const kiln::Matrix4 at = kiln::Matrix4::translation(x, y + layoutUnits(4), z);
     const float h = bar_.Draw(at, 0.7f - p);
     effectTime += dt;
     if (ShowsEffect() && elementCanDraw())
         drawScene(effect_, EffectScale(),
-                  translationMatrix(x, y + layoutUnits(4) + h * (0.5f - p) - layoutUnits(20), z), effectTime);
+                  kiln::Matrix4::translation(x, y + layoutUnits(4) + h * (0.5f - p) - layoutUnits(20), z), effectTime);
     ShowNumber(printed("%d", static_cast<int>(counter.value + 0.1f)));
 }
 
@@ -217,7 +217,7 @@ void CArcheologyTargetElement::Update(CGameController* controller, float dt) {
     static_cast<void>(fillValue.Update(dt));
     static_cast<void>(foundCount.Update(dt));
     const float p = Fill();
-    bar_.Draw(translationMatrix(x, y, z), 0.51f - 0.75f * p);
+    bar_.Draw(kiln::Matrix4::translation(x, y, z), 0.51f - 0.75f * p);
     ShowNumber(kiln::formatString("%u", static_cast<unsigned>(foundCount.value)));
 }
 
@@ -246,7 +246,7 @@ std::string CFractionTargetElement::CaptionNumber() const {
 
 void CFractionTargetElement::Update(CGameController* controller, float dt) {
     const float p = Fill();
-    bar_.Draw(translationMatrix(x, y, z), shiftBase_ - shiftSlope_ * p);
+    bar_.Draw(kiln::Matrix4::translation(x, y, z), shiftBase_ - shiftSlope_ * p);
     static_cast<void>(fillValue.Update(dt));
     ShowNumber(CaptionNumber());
 }
@@ -309,7 +309,7 @@ void CFrogTargetElement::Update(CGameController* controller, float dt) {
     float s, a;
     Pulse(s, a);
     const kiln::Matrix4 at =
-        matrixProduct(matrixProduct(scaleMatrix(s), rotationZMatrix(a)), translationMatrix(x, y, z));
+        matrixProduct(matrixProduct(scaleMatrix(s), rotationZMatrix(a)), kiln::Matrix4::translation(x, y, z));
     const float p = Fill();
     bar_.Draw(at, 0.75f - 1.05f * p);
     shownText = printed("%d", static_cast<int>(caughtCount.value + 0.1f));
@@ -339,10 +339,11 @@ float CGetScoreTargetElement::EffectScale() const {
 
 void CGetScoreTargetElement::Update(CGameController* controller, float dt) {
     const float p = Fill();
-    const float h = bar_.Draw(translationMatrix(x, y, z), 0.7f - p);
+    const float h = bar_.Draw(kiln::Matrix4::translation(x, y, z), 0.7f - p);
     effectTime += dt;
     if (elementCanDraw())
-        drawScene(effect_, EffectScale(), translationMatrix(x, y + h * (0.5f - p) + layoutUnits(10), z), effectTime);
+        drawScene(effect_, EffectScale(), kiln::Matrix4::translation(x, y + h * (0.5f - p) + layoutUnits(10), z),
+                  effectTime);
     ShowNumber(kiln::formatShortNumber(static_cast<uint64_t>(std::max(goalValue, 0))));
 }
 
@@ -376,11 +377,11 @@ void CDudodaruvoTargetElement::Update(CGameController* controller, float dt) {
     shownText = printed("%d", counter.value);
     caption.SetParameter("param", shownText);
     const float p = Fill();
-    const float h = bar_.Draw(translationMatrix(x, y, z), 0.7f - 0.95f * p);
+    const float h = bar_.Draw(kiln::Matrix4::translation(x, y, z), 0.7f - 0.95f * p);
     effectTime += dt;
     if (elementCanDraw())
-        drawScene(effect_, std::min(p + 0.1f, 1.0f), translationMatrix(x, y + layoutUnits(70) - h * p * 0.3f, z),
-                  effectTime);
+        drawScene(effect_, std::min(p + 0.1f, 1.0f),
+                  kiln::Matrix4::translation(x, y + layoutUnits(70) - h * p * 0.3f, z), effectTime);
     ShowNumber(shownText, layoutUnits(80));
 }
 
@@ -424,7 +425,7 @@ void CFireTargetElement::Update(CGameController* controller, float dt) {
     if (burning) static_cast<void>(counter.Update(dt));
     wobbleTime += dt;
     const float a = std::sin(50 * wobbleTime) * (kPi / 2) * 0.02f * counter.value / counter.max;
-    const kiln::Matrix4 at = matrixProduct(rotationZMatrix(a), translationMatrix(x, y, z));
+    const kiln::Matrix4 at = matrixProduct(rotationZMatrix(a), kiln::Matrix4::translation(x, y, z));
     if (counter.value < counter.max) bar_.Draw(at, 0.6f - 0.85f * Fill());
     ShowNumber(printed("%d", static_cast<int>(counter.value)));
     if (emitter_) {
@@ -437,7 +438,7 @@ void CFireTargetElement::Update(CGameController* controller, float dt) {
     crashTime += dt;
     if (crashScene_ && elementCanDraw() && crashTime < elementModelDuration("vta_sacred_fire_crash")) {
         const kiln::Matrix4 crash = matrixProduct(matrixProduct(scaleMatrix(2), rotationXMatrix(kPi / 2)),
-                                                  translationMatrix(x, y + layoutUnits(30), z + 100));
+                                                  kiln::Matrix4::translation(x, y + layoutUnits(30), z + 100));
         crashScene_->drawNow(crash, crashTime, crashTime, false, kNoTint);
     }
     if (crashed == 0) {
@@ -526,7 +527,7 @@ void CGetpairTargetElement::Cards(std::string& left, std::string& right, float& 
 
 void CGetpairTargetElement::Update(CGameController* controller, float dt) {
     const bool draws = elementCanDraw();
-    if (draws) queueAtlasPicture(kPairAtlas, "split.png", translationMatrix(x, y, z));
+    if (draws) queueAtlasPicture(kPairAtlas, "split.png", kiln::Matrix4::translation(x, y, z));
     if (holdTime > 0) {
         holdTime -= dt;
         if (holdTime <= 0) {
@@ -544,8 +545,10 @@ void CGetpairTargetElement::Update(CGameController* controller, float dt) {
         const float split = atlasPictureWidth(kPairAtlas, "split.png");
         const float lx = x - std::floor(split / 2) - std::floor(atlasPictureWidth(kPairAtlas, left) / 2);
         const float rx = x + std::floor(split / 2) + std::floor(atlasPictureWidth(kPairAtlas, right) / 2);
-        queueAtlasPicture(kPairAtlas, left, matrixProduct(rotationXMatrix(angle), translationMatrix(lx, y, z)));
-        queueAtlasPicture(kPairAtlas, right, matrixProduct(rotationXMatrix(angle), translationMatrix(rx, y, z)));
+        queueAtlasPicture(kPairAtlas, left,
+                          matrixProduct(rotationXMatrix(angle), kiln::Matrix4::translation(lx, y, z)));
+        queueAtlasPicture(kPairAtlas, right,
+                          matrixProduct(rotationXMatrix(angle), kiln::Matrix4::translation(rx, y, z)));
     }
     ShowNumber(kiln::formatString("%u", pairCount));
 }
@@ -566,7 +569,7 @@ int32_t CHarvestTargetElement::ShownPieces() const {
 void CHarvestTargetElement::Update(CGameController* controller, float dt) {
     const bool draws = elementCanDraw();
     const std::string atlas = kiln::formatString("chip_harvest_progress_%i_atlas", artifact);
-    const kiln::Matrix4 at = translationMatrix(x, y, z);
+    const kiln::Matrix4 at = kiln::Matrix4::translation(x, y, z);
     if (draws) drawAtlasPicture(atlas.c_str(), "progress_back.png", at);
     for (Piece& piece : collected) {
         if (piece.delay > 0) {
@@ -593,7 +596,7 @@ float CDisconnectTargetElement::Visible() const {
 void CDisconnectTargetElement::Update(CGameController* controller, float dt) {
     if (elementCanDraw()) {
         constexpr const char* kAtlas = "save_the_frog_progress_atlas";
-        const kiln::Matrix4 at = translationMatrix(x, y, z);
+        const kiln::Matrix4 at = kiln::Matrix4::translation(x, y, z);
         drawAtlasPicture(kAtlas, "save_the_frog_empty.png", at);
         if (kiln::Picture* full = elementAtlasPicture(kAtlas, "save_the_frog_full.png")) {
             full->setVisibleArea(0, 1 - Visible(), 1, 1);

@@ -173,7 +173,7 @@ void CTimerElement::Advance(CGameController* controller, float dt) {
 }
 
 void CTimerElement::Draw() {
-    const kiln::Matrix4 m0 = translationMatrix(x, y, z);
+    const kiln::Matrix4 m0 = kiln::Matrix4::translation(x, y, z);
     const BarPictures names = barPictures(bar);
     kiln::Picture* plane = names.plane ? elementAtlasPicture(kAtlas, names.plane) : nullptr;
     if (plane) {
@@ -215,7 +215,7 @@ void CTimerElement::Draw() {
         if (timeAddedLeft > 0 && timeAddedScene_) {
             const kiln::Matrix4 world =
                 matrixProduct(matrixProduct(scaleMatrix(2.6f), rotationXMatrix(std::numbers::pi_v<float>)),
-                              translationMatrix(x + layoutUnits(10), y, z + 100));
+                              kiln::Matrix4::translation(x + layoutUnits(10), y, z + 100));
             const float at = kTimeAddedLength - timeAddedLeft;
             timeAddedScene_->enqueue(world, at, at, false, 0xFFFFFFFF);
         }

@@ -225,7 +225,7 @@ void CBlueTotemEffect::Draw() {
     if (!InActiveSpan() || !elementCanDraw()) return;
     const float t = elapsed - flyTime;
     for (const Ball& b : balls) {
-        if (b.flash) b.flash->enqueue(translationMatrix(b.targetX, b.targetY, layer), t, t, false, 0xFFFFFFFF);
+        if (b.flash) b.flash->enqueue(kiln::Matrix4::translation(b.targetX, b.targetY, layer), t, t, false, 0xFFFFFFFF);
         for (int h = 0; h < 4; ++h) {
             const Line& line = b.lines[h];
             if (!line.scene) continue;
@@ -235,7 +235,7 @@ void CBlueTotemEffect::Draw() {
             else
                 stretch.m[5] = line.stretch;
             kiln::Matrix4 m = matrixProduct(rotationZMatrix(-1.57f * static_cast<float>(h)), stretch);
-            m = matrixProduct(m, translationMatrix(b.targetX, b.targetY, layer));
+            m = matrixProduct(m, kiln::Matrix4::translation(b.targetX, b.targetY, layer));
             line.scene->enqueue(m, t, t, false, 0xFFFFFFFF);
         }
     }

@@ -391,7 +391,7 @@ void CTotemManager::Draw() {
     }
     if (current.state == TotemRecord::kNone || !current.videos) return;
     if (CTotemClip* clip = current.videos->CurrentClip())
-        clip->Draw(translationMatrix(current.totemX, current.totemY, current.totemZ), 0xFFFFFFFF);
+        clip->Draw(kiln::Matrix4::translation(current.totemX, current.totemY, current.totemZ), 0xFFFFFFFF);
     DrawCurrentScenes();
 }
 
@@ -403,7 +403,8 @@ void CTotemManager::DrawCurrentScenes() {
         const size_t i = static_cast<size_t>(k);
         if (!r.scenes[i] || t < r.delayStart[i]) continue;
         if (std::fmod(t - r.delayStart[i], r.showTime[i] + r.delayBetween[i]) > r.showTime[i]) continue;
-        r.scenes[i]->enqueue(translationMatrix(r.sceneX[i], r.sceneY[i], r.sceneZ[i]), t, t, false, 0xFFFFFFFF);
+        r.scenes[i]->enqueue(kiln::Matrix4::translation(r.sceneX[i], r.sceneY[i], r.sceneZ[i]), t, t, false,
+                             0xFFFFFFFF);
     }
     if (r.colour != 0 || !r.scenes[0]) return;
     float sceneTime = t;
@@ -415,6 +416,6 @@ void CTotemManager::DrawCurrentScenes() {
         sceneTime = t - r.fireStart + (model ? model->getCommonEnd() : 0.0f);
         ending = true;
     }
-    r.scenes[0]->enqueue(translationMatrix(r.sceneX[0], r.sceneY[0], r.sceneZ[0]), sceneTime, sceneTime, ending,
-                         0xFFFFFFFF);
+    r.scenes[0]->enqueue(kiln::Matrix4::translation(r.sceneX[0], r.sceneY[0], r.sceneZ[0]), sceneTime, sceneTime,
+                         ending, 0xFFFFFFFF);
 }

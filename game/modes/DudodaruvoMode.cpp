@@ -238,10 +238,10 @@ void CDudodaruvoRoundMode::DrawBack(float dt) {
         }
         if (!draw) continue;
         const float x = trayX(static_cast<int32_t>(i));
-        drawAtlasPicture("tab.png", translationMatrix(x, y0 - layoutUnits(44) + layoutUnits(72), 0));
+        drawAtlasPicture("tab.png", kiln::Matrix4::translation(x, y0 - layoutUnits(44) + layoutUnits(72), 0));
         drawAtlasPicture(kiln::formatString("animation00%.2d.png", frame).c_str(),
-                         translationMatrix(x, y0 - layoutUnits(44), 0));
-        if (multiplierTexts[i]) multiplierTexts[i]->enqueue(translationMatrix(x, y0 + layoutUnits(32), 0));
+                         kiln::Matrix4::translation(x, y0 - layoutUnits(44), 0));
+        if (multiplierTexts[i]) multiplierTexts[i]->enqueue(kiln::Matrix4::translation(x, y0 + layoutUnits(32), 0));
     }
 
     for (size_t i = 0; i < flyingCoins.size();) {
@@ -261,7 +261,7 @@ void CDudodaruvoRoundMode::DrawBack(float dt) {
             tilt = rotationXMatrix((s - 0.5f) * kPi);
             y += picture->getHeight() * (s - 0.5f) * 0.5f;
         }
-        picture->drawNow(matrixProduct(tilt, translationMatrix(coin.x, y, 0)));
+        picture->drawNow(matrixProduct(tilt, kiln::Matrix4::translation(coin.x, y, 0)));
     }
     title.Queue();
 }
@@ -283,7 +283,7 @@ void CDudodaruvoRoundMode::DrawFront(float dt) {
         const auto tray = static_cast<int32_t>((effect.columnPosition + 0.5f) * 0.5f);
         if (!draw || tray < 0 || tray >= kTrays) continue;
         if (kiln::VTAScene* scene = trayScenes[static_cast<size_t>(tray)])
-            scene->drawNow(matrixProduct(scaleMatrix(0.2f), translationMatrix(std::floor(trayX(tray)), y0, 0)),
+            scene->drawNow(matrixProduct(scaleMatrix(0.2f), kiln::Matrix4::translation(std::floor(trayX(tray)), y0, 0)),
                            effect.elapsed, effect.elapsed, false, 0xFFFFFFFFu);
     }
 }

@@ -217,8 +217,8 @@ void CMemoryGameRoundMode::DrawCard(int32_t x, int32_t y) {
     float angle = 0;
     kiln::Picture* picture = elementAtlasPicture(kCardAtlas, FlipFrame(card, angle));
     if (!picture) return;
-    const kiln::Matrix4 place = translationMatrix(boardCellToScreenX(static_cast<float>(x)),
-                                                  std::floor(boardCellToScreenY(static_cast<float>(y))), 0);
+    const kiln::Matrix4 place = kiln::Matrix4::translation(boardCellToScreenX(static_cast<float>(x)),
+                                                           std::floor(boardCellToScreenY(static_cast<float>(y))), 0);
     picture->enqueue(angle == 0 ? place : matrixProduct(diagonalRotation(angle), place));
 }
 

@@ -106,8 +106,8 @@ void CMosaicRoundMode::DrawTiles() {
             const std::string frame = TileFrame(x, y);
             if (frame.empty()) continue;
             if (kiln::Picture* picture = elementAtlasPicture(kTileAtlas, frame))
-                picture->enqueue(translationMatrix(boardCellToScreenX(static_cast<float>(x)),
-                                                   boardCellToScreenY(static_cast<float>(y)), 0));
+                picture->enqueue(kiln::Matrix4::translation(boardCellToScreenX(static_cast<float>(x)),
+                                                            boardCellToScreenY(static_cast<float>(y)), 0));
         }
 }
 
@@ -129,8 +129,8 @@ void CMosaicRoundMode::UpdateElements(CGameController* owner, float dt, bool fro
     if (effectScene && effectScene->getModel() && effectTime < effectScene->getModel()->getDuration()) {
         float px, py;
         layoutPlace(200, 0, px, py);
-        const kiln::Matrix4 world =
-            matrixProduct(matrixProduct(scaleMatrix(2.0f), rotationXMatrix(kPi / 2)), translationMatrix(px, py, 0));
+        const kiln::Matrix4 world = matrixProduct(matrixProduct(scaleMatrix(2.0f), rotationXMatrix(kPi / 2)),
+                                                  kiln::Matrix4::translation(px, py, 0));
         effectScene->enqueue(world, effectTime, effectTime, false, 0xFFFFFFFFu);
     }
 }

@@ -74,7 +74,7 @@ std::string loopFrame(float clock) {
 void drawPicture(kiln::Picture* picture, float angle, float px, float py, uint32_t colour = 0xFFFFFFFFu) {
     if (!picture) return;
     if (colour != 0xFFFFFFFFu) picture->setColor(colour);
-    picture->drawNow(matrixProduct(rotationZMatrix(angle), translationMatrix(px, py, 0)));
+    picture->drawNow(matrixProduct(rotationZMatrix(angle), kiln::Matrix4::translation(px, py, 0)));
     if (colour != 0xFFFFFFFFu) picture->setColor(0xFFFFFFFFu);
 }
 

@@ -215,8 +215,9 @@ void EditScreen::drawEnteredText() {
             offset = textFont->measureText(textFont->spaceWidth, textFont->charSpacing, head);
         }
         const GuiRect r = textLabel->GetRect();
-        caret->enqueue(guiTranslation(r.left + offset + std::floor(6.0f * w / 1920.0f),
-                                      std::floor((r.top + r.bottom) / 2.0f) - std::floor(10.0f * h / 1080.0f), 0.0f));
+        caret->enqueue(
+            kiln::Matrix4::translation(r.left + offset + std::floor(6.0f * w / 1920.0f),
+                                       std::floor((r.top + r.bottom) / 2.0f) - std::floor(10.0f * h / 1080.0f), 0.0f));
     }
     textLabel->Draw();
 }

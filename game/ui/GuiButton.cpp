@@ -199,7 +199,7 @@ void CGuiButton::filePicture(kiln::Picture* p) {
     if (!p) return;
     float cx, cy;
     centre(cx, cy);
-    p->enqueue(guiTranslation(cx, cy, depth));
+    p->enqueue(kiln::Matrix4::translation(cx, cy, depth));
 }
 
 void CGuiButton::hoverDraw() {
@@ -212,7 +212,7 @@ void CGuiButton::hoverDraw() {
     const float glow = GetGlow();
     kiln::flushDrawQueue(0, 0, -1);
     lastGlow = glow;
-    hoverScene->enqueue(guiTranslation(cx, cy, depth - 0.01f), glow, glow, false, 0xFFFFFFFF);
+    hoverScene->enqueue(kiln::Matrix4::translation(cx, cy, depth - 0.01f), glow, glow, false, 0xFFFFFFFF);
     filePicture(picture);
     kiln::flushDrawQueue(0, 0, -1);
     filePicture(hoverPicture);
@@ -227,7 +227,8 @@ void CGuiButton::fadeDraw() {
     centre(cx, cy);
     kiln::flushDrawQueue(0, 0, -1);
     const float glow = lastGlow * hoverFade;
-    if (hoverFade > 0) hoverScene->enqueue(guiTranslation(cx, cy, depth - 0.01f), glow, glow, false, 0xFFFFFFFF);
+    if (hoverFade > 0)
+        hoverScene->enqueue(kiln::Matrix4::translation(cx, cy, depth - 0.01f), glow, glow, false, 0xFFFFFFFF);
     filePicture(picture);
     if (glow > 0.2f) filePicture(hoverPicture);
     kiln::flushDrawQueue(0, 0, -1);
@@ -285,6 +286,6 @@ void CGuiCheckBox::Draw() {
     if (checked && checkPicture) {
         float cx, cy;
         centre(cx, cy);
-        checkPicture->enqueue(guiTranslation(cx + checkOffsetX, cy + checkOffsetY, depth + 0.1f));
+        checkPicture->enqueue(kiln::Matrix4::translation(cx + checkOffsetX, cy + checkOffsetY, depth + 0.1f));
     }
 }

@@ -7,14 +7,6 @@
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/sound/SoundBank.h"
 
-kiln::Matrix4 guiTranslation(float x, float y, float z) {
-    kiln::Matrix4 m = kiln::Matrix4::identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
 float guiWindowWidth() {
     return static_cast<float>(kiln::DeviceManager::getInstance().getWidth());
 }
@@ -51,7 +43,7 @@ void CGuiContainer::DrawBounds(const kiln::Matrix4& world) {
     auto* rect = new kiln::ColorRect(GetWidth(), GetHeight());
     rect->setColor(0x80000000u);
     kiln::Matrix4 m;
-    kiln::multiplyMatrices(m, guiTranslation(cx, cy, 0.0f), world);
+    kiln::multiplyMatrices(m, kiln::Matrix4::translation(cx, cy, 0.0f), world);
     rect->enqueue(m);
     rect->release();
 }

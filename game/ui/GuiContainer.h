@@ -56,8 +56,6 @@ struct GuiRect {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// translation(x, y, z): the matrix widgets file their pictures with.
-kiln::Matrix4 guiTranslation(float x, float y, float z);
 // The window size in pixels (the device manager's).
 float guiWindowWidth();
 float guiWindowHeight();

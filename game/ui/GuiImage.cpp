@@ -40,6 +40,6 @@ void CGuiImage::DrawWithMatrix(const kiln::Matrix4& m) {
     float cx, cy;
     centre(cx, cy);
     kiln::Matrix4 world;
-    kiln::multiplyMatrices(world, m, guiTranslation(cx, cy, depth));
+    kiln::multiplyMatrices(world, m, kiln::Matrix4::translation(cx, cy, depth));
     picture->enqueue(world);
 }

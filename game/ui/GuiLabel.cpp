@@ -120,7 +120,7 @@ bool CGuiLabel::placed(const kiln::Matrix4& m, kiln::Matrix4& out) {
     if (dirty) refit();
     float cx, cy;
     centre(cx, cy);
-    kiln::multiplyMatrices(out, m, guiTranslation(cx, cy, depth));
+    kiln::multiplyMatrices(out, m, kiln::Matrix4::translation(cx, cy, depth));
     return true;
 }
 

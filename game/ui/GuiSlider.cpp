@@ -78,7 +78,7 @@ void CGuiSlider::Draw() {
     // Drawn whatever `visible` says.
     float cx, cy;
     centre(cx, cy);
-    if (trackPicture) trackPicture->enqueue(guiTranslation(cx, cy, depth));
+    if (trackPicture) trackPicture->enqueue(kiln::Matrix4::translation(cx, cy, depth));
     kiln::Picture* thumb = dragging ? pressedThumbPicture : thumbPicture;
-    if (thumb) thumb->enqueue(guiTranslation(ThumbX(), cy, depth + 0.1f));
+    if (thumb) thumb->enqueue(kiln::Matrix4::translation(ThumbX(), cy, depth + 0.1f));
 }

@@ -156,7 +156,7 @@ TooltipLayout CGuiTooltip::Layout() {
     TooltipMeasures in;
     const GuiRect r = owner->GetRect();
     const kiln::Matrix4 at =
-        guiTranslation(std::floor((r.left + r.right) / 2.0f), std::floor((r.top + r.bottom) / 2.0f), 0);
+        kiln::Matrix4::translation(std::floor((r.left + r.right) / 2.0f), std::floor((r.top + r.bottom) / 2.0f), 0);
     kiln::Matrix4 m;
     kiln::multiplyMatrices(m, at, transform);
     in.centreX = m.m[12];
@@ -190,15 +190,16 @@ void CGuiTooltip::Draw() {
     }
     const TooltipLayout layout = Layout();
     const float z = owner->GetDepth() + 1.0f;
-    if (topPicture) topPicture->enqueue(guiTranslation(layout.x, layout.topY, z));
+    if (topPicture) topPicture->enqueue(kiln::Matrix4::translation(layout.x, layout.topY, z));
     if (middlePicture) {
         const float step = middlePicture->getHeight() - 1.0f;
         for (int i = 0; i < layout.middleCount; ++i)
-            middlePicture->enqueue(guiTranslation(layout.x, layout.firstMiddleY + step * static_cast<float>(i), z));
+            middlePicture->enqueue(
+                kiln::Matrix4::translation(layout.x, layout.firstMiddleY + step * static_cast<float>(i), z));
     }
-    if (bottomPicture) bottomPicture->enqueue(guiTranslation(layout.x, layout.bottomY, z));
+    if (bottomPicture) bottomPicture->enqueue(kiln::Matrix4::translation(layout.x, layout.bottomY, z));
     // The tooltip lies over everything filed before it.
     kiln::flushDrawQueue(0, 0, -1);
-    text->enqueue(guiTranslation(layout.x, layout.textY, owner->GetDepth() + 1.1f));
+    text->enqueue(kiln::Matrix4::translation(layout.x, layout.textY, owner->GetDepth() + 1.1f));
     kiln::flushDrawQueue(0, 0, -1);
 }

@@ -195,7 +195,9 @@ TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndPassedOver) {
             CapturedOutput out;
             chooseStartupProfile();
             passedOver = out.contains("The save file of slot 2 is damaged and was passed over: the profile of slot 0");
-            if (!decodes) EXPECT_TRUE(passedOver) << out.text();
+            if (!decodes) {
+                EXPECT_TRUE(passedOver) << out.text();
+            }
         }
         EXPECT_EQ(CPlayerProfile::getInstance().slot, passedOver ? 0 : 2);
         CPlayerProfile::release();

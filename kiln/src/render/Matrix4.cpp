@@ -10,6 +10,14 @@ Matrix4 Matrix4::identity() {
     return r;
 }
 
+Matrix4 Matrix4::translation(float x, float y, float z) {
+    Matrix4 r = identity();
+    r.m[12] = x;
+    r.m[13] = y;
+    r.m[14] = z;
+    return r;
+}
+
 void Matrix4::assign(const Matrix4& other) {
     std::memcpy(m, other.m, sizeof m);
 }

@@ -21,6 +21,8 @@ struct Matrix4 {
     float m[16] = {};
 
     static Matrix4 identity();
+    // The identity moved by (x, y, z).
+    static Matrix4 translation(float x, float y, float z);
     // Copies the 16 words of `other`.
     void assign(const Matrix4& other);
     float& at(int row, int column) { return m[row * 4 + column]; }

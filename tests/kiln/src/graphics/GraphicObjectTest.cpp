@@ -46,11 +46,7 @@ private:
 };
 
 Matrix4 at(float x, float y, float z) {
-    Matrix4 m = Matrix4::identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
+    return Matrix4::translation(x, y, z);
 }
 
 std::vector<int> order(const Journal& j) {

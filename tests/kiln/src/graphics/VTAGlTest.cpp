@@ -40,11 +40,7 @@ bool isGold(uint32_t argb) {
 }
 
 kiln::Matrix4 at(float x, float y, float z) {
-    kiln::Matrix4 m = kiln::Matrix4::identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
+    return kiln::Matrix4::translation(x, y, z);
 }
 
 kiln::VTAModel* modelOf(const char* id) {

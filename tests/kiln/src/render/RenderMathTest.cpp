@@ -26,27 +26,19 @@ Vector3 project(const Vector3& p, const Matrix4& m) {
     return Vector3{q.x / w, q.y / w, q.z / w};
 }
 
-Matrix4 translation(float x, float y, float z) {
-    Matrix4 m = Matrix4::identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
 }  // namespace
 
 TEST(RenderMath, ProductsApplyTheLeftMatrixFirst) {
     Matrix4 scale = Matrix4::identity();
     scale.m[0] = 2;
     Matrix4 out;
-    multiplyMatrices(out, scale, translation(5, 0, 0));  // scale, then move
+    multiplyMatrices(out, scale, Matrix4::translation(5, 0, 0));  // scale, then move
     expectPoint(transformPoint({1, 0, 0}, out), 7, 0, 0, "scale then move");
-    multiplyMatrices(out, translation(5, 0, 0), scale);  // move, then scale
+    multiplyMatrices(out, Matrix4::translation(5, 0, 0), scale);  // move, then scale
     expectPoint(transformPoint({1, 0, 0}, out), 12, 0, 0, "move then scale");
 
     // premultiply: m = other × m; and the product may land in an operand.
-    Matrix4 m = translation(5, 0, 0);
+    Matrix4 m = Matrix4::translation(5, 0, 0);
     premultiplyMatrix(m, scale);
     expectPoint(transformPoint({1, 0, 0}, m), 7, 0, 0, "premultiplied");
     Matrix4 a = scale;
@@ -105,7 +97,7 @@ TEST(RenderMath, Projections) {
     Matrix4 o;
     orthoOffCenterMatrix(o, 2 - 400, 400, 300 - 1, 1 - 300, -1000, 1000);
     Matrix4 pixels;
-    multiplyMatrices(pixels, translation(-400, -300, 0), o);
+    multiplyMatrices(pixels, Matrix4::translation(-400, -300, 0), o);
     EXPECT_NEAR(project({2, 300, 0}, pixels).x, -1.0f, 1e-6f);
     EXPECT_NEAR(project({800, 300, 0}, pixels).x, 1.0f, 1e-6f);
     EXPECT_NEAR(project({400, 1, 0}, pixels).y, 1.0f, 1e-6f);     // top edge
@@ -123,7 +115,7 @@ TEST(RenderMath, ProjectToViewportMapsToWindowPixels) {
     projectToViewport(out, {-400, 300, 0}, viewport, projection, identity, identity);
     expectPoint(out, 10, 20, 0.5f, "top left, y down");
     // The world matrix comes first.
-    projectToViewport(out, {0, 0, 0}, viewport, projection, identity, translation(100, 0, 0));
+    projectToViewport(out, {0, 0, 0}, viewport, projection, identity, Matrix4::translation(100, 0, 0));
     EXPECT_NEAR(out.x, 510, 1e-3f);
     // w = 0: the normalised coordinates are 0.
     Matrix4 flat;
