@@ -3,8 +3,6 @@
 // soft shadow, and the pause sign (two rounded cream bars) in its middle.
 // Usage: make_pause_plate <output folder>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tools/artkit/ArtKit.h"
 
 namespace {
 
@@ -86,27 +86,6 @@ Rgba sample(double x, double y) {
     return out;
 }
 
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * kWidth * 4));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,9 +120,5 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = (folder / "pause_plate.png").string();
-    if (!writePng(path, pixels)) {
-        std::fprintf(stderr, "make_pause_plate: can't write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return artkit::writePng(path, kWidth, kHeight, pixels) ? 0 : 1;
 }

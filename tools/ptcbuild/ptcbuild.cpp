@@ -12,12 +12,9 @@
 // end, AARRGGBB hex), spin, step, intense, loops, interpolation (0 or 1).
 // Before the first section: low_rate. '#' starts a comment.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +22,7 @@
 #include <vector>
 
 #include "platform/particles/ParticleFile.h"
+#include "tools/artkit/ArtKit.h"
 
 namespace {
 
@@ -119,13 +117,7 @@ bool writeAtlas(const std::string& path) {
                 p[3] = static_cast<uint8_t>(std::lround(255 * clamp01(a)));
             }
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kAtlasW;
-    image.height = kAtlasH;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    return artkit::writePng(path, kAtlasW, kAtlasH, rgba);
 }
 
 bool parse(const std::string& path, std::vector<particles::EmitterDesc>& out, float& lowRate) {
