@@ -1,6 +1,7 @@
 #include "game/modes/RoundModeFactory.h"
 
 #include "game/board/RoundMode.h"
+#include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
@@ -23,6 +24,7 @@ CRoundMode* make() {
 }
 
 using ModeMaker = CRoundMode* (*)();
+using CFrogCatchMode = CCatchTheFrogRoundMode;
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
@@ -40,7 +42,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CHarvestRoundMode>,      // harvest
     &make<CRoundMode>,             // common
     &make<CMadRushRoundMode>,      // mad_rush
-    nullptr,                       // catch_the_frog
+    &make<CFrogCatchMode>,         // catch_the_frog
     nullptr,                       // save_the_frog
     nullptr,                       // snake_hunter
     nullptr,                       // dark_mode

@@ -178,6 +178,20 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
 
+// The frog round, autoplayed under a countdown clock, end
+// with a result and run on to the end of the level.
+TEST(BoardSim, FrogRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode catch_the_frog --autoplay --timer 60 --seed 5 --seconds 90"}) {
+        const SimRun run = runSim(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
+        const bool won = run.output.find("result won\n") != std::string::npos;
+        const bool lost = run.output.find("result lost\n") != std::string::npos;
+        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
+    }
+}
+
 // The soak's short run: many rounds of every built mode in one process, each
 // played to a result or its time, counted once; the sanitizer build runs the
 // same rounds with its checks.

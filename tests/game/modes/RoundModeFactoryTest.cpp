@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "game/data/GameSettings.h"
+#include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
@@ -38,7 +39,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         // The common rules are the base class itself.
         {"common", &typeid(CRoundMode)},
         {"mad_rush", &typeid(CMadRushRoundMode)},
-        {"catch_the_frog", nullptr},
+        {"catch_the_frog", &typeid(CCatchTheFrogRoundMode)},
         {"save_the_frog", nullptr},
         {"snake_hunter", nullptr},
         {"dark_mode", nullptr},
