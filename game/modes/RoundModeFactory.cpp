@@ -3,6 +3,7 @@
 #include "game/board/RoundMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/ComboMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
@@ -29,7 +30,7 @@ using CFrogCatchMode = CCatchTheFrogRoundMode;
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CDudodaruvoRoundMode>,   // dudodaruvo
-    nullptr,                       // combo
+    &make<CComboMode>,             // combo
     nullptr,                       // memory_game
     &make<CIceRoundMode>,          // ice
     nullptr,                       // gold_rush

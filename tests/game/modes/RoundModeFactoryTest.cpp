@@ -7,6 +7,7 @@
 #include "game/data/GameSettings.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/ComboMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
@@ -25,7 +26,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         const std::type_info* made;  // null: no mode
     } cases[] = {
         {"dudodaruvo", &typeid(CDudodaruvoRoundMode)},
-        {"combo", nullptr},
+        {"combo", &typeid(CComboMode)},
         {"memory_game", nullptr},
         {"ice", &typeid(CIceRoundMode)},
         {"gold_rush", nullptr},
