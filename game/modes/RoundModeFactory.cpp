@@ -4,6 +4,7 @@
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
+#include "game/modes/DarkMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
@@ -46,7 +47,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CFrogCatchMode>,         // catch_the_frog
     nullptr,                       // save_the_frog
     nullptr,                       // snake_hunter
-    nullptr,                       // dark_mode
+    &make<CDarkRoundMode>,         // dark_mode
     nullptr,                       // archeology
     &make<CPuzzleRoundMode>,       // puzzle
     nullptr,                       // dooms_day

@@ -178,12 +178,13 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
 
-// The frog and combo rounds, autoplayed under a countdown clock, end
+// The frog, combo and cloud rounds, autoplayed under a countdown clock, end
 // with a result and run on to the end of the level.
-TEST(BoardSim, FrogAndComboRoundsEndWithAResult) {
+TEST(BoardSim, FrogComboAndDarkRoundsEndWithAResult) {
     testsupport::TempDir dir;
     for (const char* arguments : {"--mode catch_the_frog --autoplay --timer 60 --seed 5 --seconds 90",
-                                  "--mode combo --autoplay --timer 60 --seed 5 --seconds 90"}) {
+                                  "--mode combo --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode dark_mode --autoplay --timer 60 --seed 5 --seconds 90"}) {
         const SimRun run = runSim(dir, arguments);
         ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
         EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;

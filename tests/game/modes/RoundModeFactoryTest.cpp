@@ -8,6 +8,7 @@
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
+#include "game/modes/DarkMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/HarvestMode.h"
 #include "game/modes/IceMode.h"
@@ -43,7 +44,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"catch_the_frog", &typeid(CCatchTheFrogRoundMode)},
         {"save_the_frog", nullptr},
         {"snake_hunter", nullptr},
-        {"dark_mode", nullptr},
+        {"dark_mode", &typeid(CDarkRoundMode)},
         {"archeology", nullptr},
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
