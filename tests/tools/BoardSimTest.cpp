@@ -148,13 +148,16 @@ TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
     }
 }
 
-// The ice and frenzy rounds, autoplayed under a countdown clock, end with a
-// result and run on to the end of the level (iced chips left on the board do
-// not hold the end).
-TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
+// The ice, frenzy, frog, combo and cloud rounds, autoplayed under a
+// countdown clock, end with a result and run on to the end of the level
+// (iced chips left on the board do not hold the end).
+TEST(BoardSim, TimedRoundsEndWithAResult) {
     testsupport::TempDir dir;
     for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
-                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
+                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60",
+                                  "--mode catch_the_frog --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode combo --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode dark_mode --autoplay --timer 60 --seed 5 --seconds 90"}) {
         const SimRun run = runSim(dir, arguments);
         ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
         EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
@@ -176,22 +179,6 @@ TEST(BoardSim, CoinRoundEndsWithAResult) {
     const SimRun idle = runSim(dir, "--mode dudodaruvo --timer 3 --seed 5 --seconds 15");
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
-}
-
-// The frog, combo and cloud rounds, autoplayed under a countdown clock, end
-// with a result and run on to the end of the level.
-TEST(BoardSim, FrogComboAndDarkRoundsEndWithAResult) {
-    testsupport::TempDir dir;
-    for (const char* arguments : {"--mode catch_the_frog --autoplay --timer 60 --seed 5 --seconds 90",
-                                  "--mode combo --autoplay --timer 60 --seed 5 --seconds 90",
-                                  "--mode dark_mode --autoplay --timer 60 --seed 5 --seconds 90"}) {
-        const SimRun run = runSim(dir, arguments);
-        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find("state 11\n"), std::string::npos) << arguments << "\n" << run.output;
-        const bool won = run.output.find("result won\n") != std::string::npos;
-        const bool lost = run.output.find("result lost\n") != std::string::npos;
-        EXPECT_TRUE(won != lost) << arguments << "\n" << run.output;
-    }
 }
 
 // The soak's short run: many rounds of every built mode in one process, each
