@@ -44,7 +44,7 @@ CDarkRoundMode::~CDarkRoundMode() {
         if (cloud.emitter) static_cast<void>(kiln::addEmitterToLayer(0, cloud.emitter));
 }
 
-void CDarkRoundMode::LayOut() {
+void CDarkRoundMode::PlaceClouds() {
     float w = 0, h = 0;
     elementWindowSize(w, h);
     const float cell = boardCellSize();
@@ -136,7 +136,7 @@ int32_t CDarkRoundMode::GetResult() {
 
 void CDarkRoundMode::UpdateElements(CGameController* owner, float dt, bool front) {
     if (!front) {
-        if (!started) LayOut();
+        if (!started) PlaceClouds();
         MoveClouds(dt);
     }
     CRoundMode::UpdateElements(owner, dt, front);

@@ -46,13 +46,13 @@ public:
     void UpdateElements(CGameController* controller, float dt, bool front) override;
 
     // Lays the clouds out on their flight paths (the first back pass).
-    void LayOut();
+    void PlaceClouds();
     // Moves every present cloud for a frame of dt seconds.
     void MoveClouds(float dt);
     // Where a cloud is before its push.
     void CloudPlace(const Cloud& cloud, float& x, float& y) const;
     // Cloud of the cell (x, y), stored column by column.
-    Cloud& CloudAt(int32_t x, int32_t y) { return clouds[static_cast<size_t>(8 * x + y)]; }
+    Cloud& CloudAt(int32_t x, int32_t y) { return clouds[static_cast<size_t>(x) * 8 + static_cast<size_t>(y)]; }
 
     float pointerX = 0, pointerY = 0;
     std::array<Cloud, 64> clouds{};

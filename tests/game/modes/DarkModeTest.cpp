@@ -48,7 +48,7 @@ struct CloudParticles {
 
 // A mode past its fly-in, with the pointer at (x, y).
 void afterIntro(CDarkRoundMode& mode, float x, float y) {
-    if (!mode.started) mode.LayOut();
+    if (!mode.started) mode.PlaceClouds();
     mode.introTime = mode.introDuration;
     gamePointerPosition() = {x, y};
 }
@@ -63,7 +63,7 @@ TEST(DarkMode, CloudsClearCellByCellUntilWon) {
     darkSettings();
     auto* mode = new CDarkRoundMode();
     TestBoard t(mode);
-    mode->LayOut();
+    mode->PlaceClouds();
     std::vector<std::unique_ptr<CChip>> chips;
     auto destroyAt = [&](int x, int y) {
         chips.emplace_back(new CChip(&t.board(), CHIP_TYPE_RED, 0, true, 7u, 0, 0, x, y, 0, 2.0f, 30.0f));
@@ -116,7 +116,7 @@ TEST(DarkMode, CloudsFlyInFromBothSides) {
     gamePointerPosition() = {-5000, -5000};
     CDarkRoundMode mode;
     kiln::seedRandom(4);
-    mode.LayOut();
+    mode.PlaceClouds();
     float w = 0, h = 0;
     elementWindowSize(w, h);
     const float away = std::floor(2 * w / 3);
@@ -158,7 +158,7 @@ TEST(DarkMode, CloudsFlyInFromBothSides) {
 TEST(DarkMode, CloudsDriftAsideFromThePointer) {
     darkSettings();
     CDarkRoundMode mode;
-    mode.LayOut();
+    mode.PlaceClouds();
     const float cell = boardCellSize();
     const CDarkRoundMode::Cloud& c = mode.CloudAt(3, 3);
     const struct {
@@ -185,7 +185,7 @@ TEST(DarkMode, CloudsDriftAsideFromThePointer) {
 TEST(DarkMode, PushFramesCountWhileThePointerStaysNear) {
     darkSettings();
     CDarkRoundMode mode;
-    mode.LayOut();
+    mode.PlaceClouds();
     const CDarkRoundMode::Cloud& c = mode.CloudAt(4, 4);
     afterIntro(mode, c.homeX + 1, c.homeY);
     for (int frame = 1; frame <= 12; ++frame) {
