@@ -1,7 +1,10 @@
 #include "game/modes/RoundModeFactory.h"
 
 #include "game/board/RoundMode.h"
+#include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/ComboMode.h"
+#include "game/modes/DarkMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
@@ -31,29 +34,29 @@ using ModeMaker = CRoundMode* (*)();
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
-    &make<CDudodaruvoRoundMode>,   // dudodaruvo
-    nullptr,                       // combo
-    &make<CMemoryGameRoundMode>,   // memory_game
-    &make<CIceRoundMode>,          // ice
-    &make<CGoldRushMode>,          // gold_rush
-    &make<CSacredFireRoundMode>,   // sacred_fire
-    &make<CGetCrystalsRoundMode>,  // get_crystals
-    &make<CSpringRoundMode>,       // spring
-    &make<CGetColorRoundMode>,     // get_color
-    &make<CMosaicRoundMode>,       // mosaic
-    &make<CGetScoresRoundMode>,    // get_scores
-    &make<CHarvestRoundMode>,      // harvest
-    &make<CRoundMode>,             // common
-    &make<CMadRushRoundMode>,      // mad_rush
-    nullptr,                       // catch_the_frog
-    nullptr,                       // save_the_frog
-    nullptr,                       // snake_hunter
-    nullptr,                       // dark_mode
-    nullptr,                       // archeology
-    &make<CPuzzleRoundMode>,       // puzzle
-    nullptr,                       // dooms_day
-    nullptr,                       // quest
-    nullptr,                       // big_boom
+    &make<CDudodaruvoRoundMode>,    // dudodaruvo
+    &make<CComboMode>,              // combo
+    &make<CMemoryGameRoundMode>,    // memory_game
+    &make<CIceRoundMode>,           // ice
+    &make<CGoldRushMode>,           // gold_rush
+    &make<CSacredFireRoundMode>,    // sacred_fire
+    &make<CGetCrystalsRoundMode>,   // get_crystals
+    &make<CSpringRoundMode>,        // spring
+    &make<CGetColorRoundMode>,      // get_color
+    &make<CMosaicRoundMode>,        // mosaic
+    &make<CGetScoresRoundMode>,     // get_scores
+    &make<CHarvestRoundMode>,       // harvest
+    &make<CRoundMode>,              // common
+    &make<CMadRushRoundMode>,       // mad_rush
+    &make<CCatchTheFrogRoundMode>,  // catch_the_frog
+    nullptr,                        // save_the_frog
+    nullptr,                        // snake_hunter
+    &make<CDarkRoundMode>,          // dark_mode
+    nullptr,                        // archeology
+    &make<CPuzzleRoundMode>,        // puzzle
+    nullptr,                        // dooms_day
+    nullptr,                        // quest
+    nullptr,                        // big_boom
 };
 
 }  // namespace

@@ -161,13 +161,16 @@ TEST(BoardSim, HarvestAndPuzzleRoundsEndWithAResult) {
     }
 }
 
-// The ice and frenzy rounds, autoplayed under a countdown clock, end with a
-// result and run on to the end of the level (iced chips left on the board do
-// not hold the end).
-TEST(BoardSim, IceAndMadRushRoundsEndWithAResult) {
+// The ice, frenzy, frog, combo and cloud rounds, autoplayed under a
+// countdown clock, end with a result and run on to the end of the level
+// (iced chips left on the board do not hold the end).
+TEST(BoardSim, TimedRoundsEndWithAResult) {
     testsupport::TempDir dir;
     for (const char* arguments : {"--mode ice --autoplay --timer 30 --seed 5 --seconds 60",
-                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60"}) {
+                                  "--mode mad_rush --autoplay --timer 30 --seed 5 --seconds 60",
+                                  "--mode catch_the_frog --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode combo --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode dark_mode --autoplay --timer 60 --seed 5 --seconds 90"}) {
         expectRoundToTheEnd(dir, arguments);
     }
 }

@@ -5,7 +5,10 @@
 #include <typeinfo>
 
 #include "game/data/GameSettings.h"
+#include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
+#include "game/modes/ComboMode.h"
+#include "game/modes/DarkMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
@@ -29,7 +32,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         const std::type_info* made;  // null: no mode
     } cases[] = {
         {"dudodaruvo", &typeid(CDudodaruvoRoundMode)},
-        {"combo", nullptr},
+        {"combo", &typeid(CComboMode)},
         {"memory_game", &typeid(CMemoryGameRoundMode)},
         {"ice", &typeid(CIceRoundMode)},
         {"gold_rush", &typeid(CGoldRushMode)},
@@ -43,10 +46,10 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         // The common rules are the base class itself.
         {"common", &typeid(CRoundMode)},
         {"mad_rush", &typeid(CMadRushRoundMode)},
-        {"catch_the_frog", nullptr},
+        {"catch_the_frog", &typeid(CCatchTheFrogRoundMode)},
         {"save_the_frog", nullptr},
         {"snake_hunter", nullptr},
-        {"dark_mode", nullptr},
+        {"dark_mode", &typeid(CDarkRoundMode)},
         {"archeology", nullptr},
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
