@@ -17,7 +17,7 @@ constexpr const char* kChipAtlas = "chips_jewels_atlas";
 constexpr const char* kFilledMark = "goldplate";
 
 void drawPicture(kiln::Picture* picture, float x, float y, float scale) {
-    if (picture) picture->enqueue(matrixProduct(scaleMatrix(scale), translationMatrix(x, y, 0)));
+    if (picture) picture->enqueue(matrixProduct(scaleMatrix(scale), kiln::Matrix4::translation(x, y, 0)));
 }
 
 void drawColour(uint32_t colour, float x, float y, float scale) {

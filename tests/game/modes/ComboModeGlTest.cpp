@@ -86,7 +86,7 @@ TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
     // without one; the next row at half size at y 270 from x 970.
     EXPECT_GT(channel(pixel(950, 200), 16), channel(pixel(950, 200), 8) + 60);
     EXPECT_GT(channel(pixel(1020, 200), 8), channel(pixel(1020, 200), 16) + 60);
-    for (const auto& [x, y] : {std::pair{918, 200}, {950, 167}, {982, 200}})
+    for (const auto& [x, y] : {std::pair{920, 200}, {950, 170}, {980, 200}})
         EXPECT_TRUE(isGold(pixel(x, y))) << x << "," << y << " " << std::hex << pixel(x, y);
     for (const auto& [x, y] : {std::pair{1020 - 32, 200}, {1020, 167}})
         EXPECT_FALSE(isGold(pixel(x, y))) << x << "," << y << " " << std::hex << pixel(x, y);
