@@ -66,3 +66,10 @@ CRoundMode* createRoundMode(const std::string& name) {
         if (name == kMechanicsNames[i]) return kMakers[i] ? kMakers[i]() : nullptr;
     return nullptr;
 }
+
+std::vector<std::string> builtRoundModeNames() {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < kMechanicsNames.size(); ++i)
+        if (kMakers[i]) names.emplace_back(kMechanicsNames[i]);
+    return names;
+}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CRoundMode;
 
@@ -16,3 +17,6 @@ extern const std::array<const char*, 23> kMechanicsNames;
 // that is not one of the twenty-three or whose mode is not built. Logs
 // nothing: the caller knows what it can fall back to.
 CRoundMode* createRoundMode(const std::string& name);
+
+// The names whose mode is built, in the order of kMechanicsNames.
+std::vector<std::string> builtRoundModeNames();

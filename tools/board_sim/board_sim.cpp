@@ -179,12 +179,7 @@ Resident residentSize() {
 }
 
 int soak(RoundOptions options, uint32_t firstSeed, long rounds, bool secondsGiven) {
-    std::vector<std::string> modes;
-    for (const char* name : kMechanicsNames)
-        if (CRoundMode* probe = createRoundMode(name)) {
-            delete probe;
-            modes.emplace_back(name);
-        }
+    const std::vector<std::string> modes = builtRoundModeNames();
     if (modes.empty()) return usage("no round mode is built");
     options.modeGiven = options.autoplay = options.stopAtResults = true;
     if (options.timer <= 0) options.timer = 60;

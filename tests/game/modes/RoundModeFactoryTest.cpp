@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "game/data/GameSettings.h"
 #include "game/modes/CatchTheFrogMode.h"
@@ -66,6 +67,11 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"get_scores\n", nullptr},
     };
     for (size_t i = 0; i < std::size(kMechanicsNames); ++i) EXPECT_STREQ(kMechanicsNames[i], cases[i].name);
+    // The built names are exactly those that make a mode, in the same order.
+    std::vector<std::string> built;
+    for (size_t i = 0; i < std::size(kMechanicsNames); ++i)
+        if (cases[i].made) built.emplace_back(cases[i].name);
+    EXPECT_EQ(builtRoundModeNames(), built);
     for (const auto& c : cases) {
         std::unique_ptr<CRoundMode> mode(createRoundMode(c.name));
         if (!c.made) {
