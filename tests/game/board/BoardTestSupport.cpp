@@ -3,8 +3,27 @@
 #include "game/board/BoardSimulation.h"
 #include "game/data/PlayerProfile.h"
 #include "kiln/src/app/Random.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
 
 namespace boardtest {
+
+void drawRoundFrame(kiln::Renderer& renderer, CGameController& controller, float dt, bool update) {
+    auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+        kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
+    if (technique && technique->technique()) renderer.setTechnique(technique->technique());
+    // The clear sets up the camera's projection; the round's elements set the
+    // window's 2D one they are placed in.
+    renderer.clear();
+    if (update) controller.Update(dt);
+    controller.DrawBack(dt);
+    kiln::flushDrawQueue(0, 0, -1);
+    controller.DrawBoard();
+    controller.DrawFront(dt);
+    kiln::flushDrawQueue(0, 0, -1);
+}
 
 namespace {
 class BoardEnvironment : public testing::Environment {

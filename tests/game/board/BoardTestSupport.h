@@ -15,7 +15,16 @@
 #include "game/board/RoundMode.h"
 #include "tests/support/TestSupport.h"
 
+namespace kiln {
+class Renderer;
+}  // namespace kiln
+
 namespace boardtest {
+
+// One frame of a round as the game screen draws it, with the shipped shader
+// technique: the clear, the update (unless `update` is false), the back pass,
+// then the board and the front pass, each pass flushed.
+void drawRoundFrame(kiln::Renderer& renderer, CGameController& controller, float dt, bool update = true);
 
 // Reads the shipped tuning once per program, with the profile in a scratch folder.
 void setUpBoardTests();

@@ -29,6 +29,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -92,19 +93,8 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
                         tubeX = jewels->x;
                     }
                 }
-                auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-                    kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-                if (technique && technique->technique()) renderer.setTechnique(technique->technique());
-                // The game's frame: the clear sets up the camera's projection; the
-                // round's elements set the window's 2D one they are placed in.
-                renderer.clear();
-                controller->Update(kDt);
-                controller->DrawBack(kDt);
-                kiln::flushDrawQueue(0, 0, -1);
-                controller->DrawBoard();
-                controller->DrawFront(kDt);
+                boardtest::drawRoundFrame(renderer, *controller, kDt);
                 if (tube) multiplier = tube->Multiplier(), thirdMark = tube->marks[2];
-                kiln::flushDrawQueue(0, 0, -1);
                 levelState = controller->levelState;
                 if (index == kFrames - 1) {
                     EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),

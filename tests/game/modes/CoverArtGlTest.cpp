@@ -30,6 +30,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -46,9 +47,8 @@ using testsupport::channel;
 std::vector<uint32_t> drawRound(CRoundMode* mode, int frames, const std::function<void()>& prepare,
                                 const char* shotName) {
     std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::filesystem::path outputDir = graphicstest::programFolder();
     std::unique_ptr<CGameController> controller;
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     const testsupport::GlFrameRun run =
         testsupport::runGlFrames(frames, kClear, [&](kiln::Renderer& renderer, int index) {
             if (!controller) {
@@ -57,16 +57,7 @@ std::vector<uint32_t> drawRound(CRoundMode* mode, int frames, const std::functio
                 controller->Start();
             }
             if (index == frames - 1) prepare();
-            auto* technique =
-                dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
-            if (technique && technique->technique()) renderer.setTechnique(technique->technique());
-            renderer.clear();
-            controller->Update(0.02f);
-            controller->DrawBack(0.02f);
-            kiln::flushDrawQueue(0, 0, -1);
-            controller->DrawBoard();
-            controller->DrawFront(0.02f);
-            kiln::flushDrawQueue(0, 0, -1);
+            boardtest::drawRoundFrame(renderer, *controller, 0.02f);
             if (index == frames - 1) {
                 EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
                           d3d9::Result::Ok);

@@ -32,6 +32,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -71,16 +72,7 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                     controller->Start();
                     mode->OnRoundStarted();
                 }
-                auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-                    kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-                if (technique && technique->technique()) renderer.setTechnique(technique->technique());
-                renderer.clear();
-                controller->Update(kDt);
-                controller->DrawBack(kDt);
-                kiln::flushDrawQueue(0, 0, -1);
-                controller->DrawBoard();
-                controller->DrawFront(kDt);
-                kiln::flushDrawQueue(0, 0, -1);
+                boardtest::drawRoundFrame(renderer, *controller, kDt);
                 if (index == kFrames - 1) {
                     EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
                               d3d9::Result::Ok);

@@ -27,6 +27,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -96,15 +97,7 @@ TEST(SpringModeOnGl, DrawsTheChannelUnderTheBoard) {
                     mode->waterRunTime = 1000.0f;  // the filling cell stays half faded in
                     mode->Stamp(2, 3) = mode->roundTime - 500.0f;
                 }
-                auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-                    kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-                if (technique && technique->technique()) renderer.setTechnique(technique->technique());
-                renderer.clear();
-                controller->DrawBack(0.02f);
-                kiln::flushDrawQueue(0, 0, -1);
-                controller->DrawBoard();
-                controller->DrawFront(0.02f);
-                kiln::flushDrawQueue(0, 0, -1);
+                boardtest::drawRoundFrame(renderer, *controller, 0.02f, false);
                 if (index == kFrames - 1) {
                     EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
                               d3d9::Result::Ok);
