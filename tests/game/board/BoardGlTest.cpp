@@ -80,22 +80,16 @@ using boardtest::Shot;
 
 TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const char* shots = std::getenv("G4_SHOT_DIR");
     const std::string shotPath = (shots ? std::filesystem::path(shots) : kStartFolder) / "board_frame.png";
-    testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-    testsupport::ScopedCwd cwd(runDir);
     // The engine scope drops the resource lists; the board tests run after
     // this one in the same program read the tuning again.
     struct TuningBack {
         ~TuningBack() { static_cast<void>(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml")); }
     } tuningBack;
-    graphicstest::EngineScope engine;
-    std::string errors;
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    for (const char* list : {"xml/materials.xml", "xml/chips.xml", "xml/game_field.xml", "params/game.xml"})
-        ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+    graphicstest::ShippedScope shipped;
+    ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+        {"xml/materials.xml", "xml/chips.xml", "xml/game_field.xml", "params/game.xml"}));
 
     Shot settled, lit;
     std::array<std::array<uint32_t, kBoardSize>, kBoardSize> kinds{};

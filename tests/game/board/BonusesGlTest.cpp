@@ -47,21 +47,15 @@ int difference(uint32_t a, uint32_t b) {
 
 TEST(BonusesOnGl, AurasTokensAndAStrikeShowOnTheirCells) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
     const char* shots = std::getenv("G4_SHOT_DIR");
     const std::string shotPath = (shots ? std::filesystem::path(shots) : kStartFolder) / "bonuses_frame.png";
-    testsupport::ScopedEnv headless("G4_HEADLESS", "1");
-    testsupport::ScopedCwd cwd(runDir);
     struct TuningBack {
         ~TuningBack() { static_cast<void>(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml")); }
     } tuningBack;
-    graphicstest::EngineScope engine;
-    std::string errors;
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    for (const char* list : {"xml/materials.xml", "xml/chips.xml", "xml/game_field.xml", "xml/bonuses.xml",
-                             "params/game.xml", "params/bonus_effects.xml"})
-        ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
+    graphicstest::ShippedScope shipped;
+    ASSERT_NO_FATAL_FAILURE(
+        graphicstest::loadShippedLists({"xml/materials.xml", "xml/chips.xml", "xml/game_field.xml", "xml/bonuses.xml",
+                                        "params/game.xml", "params/bonus_effects.xml"}));
 
     // Bare cells to compare with, then the same cells carrying bonuses.
     const int auraCells[6][2] = {{1, 6}, {3, 6}, {5, 6}, {1, 4}, {3, 4}, {5, 4}};
