@@ -30,6 +30,7 @@
 #include "game/modes/SacredFireMode.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -57,6 +58,8 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
              "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
+        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
 
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         std::unique_ptr<CGameController> controller;
@@ -90,6 +93,7 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
               [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); });
         controller.reset();
     }
+    kiln::LocaleManager::release();
     ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
 }
 
