@@ -248,8 +248,8 @@ TEST(BoardSim, SnakeRoundsEndWithAResult) {
         expectRoundToTheEnd(dir, arguments);
     }
     for (const char* level : {"1", "4"}) {
-        const SimRun idle = runSim(dir, std::string("--mode save_the_frog --level ") + level +
-                                            " --timer 1000 --seed 5 --seconds 90");
+        const SimRun idle =
+            runSim(dir, std::string("--mode save_the_frog --level ") + level + " --timer 1000 --seed 5 --seconds 90");
         ASSERT_EQ(idle.exitCode, 0) << level << idle.output;
         EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << level << idle.output;
     }
