@@ -14,6 +14,7 @@
 #include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/SacredFireMode.h"
+#include "game/modes/SnakeMode.h"
 #include "game/modes/SpringMode.h"
 
 const std::array<const char*, 23> kMechanicsNames = {
@@ -49,8 +50,8 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CRoundMode>,              // common
     &make<CMadRushRoundMode>,       // mad_rush
     &make<CCatchTheFrogRoundMode>,  // catch_the_frog
-    nullptr,                        // save_the_frog
-    nullptr,                        // snake_hunter
+    &make<CDisconnectRoundMode>,    // save_the_frog
+    &make<CDisconnectRoundMode>,    // snake_hunter
     &make<CDarkRoundMode>,          // dark_mode
     nullptr,                        // archeology
     &make<CPuzzleRoundMode>,        // puzzle

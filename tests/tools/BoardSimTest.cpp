@@ -235,3 +235,22 @@ TEST(BoardSim, SpringRoundEndsWithAResult) {
         expectRoundToTheEnd(dir, arguments);
     }
 }
+
+// The snake rounds under autoplay end with a result: hunting, cutting (level
+// 1) and pushing (level 4). Left alone under a long clock, the spiral snake
+// reaches the frog or slides back to its start, and the round is lost well
+// before the clock runs out.
+TEST(BoardSim, SnakeRoundsEndWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode snake_hunter --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode save_the_frog --autoplay --timer 60 --seed 5 --seconds 90",
+                                  "--mode save_the_frog --level 4 --autoplay --timer 60 --seed 5 --seconds 90"}) {
+        expectRoundToTheEnd(dir, arguments);
+    }
+    for (const char* level : {"1", "4"}) {
+        const SimRun idle =
+            runSim(dir, std::string("--mode save_the_frog --level ") + level + " --timer 1000 --seed 5 --seconds 90");
+        ASSERT_EQ(idle.exitCode, 0) << level << idle.output;
+        EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << level << idle.output;
+    }
+}

@@ -20,6 +20,7 @@
 #include "game/modes/PuzzleMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "game/modes/SacredFireMode.h"
+#include "game/modes/SnakeMode.h"
 #include "game/modes/SpringMode.h"
 #include "tests/game/board/BoardTestSupport.h"
 
@@ -48,8 +49,8 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"common", &typeid(CRoundMode)},
         {"mad_rush", &typeid(CMadRushRoundMode)},
         {"catch_the_frog", &typeid(CCatchTheFrogRoundMode)},
-        {"save_the_frog", nullptr},
-        {"snake_hunter", nullptr},
+        {"save_the_frog", &typeid(CDisconnectRoundMode)},
+        {"snake_hunter", &typeid(CDisconnectRoundMode)},
         {"dark_mode", &typeid(CDarkRoundMode)},
         {"archeology", nullptr},
         {"puzzle", &typeid(CPuzzleRoundMode)},

@@ -1,0 +1,119 @@
+// A spiral snake round drawn for real on the GL device from the shipped
+// content: the swamp field, the snake on the outer ring where chips are
+// missing, and the stone frog between the four middle cells. The frame is
+// kept as snake_round.png beside the test's output (and in G4_SHOT_DIR when
+// that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/board/Board.h"
+#include "game/board/Chip.h"
+#include "game/board/GameController.h"
+#include "game/data/GameSettings.h"
+#include "game/modes/SnakeMode.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "tests/game/board/BoardTestSupport.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr uint32_t kClear = 0xFFFF00FF;
+
+using testsupport::channel;
+
+TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
+    G4_NEEDS_DISPLAY_GL();
+    const std::filesystem::path outputDir = graphicstest::programFolder();
+    {
+        graphicstest::ShippedScope shipped;
+        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+            {"params/game.xml", "params/board_effects.xml", "xml/materials.xml", "xml/chips.xml",
+             "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
+        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+        CGameSettings& settings = CGameSettings::getInstance();
+        settings.Clear();
+        settings.SetInt("snake_round_mode", 2);
+
+        // Cells without a chip: snake cells on the ring (straight, turning,
+        // the head), an inner cell off the snake, and the middle.
+        const std::set<std::pair<int, int>> open = {{4, 0}, {0, 4}, {7, 0}, {0, 1}, {0, 2},
+                                                    {5, 5}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
+        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        std::unique_ptr<CGameController> controller;
+        std::vector<std::pair<int, int>> centres;  // two straight pieces, the inner cell, the frog
+        constexpr int kFrames = 4;
+        const testsupport::GlFrameRun run =
+            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
+                if (!controller) {
+                    controller = std::make_unique<CGameController>();
+                    controller->SetRoundModes({new CDisconnectRoundMode()});
+                    controller->Start();
+                    controller->SetState(CGameController::kPlaying);
+                    CBoard& board = *controller->GetBoard();
+                    constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
+                    for (int x = 0; x < 8; ++x)
+                        for (int y = 0; y < 8; ++y) {
+                            delete board.cells[x][y].chip;
+                            board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
+                            if (open.count({x, y})) continue;
+                            auto* chip = new CChip(&board, kKinds[(x + 2 * y) % 4], 0, true, 7u, static_cast<float>(x),
+                                                   static_cast<float>(y), x, y, 0, 0, 0);
+                            chip->motion = CHIP_MOTION_NONE;
+                            chip->velX = chip->velY = chip->accel = 0;
+                            board.cells[x][y].chip = chip;
+                        }
+                }
+                boardtest::drawRoundFrame(renderer, *controller, 0.02f, false);
+                if (index == kFrames - 1) {
+                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                              d3d9::Result::Ok);
+                    for (const auto& [x, y] : {std::pair{4.0f, 0.0f}, {0.0f, 4.0f}, {5.0f, 5.0f}, {3.5f, 3.5f}})
+                        centres.emplace_back(static_cast<int>(boardCellToScreenX(x)),
+                                             static_cast<int>(boardCellToScreenY(y)));
+                }
+                return true;
+            });
+        controller.reset();
+        ASSERT_TRUE(run.started) << run.log;
+        ASSERT_EQ(run.frames, kFrames) << run.log;
+        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+        graphicstest::writePng((outputDir / "snake_round.png").string(), kWidth, kHeight, pixel);
+        if (const char* shots = std::getenv("G4_SHOT_DIR"))
+            graphicstest::writePng(std::string(shots) + "/snake_round.png", kWidth, kHeight, pixel);
+
+        ASSERT_EQ(centres.size(), 4u);
+        // The snake's spine is a bright green, the swamp under an empty cell a dull one.
+        for (size_t i : {0u, 1u}) {
+            const uint32_t c = pixel(centres[i].first, centres[i].second);
+            EXPECT_GT(channel(c, 8), 150) << i << " " << std::hex << c;
+            EXPECT_GT(channel(c, 8), channel(c, 16) + 40) << i << " " << std::hex << c;
+        }
+        const uint32_t swamp = pixel(centres[2].first, centres[2].second);
+        EXPECT_LT(channel(swamp, 8), 140) << std::hex << swamp;
+        // The frog is grey stone.
+        const uint32_t frog = pixel(centres[3].first, centres[3].second);
+        EXPECT_GT(channel(frog, 16), 90) << std::hex << frog;
+        EXPECT_LT(std::abs(channel(frog, 16) - channel(frog, 8)), 30) << std::hex << frog;
+        EXPECT_LT(std::abs(channel(frog, 8) - channel(frog, 0)), 30) << std::hex << frog;
+    }
+    kiln::LocaleManager::release();
+    CGameSettings::getInstance().Clear();
+}
+
+}  // namespace
