@@ -1,6 +1,7 @@
 #include "game/modes/RoundModeFactory.h"
 
 #include "game/board/RoundMode.h"
+#include "game/modes/ArcheologyMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -52,7 +53,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     nullptr,                        // save_the_frog
     nullptr,                        // snake_hunter
     &make<CDarkRoundMode>,          // dark_mode
-    nullptr,                        // archeology
+    &make<CArcheologyRoundMode>,    // archeology
     &make<CPuzzleRoundMode>,        // puzzle
     nullptr,                        // dooms_day
     nullptr,                        // quest

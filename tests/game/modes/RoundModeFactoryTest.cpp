@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/data/GameSettings.h"
+#include "game/modes/ArcheologyMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -51,7 +52,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"save_the_frog", nullptr},
         {"snake_hunter", nullptr},
         {"dark_mode", &typeid(CDarkRoundMode)},
-        {"archeology", nullptr},
+        {"archeology", &typeid(CArcheologyRoundMode)},
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", nullptr},
