@@ -113,13 +113,13 @@ bool CArcheologyRoundMode::PlaceArtifact(int32_t id, int32_t height, int32_t wid
     a.top = bottom + height - 1;
     a.width = width;
     a.height = height;
-    a.partsFound.assign(static_cast<size_t>(width * height), false);
+    a.partsFound.assign(static_cast<size_t>(width) * static_cast<size_t>(height), false);
     a.id = id;
     artifacts.push_back(std::move(a));
     const auto index = static_cast<int32_t>(artifacts.size() - 1);
     for (int32_t r = 0; r < height; ++r)
         for (int32_t q = 0; q < width; ++q) {
-            ArcheologyCell& cell = cells[static_cast<size_t>(left + q)][static_cast<size_t>(bottom + r)];
+            ArcheologyCell& cell = CellAt(left + q, bottom + r);
             cell.artifact = index;
             cell.part = q + r * width;
         }

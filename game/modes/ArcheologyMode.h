@@ -96,6 +96,7 @@ public:
     void DrawStatue(size_t i);
     void DrawTile(int32_t x, int32_t y, int32_t mask, float alpha, float zBase);
     CArcheologyTargetElement* Target() const;
+    ArcheologyCell& CellAt(int32_t x, int32_t y) { return cells[static_cast<size_t>(x)][static_cast<size_t>(y)]; }
 
     // Digs the cell under the chip and finds a statue whose last part it opens.
     void OnChipDestroyed(CChip* chip) override;
