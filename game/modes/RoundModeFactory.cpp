@@ -1,6 +1,7 @@
 #include "game/modes/RoundModeFactory.h"
 
 #include "game/board/RoundMode.h"
+#include "game/modes/ArcheologyMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -53,7 +54,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CDisconnectRoundMode>,    // save_the_frog
     &make<CDisconnectRoundMode>,    // snake_hunter
     &make<CDarkRoundMode>,          // dark_mode
-    nullptr,                        // archeology
+    &make<CArcheologyRoundMode>,    // archeology
     &make<CPuzzleRoundMode>,        // puzzle
     nullptr,                        // dooms_day
     nullptr,                        // quest

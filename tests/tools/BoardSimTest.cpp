@@ -254,3 +254,18 @@ TEST(BoardSim, SnakeRoundsEndWithAResult) {
         EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << level << idle.output;
     }
 }
+
+// An archeology round under autoplay: the moves dig out the statues until
+// all are found or the clock runs out, on the first level and on a level with
+// a shorter landfall; the round runs on to the end of the level. Without a
+// move no statue is found and the round is lost when its time is up.
+TEST(BoardSim, ArcheologyRoundEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode archeology --autoplay --timer 120 --seed 3 --seconds 150",
+                                  "--mode archeology --level 4 --autoplay --timer 120 --seed 5 --seconds 150"}) {
+        expectRoundToTheEnd(dir, arguments);
+    }
+    const SimRun idle = runSim(dir, "--mode archeology --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}

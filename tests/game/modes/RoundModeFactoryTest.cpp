@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/data/GameSettings.h"
+#include "game/modes/ArcheologyMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -52,7 +53,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"save_the_frog", &typeid(CDisconnectRoundMode)},
         {"snake_hunter", &typeid(CDisconnectRoundMode)},
         {"dark_mode", &typeid(CDarkRoundMode)},
-        {"archeology", nullptr},
+        {"archeology", &typeid(CArcheologyRoundMode)},
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", nullptr},
