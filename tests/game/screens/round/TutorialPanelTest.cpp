@@ -21,20 +21,14 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/ui/GuiTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-InputEvent pointerEvent(int type, float x, float y) {
-    InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.code = type == kInputPointerMoved ? 0 : 1;
-    return e;
-}
+using guitest::pointer;
 
 float middleX(const GuiRect& r) {
     return (r.left + r.right) / 2;
@@ -72,16 +66,16 @@ protected:
     // Offers a press and a release at the middle of the widget to the panel.
     static void click(TutorialPopupScreen& hint, CGuiContainer& widget) {
         const GuiRect r = widget.GetRect();
-        const InputEvent down = pointerEvent(kInputButtonDown, middleX(r), middleY(r));
-        const InputEvent up = pointerEvent(kInputButtonUp, middleX(r), middleY(r));
+        const InputEvent down = pointer(kInputButtonDown, middleX(r), middleY(r));
+        const InputEvent up = pointer(kInputButtonUp, middleX(r), middleY(r));
         hint.HandleEvent(&down);
         hint.HandleEvent(&up);
     }
     // A click on a screen of the stack, and the frames that apply its pop.
     static void clickOnStack(CGuiContainer& widget) {
         const GuiRect r = widget.GetRect();
-        const InputEvent down = pointerEvent(kInputButtonDown, middleX(r), middleY(r));
-        const InputEvent up = pointerEvent(kInputButtonUp, middleX(r), middleY(r));
+        const InputEvent down = pointer(kInputButtonDown, middleX(r), middleY(r));
+        const InputEvent up = pointer(kInputButtonUp, middleX(r), middleY(r));
         postInputEvent(&down);
         postInputEvent(&up);
         updateScreens(0.016f);
@@ -134,7 +128,7 @@ TEST_F(TutorialPanelTest, FadesInShowsAndFadesOutToFinished) {
     EXPECT_EQ(hint->GetAlpha(), 255);
     hint->Update(0.29f);
     EXPECT_FALSE(hint->IsFinished());
-    const InputEvent press = pointerEvent(kInputButtonDown, 5, 5);
+    const InputEvent press = pointer(kInputButtonDown, 5, 5);
     EXPECT_FALSE(hint->HandleEvent(&press)) << "the closing panel still swallows input";
     hint->Update(0.02f);
     EXPECT_TRUE(hint->IsFinished());
@@ -150,7 +144,7 @@ TEST_F(TutorialPanelTest, FadesInShowsAndFadesOutToFinished) {
 TEST_F(TutorialPanelTest, OnlyThePassThroughAreaReachesTheHostAndOtherPressesFlash) {
     // Without an area nothing gets through, not even at the window's origin.
     auto closed = panel(3);
-    const InputEvent origin = pointerEvent(kInputButtonDown, 0, 0);
+    const InputEvent origin = pointer(kInputButtonDown, 0, 0);
     EXPECT_FALSE(closed->HandleEvent(&origin));
 
     auto hint = panel(2);
@@ -168,20 +162,20 @@ TEST_F(TutorialPanelTest, OnlyThePassThroughAreaReachesTheHostAndOtherPressesFla
         {kInputButtonUp, 600, 600, false},
     };
     for (const Case& c : cases) {
-        const InputEvent e = pointerEvent(c.type, c.x, c.y);
+        const InputEvent e = pointer(c.type, c.x, c.y);
         EXPECT_EQ(hint->HandleEvent(&e), c.through) << c.type << " at " << c.x << ", " << c.y;
     }
 
     hint->Update(0.5f);  // the flash of the presses above is over
     // Releases and moves outside never flash the plate.
     for (int type : {kInputButtonUp, kInputPointerMoved}) {
-        const InputEvent e = pointerEvent(type, 600, 600);
+        const InputEvent e = pointer(type, 600, 600);
         EXPECT_FALSE(hint->HandleEvent(&e));
     }
     hint->Update(0.125f);
     EXPECT_EQ(hint->GetHighlightAlpha(), 0);
     // A press outside flashes it twice within half a second.
-    const InputEvent outside = pointerEvent(kInputButtonDown, 600, 600);
+    const InputEvent outside = pointer(kInputButtonDown, 600, 600);
     EXPECT_FALSE(hint->HandleEvent(&outside));
     hint->Update(0.125f);  // the first peak
     EXPECT_NEAR(hint->GetHighlightAlpha(), 255, 1);
@@ -250,7 +244,7 @@ TEST_F(TutorialPanelTest, InactivePanelsDrawNothingLetEverythingThroughAndAreFin
         EXPECT_FALSE(hint->IsActive());
         EXPECT_TRUE(hint->IsFinished());
         EXPECT_TRUE(hint->IsDismissed());
-        const InputEvent press = pointerEvent(kInputButtonDown, 640, 360);
+        const InputEvent press = pointer(kInputButtonDown, 640, 360);
         EXPECT_TRUE(hint->HandleEvent(&press));
         renderer.draws.clear();
         hint->Update(1.0f);
