@@ -131,10 +131,25 @@ struct AtlasPicture {
     Shader shade;
 };
 
+// Copies the outer pixels of the picture at (x, y) `bleed` pixels out into
+// the gap around it, so that filtering at its edges samples its own colours
+// (pictures drawn edge to edge, like the tiles of a plate, show no seam).
+inline void bleedEdges(std::vector<uint8_t>& pixels, int stride, int rows, int x, int y, int width, int height,
+                       int bleed) {
+    auto at = [&](int px, int py) { return &pixels[(static_cast<size_t>(py) * stride + px) * 4]; };
+    for (int py = std::max(0, y - bleed); py < std::min(rows, y + height + bleed); ++py)
+        for (int px = std::max(0, x - bleed); px < std::min(stride, x + width + bleed); ++px) {
+            if (px >= x && px < x + width && py >= y && py < y + height) continue;
+            const uint8_t* from = at(std::clamp(px, x, x + width - 1), std::clamp(py, y, y + height - 1));
+            std::copy(from, from + 4, at(px, py));
+        }
+}
+
 // The pictures in rows on a sheet `sheetWidth` wide (its height the power of
 // two that holds them), 4 x 4 samples a pixel: <stem>.png and <stem>.txt.
+// `bleed` (at most 2) repeats each picture's edge pixels into its gap.
 inline bool writeAtlas(const std::filesystem::path& folder, const std::string& stem, int sheetWidth,
-                       const std::vector<AtlasPicture>& list) {
+                       const std::vector<AtlasPicture>& list, int bleed = 0) {
     constexpr int kGap = 4;
     int x = kGap, y = kGap, row = 0;
     std::vector<std::pair<int, int>> places;
@@ -150,6 +165,9 @@ inline bool writeAtlas(const std::filesystem::path& folder, const std::string& s
     std::string text;
     for (size_t i = 0; i < list.size(); ++i) {
         render(pixels, sheetWidth, places[i].first, places[i].second, list[i].width, list[i].height, 4, list[i].shade);
+        if (bleed > 0)
+            bleedEdges(pixels, sheetWidth, height, places[i].first, places[i].second, list[i].width, list[i].height,
+                       std::min(bleed, kGap / 2));
         text += list[i].name + "," + std::to_string(places[i].first) + "," + std::to_string(places[i].second) + "," +
                 std::to_string(list[i].width) + "," + std::to_string(list[i].height) + ",0,0,0,0\n";
     }
