@@ -453,7 +453,9 @@ TEST_F(RoundHostTest, TheRareResourcesGoWithTheScreen) {
         testsupport::CapturedOutput out;
         delete new GameScreen();
         setDocumentProvider(nullptr);
-        if (*c.message) EXPECT_TRUE(out.contains(c.message)) << c.document;
+        if (*c.message) {
+            EXPECT_TRUE(out.contains(c.message)) << c.document;
+        }
         EXPECT_EQ(quests->isLoaded(), *c.message != 0) << c.document;
     }
 }
