@@ -63,6 +63,7 @@ struct RoundDriver {
     enum Step { kWaitingForPlay, kFirstClick, kSecondClick, kWaitingForMatch, kDone };
     Step step = kWaitingForPlay;
     int frames = 0;
+    int lastState = -1;
     int waitFrames = 0;
     Move move;
     uint32_t kindA = 0, kindB = 0;
@@ -79,6 +80,7 @@ struct RoundDriver {
         auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
         CGameController* controller = screen ? screen->GetController() : nullptr;
         CBoard* board = controller ? controller->GetBoard() : nullptr;
+        lastState = controller ? controller->levelState : -1;
         if (!board || controller->levelState != CGameController::kPlaying) return;
         switch (step) {
             case kWaitingForPlay:
@@ -128,6 +130,11 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     uint64_t clock = 0;
     appHooks().nowMs = [&clock] { return clock += 40; };
 
+    // Other windows on the shared display may take the focus; the round
+    // would then wait behind its pause (which is tested on its own).
+    appSeams().screenManagerWindowEvent = [](int event) {
+        if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) screenManagerWindowEvent(event);
+    };
     RoundDriver driver;
     appSeams().showFirstScreen = [&driver] {
         LevelStart level;
@@ -142,7 +149,9 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     appSeams() = AppSeams{};
     appHooks() = AppHooks{};
     ASSERT_EQ(result, RunResult::Finished) << out.text();
-    ASSERT_EQ(driver.step, RoundDriver::kDone) << "frames " << driver.frames << "\n" << out.text();
+    ASSERT_EQ(driver.step, RoundDriver::kDone)
+        << "frames " << driver.frames << ", level state " << driver.lastState << "\n"
+        << out.text();
     EXPECT_TRUE(driver.swapped);
     EXPECT_GT(driver.scoreAfter, 0);
     EXPECT_TRUE(out.contains("Music started")) << out.text();
