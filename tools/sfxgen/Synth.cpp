@@ -5,47 +5,15 @@
 #include <cmath>
 #include <cstddef>
 
+#include "tools/sfxgen/SynthKit.h"
+
 namespace sfx {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBeatsPerMinute = 72.0;
 constexpr double kBeat = 60.0 / kBeatsPerMinute;
 constexpr int kBars = 8;
 constexpr double kBar = 4.0 * kBeat;
-
-double midiToHz(double note) {
-    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-}
-
-// A stereo buffer with a mixing helper.
-struct Stereo {
-    std::vector<float> left, right;
-    int rate;
-
-    Stereo(size_t frames, int sampleRate) : left(frames, 0.0f), right(frames, 0.0f), rate(sampleRate) {}
-
-    // Adds `voice(t)` for t in [0, seconds) from `start` seconds, panned -1..1.
-    template <typename Voice>
-    void add(double start, double seconds, double pan, Voice voice) {
-        const double gl = std::cos((pan + 1.0) * kPi / 4.0), gr = std::sin((pan + 1.0) * kPi / 4.0);
-        const size_t first = static_cast<size_t>(start * rate);
-        const size_t count = static_cast<size_t>(seconds * rate);
-        for (size_t i = 0; i < count && first + i < left.size(); ++i) {
-            const double v = voice(static_cast<double>(i) / rate);
-            left[first + i] += static_cast<float>(v * gl);
-            right[first + i] += static_cast<float>(v * gr);
-        }
-    }
-};
-
-// Attack, then held, then a release that starts at `hold`.
-double envelope(double t, double attack, double hold, double release) {
-    if (t < attack) return 0.5 - 0.5 * std::cos(kPi * t / attack);
-    if (t < hold) return 1.0;
-    const double r = (t - hold) / release;
-    return r >= 1.0 ? 0.0 : 0.5 + 0.5 * std::cos(kPi * r);
-}
 
 struct Chord {
     std::array<int, 4> pad;
@@ -115,14 +83,6 @@ void renderBass(Stereo& mix) {
     }
 }
 
-double pluck(double f, double t) {
-    const double w = 2.0 * kPi * f * t;
-    const double attack = std::min(1.0, t / 0.004);
-    return attack * std::exp(-t / 0.45) *
-           (std::sin(w) + 0.35 * std::exp(-t / 0.12) * std::sin(2.0 * w) +
-            0.1 * std::exp(-t / 0.06) * std::sin(3.0 * w));
-}
-
 void renderArpeggio(Stereo& mix) {
     constexpr std::array<int, 8> kPattern = {0, 1, 2, 3, 2, 1, 2, 3};
     for (int bar = 0; bar < kBars; ++bar) {
@@ -149,47 +109,6 @@ void renderMelody(Stereo& mix) {
         });
     }
 }
-
-// A small Schroeder reverb: parallel damped combs into two all-passes.
-class Reverb {
-public:
-    Reverb(int rate, int spread) {
-        const double scale = rate / 44100.0;
-        for (int d : {1116, 1188, 1277, 1356}) combs_.push_back(Line(static_cast<size_t>((d + spread) * scale)));
-        for (int d : {556, 441}) passes_.push_back(Line(static_cast<size_t>((d + spread) * scale)));
-    }
-
-    float process(float in) {
-        float out = 0.0f;
-        for (Line& comb : combs_) {
-            const float delayed = comb.buffer[comb.at];
-            comb.filter = delayed * (1.0f - kDamp) + comb.filter * kDamp;
-            comb.buffer[comb.at] = in + comb.filter * kFeedback;
-            comb.at = (comb.at + 1) % comb.buffer.size();
-            out += delayed;
-        }
-        out *= 0.25f;
-        for (Line& pass : passes_) {
-            const float delayed = pass.buffer[pass.at];
-            const float next = out + delayed * 0.5f;
-            pass.buffer[pass.at] = next;
-            pass.at = (pass.at + 1) % pass.buffer.size();
-            out = delayed - next * 0.5f;
-        }
-        return out;
-    }
-
-private:
-    static constexpr float kFeedback = 0.80f;
-    static constexpr float kDamp = 0.35f;
-    struct Line {
-        explicit Line(size_t length) : buffer(std::max<size_t>(1, length), 0.0f) {}
-        std::vector<float> buffer;
-        size_t at = 0;
-        float filter = 0.0f;
-    };
-    std::vector<Line> combs_, passes_;
-};
 
 }  // namespace
 
@@ -223,31 +142,7 @@ std::vector<float> makeMenuMusic(int rate) {
     renderArpeggio(mix);
     renderMelody(mix);
 
-    // The loop with the tails of its end wrapped onto its start, as it sounds
-    // when it repeats.
-    std::vector<float> dryLeft(mix.left.begin(), mix.left.begin() + static_cast<std::ptrdiff_t>(loopFrames));
-    std::vector<float> dryRight(mix.right.begin(), mix.right.begin() + static_cast<std::ptrdiff_t>(loopFrames));
-    for (size_t i = 0; i < tailFrames && i < loopFrames; ++i) {
-        dryLeft[i] += mix.left[loopFrames + i];
-        dryRight[i] += mix.right[loopFrames + i];
-    }
-    // The reverb runs over two passes; the second, which starts with the
-    // first one's tail ringing, is kept.
-    Reverb reverbLeft(rate, 0), reverbRight(rate, 23);
-    std::vector<float> out(loopFrames * 2);
-    float peak = 0.0f;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < loopFrames; ++i) {
-            const float wetLeft = reverbLeft.process(dryLeft[i]), wetRight = reverbRight.process(dryRight[i]);
-            if (pass == 0) continue;
-            out[2 * i] = dryLeft[i] + 0.28f * wetLeft;
-            out[2 * i + 1] = dryRight[i] + 0.28f * wetRight;
-            peak = std::max({peak, std::fabs(out[2 * i]), std::fabs(out[2 * i + 1])});
-        }
-    }
-    if (peak > 0.0f)
-        for (float& s : out) s *= 0.7f / peak;
-    return out;
+    return finishLoop(mix, loopFrames);
 }
 
 std::vector<float> makeUnlockChime(int rate) {

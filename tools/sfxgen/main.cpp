@@ -1,6 +1,7 @@
 // Writes the interface sounds into the working folder given as the argument:
 // store/sfx/button.wav, store/sfx/achievement_unlock.wav and
-// store/music/main_menu.ogg, and the round's sounds under store/sfx.
+// store/music/main_menu.ogg, the round's sounds under store/sfx and the
+// round music under store/music.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "tools/sfxgen/AudioEncode.h"
 #include "tools/sfxgen/GameSounds.h"
+#include "tools/sfxgen/RoundMusic.h"
 #include "tools/sfxgen/Synth.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
     if (!sfx::encodeOgg(sfx::makeMenuMusic(kRate), 2, kRate, 0.5f, ogg) || !sfx::writeBytes(music, ogg)) {
         std::fprintf(stderr, "sfxgen: can't write %s\n", music.c_str());
         return 1;
+    }
+    for (const sfx::RoundTrack& track : sfx::makeRoundMusic(kRate)) {
+        const std::string path = (root / track.file).string();
+        if (!sfx::encodeOgg(track.samples, 2, kRate, 0.4f, ogg) || !sfx::writeBytes(path, ogg)) {
+            std::fprintf(stderr, "sfxgen: can't write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

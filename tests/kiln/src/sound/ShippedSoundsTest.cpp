@@ -29,28 +29,42 @@ TEST(ShippedSounds, ButtonClickIsAShortWav) {
     EXPECT_LT(seconds, 0.5);
 }
 
-TEST(ShippedSounds, MenuMusicIsAStereoLoopWithoutASeam) {
+// A stereo, audible loop of `minSeconds` to `maxSeconds` whose end flows
+// into its start: the step where the loop wraps is no bigger than a usual
+// step from one sample to the next.
+void expectSeamlessLoop(const std::string& file, double minSeconds, double maxSeconds) {
     kiln::OggStream stream;
-    ASSERT_TRUE(stream.openFile(runFolder() + "/store/music/main_menu.ogg"));
-    EXPECT_EQ(stream.channels(), 2);
-    EXPECT_GE(stream.duration(), 20.0);
-    EXPECT_LE(stream.duration(), 40.0);
+    ASSERT_TRUE(stream.openFile(runFolder() + "/" + file)) << file;
+    EXPECT_EQ(stream.channels(), 2) << file;
+    EXPECT_GE(stream.duration(), minSeconds) << file;
+    EXPECT_LE(stream.duration(), maxSeconds) << file;
 
     std::vector<int16_t> samples(static_cast<size_t>(stream.duration() * stream.rate() + 4096) * 2);
     const size_t bytes = stream.read(reinterpret_cast<uint8_t*>(samples.data()), samples.size() * 2);
     samples.resize(bytes / 2);
-    ASSERT_GT(samples.size(), 4u);
+    ASSERT_GT(samples.size(), 4u) << file;
     double energy = 0.0, steps = 0.0;
     for (size_t i = 0; i < samples.size(); ++i) {
         energy += static_cast<double>(samples[i]) * samples[i];
         if (i >= 2) steps += std::abs(samples[i] - samples[i - 2]);
     }
-    EXPECT_GT(std::sqrt(energy / samples.size()), 1000.0) << "audible";
-    // The end flows into the start: the step where the loop wraps is no
-    // bigger than a usual step from one sample to the next.
+    EXPECT_GT(std::sqrt(energy / samples.size()), 1000.0) << file << " audible";
     const double usualStep = steps / static_cast<double>(samples.size() - 2);
     for (size_t channel = 0; channel < 2; ++channel)
-        EXPECT_LT(std::abs(samples[samples.size() - 2 + channel] - samples[channel]), 3.0 * usualStep) << channel;
+        EXPECT_LT(std::abs(samples[samples.size() - 2 + channel] - samples[channel]), 3.0 * usualStep)
+            << file << " channel " << channel;
+}
+
+TEST(ShippedSounds, MenuMusicIsAStereoLoopWithoutASeam) {
+    expectSeamlessLoop("store/music/main_menu.ogg", 20.0, 40.0);
+}
+
+TEST(ShippedSounds, EveryRoundTrackIsAStereoLoopWithoutASeam) {
+    for (const char* file :
+         {"store/music/story_1.ogg", "store/music/story_3.ogg", "store/music/story_4.ogg", "store/music/quest_1.ogg",
+          "store/music/quest_2.ogg", "store/music/quest_3.ogg", "store/music/puzzle_1.ogg", "store/music/puzzle_2.ogg",
+          "store/music/puzzle_3.ogg", "store/music/puzzle_4.ogg", "store/music/puzzle_5.ogg"})
+        expectSeamlessLoop(file, 15.0, 40.0);
 }
 
 }  // namespace

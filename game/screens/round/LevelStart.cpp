@@ -1,0 +1,51 @@
+#include "game/screens/round/LevelStart.h"
+
+#include <algorithm>
+
+#include "game/data/GameSettings.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/StoryStore.h"
+#include "game/modes/RoundModeFactory.h"
+#include "game/screens/round/GameScreen.h"
+#include "game/screens/round/GameScreenHooks.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/Log.h"
+
+namespace {
+constexpr int kLoadingStartingRound = 3;
+}  // namespace
+
+int bossFightRoundModeLevel() {
+    return CPlayerProfile::getInstance().difficultuHard ? 1 : 0;
+}
+
+bool startLevel(const LevelStart& level) {
+    const std::vector<std::string> built = builtRoundModeNames();
+    if (std::find(built.begin(), built.end(), level.mechanics) == built.end()) {
+        KILN_WARNING("startLevel() There is no round mode for the mechanics '%s': the level is not started\n",
+                     level.mechanics.c_str());
+        return false;
+    }
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.mechanicsName = level.mechanics;
+    profile.gameKind = level.gameKind;
+    if (level.setsStoryPlace) {
+        CStoryStore& story = CStoryStore::getInstance();
+        story.storyCurrentStage = level.storyStage;
+        story.currentLevel = level.storyLevel;
+    }
+
+    CGameSettings& settings = CGameSettings::getInstance();
+    settings.Clear();
+    static_cast<void>(settings.LoadGroup("game_settings_common", "game_elements", 0, false));
+    if (level.loadsRoundModeGroup)
+        static_cast<void>(settings.LoadGroup("game_settings_roundmodes", level.mechanics, level.roundModeLevel, false));
+    for (const auto& [key, value] : level.params) settings.Set(key, value);
+
+    BaseScreen* next = new GameScreen();
+    GameScreenHooks& hooks = gameScreenHooks();
+    if (hooks.createLoadingScreen && shouldUseLoadingScreen())
+        next = hooks.createLoadingScreen(kLoadingStartingRound, next);
+    switchScreen(next, true, true, true, 1.0f);
+    return true;
+}
