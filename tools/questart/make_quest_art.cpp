@@ -2,7 +2,7 @@
 //   quest_ui.png/.txt  the atlas of the task panel: "progress_bar_back.png",
 //                      a carved stone plate with a gold rim and three inset
 //                      task rows, each with a round socket for its check mark
-//                      (340 x 270 layout units, drawn centred).
+//                      (356 x 280 layout units, drawn centred).
 //   quest_check.png    the check mark of a done task (96 x 96): a green tick
 //                      with a light edge and a soft shadow.
 //   quest_task_glow.png the glow over a task row that has just been done
@@ -21,11 +21,14 @@ using namespace artkit;
 
 namespace {
 
-constexpr int kPlateW = 340, kPlateH = 270;
-// The rows' middles from the plate's centre (layout units, y down), and the
-// check sockets' centres: where the quest rows are drawn from the panel anchor.
-constexpr double kRowY[3] = {-82, -7, 68};
-constexpr double kSocketX = 118;
+constexpr int kPlateW = 356, kPlateH = 280;
+// The plate's body about the picture's centre (layout units, y down): it sits
+// a little above the centre and reaches further left, under the captions.
+constexpr double kBodyX = -2.5, kBodyY = -10, kBodyHalfW = 172.5, kBodyHalfH = 125;
+// The rows' middles from the picture's centre and the check sockets' centres:
+// where the quest rows are drawn from the panel anchor.
+constexpr double kRowY[3] = {-89, -14, 61};
+constexpr double kSocketX = 120;
 
 // Distance to a segment from (ax, ay) to (bx, by).
 double segment(double x, double y, double ax, double ay, double bx, double by) {
@@ -37,14 +40,14 @@ double segment(double x, double y, double ax, double ay, double bx, double by) {
 Rgba plate(double x, double y) {
     Rgba out;
     const double cx = kPlateW / 2.0, cy = kPlateH / 2.0;
-    const double hw = cx - 8, hh = cy - 8;
+    const double bx = cx + kBodyX, by = cy + kBodyY, hw = kBodyHalfW, hh = kBodyHalfH;
     // Shadow under the plate.
-    const double shadow = roundedBox(x, y - 5, cx, cy, hw - 2, hh - 2, 26);
+    const double shadow = roundedBox(x, y - 5, bx, by, hw - 2, hh - 2, 26);
     over(out, rgb(0x000000, 0.5 * std::clamp(1 - shadow / 9, 0.0, 1.0)));
 
-    const double body = roundedBox(x, y, cx, cy, hw, hh, 26);
+    const double body = roundedBox(x, y, bx, by, hw, hh, 26);
     if (body > 1) return out;
-    const double t = (y - (cy - hh)) / (2 * hh);
+    const double t = (y - (by - hh)) / (2 * hh);
     // Stone face: a deep teal fading down, with a gold rim and a lit upper edge.
     Rgba face = mix(rgb(0x245a63), rgb(0x0f2a33), t);
     if (body > -7) {
@@ -57,9 +60,9 @@ Rgba plate(double x, double y) {
     if (body <= -10) {
         // Rows: inset darker bands with a light lower lip.
         for (double rowY : kRowY) {
-            const double row = roundedBox(x, y, cx - 6, cy + rowY, hw - 22, 30, 14);
+            const double row = roundedBox(x, y, bx - 3, cy + rowY, hw - 18, 28, 14);
             if (row < 1.5) {
-                const double u = (y - (cy + rowY - 30)) / 60;
+                const double u = (y - (cy + rowY - 28)) / 56;
                 over(out, mix(rgb(0x0a1f26, 0.85), rgb(0x143a43, 0.85), u), fill(row));
                 if (row > -2 && u > 0.5) over(out, rgb(0x5fa3a8, 0.5), fill(std::abs(row + 0.8) - 0.9));
                 if (row > -2 && u < 0.5) over(out, rgb(0x02090b, 0.6), fill(std::abs(row + 0.8) - 0.9));
@@ -72,7 +75,7 @@ Rgba plate(double x, double y) {
             }
         }
         // Gloss over the upper third.
-        if (y < cy - hh / 3) over(out, rgb(0xffffff, 0.10 * (1 - t * 3)));
+        if (y < by - hh / 3) over(out, rgb(0xffffff, 0.10 * (1 - t * 3)));
     }
     return out;
 }
