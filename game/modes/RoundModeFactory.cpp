@@ -14,6 +14,7 @@
 #include "game/modes/MemoryGameMode.h"
 #include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
+#include "game/modes/QuestMode.h"
 #include "game/modes/SacredFireMode.h"
 #include "game/modes/SnakeMode.h"
 #include "game/modes/SpringMode.h"
@@ -57,7 +58,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CArcheologyRoundMode>,    // archeology
     &make<CPuzzleRoundMode>,        // puzzle
     nullptr,                        // dooms_day
-    nullptr,                        // quest
+    &make<CQuestRoundMode>,         // quest
     nullptr,                        // big_boom
 };
 

@@ -269,3 +269,18 @@ TEST(BoardSim, ArcheologyRoundEndsWithAResult) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// Quest rounds under autoplay: the tasks of level 1 (red gems, matches of
+// four, points) are all done before the clock runs out and the round is won
+// at once; those of level 2 (with a cause and a condition) end with a result
+// either way; without a move no task is done and the round is lost.
+TEST(BoardSim, QuestRoundsAreDecidedByTheirTasks) {
+    testsupport::TempDir dir;
+    const SimRun played = runSim(dir, "--mode quest --autoplay --timer 120 --seed 4 --seconds 150");
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("result won\n"), std::string::npos) << played.output;
+    expectRoundToTheEnd(dir, "--mode quest --level 2 --autoplay --timer 90 --seed 6 --seconds 120");
+    const SimRun idle = runSim(dir, "--mode quest --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
+}

@@ -20,6 +20,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
+#include "game/board/ElementDrawing.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/board/TargetElements.h"
@@ -27,6 +28,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
 #include "game/modes/GoldRushMode.h"
+#include "game/modes/QuestMode.h"
 #include "game/modes/SacredFireMode.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
@@ -49,9 +51,11 @@ using Pixel = std::function<uint32_t(float, float)>;
 
 // Plays a round of the mode made by `make` for a second and a half of frames
 // and keeps the last frame; `check` then looks at it, with the mode still
-// alive, and the frame is written as `shot`.
+// alive, and the frame is written as `shot`. `withElements` sees the mode
+// once its standard elements are in place.
 void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
-               const std::function<void(CRoundMode&, const Pixel&)>& check) {
+               const std::function<void(CRoundMode&, const Pixel&)>& check,
+               const std::function<void(CRoundMode&)>& withElements = {}) {
     const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
@@ -71,6 +75,7 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                     controller = std::make_unique<CGameController>();
                     CRoundMode* mode = make();
                     addStandardElements(*mode);
+                    if (withElements) withElements(*mode);
                     controller->SetRoundModes({mode});
                     controller->Start();
                     mode->OnRoundStarted();
@@ -166,4 +171,61 @@ TEST(ModeRoundsOnGl, SacredFireOpeningShowsItsShardsAndThePanel) {
         });
     CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
     CStoryStore::getInstance().storyCurrentStage = 0;
+}
+
+// A quest round: the task panel beside the board with its three rows, the
+// first task done (its tick green in its socket), the others still open with
+// their captions in light letters on the dark rows.
+TEST(ModeRoundsOnGl, QuestRowsShowTheirCaptionsAndTheCheckOfADoneTask) {
+    G4_NEEDS_DISPLAY_GL();
+    CGameSettings& settings = CGameSettings::getInstance();
+    settings.Clear();
+    settings.SetText("quest_task_1", "collect red 1");
+    settings.SetText("quest_task_2", "collect white 40 nomore bigmatch 3");
+    settings.SetText("quest_task_3", "collect score 25000");
+    CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameQuest;
+    drawRound(
+        "quest_round.png",
+        [] {
+            kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+            if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+            auto* mode = new CQuestRoundMode();
+            dynamic_cast<CollectQuestTask&>(*mode->tasks[0]).progress = 1;
+            return mode;
+        },
+        [](CRoundMode& round, const Pixel& at) {
+            auto& mode = dynamic_cast<CQuestRoundMode&>(round);
+            EXPECT_EQ(mode.TasksDone(), 1);
+            const CRoundElement& anchor = *mode.GetElement("target");
+            auto rowY = [&](int row) {
+                return anchor.y - layoutUnits(40) + static_cast<float>(row - 1) * layoutUnits(75);
+            };
+            auto green = [](uint32_t c) { return channel(c, 8) > 120 && channel(c, 8) > channel(c, 16) + 40; };
+            auto light = [](uint32_t c) { return channel(c, 16) > 170 && channel(c, 8) > 170 && channel(c, 0) > 170; };
+            // The tick of the done task, and none in the open rows' sockets.
+            for (int row = 0; row < 3; ++row) {
+                int ticked = 0;
+                for (float dx = -12; dx <= 12; dx += 3)
+                    for (float dy = -12; dy <= 12; dy += 3)
+                        ticked += green(at(anchor.x + layoutUnits(112) + dx, rowY(row) + layoutUnits(28) + dy)) ? 1 : 0;
+                EXPECT_EQ(ticked > 3, row == 0) << "row " << row << ": " << ticked;
+            }
+            // The panel's teal stone between the caption and the socket of each row.
+            for (int row = 0; row < 3; ++row) {
+                const uint32_t c = at(anchor.x + layoutUnits(60), rowY(row) + layoutUnits(12));
+                EXPECT_GT(channel(c, 8), channel(c, 16) + 8) << std::hex << c << " row " << row;
+            }
+            // Light letters on each row's first caption line.
+            for (int row = 0; row < 3; ++row) {
+                int letters = 0;
+                for (float dx = 0; dx < layoutUnits(180); dx += 1)
+                    for (float dy = 6; dy < layoutUnits(22); dy += 2)
+                        letters += light(at(anchor.x - layoutUnits(150) + dx, rowY(row) + dy)) ? 1 : 0;
+                EXPECT_GT(letters, 20) << "row " << row;
+            }
+            kiln::LocaleManager::release();
+        },
+        // The field's scores plate shows the task panel.
+        [](CRoundMode& mode) { dynamic_cast<CGameFieldElement&>(*mode.GetElement("gamefield")).questPlate = true; });
+    CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameOther;
 }

@@ -19,6 +19,7 @@
 #include "game/modes/MemoryGameMode.h"
 #include "game/modes/MosaicMode.h"
 #include "game/modes/PuzzleMode.h"
+#include "game/modes/QuestMode.h"
 #include "game/modes/RoundModeFactory.h"
 #include "game/modes/SacredFireMode.h"
 #include "game/modes/SnakeMode.h"
@@ -56,7 +57,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"archeology", &typeid(CArcheologyRoundMode)},
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
-        {"quest", nullptr},
+        {"quest", &typeid(CQuestRoundMode)},
         {"big_boom", nullptr},
         // Near misses: another case, a trailing blank, nothing, a longer or shorter name.
         {"Big_boom", nullptr},

@@ -142,7 +142,7 @@ TEST_F(RoundHostTest, AMechanicsWithoutAModeIsRefusedBeforeAnythingChanges) {
     updateScreens(0.0f);
     CPlayerProfile::getInstance().mechanicsName = "common";
     CGameSettings::getInstance().SetInt("kept", 3);
-    for (const char* name : {"no_such_mode", "", "Ice", "quest"}) {
+    for (const char* name : {"no_such_mode", "", "Ice", "quest "}) {
         testsupport::CapturedOutput out;
         LevelStart level;
         level.mechanics = name;
