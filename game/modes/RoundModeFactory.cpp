@@ -1,6 +1,7 @@
 #include "game/modes/RoundModeFactory.h"
 
 #include "game/board/RoundMode.h"
+#include "game/modes/BigBoomMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -56,7 +57,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CPuzzleRoundMode>,        // puzzle
     nullptr,                        // dooms_day
     nullptr,                        // quest
-    nullptr,                        // big_boom
+    &make<CBigBoomMode>,            // big_boom
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/data/GameSettings.h"
+#include "game/modes/BigBoomMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -55,7 +56,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", nullptr},
-        {"big_boom", nullptr},
+        {"big_boom", &typeid(CBigBoomMode)},
         // Near misses: another case, a trailing blank, nothing, a longer or shorter name.
         {"Big_boom", nullptr},
         {"big_boom ", nullptr},
