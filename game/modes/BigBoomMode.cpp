@@ -100,6 +100,11 @@ std::u16string localizedTaskText(const std::string& key, int32_t parameter, cons
     return text;
 }
 
+// The index x + 8 y of a cell on the board.
+size_t cellIndex(int32_t x, int32_t y) {
+    return static_cast<size_t>(x) + 8 * static_cast<size_t>(y);
+}
+
 void panelPlace(float& px, float& py) {
     layoutPlace(-468, -214, px, py);
 }
@@ -344,14 +349,14 @@ bool CBigBoomMode::CountsRemovals(const BigBoomTask& task, int32_t source) {
 void CBigBoomMode::OnChipDestroyed(CChip* chip) {
     if (!chip) return;
     if (CBoard::OnBoard(chip->cellX, chip->cellY))
-        removedSource[static_cast<size_t>(chip->cellX + 8 * chip->cellY)] = chip->markSource;
+        removedSource[cellIndex(chip->cellX, chip->cellY)] = chip->markSource;
     for (ActiveTask& entry : activeTasks)
         if (CountsRemovals(*entry.task, chip->markSource)) CountChip(entry, *chip);
 }
 
 void CBigBoomMode::OnBonusUsed(int32_t x, int32_t y, uint32_t, CBonus* bonus) {
     if (!bonus) return;
-    const int32_t source = CBoard::OnBoard(x, y) ? removedSource[static_cast<size_t>(x + 8 * y)] : -1;
+    const int32_t source = CBoard::OnBoard(x, y) ? removedSource[cellIndex(x, y)] : -1;
     for (ActiveTask& entry : activeTasks)
         if (CountsRemovals(*entry.task, source) && entry.task->MatchesBonus(*bonus)) Raise(entry);
 }
