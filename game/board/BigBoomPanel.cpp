@@ -28,10 +28,12 @@ constexpr float kSlideWidth = 300;  // units a leaving row moves left
 constexpr float kSlideTime = 0.3f;
 
 // The width of a caption text in "gui_font" at the labels' scale of 0.5
-// (0 without the font).
+// (0, quietly, without the font).
 float captionWidth(const std::u16string& text) {
-    const auto* resource =
-        dynamic_cast<kiln::FontResource*>(kiln::ResourceManager::getInstance().getResource("gui_font"));
+    if (!kiln::ResourceManager::exists()) return 0.0f;
+    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    if (!resources.hasValue("gui_font")) return 0.0f;
+    const auto* resource = dynamic_cast<kiln::FontResource*>(resources.getResource("gui_font"));
     const kiln::Font* font = resource ? resource->font() : nullptr;
     return font ? font->measureText(font->spaceWidth, font->charSpacing, text) * 0.5f : 0.0f;
 }
