@@ -2,6 +2,7 @@
 
 #include "game/board/RoundMode.h"
 #include "game/modes/ArcheologyMode.h"
+#include "game/modes/BigBoomMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -59,7 +60,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CPuzzleRoundMode>,        // puzzle
     nullptr,                        // dooms_day
     &make<CQuestRoundMode>,         // quest
-    nullptr,                        // big_boom
+    &make<CBigBoomMode>,            // big_boom
 };
 
 }  // namespace

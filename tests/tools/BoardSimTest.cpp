@@ -284,3 +284,21 @@ TEST(BoardSim, QuestRoundsAreDecidedByTheirTasks) {
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result lost\n"), std::string::npos) << idle.output;
 }
+
+// A big-boom round under autoplay: every turn leaves holes, the turn end
+// fills the board up again, and the tasks of the level are done turn by
+// turn until the round is won and runs on to the end of the level. Without
+// a move no task is done and the round stays open: the mode never loses.
+TEST(BoardSim, BigBoomRoundIsWonTurnByTurn) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode big_boom --autoplay --seed 5 --seconds 120",
+                                  "--mode big_boom --level 2 --autoplay --seed 3 --seconds 200"}) {
+        const SimRun run = runSim(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("result won\n"), std::string::npos) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(" 6 8 10 11\n"), std::string::npos) << arguments << "\n" << run.output;
+    }
+    const SimRun idle = runSim(dir, "--mode big_boom --timer 3 --seed 5 --seconds 15");
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_NE(idle.output.find("result open\n"), std::string::npos) << idle.output;
+}

@@ -2,7 +2,9 @@
 //   quest_ui.png/.txt  the atlas of the task panel: "progress_bar_back.png",
 //                      a carved stone plate with a gold rim and three inset
 //                      task rows, each with a round socket for its check mark
-//                      (356 x 280 layout units, drawn centred).
+//                      (356 x 280 layout units, drawn centred), and
+//                      "confirmation_panel.png", the check box a task row
+//                      of the big-boom panel holds its check mark in (48 x 48).
 //   quest_check.png    the check mark of a done task (96 x 96): a green tick
 //                      with a light edge and a soft shadow.
 //   quest_task_glow.png the glow over a task row that has just been done
@@ -80,6 +82,17 @@ Rgba plate(double x, double y) {
     return out;
 }
 
+// The check box: a gold ring round a dark hollow, like the sockets of the plate.
+Rgba checkBox(double x, double y) {
+    Rgba out;
+    const double socket = circle(x, y, 24, 24, 19);
+    if (socket < 4) {
+        over(out, mix(rgb(0xf0cd70), rgb(0x8a5c1c), (y - 5) / 38), fill(socket - 3));
+        over(out, mix(rgb(0x04100f), rgb(0x123038), (y - 8) / 32), fill(socket + 1));
+    }
+    return out;
+}
+
 Rgba check(double x, double y) {
     Rgba out;
     // The tick: a short stroke down and a long one up, with a shadow and a light edge.
@@ -121,8 +134,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const bool ok = writeAtlas(folder, "quest_ui", 512, {{"progress_bar_back.png", kPlateW, kPlateH, plate}}) &&
-                    writePicture(folder, "quest_check", 96, 96, check) &&
-                    writePicture(folder, "quest_task_glow", 256, 64, glow);
+    const bool ok =
+        writeAtlas(
+            folder, "quest_ui", 512,
+            {{"progress_bar_back.png", kPlateW, kPlateH, plate}, {"confirmation_panel.png", 48, 48, checkBox}}) &&
+        writePicture(folder, "quest_check", 96, 96, check) && writePicture(folder, "quest_task_glow", 256, 64, glow);
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include "game/data/GameSettings.h"
 #include "game/modes/ArcheologyMode.h"
+#include "game/modes/BigBoomMode.h"
 #include "game/modes/CatchTheFrogMode.h"
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
@@ -58,7 +59,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"puzzle", &typeid(CPuzzleRoundMode)},
         {"dooms_day", nullptr},
         {"quest", &typeid(CQuestRoundMode)},
-        {"big_boom", nullptr},
+        {"big_boom", &typeid(CBigBoomMode)},
         // Near misses: another case, a trailing blank, nothing, a longer or shorter name.
         {"Big_boom", nullptr},
         {"big_boom ", nullptr},

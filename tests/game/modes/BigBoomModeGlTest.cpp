@@ -1,0 +1,114 @@
+// A big-boom round drawn for real on the GL device from the shipped content,
+// in the game's frame order: the task panel beside the board with three
+// task rows on their plates, the lowest one done with its check in its box.
+// The frame is kept as big_boom_round.png beside the test's output (and in
+// G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board/BigBoomPanel.h"
+#include "game/board/BoardSimulation.h"
+#include "game/board/ElementDrawing.h"
+#include "game/board/GameController.h"
+#include "game/data/GameSettings.h"
+#include "game/modes/BigBoomMode.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "tests/game/board/BoardTestSupport.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr uint32_t kClear = 0xFFFF00FF;
+
+using testsupport::channel;
+
+bool leafGreen(uint32_t c) {
+    return channel(c, 8) > 120 && channel(c, 8) > channel(c, 16) + 40 && channel(c, 8) > channel(c, 0) + 40;
+}
+
+}  // namespace
+
+TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
+    G4_NEEDS_DISPLAY_GL();
+    CGameSettings& settings = CGameSettings::getInstance();
+    settings.Clear();
+    settings.SetInt("big_boom_task_count", 3);
+    settings.SetText("task_1", "collect redchip 12 during match");
+    settings.SetText("task_2", "collect chip 60 during turn");
+    settings.SetText("task_3", "collect scoremultiplier 2 restrict nobonus");
+    const std::filesystem::path outputDir = graphicstest::programFolder();
+    {
+        graphicstest::ShippedScope shipped;
+        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
+             "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
+        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+
+        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        std::unique_ptr<CGameController> controller;
+        CBigBoomMode* mode = nullptr;
+        constexpr int kFrames = 40;
+        constexpr float kDt = 0.05f;
+        const testsupport::GlFrameRun run =
+            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
+                if (!controller) {
+                    controller = std::make_unique<CGameController>();
+                    mode = new CBigBoomMode();
+                    controller->SetRoundModes({mode});
+                    controller->Start();
+                    mode->OnRoundStarted();
+                }
+                if (index == 10) {
+                    CBigBoomMode::ActiveTask& lowest = mode->activeTasks[0];
+                    lowest.task->progress = lowest.task->count;
+                    lowest.task->done = true;
+                    lowest.row->SetDone(true);
+                    lowest.row->SetText(lowest.task->GetProgressText());
+                }
+                boardtest::drawRoundFrame(renderer, *controller, kDt);
+                if (index == kFrames - 1) {
+                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
+                              d3d9::Result::Ok);
+                }
+                return true;
+            });
+        ASSERT_TRUE(run.started) << run.log;
+        ASSERT_EQ(run.frames, kFrames) << run.log;
+        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+        graphicstest::writePng((outputDir / "big_boom_round.png").string(), kWidth, kHeight, pixel);
+        if (const char* shots = std::getenv("G4_SHOT_DIR"))
+            graphicstest::writePng(std::string(shots) + "/big_boom_round.png", kWidth, kHeight, pixel);
+
+        // The check of the lowest row sits in the socket of its plate; the
+        // rows above, not done, show an empty socket.
+        const CBigBoomElement* panel = mode->Panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->rows.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const BigBoomTaskRow& row = *panel->rows[i];
+            if (i > 0) {
+                EXPECT_LT(row.yOffset, panel->rows[i - 1]->yOffset) << i;
+            }
+            const auto x = static_cast<int>(panel->x + layoutUnits(116) - 3);
+            const auto y = static_cast<int>(panel->y + layoutUnits(4) + row.yOffset + 3);
+            EXPECT_EQ(leafGreen(pixel(x, y)), i == 0) << i << std::hex << " " << pixel(x, y);
+        }
+        controller.reset();
+        kiln::LocaleManager::release();
+    }
+    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+}
