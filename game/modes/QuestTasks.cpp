@@ -7,12 +7,12 @@
 
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
+#include "game/board/CaptionWrap.h"
 #include "game/board/Chip.h"
 #include "game/board/ElementDrawing.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/data/PlayerProfile.h"
-#include "game/modes/QuestCaption.h"
 #include "game/ui/GuiLabel.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Text.h"
@@ -322,7 +322,7 @@ void CollectQuestTask::OnScore(int32_t points, int32_t source) {
 
 void CollectQuestTask::MakeCaption() {
     const std::u16string text = GetShortText();
-    CaptionMeasure measure = [](const std::u16string&) { return 0.0f; };
+    std::function<float(const std::u16string&)> measure = [](const std::u16string&) { return 0.0f; };
     if (elementCanDraw()) {
         for (auto* label : {&caption1_, &caption2_}) {
             *label = std::make_unique<CGuiLabel>(GuiAnchor(0.0f, 0.0f, 0.0f, 0.5f));

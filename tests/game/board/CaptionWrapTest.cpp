@@ -35,6 +35,14 @@ TEST(CaptionWrap, SplitsOnWordsAndEndsAnOverflowWithDots) {
     }
 }
 
+// A line exactly as wide as its width takes no character more and gives none back.
+TEST(CaptionWrap, ALineAsWideAsItsWidthKeepsItsText) {
+    const CaptionLines lines = wrapCaption(
+        u"Collect 20", 100, 140, [](const std::u16string& text) { return 10.0f * static_cast<float>(text.size()); });
+    EXPECT_EQ(lines.first, u"Collect 20");
+    EXPECT_TRUE(lines.second.empty());
+}
+
 // Without a font every text measures 0: the whole caption stays on the first line.
 TEST(CaptionWrap, UnmeasuredTextStaysOnTheFirstLine) {
     const CaptionLines lines =
