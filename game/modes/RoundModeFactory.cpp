@@ -5,6 +5,7 @@
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
 #include "game/modes/DarkMode.h"
+#include "game/modes/DoomsdayMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
@@ -54,7 +55,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CDarkRoundMode>,          // dark_mode
     nullptr,                        // archeology
     &make<CPuzzleRoundMode>,        // puzzle
-    nullptr,                        // dooms_day
+    &make<CDoomsDayMachineRoundMode>,  // dooms_day
     nullptr,                        // quest
     nullptr,                        // big_boom
 };

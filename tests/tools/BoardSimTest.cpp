@@ -235,3 +235,19 @@ TEST(BoardSim, SpringRoundEndsWithAResult) {
         expectRoundToTheEnd(dir, arguments);
     }
 }
+
+// The boss fight on fixed clips: autoplayed under its own clock (the bar
+// cools, the boss attacks, fire tokens warm it) it ends won or lost and runs
+// on through the boss's exit or howl to the end of the level; a forced win
+// gets there too.
+TEST(BoardSim, BossFightEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments : {"--mode dooms_day --autoplay --seed 5 --seconds 120",
+                                  "--mode dooms_day --autoplay --seed 9 --seconds 120"}) {
+        expectRoundToTheEnd(dir, arguments);
+    }
+    const SimRun forced = runSim(dir, "--mode dooms_day --autoplay --forcewin --seed 3 --seconds 60");
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_NE(forced.output.find("result won\n"), std::string::npos) << forced.output;
+    EXPECT_NE(forced.output.find("state 11\n"), std::string::npos) << forced.output;
+}
