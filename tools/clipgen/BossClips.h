@@ -11,33 +11,22 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/artkit/ArtKit.h"
+
 namespace bossclips {
 
-struct Colour {
-    float r = 0, g = 0, b = 0, a = 0;
-};
+using artkit::fill;
+using artkit::mix;
+using artkit::over;
+using Colour = artkit::Rgba;
 
 constexpr float kPi = 3.14159265f;
 
 inline Colour hex(uint32_t v, float a = 1) {
-    return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, a};
-}
-inline Colour blend(const Colour& a, const Colour& b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-// Straight-alpha `src` with coverage over `dst`.
-inline void over(Colour& dst, const Colour& src, float coverage = 1) {
-    const float a = std::clamp(src.a * coverage, 0.0f, 1.0f);
-    const float out = a + dst.a * (1 - a);
-    if (out <= 0) return;
-    dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / out;
-    dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / out;
-    dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / out;
-    dst.a = out;
+    return artkit::rgb(v, a);
 }
 inline float cover(float d, float soft = 1.0f) {
-    return std::clamp(0.5f - d / soft, 0.0f, 1.0f);
+    return static_cast<float>(fill(d, soft));
 }
 inline float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
     const float dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -145,7 +134,7 @@ inline Colour wolfAt(float x, float y, float w, float h, const WolfPose& p) {
         const float angle = std::atan2(mv, mu);
         const float ragged = 0.09f * noise(angle * 5 + 3, 1.3f) + 0.05f * std::sin(angle * 13);
         const float d = (std::sqrt(mu * mu / 1.4f + mv * mv / 0.8f) - 0.95f - ragged) * s;
-        Colour fur = blend(furLow, furDark, (v - 0.3f) / 1.4f);
+        Colour fur = mix(furLow, furDark, (v - 0.3f) / 1.4f);
         // Tufts swept back along the mane.
         const float tuft = noise(u * 6 + 2 * v + 1, v * 2.5f);
         over(fur, hex(0xFFFFFF, 0.18f), std::clamp(tuft * 2 - 1, 0.0f, 1.0f));
@@ -156,15 +145,15 @@ inline Colour wolfAt(float x, float y, float w, float h, const WolfPose& p) {
     for (int side = 0; side < 2; ++side) {
         const float ex = side == 0 ? -0.05f : 0.45f, tip = side == 0 ? -0.25f : 0.6f;
         const float d = triangle(u, v, ex - 0.22f, -0.45f, ex + 0.22f, -0.5f, tip, -1.15f) * s;
-        Colour ear = blend(furTop, furLow, (v + 1.1f) / 0.7f);
-        over(c, side == 0 ? blend(ear, furDark, 0.25f) : ear, cover(d, 1.2f));
+        Colour ear = mix(furTop, furLow, (v + 1.1f) / 0.7f);
+        over(c, side == 0 ? mix(ear, furDark, 0.25f) : ear, cover(d, 1.2f));
         const float inner = triangle(u, v, ex - 0.1f, -0.5f, ex + 0.12f, -0.52f, tip * 0.9f + ex * 0.1f, -0.98f) * s;
         over(c, hex(0x4A5A7A), cover(inner, 1.2f) * 0.8f);
     }
     // The skull.
     {
         const float d = ellipse(u, v, 0.1f, -0.1f, 0.62f, 0.55f) * s;
-        Colour skull = blend(furTop, furLow, (v + 0.6f) / 1.1f);
+        Colour skull = mix(furTop, furLow, (v + 0.6f) / 1.1f);
         over(skull, hex(0xFFFFFF, 0.35f), std::clamp(noise(u * 12 + 5, v * 4) * 1.6f - 0.8f, 0.0f, 1.0f));
         over(c, skull, cover(d, 1.2f));
     }
@@ -174,7 +163,7 @@ inline Colour wolfAt(float x, float y, float w, float h, const WolfPose& p) {
         const float d =
             std::min(ellipse(u, v, mx, my, 0.52f, 0.24f), ellipse(u, v, -0.2f, 0.05f - p.lift * 0.5f, 0.45f, 0.33f)) *
             s;
-        Colour snout = blend(hex(0xF4F9FF), furLow, (v - my + 0.25f) / 0.6f);
+        Colour snout = mix(hex(0xF4F9FF), furLow, (v - my + 0.25f) / 0.6f);
         over(c, snout, cover(d, 1.2f));
     }
     // The lower jaw opens below the muzzle; a dark mouth with fangs.
@@ -197,7 +186,7 @@ inline Colour wolfAt(float x, float y, float w, float h, const WolfPose& p) {
             }
         }
         const float jaw = ellipse(u, v, mx + 0.08f, jy + 0.06f, 0.4f, 0.09f) * s;
-        over(c, blend(furTop, furLow, 0.45f), cover(jaw, 1.0f));
+        over(c, mix(furTop, furLow, 0.45f), cover(jaw, 1.0f));
     }
     // The bared lip: dark wrinkles on the muzzle.
     if (p.lip > 0.05f)
@@ -217,7 +206,7 @@ inline Colour wolfAt(float x, float y, float w, float h, const WolfPose& p) {
         over(c, hex(0x7FE6FF, 0.55f * p.eyeGlow), std::exp(-std::pow(glowD / 0.16f, 2)));
         const float eye = ellipse(u, v, ex, ey, side == 0 ? 0.1f : 0.09f, open) * s;
         over(c, hex(0x0E1A2E), cover(eye - 1.0f, 1.0f));
-        over(c, blend(hex(0x9FF0FF), hex(0xFFFFFF), p.eyeGlow), cover(eye, 1.0f));
+        over(c, mix(hex(0x9FF0FF), hex(0xFFFFFF), p.eyeGlow), cover(eye, 1.0f));
     }
     // The frost breath: cold clouds rolling out of the mouth to the left.
     if (p.breath > 0) {
@@ -264,17 +253,17 @@ inline Colour maskAt(float x, float y, float w, float h, const std::string& mood
         }
     // The bronze plate with a rim and rivets.
     const float plate = ellipse(u, v, 0, 0.02f, 0.86f, 0.96f) * s;
-    Colour bronze = blend(hex(0xE3B06A), hex(0x6A3E1C), (v + 1) / 2);
+    Colour bronze = mix(hex(0xE3B06A), hex(0x6A3E1C), (v + 1) / 2);
     over(bronze, hex(0xFFF0C8, 0.5f), std::exp(-std::pow((std::hypot(u + 0.35f, v + 0.45f)) / 0.3f, 2)));
     over(bronze, hex(0x3A2210, 0.35f), std::clamp(noise(u * 7, v * 7) * 1.4f - 0.7f, 0.0f, 1.0f));
     const float rim = std::clamp(-plate / (0.09f * s), 0.0f, 1.0f);
-    if (rim < 1) over(bronze, blend(hex(0x4A2A12), hex(0xC88A44), rim), 1 - rim);
+    if (rim < 1) over(bronze, mix(hex(0x4A2A12), hex(0xC88A44), rim), 1 - rim);
     over(c, bronze, cover(plate, 1.2f));
     for (int k = 0; k < 12; ++k) {
         const float a = k * 2 * kPi / 12;
         const float rx = 0.78f * std::cos(a), ry = 0.02f + 0.88f * std::sin(a);
         const float d = std::hypot(u - rx, v - ry);
-        over(c, blend(hex(0xFFE2A8), hex(0x7A4A20), (v - ry + 0.04f) / 0.08f), cover((d - 0.035f) * s, 1.0f));
+        over(c, mix(hex(0xFFE2A8), hex(0x7A4A20), (v - ry + 0.04f) / 0.08f), cover((d - 0.035f) * s, 1.0f));
     }
     // The brow ridge and the carved nose.
     over(c, hex(0x5A3418, 0.8f),
@@ -301,7 +290,7 @@ inline Colour maskAt(float x, float y, float w, float h, const std::string& mood
         const float reach = 1.0f - frost * 0.95f;
         const float edge = r + 0.12f * noise(std::atan2(v, u) * 4 + 7, r * 3);
         const float iced = std::clamp((edge - reach) / 0.08f, 0.0f, 1.0f) * cover(plate, 1.2f);
-        Colour ice = blend(hex(0xF2FBFF), hex(0x8CC8EE), noise(u * 10, v * 10));
+        Colour ice = mix(hex(0xF2FBFF), hex(0x8CC8EE), noise(u * 10, v * 10));
         over(c, Colour{ice.r, ice.g, ice.b, 0.85f}, iced);
         for (int k = 0; k < 14; ++k) {
             const float a = k * 2.4f, rr = 0.55f + 0.35f * hash(k, 1.0f);

@@ -47,6 +47,14 @@ int32_t iceLayersAt(const CBoard& board, int32_t x, int32_t y) {
     return 0;
 }
 
+// Takes every cell of columns and rows 0 to 6 but the free ones with a fire token.
+void takeCells(TestBoard& t, CRoundMode* mode, const std::set<std::pair<int32_t, int32_t>>& free) {
+    for (int32_t x = 0; x < 7; ++x)
+        for (int32_t y = 0; y < 7; ++y)
+            if (!free.count({x, y}))
+                t.board().cells[x][y].chip->bonuses.push_back(new CFireBonus(&t.board(), mode, 10));
+}
+
 }  // namespace
 
 // Over many seeds the ice goes only to columns and rows 0 to 6, to cells
@@ -94,10 +102,7 @@ TEST(WolfAttacks, IceSkipsCellsTakenSinceTheAttackStarted) {
     TestBoard t(mode);
     t.Fill(kPlainBoard);
     // Only (3, 3) and (5, 1) are free in columns and rows 0 to 6.
-    for (int32_t x = 0; x < 7; ++x)
-        for (int32_t y = 0; y < 7; ++y)
-            if (!((x == 3 && y == 3) || (x == 5 && y == 1)))
-                t.board().cells[x][y].chip->bonuses.push_back(new CFireBonus(&t.board(), mode, 10));
+    takeCells(t, mode, {{3, 3}, {5, 1}});
     // A seed whose draws hit both free cells, one of them twice.
     std::unique_ptr<CWolfGFAttackEffect> attack;
     for (uint32_t seed = 1; seed < 200 && !attack; ++seed) {
@@ -125,9 +130,7 @@ TEST(WolfAttacks, NoRoomForIceBringsNone) {
     auto* mode = new MachineMode;
     TestBoard t(mode);
     t.Fill(kPlainBoard);
-    for (int32_t x = 0; x < 7; ++x)
-        for (int32_t y = 0; y < 7; ++y)
-            t.board().cells[x][y].chip->bonuses.push_back(new CFireBonus(&t.board(), mode, 10));
+    takeCells(t, mode, {});
     CWolfGFAttackEffect attack(&t.board(), mode);
     EXPECT_TRUE(attack.targets.empty());
     attack.Begin();
