@@ -32,6 +32,8 @@ CRoundMode* make() {
 }
 
 using ModeMaker = CRoundMode* (*)();
+// The boss fight's mode under a name that fits the table.
+using CDoomsdayMode = CDoomsDayMachineRoundMode;
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
@@ -55,7 +57,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
     &make<CDarkRoundMode>,          // dark_mode
     nullptr,                        // archeology
     &make<CPuzzleRoundMode>,        // puzzle
-    &make<CDoomsDayMachineRoundMode>,  // dooms_day
+    &make<CDoomsdayMode>,           // dooms_day
     nullptr,                        // quest
     nullptr,                        // big_boom
 };

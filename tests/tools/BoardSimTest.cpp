@@ -242,8 +242,8 @@ TEST(BoardSim, SpringRoundEndsWithAResult) {
 // gets there too.
 TEST(BoardSim, BossFightEndsWithAResult) {
     testsupport::TempDir dir;
-    for (const char* arguments : {"--mode dooms_day --autoplay --seed 5 --seconds 120",
-                                  "--mode dooms_day --autoplay --seed 9 --seconds 120"}) {
+    for (const char* arguments :
+         {"--mode dooms_day --autoplay --seed 5 --seconds 120", "--mode dooms_day --autoplay --seed 9 --seconds 120"}) {
         expectRoundToTheEnd(dir, arguments);
     }
     const SimRun forced = runSim(dir, "--mode dooms_day --autoplay --forcewin --seed 3 --seconds 60");
