@@ -7,6 +7,7 @@
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
 #include "game/modes/DarkMode.h"
+#include "game/modes/DoomsdayMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
@@ -38,29 +39,29 @@ using ModeMaker = CRoundMode* (*)();
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
-    &make<CDudodaruvoRoundMode>,    // dudodaruvo
-    &make<CComboMode>,              // combo
-    &make<CMemoryGameRoundMode>,    // memory_game
-    &make<CIceRoundMode>,           // ice
-    &make<CGoldRushMode>,           // gold_rush
-    &make<CSacredFireRoundMode>,    // sacred_fire
-    &make<CGetCrystalsRoundMode>,   // get_crystals
-    &make<CSpringRoundMode>,        // spring
-    &make<CGetColorRoundMode>,      // get_color
-    &make<CMosaicRoundMode>,        // mosaic
-    &make<CGetScoresRoundMode>,     // get_scores
-    &make<CHarvestRoundMode>,       // harvest
-    &make<CRoundMode>,              // common
-    &make<CMadRushRoundMode>,       // mad_rush
-    &make<CCatchTheFrogRoundMode>,  // catch_the_frog
-    &make<CDisconnectRoundMode>,    // save_the_frog
-    &make<CDisconnectRoundMode>,    // snake_hunter
-    &make<CDarkRoundMode>,          // dark_mode
-    &make<CArcheologyRoundMode>,    // archeology
-    &make<CPuzzleRoundMode>,        // puzzle
-    nullptr,                        // dooms_day
-    &make<CQuestRoundMode>,         // quest
-    &make<CBigBoomMode>,            // big_boom
+    &make<CDudodaruvoRoundMode>,       // dudodaruvo
+    &make<CComboMode>,                 // combo
+    &make<CMemoryGameRoundMode>,       // memory_game
+    &make<CIceRoundMode>,              // ice
+    &make<CGoldRushMode>,              // gold_rush
+    &make<CSacredFireRoundMode>,       // sacred_fire
+    &make<CGetCrystalsRoundMode>,      // get_crystals
+    &make<CSpringRoundMode>,           // spring
+    &make<CGetColorRoundMode>,         // get_color
+    &make<CMosaicRoundMode>,           // mosaic
+    &make<CGetScoresRoundMode>,        // get_scores
+    &make<CHarvestRoundMode>,          // harvest
+    &make<CRoundMode>,                 // common
+    &make<CMadRushRoundMode>,          // mad_rush
+    &make<CCatchTheFrogRoundMode>,     // catch_the_frog
+    &make<CDisconnectRoundMode>,       // save_the_frog
+    &make<CDisconnectRoundMode>,       // snake_hunter
+    &make<CDarkRoundMode>,             // dark_mode
+    &make<CArcheologyRoundMode>,       // archeology
+    &make<CPuzzleRoundMode>,           // puzzle
+    &make<CDoomsDayMachineRoundMode>,  // dooms_day
+    &make<CQuestRoundMode>,            // quest
+    &make<CBigBoomMode>,               // big_boom
 };
 
 }  // namespace

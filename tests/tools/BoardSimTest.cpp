@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/modes/RoundModeFactory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -301,4 +302,38 @@ TEST(BoardSim, BigBoomRoundIsWonTurnByTurn) {
     const SimRun idle = runSim(dir, "--mode big_boom --timer 3 --seed 5 --seconds 15");
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_NE(idle.output.find("result open\n"), std::string::npos) << idle.output;
+}
+
+// The boss fight on fixed clips: autoplayed under its own clock (the bar
+// cools, the boss attacks, fire tokens warm it) it ends won or lost and runs
+// on through the boss's exit or howl to the end of the level; a forced win
+// gets there too.
+TEST(BoardSim, BossFightEndsWithAResult) {
+    testsupport::TempDir dir;
+    for (const char* arguments :
+         {"--mode dooms_day --autoplay --seed 5 --seconds 120", "--mode dooms_day --autoplay --seed 9 --seconds 120"}) {
+        expectRoundToTheEnd(dir, arguments);
+    }
+    const SimRun forced = runSim(dir, "--mode dooms_day --autoplay --forcewin --seed 3 --seconds 60");
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_NE(forced.output.find("result won\n"), std::string::npos) << forced.output;
+    EXPECT_NE(forced.output.find("state 11\n"), std::string::npos) << forced.output;
+}
+
+// Every name the factory knows plays a seeded round through board_sim to a
+// result: the plain round by a forced win, the boss fight on its fixed clips
+// under its own clock, every other mode under autoplay on a one-minute clock
+// (a big-boom round is never lost and is won on this seed).
+TEST(BoardSim, EveryFactoryNamePlaysToAResult) {
+    testsupport::TempDir dir;
+    for (const std::string name : kMechanicsNames) {
+        std::string arguments = "--mode " + name + " --seed 5 --seconds 150 ";
+        if (name == "common")
+            arguments += "--forcewin";
+        else if (name == "dooms_day")
+            arguments += "--autoplay";
+        else
+            arguments += "--autoplay --timer 60";
+        expectRoundToTheEnd(dir, arguments);
+    }
 }

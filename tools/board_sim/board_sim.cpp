@@ -275,6 +275,8 @@ int main(int argc, char** argv) {
                 static_cast<int16_t>(totemLevels[static_cast<size_t>(c)] - '0');
         useFixedTotemClips(30.0f, 1.0f);
     }
+    // The boss fight's videos run on fixed clips as well (no real clip needed).
+    if (soakRounds > 0 || options.modeName == "dooms_day") useFixedTotemClips(30.0f, 1.0f);
 
     int status = 0;
     CRoundMode* mode = nullptr;

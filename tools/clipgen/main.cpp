@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/clipgen/BossClips.h"
 #include "tools/clipgen/ClipEncode.h"
 
 namespace {
@@ -78,25 +79,6 @@ void ring(Canvas& cv, float cx, float cy, float r, float width, Rgb c, float opa
         }
 }
 
-// A filled triangle with a vertical gradient.
-void triangle(Canvas& cv, float x0, float y0, float x1, float y1, float x2, float y2, Rgb c, float opacity) {
-    const int minX = static_cast<int>(std::min({x0, x1, x2})), maxX = static_cast<int>(std::max({x0, x1, x2}));
-    const int minY = static_cast<int>(std::min({y0, y1, y2})), maxY = static_cast<int>(std::max({y0, y1, y2}));
-    auto side = [](float ax, float ay, float bx, float by, float px, float py) {
-        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-    };
-    for (int y = minY; y <= maxY; ++y)
-        for (int x = minX; x <= maxX; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float a = side(x0, y0, x1, y1, px, py), b = side(x1, y1, x2, y2, px, py),
-                        d = side(x2, y2, x0, y0, px, py);
-            if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) {
-                const float t = maxY > minY ? static_cast<float>(y - minY) / (maxY - minY) : 0.0f;
-                cv.blend(x, y, shade(c, 1.1f - 0.4f * t), opacity);
-            }
-        }
-}
-
 struct Clip {
     std::string kind, path, motion;
     Rgb colour{};
@@ -115,6 +97,7 @@ void drawClip(const Clip& clip, int index, uint8_t* rgba) {
     const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.32f;
     const Rgb c = clip.colour;
     const std::string& m = clip.motion;
+    if (bossclips::drawBossClip(clip.kind, m, w, h, t, rgba)) return;
     if (clip.kind == "trailer") {
         // A full picture: a dusk gradient with gems drifting across.
         for (int y = 0; y < h; ++y)
@@ -148,34 +131,6 @@ void drawClip(const Clip& clip, int index, uint8_t* rgba) {
         ring(cv, cx, headY, body * 0.55f, body * 0.18f, c, glow);
         gem(cv, cx + tilt * body * 3, headY, body * 0.5f, body * 0.45f, c, 1.0f);
         if (m == "3") ring(cv, cx, headY, body * (0.6f + t * 0.9f), body * 0.12f, c, 1.0f - t);
-        return;
-    }
-    if (clip.kind == "mask") {
-        float wobble = 0.04f * std::sin(2 * kPi * t);
-        Rgb aura = c;
-        if (m == "win") wobble = 0.1f * std::sin(4 * kPi * t);
-        gem(cv, cx, cy + r * wobble, r * 0.85f, r * 1.05f, c, 1.0f);
-        gem(cv, cx - r * 0.35f, cy - r * 0.2f, r * 0.18f, r * 0.12f, Rgb{0.05f, 0.04f, 0.05f}, 1.0f);
-        gem(cv, cx + r * 0.35f, cy - r * 0.2f, r * 0.18f, r * 0.12f, Rgb{0.05f, 0.04f, 0.05f}, 1.0f);
-        gem(cv, cx, cy + r * 0.45f, r * 0.3f, r * 0.08f, shade(c, 0.4f), 1.0f);
-        ring(cv, cx, cy, r * (1.1f + 0.1f * t), r * 0.12f, aura, m == "idle" ? 0.3f : 0.8f - 0.5f * t);
-        return;
-    }
-    if (clip.kind == "wolf") {
-        float dx = 0.0f, open = 0.1f, fade = 1.0f;
-        if (m == "in") fade = t;
-        if (m == "out") fade = 1.0f - t;
-        if (m == "growl" || m == "snarl") open = 0.2f + 0.15f * std::sin(6 * kPi * t);
-        if (m == "howl") open = 0.4f * std::sin(kPi * t);
-        if (m == "field" || m == "bar") dx = r * 0.4f * std::sin(kPi * t);
-        const float x = cx + dx;
-        triangle(cv, x - r * 0.8f, cy - r * 0.4f, x - r * 0.35f, cy - r * 0.5f, x - r * 0.7f, cy - r * 1.1f, c, fade);
-        triangle(cv, x + r * 0.8f, cy - r * 0.4f, x + r * 0.35f, cy - r * 0.5f, x + r * 0.7f, cy - r * 1.1f, c, fade);
-        gem(cv, x, cy, r * 0.9f, r * 0.75f, c, fade);
-        gem(cv, x, cy + r * 0.45f, r * 0.45f, r * (0.3f + open), shade(c, 0.8f), fade);
-        const Rgb eye{1.0f, 0.85f, 0.25f};
-        gem(cv, x - r * 0.35f, cy - r * 0.15f, r * 0.12f, r * 0.08f, eye, fade);
-        gem(cv, x + r * 0.35f, cy - r * 0.15f, r * 0.12f, r * 0.08f, eye, fade);
         return;
     }
     // logo: a golden gem dropping in, or turning in place.

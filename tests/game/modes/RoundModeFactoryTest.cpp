@@ -12,6 +12,7 @@
 #include "game/modes/CollectModes.h"
 #include "game/modes/ComboMode.h"
 #include "game/modes/DarkMode.h"
+#include "game/modes/DoomsdayMode.h"
 #include "game/modes/DudodaruvoMode.h"
 #include "game/modes/GoldRushMode.h"
 #include "game/modes/HarvestMode.h"
@@ -57,7 +58,7 @@ TEST(RoundModeFactory, MakesTheModeOfEachNameAndNothingForNearMisses) {
         {"dark_mode", &typeid(CDarkRoundMode)},
         {"archeology", &typeid(CArcheologyRoundMode)},
         {"puzzle", &typeid(CPuzzleRoundMode)},
-        {"dooms_day", nullptr},
+        {"dooms_day", &typeid(CDoomsDayMachineRoundMode)},
         {"quest", &typeid(CQuestRoundMode)},
         {"big_boom", &typeid(CBigBoomMode)},
         // Near misses: another case, a trailing blank, nothing, a longer or shorter name.
