@@ -69,77 +69,6 @@ const std::set<std::string> kRoundModes = {
     "common",       "mad_rush", "catch_the_frog", "save_the_frog", "snake_hunter", "dark_mode",
     "archeology",   "puzzle",   "dooms_day",      "quest",         "big_boom"};
 
-// The locale keys of a quest task text ("collect TARGET N [cause C] [nomore D L]"):
-// its caption and its long text. Empty when the text is not a valid task.
-std::vector<std::string> taskKeys(const std::string& text) {
-    static const std::map<std::string, std::string> targets = {{"red", "red_chips"},
-                                                               {"blue", "blue_chips"},
-                                                               {"green", "green_chips"},
-                                                               {"orange", "orange_chips"},
-                                                               {"purple", "purple_chips"},
-                                                               {"yellow", "yellow_chips"},
-                                                               {"white", "white_chips"},
-                                                               {"crystal", "crystals"},
-                                                               {"score", "scores"},
-                                                               {"chip", "chipschip"},
-                                                               {"dynamite", "dynamite_usage"},
-                                                               {"lighting", "lighting_usage"},
-                                                               {"colordiscard", "colordiscard_usage"},
-                                                               {"match4", "match_with_4_chips"},
-                                                               {"match5", "match_with_5_chips"},
-                                                               {"match6", "match_with_6_chips"},
-                                                               {"match7", "match_with_7_chips"}};
-    static const std::map<std::string, std::string> causes = {{"red", "red_totem"},
-                                                              {"blue", "blue_totem"},
-                                                              {"green", "green_totem"},
-                                                              {"dynamite", "dynamite_bonus"},
-                                                              {"lighting", "lighting_bonus"},
-                                                              {"colordiscard", "colordiscard_bonus"},
-                                                              {"match", "match"},
-                                                              {"automatch", "automatic_match"},
-                                                              {"anymatch", "any_match"}};
-    static const std::map<std::string, std::string> conditions = {{"totem", "totems"},
-                                                                  {"bonus", "bonuses"},
-                                                                  {"crystal", "crystals"},
-                                                                  {"red", "red_match"},
-                                                                  {"blue", "blue_match"},
-                                                                  {"green", "green_match"},
-                                                                  {"orange", "orange_match"},
-                                                                  {"purple", "purple_match"},
-                                                                  {"yellow", "yellow_match"},
-                                                                  {"white", "white_match"},
-                                                                  {"bigmatch", "match_more_than_3"},
-                                                                  {"mix", "mixing"},
-                                                                  {"redtotem", "red_totem"},
-                                                                  {"bluetotem", "blue_totem"},
-                                                                  {"greentotem", "green_totem"},
-                                                                  {"orangetotem", "orange_totem"},
-                                                                  {"purpletotem", "purple_totem"},
-                                                                  {"yellowtotem", "yellow_totem"},
-                                                                  {"whitetotem", "white_totem"}};
-    std::istringstream words(text);
-    std::string collect, target, word;
-    int required = 0;
-    if (!(words >> collect >> target >> required) || collect != "collect" || !targets.count(target)) return {};
-    const std::string prefix = required < 2 ? "collect_1_" : "collect_N_";
-    std::string key = prefix + targets.at(target);
-    const std::string caption = key + "_short";
-    bool more = static_cast<bool>(words >> word);
-    if (more && word == "cause") {
-        if (!(words >> word) || !causes.count(word)) return {};
-        key += "_cause_" + causes.at(word);
-        more = static_cast<bool>(words >> word);
-    }
-    if (more && word == "nomore") {
-        int limit = 0;
-        if (!(words >> word >> limit) || !conditions.count(word)) return {};
-        key += (limit < 1 ? "_nomore_0_" : "_nomore_N_") + conditions.at(word);
-        more = static_cast<bool>(words >> word);
-    }
-    if (more) return {};
-    return {caption, key};
-}
-
 }  // namespace
 
 TEST(ShippedQuestPuzzle, DocumentsLoadCleanThroughTheResourceList) {
@@ -176,10 +105,8 @@ TEST(ShippedQuestPuzzle, QuestIsPlayableToItsEnd) {
             for (int task = 1; task <= 3; ++task) {
                 const auto found = step->params.find("quest_task_" + std::to_string(task));
                 ASSERT_NE(found, step->params.end());
+                // Its texts are checked where the quest round reads it.
                 ASSERT_EQ(found->second.type, 2);
-                const std::vector<std::string> taskTexts = taskKeys(found->second.text);
-                ASSERT_EQ(taskTexts.size(), 2u) << found->second.text;
-                for (const std::string& key : taskTexts) EXPECT_TRUE(keys.count(key)) << key;
             }
         }
     }

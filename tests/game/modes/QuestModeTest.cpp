@@ -232,6 +232,8 @@ TEST_F(QuestTasks, ShippedQuestTasksHaveTheirTexts) {
         ASSERT_NE(counting, nullptr) << (*it)[1].str();
         EXPECT_NE(counting->target, kQuestTargetUnknown) << (*it)[1].str();
         EXPECT_NE(counting->GetText().rfind(u"Not_Found:", 0), 0u) << counting->LongKey();
+        EXPECT_NE(kiln::LocaleManager::getInstance().getText(counting->ShortKey()).rfind(u"Not_Found:", 0), 0u)
+            << counting->ShortKey();
         EXPECT_EQ(counting->GetText().find(u"%param"), std::u16string::npos) << counting->LongKey();
         ++tasks;
     }
