@@ -27,14 +27,14 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
+using modegl::kClear;
 
 using testsupport::channel;
 using M = CArcheologyRoundMode;
@@ -45,14 +45,9 @@ int brightness(uint32_t c) {
 
 TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
     G4_NEEDS_DISPLAY_GL();
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"params/game.xml", "params/board_effects.xml", "xml/materials.xml", "xml/chips.xml",
-             "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+        ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
         CGameSettings& settings = CGameSettings::getInstance();
         settings.Clear();
         settings.SetInt("archeology_artifacts_on_level", 2);
@@ -62,7 +57,7 @@ TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
         settings.SetInt("archeology_artifact_vsize_1", 2);
         kiln::seedRandom(12);
 
-        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        modegl::Frame frame;
         std::unique_ptr<CGameController> controller;
         M* mode = nullptr;
         std::pair<int, int> floorCell, earthCell;
@@ -120,8 +115,7 @@ TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
                 // Long frames: the tiles' cross-fades are over by the last one.
                 boardtest::drawRoundFrame(renderer, *controller, 0.3f, false);
                 if (index == kFrames - 1) {
-                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                              d3d9::Result::Ok);
+                    frame.read(renderer);
                     const auto& found = mode->artifacts[0];
                     const auto& hidden = mode->artifacts[1];
                     centres.emplace_back(
@@ -137,10 +131,8 @@ TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
         controller.reset();
         ASSERT_TRUE(run.started) << run.log;
         ASSERT_EQ(run.frames, kFrames) << run.log;
-        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng((outputDir / "archeology_round.png").string(), kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/archeology_round.png", kWidth, kHeight, pixel);
+        frame.keep("archeology_round.png");
+        auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
         EXPECT_TRUE(found);
         ASSERT_EQ(centres.size(), 4u);

@@ -24,14 +24,14 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
+using modegl::kClear;
 
 using testsupport::channel;
 
@@ -49,16 +49,11 @@ TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
     settings.SetText("task_1", "collect redchip 12 during match");
     settings.SetText("task_2", "collect chip 60 during turn");
     settings.SetText("task_3", "collect scoremultiplier 2 restrict nobonus");
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
-             "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+        ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
 
-        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        modegl::Frame frame;
         std::unique_ptr<CGameController> controller;
         CBigBoomMode* mode = nullptr;
         constexpr int kFrames = 40;
@@ -81,17 +76,14 @@ TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
                 }
                 boardtest::drawRoundFrame(renderer, *controller, kDt);
                 if (index == kFrames - 1) {
-                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                              d3d9::Result::Ok);
+                    frame.read(renderer);
                 }
                 return true;
             });
         ASSERT_TRUE(run.started) << run.log;
         ASSERT_EQ(run.frames, kFrames) << run.log;
-        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng((outputDir / "big_boom_round.png").string(), kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/big_boom_round.png", kWidth, kHeight, pixel);
+        frame.keep("big_boom_round.png");
+        auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
         // The check of the lowest row sits in the socket of its plate; the
         // rows above, not done, show an empty socket.

@@ -26,14 +26,14 @@
 #include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/render/Renderer.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
+using modegl::kClear;
 
 using testsupport::channel;
 
@@ -45,19 +45,15 @@ bool background(uint32_t c) {
 
 TEST(DoomsdayModeOnGl, TheWolfAndTheMachinesBarAreDrawn) {
     G4_NEEDS_DISPLAY_GL();
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
-             "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml",
-             "xml/boss_fight.xml"}));
+        ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent({"xml/boss_fight.xml"}));
         CGameSettings::getInstance().Clear();
         useVideoTotemClips();
         kiln::startVideoDecoders();
         CDoomsDayMachineRoundMode::ResetIdlePhases();
 
-        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        modegl::Frame frame;
         std::unique_ptr<CGameController> controller;
         CDoomsDayMachineRoundMode* mode = nullptr;
         constexpr int kFrames = 72;  // past the opening blizzard
@@ -74,17 +70,14 @@ TEST(DoomsdayModeOnGl, TheWolfAndTheMachinesBarAreDrawn) {
                 }
                 boardtest::drawRoundFrame(renderer, *controller, kDt);
                 if (index == kFrames - 1) {
-                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                              d3d9::Result::Ok);
+                    frame.read(renderer);
                 }
                 return true;
             });
         ASSERT_TRUE(run.started) << run.log;
         ASSERT_EQ(run.frames, kFrames) << run.log;
-        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng((outputDir / "boss_fight_round.png").string(), kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/boss_fight_round.png", kWidth, kHeight, pixel);
+        frame.keep("boss_fight_round.png");
+        auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
         // The machine's bar: warm left of the ice line, frozen right of it.
         const CDoomsDayMachineElement& machine = *mode->Machine();
@@ -108,6 +101,7 @@ TEST(DoomsdayModeOnGl, TheWolfAndTheMachinesBarAreDrawn) {
         EXPECT_GT(drawn, 12);
         controller.reset();
         kiln::stopVideoDecoders();
+        kiln::LocaleManager::release();
     }
     ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
 }

@@ -36,14 +36,14 @@
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
+using modegl::kClear;
 
 using testsupport::channel;
 
@@ -56,16 +56,11 @@ using Pixel = std::function<uint32_t(float, float)>;
 void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                const std::function<void(CRoundMode&, const Pixel&)>& check,
                const std::function<void(CRoundMode&)>& withElements = {}) {
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"params/game.xml", "params/board_effects.xml", "params/bonus_effects.xml", "xml/materials.xml",
-             "xml/chips.xml", "xml/bonuses.xml", "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+        ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
 
-        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        modegl::Frame frame;
         std::unique_ptr<CGameController> controller;
         constexpr int kFrames = 32;
         constexpr float kDt = 0.07f;
@@ -82,18 +77,15 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
                 }
                 boardtest::drawRoundFrame(renderer, *controller, kDt);
                 if (index == kFrames - 1) {
-                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                              d3d9::Result::Ok);
+                    frame.read(renderer);
                 }
                 return true;
             });
         ASSERT_TRUE(run.started) << run.log;
         ASSERT_EQ(run.frames, kFrames) << run.log;
         EXPECT_EQ(controller->levelState, CGameController::kPlaying);
-        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng((outputDir / shot).string(), kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/" + shot, kWidth, kHeight, pixel);
+        frame.keep(shot);
+        auto pixel = [&](int x, int y) { return frame.at(x, y); };
         check(*controller->GetCurrentRoundMode(),
               [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); });
         controller.reset();

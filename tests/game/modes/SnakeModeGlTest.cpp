@@ -25,27 +25,22 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
+using modegl::kClear;
 
 using testsupport::channel;
 
 TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
     G4_NEEDS_DISPLAY_GL();
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     {
         graphicstest::ShippedScope shipped;
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"params/game.xml", "params/board_effects.xml", "xml/materials.xml", "xml/chips.xml",
-             "xml/board_elements.xml", "xml/fonts_sd.xml", "xml/game_field.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+        ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
         CGameSettings& settings = CGameSettings::getInstance();
         settings.Clear();
         settings.SetInt("snake_round_mode", 2);
@@ -54,7 +49,7 @@ TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
         // the head), an inner cell off the snake, and the middle.
         const std::set<std::pair<int, int>> open = {{4, 0}, {0, 4}, {7, 0}, {0, 1}, {0, 2},
                                                     {5, 5}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
-        std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+        modegl::Frame frame;
         std::unique_ptr<CGameController> controller;
         std::vector<std::pair<int, int>> centres;  // two straight pieces, the inner cell, the frog
         constexpr int kFrames = 4;
@@ -81,8 +76,7 @@ TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
                 }
                 boardtest::drawRoundFrame(renderer, *controller, 0.02f, false);
                 if (index == kFrames - 1) {
-                    EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                              d3d9::Result::Ok);
+                    frame.read(renderer);
                     for (const auto& [x, y] : {std::pair{4.0f, 0.0f}, {0.0f, 4.0f}, {5.0f, 5.0f}, {3.5f, 3.5f}})
                         centres.emplace_back(static_cast<int>(boardCellToScreenX(x)),
                                              static_cast<int>(boardCellToScreenY(y)));
@@ -92,10 +86,8 @@ TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
         controller.reset();
         ASSERT_TRUE(run.started) << run.log;
         ASSERT_EQ(run.frames, kFrames) << run.log;
-        auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng((outputDir / "snake_round.png").string(), kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/snake_round.png", kWidth, kHeight, pixel);
+        frame.keep("snake_round.png");
+        auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
         ASSERT_EQ(centres.size(), 4u);
         // The snake's spine is a bright green, the swamp under an empty cell a dull one.
