@@ -73,8 +73,7 @@ TestBoard::TestBoard(CRoundMode* mode) : controller(std::make_unique<CGameContro
     board().firstFill = false;
 }
 
-CChip* TestBoard::Place(int x, int y, uint32_t kind) {
-    CBoard& b = board();
+CChip* placeRestingChip(CBoard& b, int x, int y, uint32_t kind) {
     delete b.cells[x][y].chip;
     auto* chip = new CChip(&b, kind, 0, true, kind == CHIP_TYPE_IRON ? 5u : 7u, static_cast<float>(x),
                            static_cast<float>(y), x, y, 0, 0, 0);
@@ -82,6 +81,10 @@ CChip* TestBoard::Place(int x, int y, uint32_t kind) {
     chip->velX = chip->velY = chip->accel = 0;
     b.cells[x][y] = CBoard::Cell{chip, kNoSchedule};
     return chip;
+}
+
+CChip* TestBoard::Place(int x, int y, uint32_t kind) {
+    return placeRestingChip(board(), x, y, kind);
 }
 
 void TestBoard::Fill(const std::vector<std::string>& rows) {

@@ -50,6 +50,10 @@ struct EventLog {
     }
 };
 
+// Puts a chip of `kind` at rest in cell (x, y) of `board`, in place of the
+// chip there.
+CChip* placeRestingChip(CBoard& board, int x, int y, uint32_t kind);
+
 class TestBoard {
 public:
     // An empty board (no first fill); `mode` defaults to the common rules.

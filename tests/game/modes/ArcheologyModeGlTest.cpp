@@ -92,15 +92,12 @@ TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
                     constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
                     for (int x = 0; x < 8; ++x)
                         for (int y = 0; y < 8; ++y) {
-                            delete board.cells[x][y].chip;
-                            CChip* chip = nullptr;
                             if (!bare.count({x, y})) {
-                                chip = new CChip(&board, kKinds[(x + 2 * y) % 4], 0, true, 7u, static_cast<float>(x),
-                                                 static_cast<float>(y), x, y, 0, 0, 0);
-                                chip->motion = CHIP_MOTION_NONE;
-                                chip->velX = chip->velY = chip->accel = 0;
+                                boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
+                                continue;
                             }
-                            board.cells[x][y] = CBoard::Cell{chip, kNoSchedule};
+                            delete board.cells[x][y].chip;
+                            board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
                         }
                     for (int x = found.left; x <= found.right; ++x)
                         for (int y = found.bottom; y <= found.top; ++y) {

@@ -64,14 +64,12 @@ TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
                     constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
                     for (int x = 0; x < 8; ++x)
                         for (int y = 0; y < 8; ++y) {
+                            if (!open.count({x, y})) {
+                                boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
+                                continue;
+                            }
                             delete board.cells[x][y].chip;
                             board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
-                            if (open.count({x, y})) continue;
-                            auto* chip = new CChip(&board, kKinds[(x + 2 * y) % 4], 0, true, 7u, static_cast<float>(x),
-                                                   static_cast<float>(y), x, y, 0, 0, 0);
-                            chip->motion = CHIP_MOTION_NONE;
-                            chip->velX = chip->velY = chip->accel = 0;
-                            board.cells[x][y].chip = chip;
                         }
                 }
                 boardtest::drawRoundFrame(renderer, *controller, 0.02f, false);

@@ -75,12 +75,7 @@ TEST(SpringModeOnGl, DrawsTheChannelUnderTheBoard) {
                     for (int x = 0; x < 8; ++x)
                         for (int y = 0; y < 8; ++y) {
                             if (open.count({x, y})) continue;
-                            delete board.cells[x][y].chip;
-                            auto* chip = new CChip(&board, kKinds[(x + 2 * y) % 4], 0, true, 7u, static_cast<float>(x),
-                                                   static_cast<float>(y), x, y, 0, 0, 0);
-                            chip->motion = CHIP_MOTION_NONE;
-                            chip->velX = chip->velY = chip->accel = 0;
-                            board.cells[x][y] = CBoard::Cell{chip, kNoSchedule};
+                            boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
                         }
                     // Water from the spring through the first bend, running into
                     // the next cell; two cells dug and dry; a plain cell dug.
