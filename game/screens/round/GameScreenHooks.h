@@ -1,14 +1,16 @@
 #pragma once
 // What the game screen opens that lives in screens of their own (the pause
 // screen, the level results, the boss-fight loss screen, the loading
-// screen). Each is a named hook the owner of that screen fills; an empty
+// screen, the quest details). Each is a named hook the owner of that screen fills; an empty
 // hook is told in one log line and the round goes on as if nothing had been
 // asked.
 
 #include <functional>
+#include <vector>
 
 class BaseScreen;
 class CGameController;
+class QuestTaskBase;
 
 struct GameScreenHooks {
     // The pause screen that Esc, the menu button and the loss of the window
@@ -23,6 +25,9 @@ struct GameScreenHooks {
     // switches on to `next` after its work and owns it until then. Empty:
     // the target is switched to directly.
     std::function<BaseScreen*(int mode, BaseScreen* next)> createLoadingScreen;
+    // The quest details popup over a quest round: its goals, which it shows
+    // and does not own.
+    std::function<BaseScreen*(const std::vector<QuestTaskBase*>& goals)> createQuestInfo;
 };
 
 GameScreenHooks& gameScreenHooks();

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppListeners.h"
-#include "app/AppSeams.h"
 #include "app/Startup.h"
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
@@ -27,7 +25,7 @@
 #include "game/screens/round/LevelStart.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/render/Renderer.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,28 +34,6 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 900;
 
-struct Move {
-    int ax = -1, ay = -1, bx = -1, by = -1;
-};
-
-// A swap of neighbours that makes a line, or none.
-Move findMove(CBoard& board) {
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) {
-            if (x + 1 < kBoardSize && board.IsSwapRightMove(x, y, false)) return Move{x, y, x + 1, y};
-            if (y + 1 < kBoardSize && board.IsSwapUpMove(x, y, false)) return Move{x, y, x, y + 1};
-        }
-    return Move{};
-}
-
-void click(kiln::DeviceManager& device, int cellX, int cellY) {
-    const int x = static_cast<int>(boardCellToScreenX(static_cast<float>(cellX)));
-    const int y = static_cast<int>(boardCellToScreenY(static_cast<float>(cellY)));
-    device.firePointerMoveEvent(x, y);
-    device.fireButtonEvent(false, 1, x, y);
-    device.fireButtonEvent(true, 1, x, y);
-}
-
 // The round as the test sees it after each drawn frame.
 struct RoundDriver {
     enum Step { kWaitingForPlay, kFirstClick, kSecondClick, kWaitingForMatch, kDone };
@@ -65,7 +41,7 @@ struct RoundDriver {
     int frames = 0;
     int lastState = -1;
     int waitFrames = 0;
-    Move move;
+    roundgl::Move move;
     uint32_t kindA = 0, kindB = 0;
     bool swapped = false;
     int scoreAfter = 0;
@@ -85,30 +61,28 @@ struct RoundDriver {
         switch (step) {
             case kWaitingForPlay:
                 if (!board->CanMix()) return;
-                move = findMove(*board);
+                move = roundgl::findMove(*board);
                 if (move.ax < 0) return;
                 kindA = board->cells[move.ax][move.ay].chip->kind;
                 kindB = board->cells[move.bx][move.by].chip->kind;
                 step = kFirstClick;
                 return;
             case kFirstClick:
-                click(device, move.ax, move.ay);
+                roundgl::clickCell(move.ax, move.ay);
                 step = kSecondClick;
                 return;
             case kSecondClick:
                 if (++waitFrames < 3) return;
                 // The first click selected the chip.
                 swapped = board->selected == board->cells[move.ax][move.ay].chip;
-                click(device, move.bx, move.by);
+                roundgl::clickCell(move.bx, move.by);
                 waitFrames = 0;
                 step = kWaitingForMatch;
                 return;
             case kWaitingForMatch:
                 if (++waitFrames < 5 || !board->CanMix()) return;
                 scoreAfter = board->scorer->GetScore();
-                if (renderer())
-                    static_cast<void>(
-                        renderer()->getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, shot.data()));
+                static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
                 step = kDone;
                 device.quit();
                 return;
@@ -116,45 +90,29 @@ struct RoundDriver {
                 return;
         }
     }
-    static kiln::Renderer* renderer() { return kiln::DeviceManager::getInstance().getRenderer(); }
 };
 
 }  // namespace
 
 TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     G4_NEEDS_DISPLAY_GL();
-    testsupport::TempDir saves;
-    testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
-    testsupport::ScopedEnv windowed("G4_WINDOWED", "1");
-    testsupport::ScopedCwd cwd(G4_RUN_FOLDER);
-    uint64_t clock = 0;
-    appHooks().nowMs = [&clock] { return clock += 40; };
-
-    // Other windows on the shared display may take the focus; the round
-    // would then wait behind its pause (which is tested on its own).
-    appSeams().screenManagerWindowEvent = [](int event) {
-        if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) screenManagerWindowEvent(event);
-    };
     RoundDriver driver;
-    appSeams().showFirstScreen = [&driver] {
-        LevelStart level;
-        level.mechanics = "common";
-        level.gameKind = 3;
-        ASSERT_TRUE(startLevel(level));
-        kiln::DeviceManager::getInstance().registerListener(kiln::PlainListenerFn([&driver] { driver.frame(); }),
-                                                            kiln::kFrameEvent, false);
-    };
-    testsupport::CapturedOutput out;
-    const RunResult result = runApplication();
-    appSeams() = AppSeams{};
-    appHooks() = AppHooks{};
-    ASSERT_EQ(result, RunResult::Finished) << out.text();
+    std::string log;
+    const RunResult result = roundgl::runProgram(
+        [] {
+            LevelStart level;
+            level.mechanics = "common";
+            level.gameKind = 3;
+            ASSERT_TRUE(startLevel(level));
+        },
+        [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, RoundDriver::kDone)
         << "frames " << driver.frames << ", level state " << driver.lastState << "\n"
-        << out.text();
+        << log;
     EXPECT_TRUE(driver.swapped);
     EXPECT_GT(driver.scoreAfter, 0);
-    EXPECT_TRUE(out.contains("Music started")) << out.text();
+    EXPECT_TRUE(log.find("Music started") != std::string::npos) << log;
 
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
     const std::string name = "round_after_match.png";

@@ -1,0 +1,11 @@
+#pragma once
+// The small popups around a round: the badge of a newly met mechanics (0..6,
+// pushed by the level results) and the task list of a big-boom round
+// (pushed by the game screen). Each answers a new popup for the screen
+// manager to own.
+
+class BaseScreen;
+class CBigBoomMode;
+
+BaseScreen* createBadgeScreen(int badge);
+BaseScreen* createBigBoomInfoScreen(CBigBoomMode& mode);

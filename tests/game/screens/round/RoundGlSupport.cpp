@@ -1,0 +1,63 @@
+#include "tests/game/screens/round/RoundGlSupport.h"
+
+#include "app/AppListeners.h"
+#include "app/AppSeams.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/render/Renderer.h"
+#include "tests/support/TestSupport.h"
+
+namespace roundgl {
+
+Move findMove(CBoard& board) {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (x + 1 < kBoardSize && board.IsSwapRightMove(x, y, false)) return Move{x, y, x + 1, y};
+            if (y + 1 < kBoardSize && board.IsSwapUpMove(x, y, false)) return Move{x, y, x, y + 1};
+        }
+    return Move{};
+}
+
+void clickAt(int x, int y) {
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    device.firePointerMoveEvent(x, y);
+    device.fireButtonEvent(false, 1, x, y);
+    device.fireButtonEvent(true, 1, x, y);
+}
+
+void clickCell(int cellX, int cellY) {
+    clickAt(static_cast<int>(boardCellToScreenX(static_cast<float>(cellX))),
+            static_cast<int>(boardCellToScreenY(static_cast<float>(cellY))));
+}
+
+RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output) {
+    testsupport::TempDir saves;
+    testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
+    testsupport::ScopedEnv windowed("G4_WINDOWED", "1");
+    testsupport::ScopedCwd cwd(G4_RUN_FOLDER);
+    uint64_t clock = 0;
+    appHooks().nowMs = [&clock] { return clock += 40; };
+    appSeams().screenManagerWindowEvent = [](int event) {
+        if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) screenManagerWindowEvent(event);
+    };
+    appSeams().showFirstScreen = [&start, &frame] {
+        start();
+        kiln::DeviceManager::getInstance().registerListener(kiln::PlainListenerFn([&frame] { frame(); }),
+                                                            kiln::kFrameEvent, false);
+    };
+    testsupport::CapturedOutput out;
+    const RunResult result = runApplication();
+    appSeams() = AppSeams{};
+    appHooks() = AppHooks{};
+    output = out.text();
+    return result;
+}
+
+bool readWindow(int width, int height, std::vector<uint32_t>& pixels) {
+    kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
+    if (!renderer) return false;
+    pixels.resize(static_cast<size_t>(width) * height);
+    return renderer->getDevice()->readRenderTarget(d3d9::Rect{0, 0, width, height}, pixels.data()) == d3d9::Result::Ok;
+}
+
+}  // namespace roundgl

@@ -1,0 +1,43 @@
+#pragma once
+// What the tests that run the program's own start-up into a round share:
+// finding a swap that makes a line, clicking a board cell through the device
+// manager's events as the window would, and running the application with
+// the first screen replaced by a test's own start (in the test only) and a
+// call after every drawn frame.
+//
+// Needs a display with OpenGL 3.3; callers start with G4_NEEDS_DISPLAY_GL().
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "game/board/Board.h"
+
+namespace roundgl {
+
+struct Move {
+    int ax = -1, ay = -1, bx = -1, by = -1;
+};
+
+// A swap of neighbours that makes a line, or none (ax < 0).
+Move findMove(CBoard& board);
+
+// A click on the centre of a board cell.
+void clickCell(int cellX, int cellY);
+// A click at window pixels.
+void clickAt(int x, int y);
+
+// Runs the application windowed on a fresh save folder from the working
+// folder, on a clock of 40 ms a frame, with window focus changes ignored
+// (other windows on the shared display may take the focus; the round would
+// then wait behind its pause). `start` replaces the first screen; `frame`
+// runs after each drawn frame and ends the run with
+// kiln::DeviceManager::quit. `output` receives the program's log text.
+RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output);
+
+// Reads the window's pixels (0xAARRGGBB, rows from the top) after a frame.
+bool readWindow(int width, int height, std::vector<uint32_t>& pixels);
+
+}  // namespace roundgl
