@@ -57,7 +57,7 @@ struct TutorialPointer {
 // angle, so that its tip rests on the point.
 kiln::Matrix4 tutorialArrowMatrix(const TutorialPointer& pointer, float arrowHeight, float clock);
 
-class TutorialPopupScreen : public IEventCallback, public IScreenCallback {
+class TutorialPopupScreen final : public IEventCallback, public IScreenCallback {
 public:
     static constexpr int kHintCount = 44;
 
