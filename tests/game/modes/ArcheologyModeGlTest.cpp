@@ -57,77 +57,65 @@ TEST(ArcheologyModeOnGl, DrawsLandStatuesAndTheFloor) {
         settings.SetInt("archeology_artifact_vsize_1", 2);
         kiln::seedRandom(12);
 
-        modegl::Frame frame;
-        std::unique_ptr<CGameController> controller;
         M* mode = nullptr;
         std::pair<int, int> floorCell, earthCell;
         // Centres of the found statue, the hidden statue's cell, a dug plain
         // cell and a covered plain cell.
         std::vector<std::pair<int, int>> centres;
         constexpr int kFrames = 4;
-        const testsupport::GlFrameRun run =
-            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
-                if (!controller) {
-                    controller = std::make_unique<CGameController>();
-                    mode = new M();
-                    controller->SetRoundModes({mode});
-                    controller->Start();
-                    controller->SetState(CGameController::kPlaying);
-                    CBoard& board = *controller->GetBoard();
-                    const auto& found = mode->artifacts[0];
-                    const auto& hidden = mode->artifacts[1];
-                    std::set<std::pair<int, int>> bare = {{hidden.left, hidden.bottom}};
-                    for (int x = found.left; x <= found.right; ++x)
-                        for (int y = found.bottom; y <= found.top; ++y) bare.insert({x, y});
-                    // Two plain cells side by side, apart from the statues.
-                    for (int x = 0; x < 7 && floorCell == earthCell; ++x)
-                        for (int y = 0; y < 8 && floorCell == earthCell; ++y)
-                            if (mode->cells[x][y].artifact < 0 && mode->cells[x + 1][y].artifact < 0 &&
-                                (x < found.left - 2 || x > found.right + 1)) {
-                                floorCell = {x, y};
-                                earthCell = {x + 1, y};
-                            }
-                    bare.insert(floorCell);
-                    bare.insert(earthCell);
-                    constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
-                    for (int x = 0; x < 8; ++x)
-                        for (int y = 0; y < 8; ++y) {
-                            if (!bare.count({x, y})) {
-                                boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
-                                continue;
-                            }
-                            delete board.cells[x][y].chip;
-                            board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
-                        }
-                    for (int x = found.left; x <= found.right; ++x)
-                        for (int y = found.bottom; y <= found.top; ++y) {
-                            CChip digger(&board, CHIP_TYPE_RED, 0, true, 7u, static_cast<float>(x),
-                                         static_cast<float>(y), x, y, 0, 0, 0);
-                            mode->OnChipDestroyed(&digger);
-                        }
-                    CChip digger(&board, CHIP_TYPE_RED, 0, true, 7u, static_cast<float>(floorCell.first),
-                                 static_cast<float>(floorCell.second), floorCell.first, floorCell.second, 0, 0, 0);
-                    mode->OnChipDestroyed(&digger);
-                }
-                // Long frames: the tiles' cross-fades are over by the last one.
-                boardtest::drawRoundFrame(renderer, *controller, 0.3f, false);
-                if (index == kFrames - 1) {
-                    frame.read(renderer);
-                    const auto& found = mode->artifacts[0];
-                    const auto& hidden = mode->artifacts[1];
-                    centres.emplace_back(
-                        static_cast<int>(boardCellToScreenX(static_cast<float>(found.left + found.right) / 2)),
-                        static_cast<int>(boardCellToScreenY(static_cast<float>(found.bottom + found.top) / 2)));
-                    for (const auto& [x, y] : {std::pair{hidden.left, hidden.bottom}, floorCell, earthCell})
-                        centres.emplace_back(static_cast<int>(boardCellToScreenX(static_cast<float>(x))),
-                                             static_cast<int>(boardCellToScreenY(static_cast<float>(y))));
-                }
-                return true;
-            });
+        modegl::RoundPlay play = modegl::playRound(
+            [&] { return mode = new M(); },
+            // Long frames: the tiles' cross-fades are over by the last one.
+            {.frames = kFrames,
+             .dt = 0.3f,
+             .update = false,
+             .setUp =
+                 [&](CGameController& controller) {
+                     controller.SetState(CGameController::kPlaying);
+                     CBoard& board = *controller.GetBoard();
+                     const auto& found = mode->artifacts[0];
+                     const auto& hidden = mode->artifacts[1];
+                     std::set<std::pair<int, int>> bare = {{hidden.left, hidden.bottom}};
+                     for (int x = found.left; x <= found.right; ++x)
+                         for (int y = found.bottom; y <= found.top; ++y) bare.insert({x, y});
+                     // Two plain cells side by side, apart from the statues.
+                     for (int x = 0; x < 7 && floorCell == earthCell; ++x)
+                         for (int y = 0; y < 8 && floorCell == earthCell; ++y)
+                             if (mode->cells[x][y].artifact < 0 && mode->cells[x + 1][y].artifact < 0 &&
+                                 (x < found.left - 2 || x > found.right + 1)) {
+                                 floorCell = {x, y};
+                                 earthCell = {x + 1, y};
+                             }
+                     bare.insert(floorCell);
+                     bare.insert(earthCell);
+                     modegl::fillRestingChips(board, bare);
+                     for (int x = found.left; x <= found.right; ++x)
+                         for (int y = found.bottom; y <= found.top; ++y) {
+                             CChip digger(&board, CHIP_TYPE_RED, 0, true, 7u, static_cast<float>(x),
+                                          static_cast<float>(y), x, y, 0, 0, 0);
+                             mode->OnChipDestroyed(&digger);
+                         }
+                     CChip digger(&board, CHIP_TYPE_RED, 0, true, 7u, static_cast<float>(floorCell.first),
+                                  static_cast<float>(floorCell.second), floorCell.first, floorCell.second, 0, 0, 0);
+                     mode->OnChipDestroyed(&digger);
+                 },
+             .beforeDraw =
+                 [&](CGameController&, int index) {
+                     if (index != kFrames - 1) return;
+                     const auto& found = mode->artifacts[0];
+                     const auto& hidden = mode->artifacts[1];
+                     centres.emplace_back(
+                         static_cast<int>(boardCellToScreenX(static_cast<float>(found.left + found.right) / 2)),
+                         static_cast<int>(boardCellToScreenY(static_cast<float>(found.bottom + found.top) / 2)));
+                     for (const auto& [x, y] : {std::pair{hidden.left, hidden.bottom}, floorCell, earthCell})
+                         centres.emplace_back(static_cast<int>(boardCellToScreenX(static_cast<float>(x))),
+                                              static_cast<int>(boardCellToScreenY(static_cast<float>(y))));
+                 }});
         const bool found = mode && mode->artifacts[0].found;
-        controller.reset();
-        ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, kFrames) << run.log;
+        play.controller.reset();
+        ASSERT_TRUE(play.run.started) << play.run.log;
+        ASSERT_EQ(play.run.frames, kFrames) << play.run.log;
+        const modegl::Frame& frame = play.frame;
         frame.keep("archeology_round.png");
         auto pixel = [&](int x, int y) { return frame.at(x, y); };
 

@@ -53,35 +53,21 @@ TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
         graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
 
-        modegl::Frame frame;
-        std::unique_ptr<CGameController> controller;
         CBigBoomMode* mode = nullptr;
-        constexpr int kFrames = 40;
-        constexpr float kDt = 0.05f;
-        const testsupport::GlFrameRun run =
-            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
-                if (!controller) {
-                    controller = std::make_unique<CGameController>();
-                    mode = new CBigBoomMode();
-                    controller->SetRoundModes({mode});
-                    controller->Start();
-                    mode->OnRoundStarted();
-                }
-                if (index == 10) {
-                    CBigBoomMode::ActiveTask& lowest = mode->activeTasks[0];
-                    lowest.task->progress = lowest.task->count;
-                    lowest.task->done = true;
-                    lowest.row->SetDone(true);
-                    lowest.row->SetText(lowest.task->GetProgressText());
-                }
-                boardtest::drawRoundFrame(renderer, *controller, kDt);
-                if (index == kFrames - 1) {
-                    frame.read(renderer);
-                }
-                return true;
-            });
-        ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, kFrames) << run.log;
+        modegl::RoundPlay play = modegl::playRound([&] { return mode = new CBigBoomMode(); },
+                                                   {.setUp = [&](CGameController&) { mode->OnRoundStarted(); },
+                                                    .beforeDraw =
+                                                        [&](CGameController&, int index) {
+                                                            if (index != 10) return;
+                                                            CBigBoomMode::ActiveTask& lowest = mode->activeTasks[0];
+                                                            lowest.task->progress = lowest.task->count;
+                                                            lowest.task->done = true;
+                                                            lowest.row->SetDone(true);
+                                                            lowest.row->SetText(lowest.task->GetProgressText());
+                                                        }});
+        ASSERT_TRUE(play.run.started) << play.run.log;
+        ASSERT_EQ(play.run.frames, 40) << play.run.log;
+        const modegl::Frame& frame = play.frame;
         frame.keep("big_boom_round.png");
         auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
@@ -99,7 +85,7 @@ TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
             const auto y = static_cast<int>(panel->y + layoutUnits(4) + row.yOffset + 3);
             EXPECT_EQ(leafGreen(pixel(x, y)), i == 0) << i << std::hex << " " << pixel(x, y);
         }
-        controller.reset();
+        play.controller.reset();
         kiln::LocaleManager::release();
     }
     ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,13 +22,15 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+using modegl::kHeight;
+using modegl::kWidth;
 constexpr uint32_t kClear = 0xFF203048;
 
 using testsupport::channel;
@@ -42,7 +43,6 @@ TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
     G4_NEEDS_DISPLAY_GL();
     const char* runDir = std::getenv("G4_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
-    const std::filesystem::path outputDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
     graphicstest::EngineScope engine;
@@ -52,7 +52,7 @@ TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
         ASSERT_TRUE(resources.loadListFile(list, 0, 0, errors, true)) << list << errors;
     CGameSettings::getInstance().Clear();
 
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    modegl::Frame frame;
     std::unique_ptr<CGameController> controller;
     const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
         if (!controller) {
@@ -70,16 +70,13 @@ TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
         renderer.clear();
         controller->GetCurrentRoundMode()->UpdateElements(controller.get(), 0.0f, false);
         kiln::flushDrawQueue(0, 0, -1);
-        EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                  d3d9::Result::Ok);
+        frame.read(renderer);
         return true;
     });
     controller.reset();
     ASSERT_TRUE(run.started) << run.log;
-    auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    graphicstest::writePng((outputDir / "combo_list.png").string(), kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/combo_list.png", kWidth, kHeight, pixel);
+    frame.keep("combo_list.png");
+    auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
     // The current row at y 200, 70 pixels apart: the filled red on its gold
     // plate (gold shows at the plate's rim beside the gem), the open green

@@ -31,55 +31,36 @@
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kClear = 0xFFFF00FF;
-
 using testsupport::channel;
 
 // Plays `frames` frames of a round of `mode` and reads the last one back;
 // `prepare` sets the mode up before the last frame is drawn.
-std::vector<uint32_t> drawRound(CRoundMode* mode, int frames, const std::function<void()>& prepare,
-                                const char* shotName) {
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    const std::filesystem::path outputDir = graphicstest::programFolder();
-    std::unique_ptr<CGameController> controller;
-    const testsupport::GlFrameRun run =
-        testsupport::runGlFrames(frames, kClear, [&](kiln::Renderer& renderer, int index) {
-            if (!controller) {
-                controller = std::make_unique<CGameController>();
-                controller->SetRoundModes({mode});
-                controller->Start();
-            }
-            if (index == frames - 1) prepare();
-            boardtest::drawRoundFrame(renderer, *controller, 0.02f);
-            if (index == frames - 1) {
-                EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                          d3d9::Result::Ok);
-            }
-            return true;
-        });
-    controller.reset();
-    EXPECT_TRUE(run.started) << run.log;
-    EXPECT_EQ(run.frames, frames) << run.log;
-    auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    graphicstest::writePng((outputDir / shotName).string(), kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + shotName, kWidth, kHeight, pixel);
-    return frame;
+modegl::Frame drawRound(CRoundMode* mode, int frames, const std::function<void()>& prepare, const char* shotName) {
+    modegl::RoundPlay play =
+        modegl::playRound([mode] { return mode; },
+                          {.frames = frames, .dt = 0.02f, .setUp = {}, .beforeDraw = [&](CGameController&, int index) {
+                               if (index == frames - 1) prepare();
+                           }});
+    play.controller.reset();
+    EXPECT_TRUE(play.run.started) << play.run.log;
+    EXPECT_EQ(play.run.frames, frames) << play.run.log;
+    play.frame.keep(shotName);
+    return std::move(play.frame);
 }
 
 // The pixel (dx, dy) cells from the middle of cell (cx, cy).
-uint32_t cellPixel(const std::vector<uint32_t>& frame, int cx, int cy, float dx = 0, float dy = 0) {
+uint32_t cellPixel(const modegl::Frame& frame, int cx, int cy, float dx = 0, float dy = 0) {
     const float cell = boardCellSize();
     const auto x = static_cast<int>(boardCellToScreenX(static_cast<float>(cx)) + dx * cell);
     const auto y = static_cast<int>(boardCellToScreenY(static_cast<float>(cy)) + dy * cell);
-    return frame[static_cast<size_t>(y) * kWidth + x];
+    return frame.at(x, y);
 }
 
 // Runs `body` in the working folder with the round's resource lists loaded.
@@ -115,7 +96,7 @@ TEST(CoverArtOnGl, CardsLieOnTheirCells) {
             card.value = value;
             return card;
         };
-        const std::vector<uint32_t> cards = drawRound(
+        const modegl::Frame cards = drawRound(
             memory, 3,
             [&] {
                 for (int x = 0; x < 8; ++x) lay(x, 7, x % 4);
@@ -151,7 +132,7 @@ TEST(CoverArtOnGl, TilesCoverTheMosaic) {
     withRoundContent([] {
         // The tiles: whole ones, a crumbling row and gone ones.
         auto* mosaic = new CMosaicRoundMode();
-        const std::vector<uint32_t> tiles = drawRound(
+        const modegl::Frame tiles = drawRound(
             mosaic, 3,
             [&] {
                 for (int x = 0; x < 8; ++x) {
@@ -181,7 +162,7 @@ TEST(CoverArtOnGl, FinishedMosaicShines) {
     G4_NEEDS_DISPLAY_GL();
     withRoundContent([] {
         auto* mosaic = new CMosaicRoundMode();
-        const std::vector<uint32_t> finished = drawRound(
+        const modegl::Frame finished = drawRound(
             mosaic, 3,
             [&] {
                 mosaic->tilesLeft = 0;

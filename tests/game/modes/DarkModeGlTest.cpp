@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,13 +26,15 @@
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Renderer.h"
+#include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+using modegl::kHeight;
+using modegl::kWidth;
 constexpr uint32_t kClear = 0xFFB8C4D8;
 
 using testsupport::channel;
@@ -44,7 +45,6 @@ int brightness(uint32_t c) {
 
 TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
     G4_NEEDS_DISPLAY_GL();
-    const std::filesystem::path outputDir = graphicstest::programFolder();
     graphicstest::ShippedScope shipped;
     std::ifstream in("particles/default.ptc", std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -56,7 +56,7 @@ TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
     kiln::MP_Manager manager;
     std::unique_ptr<CGameController> controller;
     CDarkRoundMode* mode = nullptr;
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    modegl::Frame frame;
     float cleared[2] = {0, 0};
     constexpr int kFrames = 200;
     const testsupport::GlFrameRun run = testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int n) {
@@ -89,8 +89,7 @@ TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
         renderer.getTransform(1, &view);
         Magic_SetViewMatrix(view.m);
         static_cast<void>(manager.renderEmitters(0));
-        EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data()),
-                  d3d9::Result::Ok);
+        frame.read(renderer);
         if (n + 1 < kFrames) return true;
         // Everything that holds GL objects goes while the device is still there.
         cleared[0] = mode->CloudAt(0, 7).homeX;
@@ -103,10 +102,8 @@ TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
         return false;
     });
     ASSERT_TRUE(run.started) << run.log;
-    auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    graphicstest::writePng((outputDir / "dark_clouds.png").string(), kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/dark_clouds.png", kWidth, kHeight, pixel);
+    frame.keep("dark_clouds.png");
+    auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
     // Cells away from the cleared corner lie in shadow; the cleared corner's
     // clouds have played out.

@@ -53,29 +53,18 @@ TEST(DoomsdayModeOnGl, TheWolfAndTheMachinesBarAreDrawn) {
         kiln::startVideoDecoders();
         CDoomsDayMachineRoundMode::ResetIdlePhases();
 
-        modegl::Frame frame;
-        std::unique_ptr<CGameController> controller;
         CDoomsDayMachineRoundMode* mode = nullptr;
         constexpr int kFrames = 72;  // past the opening blizzard
-        constexpr float kDt = 0.05f;
-        const testsupport::GlFrameRun run =
-            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
-                if (!controller) {
-                    controller = std::make_unique<CGameController>();
-                    mode = new CDoomsDayMachineRoundMode();
-                    if (!mode->GetElement("background")) addStandardElements(*mode);
-                    controller->SetRoundModes({mode});
-                    controller->Start();
-                    mode->OnRoundStarted();
-                }
-                boardtest::drawRoundFrame(renderer, *controller, kDt);
-                if (index == kFrames - 1) {
-                    frame.read(renderer);
-                }
-                return true;
-            });
-        ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, kFrames) << run.log;
+        modegl::RoundPlay play = modegl::playRound(
+            [&] {
+                mode = new CDoomsDayMachineRoundMode();
+                if (!mode->GetElement("background")) addStandardElements(*mode);
+                return mode;
+            },
+            {.frames = kFrames, .setUp = [&](CGameController&) { mode->OnRoundStarted(); }, .beforeDraw = {}});
+        ASSERT_TRUE(play.run.started) << play.run.log;
+        ASSERT_EQ(play.run.frames, kFrames) << play.run.log;
+        const modegl::Frame& frame = play.frame;
         frame.keep("boss_fight_round.png");
         auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
@@ -99,7 +88,7 @@ TEST(DoomsdayModeOnGl, TheWolfAndTheMachinesBarAreDrawn) {
             for (int dx = -20; dx <= 20; dx += 10)
                 drawn += background(pixel(static_cast<int>(wx) + dx, static_cast<int>(wy) + dy)) ? 0 : 1;
         EXPECT_GT(drawn, 12);
-        controller.reset();
+        play.controller.reset();
         kiln::stopVideoDecoders();
         kiln::LocaleManager::release();
     }

@@ -1,20 +1,29 @@
 #pragma once
 // What the drawing tests of the round modes share: the shipped resources a
-// round draws from with the English texts, and the last frame of a round read
-// back from the GL device and kept as a PNG beside the test program (and in
-// G4_SHOT_DIR when that is set).
+// round draws from with the English texts, a round played on the GL device,
+// and the last frame of a round read back from the GL device and kept as a
+// PNG beside the test program (and in G4_SHOT_DIR when that is set).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/board/Board.h"
+#include "game/board/GameController.h"
+#include "game/board/RoundMode.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/support/GlFrameRun.h"
 
 namespace modegl {
 
@@ -52,5 +61,59 @@ struct Frame {
             graphicstest::writePng(std::string(shots) + "/" + shot, kWidth, kHeight, pixel);
     }
 };
+
+// A round of one mode played on the GL device.
+struct RoundPlay {
+    testsupport::GlFrameRun run;
+    Frame frame;  // the last frame
+    // The round, still there for the checks; made and started in the first
+    // frame, since the mode loads its pictures on the device.
+    std::unique_ptr<CGameController> controller;
+};
+
+struct RoundSteps {
+    int frames = 40;
+    float dt = 0.05f;
+    // False: the frames draw without stepping the round.
+    bool update = true;
+    // Runs right after the controller's start (the mode's own preparation).
+    std::function<void(CGameController&)> setUp;
+    // Runs ahead of every frame's draw with the frame's index.
+    std::function<void(CGameController&, int)> beforeDraw;
+};
+
+// Plays `frames` frames of the round of the mode that `make` answers (the
+// controller owns it) and reads the last one back.
+inline RoundPlay playRound(const std::function<CRoundMode*()>& make, const RoundSteps& steps) {
+    RoundPlay play;
+    play.run = testsupport::runGlFrames(steps.frames, kClear, [&](kiln::Renderer& renderer, int index) {
+        if (!play.controller) {
+            play.controller = std::make_unique<CGameController>();
+            play.controller->SetRoundModes({make()});
+            play.controller->Start();
+            if (steps.setUp) steps.setUp(*play.controller);
+        }
+        if (steps.beforeDraw) steps.beforeDraw(*play.controller, index);
+        boardtest::drawRoundFrame(renderer, *play.controller, steps.dt, steps.update);
+        if (index == steps.frames - 1) play.frame.read(renderer);
+        return true;
+    });
+    return play;
+}
+
+// Puts resting chips of four colours in a fixed pattern on every cell but the
+// `bare` ones, which are emptied.
+inline void fillRestingChips(CBoard& board, const std::set<std::pair<int, int>>& bare) {
+    constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (!bare.count({x, y})) {
+                boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
+                continue;
+            }
+            delete board.cells[x][y].chip;
+            board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
+        }
+}
 
 }  // namespace modegl

@@ -60,35 +60,28 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
         graphicstest::ShippedScope shipped;
         ASSERT_NO_FATAL_FAILURE(modegl::loadRoundContent());
 
-        modegl::Frame frame;
-        std::unique_ptr<CGameController> controller;
         constexpr int kFrames = 32;
-        constexpr float kDt = 0.07f;
-        const testsupport::GlFrameRun run =
-            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
-                if (!controller) {
-                    controller = std::make_unique<CGameController>();
-                    CRoundMode* mode = make();
-                    addStandardElements(*mode);
-                    if (withElements) withElements(*mode);
-                    controller->SetRoundModes({mode});
-                    controller->Start();
-                    mode->OnRoundStarted();
-                }
-                boardtest::drawRoundFrame(renderer, *controller, kDt);
-                if (index == kFrames - 1) {
-                    frame.read(renderer);
-                }
-                return true;
-            });
-        ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, kFrames) << run.log;
+        modegl::RoundPlay play = modegl::playRound(
+            [&] {
+                CRoundMode* mode = make();
+                addStandardElements(*mode);
+                if (withElements) withElements(*mode);
+                return mode;
+            },
+            {.frames = kFrames,
+             .dt = 0.07f,
+             .setUp = [](CGameController& controller) { controller.GetCurrentRoundMode()->OnRoundStarted(); },
+             .beforeDraw = {}});
+        ASSERT_TRUE(play.run.started) << play.run.log;
+        ASSERT_EQ(play.run.frames, kFrames) << play.run.log;
+        CGameController* controller = play.controller.get();
         EXPECT_EQ(controller->levelState, CGameController::kPlaying);
+        const modegl::Frame& frame = play.frame;
         frame.keep(shot);
         auto pixel = [&](int x, int y) { return frame.at(x, y); };
         check(*controller->GetCurrentRoundMode(),
               [&](float x, float y) { return pixel(static_cast<int>(x), static_cast<int>(y)); });
-        controller.reset();
+        play.controller.reset();
     }
     kiln::LocaleManager::release();
     ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));

@@ -49,41 +49,29 @@ TEST(SnakeModeOnGl, DrawsTheSnakeAndTheFrog) {
         // the head), an inner cell off the snake, and the middle.
         const std::set<std::pair<int, int>> open = {{4, 0}, {0, 4}, {7, 0}, {0, 1}, {0, 2},
                                                     {5, 5}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
-        modegl::Frame frame;
-        std::unique_ptr<CGameController> controller;
         std::vector<std::pair<int, int>> centres;  // two straight pieces, the inner cell, the frog
         constexpr int kFrames = 4;
-        const testsupport::GlFrameRun run =
-            testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
-                if (!controller) {
-                    controller = std::make_unique<CGameController>();
-                    controller->SetRoundModes({new CDisconnectRoundMode()});
-                    controller->Start();
-                    controller->SetState(CGameController::kPlaying);
-                    CBoard& board = *controller->GetBoard();
-                    constexpr uint32_t kKinds[] = {CHIP_TYPE_RED, CHIP_TYPE_BLUE, CHIP_TYPE_GREEN, CHIP_TYPE_YELLOW};
-                    for (int x = 0; x < 8; ++x)
-                        for (int y = 0; y < 8; ++y) {
-                            if (!open.count({x, y})) {
-                                boardtest::placeRestingChip(board, x, y, kKinds[(x + 2 * y) % 4]);
-                                continue;
-                            }
-                            delete board.cells[x][y].chip;
-                            board.cells[x][y] = CBoard::Cell{nullptr, kNoSchedule};
-                        }
-                }
-                boardtest::drawRoundFrame(renderer, *controller, 0.02f, false);
-                if (index == kFrames - 1) {
-                    frame.read(renderer);
-                    for (const auto& [x, y] : {std::pair{4.0f, 0.0f}, {0.0f, 4.0f}, {5.0f, 5.0f}, {3.5f, 3.5f}})
-                        centres.emplace_back(static_cast<int>(boardCellToScreenX(x)),
-                                             static_cast<int>(boardCellToScreenY(y)));
-                }
-                return true;
-            });
-        controller.reset();
-        ASSERT_TRUE(run.started) << run.log;
-        ASSERT_EQ(run.frames, kFrames) << run.log;
+        modegl::RoundPlay play = modegl::playRound(
+            [] { return new CDisconnectRoundMode(); },
+            {.frames = kFrames,
+             .dt = 0.02f,
+             .update = false,
+             .setUp =
+                 [&](CGameController& controller) {
+                     controller.SetState(CGameController::kPlaying);
+                     modegl::fillRestingChips(*controller.GetBoard(), open);
+                 },
+             .beforeDraw =
+                 [&](CGameController&, int index) {
+                     if (index != kFrames - 1) return;
+                     for (const auto& [x, y] : {std::pair{4.0f, 0.0f}, {0.0f, 4.0f}, {5.0f, 5.0f}, {3.5f, 3.5f}})
+                         centres.emplace_back(static_cast<int>(boardCellToScreenX(x)),
+                                              static_cast<int>(boardCellToScreenY(y)));
+                 }});
+        play.controller.reset();
+        ASSERT_TRUE(play.run.started) << play.run.log;
+        ASSERT_EQ(play.run.frames, kFrames) << play.run.log;
+        const modegl::Frame& frame = play.frame;
         frame.keep("snake_round.png");
         auto pixel = [&](int x, int y) { return frame.at(x, y); };
 
