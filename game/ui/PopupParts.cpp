@@ -69,15 +69,16 @@ void PopupPanel::Whiten() {
         if (button && button->GetPicture()) button->GetPicture()->setColor(0xFFFFFFFF);
 }
 
-void beginPopupDraw() {
+kiln::Renderer* beginPopupDraw(float depth) {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     kiln::Renderer* renderer = device.getRenderer();
-    if (!renderer) return;
+    if (!renderer) return nullptr;
     auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
         kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
     if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f, 100.0f,
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -depth, depth,
                              1.0f);
+    return renderer;
 }
 
 void drawDimRect(kiln::ColorRect* rect) {

@@ -15,6 +15,7 @@
 namespace kiln {
 class ColorRect;
 class Picture;
+class Renderer;
 }  // namespace kiln
 
 // The atlas both popups take their pictures from.
@@ -52,8 +53,9 @@ struct PopupPanel {
 };
 
 // Sets the technique "base_shader_technique" and the window's projection
-// (-100 ... 100) on the renderer, when there is one.
-void beginPopupDraw();
+// (-depth ... depth) on the renderer, when there is one: the 2D set-up of
+// every screen that draws in window pixels. Answers the renderer.
+kiln::Renderer* beginPopupDraw(float depth = 100.0f);
 // Draws the dim rectangle at once at the window centre, at depth -0.8.
 void drawDimRect(kiln::ColorRect* rect);
 // A dim rectangle the size of the window, in that colour (one reference).

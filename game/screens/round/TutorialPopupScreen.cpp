@@ -11,13 +11,11 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/VTAResource.h"
 
@@ -280,16 +278,8 @@ bool TutorialPopupScreen::HandleEvent(const InputEvent* event) {
 void TutorialPopupScreen::Draw() {
     if (!IsActive()) return;
     if (guiWindowWidth() != windowWidth) Relayout();
-    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    kiln::Renderer* renderer = device.getRenderer();
-    if (renderer) {
-        auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-            kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-        if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-        renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
-                                 1000.0f, 1.0f);
-        renderer->clearDepth();
-    }
+    kiln::Renderer* renderer = beginPopupDraw(1000.0f);
+    if (renderer) renderer->clearDepth();
     const uint32_t colour = (static_cast<uint32_t>(GetAlpha()) << 24) | 0x00FFFFFF;
 
     for (CGuiImage* image : plateImages) {
