@@ -517,3 +517,10 @@ bool shouldUseLoadingScreen() {
     }
     return use;
 }
+
+bool ItemLevel::RaiseMaxLevel(int level) {
+    if (max_level >= level) return false;
+    max_level = static_cast<int16_t>(level);
+    playUnlockAnimation = true;
+    return true;
+}

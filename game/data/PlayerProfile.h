@@ -51,6 +51,11 @@ struct ItemLevel {
     int16_t current_level = 0;
     int16_t max_level = 0;
     bool playUnlockAnimation = false;
+
+    // A level won that opens the item's `level` in the shop: raises
+    // max_level to it and marks the new upgrade for the shop; false and
+    // nothing changed when max_level is already there. current_level stays.
+    bool RaiseMaxLevel(int level);
 };
 
 class CPlayerProfile {

@@ -28,4 +28,6 @@ struct RoundRecord {
     float playTime = 0;
     std::array<uint8_t, 3> questTaskDone{};
     std::array<std::u16string, 3> questTaskTexts;
+    uint64_t totems = 0;    // totem chips collected
+    uint64_t frenzies = 0;  // frenzies reached
 };
