@@ -69,15 +69,14 @@ void PopupPanel::Whiten() {
         if (button && button->GetPicture()) button->GetPicture()->setColor(0xFFFFFFFF);
 }
 
-void beginPopupDraw() {
+void beginPopupDraw(float nearZ, float farZ) {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     kiln::Renderer* renderer = device.getRenderer();
     if (!renderer) return;
     auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
         kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
     if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f, 100.0f,
-                             1.0f);
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), nearZ, farZ, 1.0f);
 }
 
 void drawDimRect(kiln::ColorRect* rect) {

@@ -52,8 +52,8 @@ struct PopupPanel {
 };
 
 // Sets the technique "base_shader_technique" and the window's projection
-// (-100 ... 100) on the renderer, when there is one.
-void beginPopupDraw();
+// (nearZ ... farZ) on the renderer, when there is one.
+void beginPopupDraw(float nearZ = -100.0f, float farZ = 100.0f);
 // Draws the dim rectangle at once at the window centre, at depth -0.8.
 void drawDimRect(kiln::ColorRect* rect);
 // A dim rectangle the size of the window, in that colour (one reference).
