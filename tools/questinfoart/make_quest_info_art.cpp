@@ -148,15 +148,21 @@ double checkDistance(double x, double y) {
     return std::min(capsule(x, y, 14, 34, 29, 50, 7), capsule(x, y, 29, 50, 60, 12, 7));
 }
 
-Rgba checkMark(double x, double y) {
+double crossDistance(double x, double y) {
+    return std::min(capsule(x, y, 20, 14, 52, 48, 6), capsule(x, y, 20, 48, 52, 14, 6));
+}
+
+// A goal's mark: the stroke shape `distance` with a drop shadow and a dark
+// edge, shading from `high` to `low` down the picture, lit on its upper left.
+Rgba mark(double x, double y, double (*distance)(double, double), uint32_t high, uint32_t low, uint32_t edge) {
     Rgba out;
-    shadow(out, checkDistance(x - 2, y - 3), 4, 0.45);
-    const double d = checkDistance(x, y);
+    shadow(out, distance(x - 2, y - 3), 4, 0.45);
+    const double d = distance(x, y);
     if (d < 0.5) {
-        Rgba c = mix(rgb(0xB8FF7A), rgb(0x2E9E1E), y / 60);
+        Rgba c = mix(rgb(high), rgb(low), y / 60);
         if (d > -2.5)
-            c = rgb(0x0E4A0A);
-        else if (checkDistance(x + 1.5, y + 1.5) > 0)
+            c = rgb(edge);
+        else if (distance(x + 1.5, y + 1.5) > 0)
             c = mix(c, rgb(0xFFFFFF), 0.35);
         over(out, c, fill(d));
     }
@@ -354,23 +360,6 @@ void puzzlePiece(Rgba& c, double x, double y) {
     if (d < -3 && (x + y) < -40) c = mix(c, rgb(0xFFFFFF), 0.18);
 }
 
-// A muted red cross for a goal not reached.
-double crossDistance(double x, double y) {
-    return std::min(capsule(x, y, 20, 14, 52, 48, 6), capsule(x, y, 20, 48, 52, 14, 6));
-}
-
-Rgba crossMark(double x, double y) {
-    Rgba out;
-    shadow(out, crossDistance(x - 2, y - 3), 4, 0.4);
-    const double d = crossDistance(x, y);
-    if (d < 0.5) {
-        Rgba c = mix(rgb(0xE07A6A), rgb(0x8A2A1E), y / 60);
-        if (d > -2.2) c = rgb(0x3A0A06);
-        over(out, c, fill(d));
-    }
-    return out;
-}
-
 // The quests' card.
 constexpr int kQuestWidth = 700, kQuestHeight = 440;
 
@@ -437,8 +426,11 @@ int main(int argc, char** argv) {
         {"info_panel_top.png", kPanelWidth, kTopHeight, [](double x, double y) { return panel(true, x, y); }},
         {"info_panel_bottom.png", kPanelWidth, kBottomHeight, [](double x, double y) { return panel(false, x, y); }},
         {"confirmation_panel.png", 60, 60, sunkenBox},
-        {"complete.png", 72, 64, checkMark},
-        {"incomplete.png", 72, 64, crossMark},
+        {"complete.png", 72, 64,
+         [](double x, double y) { return mark(x, y, checkDistance, 0xB8FF7A, 0x2E9E1E, 0x0E4A0A); }},
+        // A muted red cross for a goal not reached.
+        {"incomplete.png", 72, 64,
+         [](double x, double y) { return mark(x, y, crossDistance, 0xE07A6A, 0x8A2A1E, 0x3A0A06); }},
         {"close_active.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 0); }},
         {"close_hover.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 1); }},
         {"close_pressed.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 2); }},
