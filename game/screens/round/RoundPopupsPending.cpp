@@ -3,11 +3,6 @@
 
 #include "kiln/src/app/Log.h"
 
-BaseScreen* createBadgeScreen(int badge) {
-    KILN_WARNING("RoundPopups: there is no badge popup for badge %d yet\n", badge);
-    return nullptr;
-}
-
 BaseScreen* createBigBoomInfoScreen(CBigBoomMode&) {
     KILN_WARNING("RoundPopups: there is no big-boom task popup yet\n");
     return nullptr;
