@@ -7,8 +7,3 @@ BaseScreen* createBadgeScreen(int badge) {
     KILN_WARNING("RoundPopups: there is no badge popup for badge %d yet\n", badge);
     return nullptr;
 }
-
-BaseScreen* createBigBoomInfoScreen(CBigBoomMode&) {
-    KILN_WARNING("RoundPopups: there is no big-boom task popup yet\n");
-    return nullptr;
-}
