@@ -136,6 +136,13 @@ Rgba infoPanel(double x, double y) {
         over(b, rgb(0xFFF1CF, 0.55), std::exp(-std::pow((outer + 1) / 1.0, 2)) * (0.7 - 0.3 * shade));
         over(p, b, fill(ring));
     }
+    // The sunken field the rows stand on, and the strip of the close button.
+    const double field = roundedBox(x, y, cx, 346, cx - 36, 276, 18);
+    if (field < 0) {
+        over(p, rgb(0x0B0F18, 0.4), 1);
+        over(p, rgb(0x000000, 0.5), std::exp(-std::pow(-field / 8, 2)) * (y < 346 ? 1.0 : 0.5));
+    }
+    over(p, rgb(0x9FB4D8, 0.3), std::exp(-std::pow((field - 1.5) / 1.2, 2)));
     // The title band under the title.
     const double band = roundedBox(x, y, cx + 18, 52, 250, 30, 26);
     if (band < 1) {
@@ -144,13 +151,6 @@ Rgba infoPanel(double x, double y) {
         over(b, rgb(0x3C2208, 0.8), std::exp(-std::pow((band + 0.6) / 0.9, 2)));
         over(p, b, fill(band));
     }
-    // The sunken field the rows stand on, and the strip of the close button.
-    const double field = roundedBox(x, y, cx, 342, cx - 36, 262, 18);
-    if (field < 0) {
-        over(p, rgb(0x0B0F18, 0.4), 1);
-        over(p, rgb(0x000000, 0.5), std::exp(-std::pow(-field / 8, 2)) * (y < 342 ? 1.0 : 0.5));
-    }
-    over(p, rgb(0x9FB4D8, 0.3), std::exp(-std::pow((field - 1.5) / 1.2, 2)));
     const double strip = roundedBox(x, y, cx + 11, 656, 70, 34, 30);
     if (strip < 0) over(p, rgb(0x000000, 0.35), 1);
     over(p, rgb(0x9FB4D8, 0.25), std::exp(-std::pow((strip - 1.2) / 1.0, 2)));

@@ -165,6 +165,7 @@ PauseScreen::PauseScreen() {
 }
 
 PauseScreen::~PauseScreen() {
+    PauseScreen::Unload();
     // A leave that was answered but never switched to goes with the screen.
     delete pendingScreen;
     pendingScreen = nullptr;

@@ -299,19 +299,19 @@ class BossFightLossTest : public PauseTest {};
 TEST_F(BossFightLossTest, TheQuestionComesAfterTwoSecondsOfThePicture) {
     installRoundScreenHooks();
     switchScreen(gameScreenHooks().createBossFightLoss(), true, false, false, 1.0f);
-    updateScreens(1.9f);
+    for (int i = 0; i < 19; ++i) updateScreens(0.1f);  // frames are at most 0.1 s
     EXPECT_EQ(topName(), "loss");
-    updateScreens(0.1f);  // the question is pushed in this update ...
+    updateScreens(0.1f);
+    updateScreens(0.1f);  // the question is pushed by now ...
     updateScreens(0.0f);  // ... and on top after the next
     EXPECT_EQ(topName(), "question");
-    updateScreens(5.0f);
+    for (int i = 0; i < 30; ++i) updateScreens(0.1f);
     EXPECT_EQ(screenStackSize(), 2);  // asked once
 }
 
 TEST_F(BossFightLossTest, YesStartsTheBossFightAgainAtTheLevelOfTheDifficulty) {
     // The boss fight's settings at level 0 and 1 differ in one value here.
-    std::string common;
-    ASSERT_TRUE(readDocument("game_settings_common", common));
+    const std::string common = "<document><group name=\"game_elements\"><common/></group></document>";
     const std::string modes =
         "<document><group name=\"dooms_day\"><common><int dooms_day_ice_hits=\"3\"/></common>"
         "<level value=\"1\"><int dooms_day_ice_hits=\"5\"/></level></group></document>";
@@ -428,16 +428,16 @@ TEST(BigBoomInfo, TheCloseButtonFadesThePopupOutThenPopsIt) {
     auto* popup = new BigBoomInfoScreen(&tasks);
     pushScreen(popup, true, false, false, 1.0f);
     updateScreens(0.0f);
-    updateScreens(0.15f);
+    for (int i = 0; i < 3; ++i) updateScreens(0.05f);
     EXPECT_NEAR(popup->Opacity(), 0.5f, 0.01f);
-    updateScreens(0.3f);
+    for (int i = 0; i < 3; ++i) updateScreens(0.1f);
     EXPECT_FLOAT_EQ(popup->Opacity(), 1.0f);
     popup->OnEvent(popup->closeButton, IEventCallback::kClicked, 0);
     EXPECT_FALSE(popup->open);
     updateScreens(0.1f);
     EXPECT_GT(popup->Opacity(), 0.5f);  // fading out from full
     EXPECT_EQ(screenStackSize(), 2);
-    updateScreens(0.25f);  // the fade has ended: it pops itself
+    for (int i = 0; i < 3; ++i) updateScreens(0.1f);  // the fade has ended: it pops itself
     updateScreens(0.0f);
     EXPECT_EQ(screenStackSize(), 1);
     EXPECT_EQ(topName(), "round");

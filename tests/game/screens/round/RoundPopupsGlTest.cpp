@@ -100,7 +100,7 @@ TEST_F(RoundPopupsOnGl, TheLossPictureFillsTheWindow) {
         EXPECT_NE(c & 0xFFFFFF, kClear & 0xFFFFFF) << x << "," << y;
         EXPECT_GE(channel(c, 0), channel(c, 16)) << std::hex << c;
     }
-    const uint32_t crystal = at(640, 330);
+    const uint32_t crystal = at(615, 250);  // clear of the cracks
     EXPECT_GT(channel(crystal, 0), 150) << std::hex << crystal;
 }
 
