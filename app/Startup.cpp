@@ -22,6 +22,7 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/quest/QuestScreenHooks.h"
+#include "game/screens/round/RoundScreenHooks.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -216,6 +217,7 @@ RunResult runApplication() {
     installDeviceHooks(device);
     installScreenManagerHooks();
     installQuestScreenHooks();
+    installRoundScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

@@ -1,0 +1,104 @@
+#include "game/screens/round/BossFightLossScreen.h"
+
+#include "game/screens/round/LevelStart.h"
+#include "game/screens/round/RoundNavigation.h"
+#include "game/ui/ConfirmationScreen.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+
+namespace {
+
+// Asks again when the main menu cannot be reached, so the player is never
+// left on the picture without a way on.
+void askTryAgain(IScreenCallback* listener) {
+    auto* question = new ConfirmationScreen(listener, 0);
+    question->SetText(kiln::LocaleManager::getInstance().getText("boss_fight_try_again"));
+    question->SetButtons(ConfirmationScreen::kBoth);
+    pushScreen(question, true, false, false, 1.0f);
+}
+
+}  // namespace
+
+BossFightLossScreen::BossFightLossScreen() {
+    wait.AddSegment(kPictureSeconds);
+}
+
+BossFightLossScreen::~BossFightLossScreen() {
+    delete picture;
+}
+
+void BossFightLossScreen::Load() {
+    delete picture;
+    picture = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    picture->SetPicture(kiln::ResourceManager::getInstance().hasValue("lose_image_picture")
+                            ? pictureResource("lose_image_picture")
+                            : nullptr);
+    if (!picture->GetPicture()) KILN_WARNING("BossFightLossScreen: there is no picture 'lose_image_picture'\n");
+    picture->SetDepth(-100.0f);
+    wait.Reset();
+    retryChosen = false;
+    quitChosen = false;
+}
+
+void BossFightLossScreen::Unload() {
+    delete picture;
+    picture = nullptr;
+}
+
+void BossFightLossScreen::Update(float dt) {
+    if (!wait.IsFinished()) {
+        wait.Advance(dt);
+        if (wait.IsFinished()) askTryAgain(this);
+    }
+    if (retryChosen) {
+        retryChosen = false;
+        LevelStart level;
+        level.mechanics = "dooms_day";
+        level.gameKind = 0;
+        level.setsStoryPlace = true;
+        level.storyStage = -1;
+        level.storyLevel = -1;
+        level.roundModeLevel = bossFightRoundModeLevel();
+        if (!startLevel(level)) askTryAgain(this);
+    } else if (quitChosen) {
+        quitChosen = false;
+        if (BaseScreen* menu = createMainMenuScreen())
+            switchScreen(menu, true, true, true, 1.0f);
+        else
+            askTryAgain(this);
+    }
+}
+
+void beginWindowPixelDraw() {
+    if (!kiln::DeviceManager::exists()) return;
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    kiln::Renderer* renderer = device.getRenderer();
+    if (!renderer) return;
+    auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+        kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
+    if (technique && technique->technique()) renderer->setTechnique(technique->technique());
+    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
+                             1000.0f, 1.0f);
+}
+
+void BossFightLossScreen::Draw() {
+    if (!kiln::DeviceManager::exists() || !kiln::DeviceManager::getInstance().getRenderer()) return;
+    beginWindowPixelDraw();
+    if (picture) picture->DrawWithMatrix(kiln::Matrix4::identity());
+    kiln::flushDrawQueue(0, 0, -1);
+}
+
+void BossFightLossScreen::OnScreenResult(BaseScreen* /*sender*/, int /*requestId*/, intptr_t result) {
+    if (result != 0)
+        retryChosen = true;
+    else
+        quitChosen = true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The screen a lost boss fight ("dooms_day") leaves for instead of the level
+// results: the loss picture fills the window for two seconds, then
+// "boss_fight_try_again" is asked over it. Yes starts the boss fight again
+// through the level start (level 1 of its settings on the hard difficulty,
+// else 0); no leaves for the main menu. The answer arrives while the question
+// is destroyed, so the switch waits for this screen's next update. The screen
+// takes no input itself.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "game/ui/BaseScreen.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
+
+class CGuiImage;
+
+// Sets the technique "base_shader_technique" and the window's projection in
+// pixels (depth -1000 ... 1000) when there is a renderer.
+void beginWindowPixelDraw();
+
+class BossFightLossScreen : public BaseScreen, public IScreenCallback {
+public:
+    static constexpr float kPictureSeconds = 2.0f;
+
+    BossFightLossScreen();
+    ~BossFightLossScreen() override;
+
+    void Load() override;
+    void Unload() override;
+    void Show() override {}
+    void Hide() override {}
+    void AppPause() override {}
+    void AppResume() override {}
+    void Update(float dt) override;
+    void FixedUpdate(float) override {}
+    void Draw() override;
+    void HandleEvent(const InputEvent&) override {}
+    // Non-zero: try again; zero: the main menu.
+    void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) override;
+
+    CGuiImage* picture = nullptr;
+    kiln::CSegmentTimeline wait;
+    bool retryChosen = false;
+    bool quitChosen = false;
+};
