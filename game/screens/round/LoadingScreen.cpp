@@ -172,6 +172,9 @@ std::optional<HardwareTimes> measureHardware() {
     }
     kiln::RenderTechnique* fixedFunction = techniqueOf("ffp_technique");
     HardwareTimes times;
+    // The graphics test leaves the renderer clearing in black: the game's
+    // frames after it clear in the game's colour again.
+    const uint32_t clearColour = renderer->getClearColor();
     {
         RaisedThread raised;
         times.cpu = renderer->cpuTest();
@@ -185,6 +188,7 @@ std::optional<HardwareTimes> measureHardware() {
             renderer->popTechnique();
         });
     }
+    renderer->setClearColor(clearColour);
     return times;
 }
 
