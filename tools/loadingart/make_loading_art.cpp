@@ -86,7 +86,8 @@ struct Theme {
 
 Rgba background(const Theme& t, double x, double y) {
     const double v = y / kBackHeight;
-    Rgba c = v < 0.55 ? mix(rgb(t.skyTop), rgb(t.skyMid), v / 0.55) : mix(rgb(t.skyMid), rgb(t.skyLow), (v - 0.55) / 0.45);
+    Rgba c =
+        v < 0.55 ? mix(rgb(t.skyTop), rgb(t.skyMid), v / 0.55) : mix(rgb(t.skyMid), rgb(t.skyLow), (v - 0.55) / 0.45);
     // Soft clouds.
     const double cloud = noise(x / 140, y / 40) * 0.6 + noise(x / 60, y / 20) * 0.4;
     over(c, rgb(0xFFFFFF, 0.10), std::clamp((cloud - 0.55) * 3, 0.0, 1.0) * (1 - v));
@@ -231,12 +232,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const Theme dawn{0x3B2A6B, 0xE07A4F, 0xF7C274, 0xFFE39A, 700, 250, 46, 0x4A2E2A, 0xC9875A,
-                     0x7A4C5E, 0x3F2B3A, 0x1E1620, false, false, false};
-    const Theme night{0x050B24, 0x17305E, 0x2B4F7A, 0xDCE8FF, 250, 120, 34, 0x1B2340, 0x7C8FC0,
-                      0x1A2A48, 0x111B30, 0x080E1A, true, false, false};
-    const Theme grove{0x0B3B3A, 0x2F8A6A, 0x9AD88A, 0xF2FFC8, 620, -40, 60, 0x2C4A36, 0xA8D29A,
-                      0x2F6B50, 0x1B4535, 0x0C2419, false, true, true};
+    const Theme dawn{0x3B2A6B, 0xE07A4F, 0xF7C274, 0xFFE39A, 700,   250,   46,   0x4A2E2A,
+                     0xC9875A, 0x7A4C5E, 0x3F2B3A, 0x1E1620, false, false, false};
+    const Theme night{0x050B24, 0x17305E, 0x2B4F7A, 0xDCE8FF, 250,  120,   34,   0x1B2340,
+                      0x7C8FC0, 0x1A2A48, 0x111B30, 0x080E1A, true, false, false};
+    const Theme grove{0x0B3B3A, 0x2F8A6A, 0x9AD88A, 0xF2FFC8, 620,   -40,  60,  0x2C4A36,
+                      0xA8D29A, 0x2F6B50, 0x1B4535, 0x0C2419, false, true, true};
     const bool ok = writeBackground(folder, "loading_back_1.png", dawn) &&
                     writeBackground(folder, "loading_back_2.png", night) &&
                     writeBackground(folder, "loading_back_3.png", grove) &&

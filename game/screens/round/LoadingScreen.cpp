@@ -145,9 +145,8 @@ bool runFirstLaunchWork(CPlayerProfile& profile, kiln::FeatureTable& table,
     if (!isHardwareTestLaunch(previous)) return false;
     const std::optional<HardwareTimes> times = measure ? measure() : std::nullopt;
     if (!times) return false;
-    profile.timeGPUTest = static_cast<int32_t>(std::isfinite(times->gpu) && std::fabs(times->gpu) < 2.0e9f
-                                                   ? static_cast<int64_t>(times->gpu)
-                                                   : 0);
+    profile.timeGPUTest = static_cast<int32_t>(
+        std::isfinite(times->gpu) && std::fabs(times->gpu) < 2.0e9f ? static_cast<int64_t>(times->gpu) : 0);
     table.evaluateBenchmark(times->cpu, times->ram, times->gpu, shadersEnabled);
     QualityMarks marks{};
     static_cast<void>(table.getFeatureMarks(marks));
@@ -161,8 +160,9 @@ std::optional<HardwareTimes> measureHardware() {
     if (!renderer) return std::nullopt;
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     std::unique_ptr<kiln::VTAScene> scene;
-    auto* resource =
-        resources.hasValue(kTestSceneId) ? dynamic_cast<kiln::VTAResource*>(resources.getResource(kTestSceneId)) : nullptr;
+    auto* resource = resources.hasValue(kTestSceneId)
+                         ? dynamic_cast<kiln::VTAResource*>(resources.getResource(kTestSceneId))
+                         : nullptr;
     if (resource && resource->model()) {
         resource->model()->setAlphaTest(kTestSceneAlphaTest);
         resource->model()->setFog(true);

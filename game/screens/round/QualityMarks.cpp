@@ -31,4 +31,3 @@ std::string formatQualityMarks(std::span<const int8_t> marks) {
 bool isHardwareTestLaunch(int previousLaunches) {
     return previousLaunches % 15 == 0;
 }
-

@@ -25,4 +25,3 @@ std::string formatQualityMarks(std::span<const int8_t> marks);
 // Every fifteenth launch measures the machine: the counts before the launch
 // 0, 15, 30 ...
 bool isHardwareTestLaunch(int previousLaunches);
-

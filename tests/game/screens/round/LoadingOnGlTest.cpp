@@ -114,6 +114,6 @@ TEST(LoadingOnGl, ARoundStartedUnderTheLoadingPolicyGoesThroughTheLoadingScreen)
     };
     const int barLeft = kWidth / 2 - 300, barRight = kWidth / 2 + 300;
     const int filledX = barLeft + static_cast<int>(static_cast<float>(barRight - barLeft) * 0.1f);
-    EXPECT_GT(brightness(filledX), brightness(barRight) + 120) << std::hex << pixel(filledX, barY) << " "
-                                                               << pixel(barRight, barY);
+    EXPECT_GT(brightness(filledX), brightness(barRight) + 120)
+        << std::hex << pixel(filledX, barY) << " " << pixel(barRight, barY);
 }

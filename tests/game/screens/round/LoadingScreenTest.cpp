@@ -61,20 +61,20 @@ TEST(QualityMarks, OnlyTwelveCommaEndedMarksAreRead) {
 
     const char* malformed[] = {
         "",
-        "1,1,1,1,1,1,1,1,1,1,1,",            // eleven
-        "1,1,1,1,1,1,1,1,1,1,1,1,1,",        // thirteen
-        "1,1,1,1,1,1,1,1,1,1,1,1",           // the last comma missing
-        "1,1,1,1,1,1,1,1,1,1,1,1, ",         // something after the marks
-        "1,1,1,1,1,1,1,1,1,1,1,1,x",         // something after the marks
-        "1,1,1,1,1,1,1,1,1,1,,1,",           // an empty mark
-        "1,1,1,1,1,1,1,1,1,1,a,1,",          // not a number
-        "1,1,1,1,1,1,1,1,1,1, 1,1,",         // a space
-        "1,1,1,1,1,1,1,1,1,1,1.5,1,",        // not an integer
-        "1,1,1,1,1,1,1,1,1,1,128,1,",        // past a mark's range
-        "1,1,1,1,1,1,1,1,1,1,-129,1,",       // below it
+        "1,1,1,1,1,1,1,1,1,1,1,",              // eleven
+        "1,1,1,1,1,1,1,1,1,1,1,1,1,",          // thirteen
+        "1,1,1,1,1,1,1,1,1,1,1,1",             // the last comma missing
+        "1,1,1,1,1,1,1,1,1,1,1,1, ",           // something after the marks
+        "1,1,1,1,1,1,1,1,1,1,1,1,x",           // something after the marks
+        "1,1,1,1,1,1,1,1,1,1,,1,",             // an empty mark
+        "1,1,1,1,1,1,1,1,1,1,a,1,",            // not a number
+        "1,1,1,1,1,1,1,1,1,1, 1,1,",           // a space
+        "1,1,1,1,1,1,1,1,1,1,1.5,1,",          // not an integer
+        "1,1,1,1,1,1,1,1,1,1,128,1,",          // past a mark's range
+        "1,1,1,1,1,1,1,1,1,1,-129,1,",         // below it
         "1,1,1,1,1,1,1,1,1,1,99999999999,1,",  // past an int's range
-        "1,1,1,1,1,1,1,1,1,1,+-1,1,",        // two signs
-        "1;1;1;1;1;1;1;1;1;1;1;1;",          // another separator
+        "1,1,1,1,1,1,1,1,1,1,+-1,1,",          // two signs
+        "1;1;1;1;1;1;1;1;1;1;1;1;",            // another separator
     };
     for (const char* text : malformed) EXPECT_FALSE(parseQualityMarks(text).has_value()) << '"' << text << '"';
 }
@@ -210,10 +210,12 @@ protected:
             const std::map<std::string, std::string> documents = {
                 {"loading_menu", "<document><resource id=\"menu_a\"/><resource id=\"menu_b\"/></document>"},
                 {"loading_menu_4x3", "<document><resource id=\"menu_a\"/><resource id=\"menu_b\"/></document>"},
-                {"loading_game", "<document><resource id=\"game_a\"/><resource id=\"game_b\"/>"
-                                 "<resource id=\"game_c\"/></document>"},
-                {"loading_game_4x3", "<document><resource id=\"game_a\"/><resource id=\"game_b\"/>"
-                                     "<resource id=\"game_c\"/></document>"},
+                {"loading_game",
+                 "<document><resource id=\"game_a\"/><resource id=\"game_b\"/>"
+                 "<resource id=\"game_c\"/></document>"},
+                {"loading_game_4x3",
+                 "<document><resource id=\"game_a\"/><resource id=\"game_b\"/>"
+                 "<resource id=\"game_c\"/></document>"},
                 // A broken list is told and adds nothing; the others still count.
                 {"loading_main", "<document><thing id=\"menu_a\"/></document>"},
             };
