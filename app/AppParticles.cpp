@@ -5,8 +5,6 @@
 
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/FeatureTable.h"
-#include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/particles/MP.h"
@@ -14,7 +12,6 @@
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/render/Renderer.h"
-#include "kiln/src/resource/ContentManager.h"
 
 namespace {
 
@@ -64,32 +61,12 @@ void clearEmitterLayers() {
 
 }  // namespace
 
-void loadParticlePresets() {
-    const bool high = kiln::FeatureTable::getInstance().isFeatureEnabled("CS_HIGTH_PARTICLE_GAME_PLAY");
-    std::unique_ptr<kiln::ResourceData> data =
-        kiln::ContentManager::getInstance().openResource(high ? "particles/default.ptc" : "particles/default_low.ptc");
-    kiln::MP_Manager& manager = kiln::MP_Manager::getInstance();
-    const auto* bytes = data ? reinterpret_cast<const char*>(data->data()) : nullptr;
-    // Our engine takes the length from the file's header: a file shorter
-    // than that is not handed over.
-    if (bytes && !Magic_IsFileImageWithin(bytes, static_cast<size_t>(data->size()))) {
-        KILN_WARNING("loadParticlePresets() The particle file '%s' is cut short: no emitter is loaded\n",
-                     data->name().c_str());
-        bytes = nullptr;
-    }
-    if (bytes) manager.loadEmittersFromMemory(bytes, 0);
-    manager.refreshAtlases();
-    manager.closeFiles();
-    manager.stopAll();
-}
-
 void createParticleLayer() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     g_particleDevice = std::make_unique<kiln::MP_Device_WRAP>(device.getRenderer(), static_cast<int>(device.getWidth()),
                                                               static_cast<int>(device.getHeight()));
     (void)g_particleDevice->create();
     kiln::MP_Manager::getInstance().initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-    loadParticlePresets();
 }
 
 void destroyParticleManager() {

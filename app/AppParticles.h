@@ -1,16 +1,10 @@
 #pragma once
-// The particle layer's steps of the start and the shutdown, the preset step
-// of the loading screen, and the pointer sparks drawn until the screen
-// manager draws them itself.
+// The particle layer's steps of the start and the shutdown, and the pointer
+// sparks drawn until the screen manager draws them itself.
 
-// The particle device over the device manager's renderer, the particle
-// manager's settings, then the preset step (the loading screen's, run here
-// until the loading screen exists).
+// The particle device over the device manager's renderer and the particle
+// manager's settings (the presets are loaded by the first loading screen).
 void createParticleLayer();
-// "particles/default.ptc" when the feature "CS_HIGTH_PARTICLE_GAME_PLAY" is
-// on, else "particles/default_low.ptc": every emitter is loaded, its atlases
-// made, the file closed and every emitter stopped (they serve as sources).
-void loadParticlePresets();
 // Empties the layers and the manager and frees the device's buffers (before
 // the renderer goes).
 void destroyParticleManager();

@@ -2,6 +2,7 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/ScreenManager.h"
@@ -43,7 +44,10 @@ void installScreenManagerHooks() {
 }
 
 void switchToFirstScreen() {
-    switchScreen(new FirstScreen(), true, false, true, 1.0f);
+    BaseScreen* target = new FirstScreen();
+    // The first load: every list at once, or the menus' alone when the machine asks for lean memory.
+    const int mode = shouldUseLoadingScreen() ? kLoadingFirstStrict : kLoadingFirstRelaxed;
+    switchScreen(new LoadingScreen(mode, target), true, false, true, 1.0f);
 }
 
 BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {

@@ -27,5 +27,7 @@ BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
 // announcing and the notifier goes with its plates and sound.
 void destroyEventNotifier();
 
-// The first switch: the first screen, owned, with a fade-in at speed 1.
+// The first switch: a loading screen of the first load (mode 1 when the
+// machine asks for the loading screen, else 0) that then switches on to the
+// first screen; owned, with a fade-in at speed 1.
 void switchToFirstScreen();

@@ -37,8 +37,8 @@ struct AppSeams {
     std::function<void()> buildQuadIndexData;
     // The particle device over the device manager and the particle manager's
     // initialisation. Empty: the particle layer's (AppParticles.h), with the
-    // particle presets loaded and the pointer sparks drawn while no screen
-    // manager fills the frame listener's screen hooks.
+    // pointer sparks drawn while no screen manager fills the frame listener's
+    // screen hooks (the first loading screen loads the particle presets).
     std::function<void()> createParticles;
     // The renderer's clear colour (0xAARRGGBB). Empty: set on the renderer.
     std::function<void(uint32_t argb)> setClearColor;
@@ -51,8 +51,8 @@ struct AppSeams {
     // at the shutdown).
     std::function<void()> startVideoDecoders;
     // The first screen: the intro, followed by the trailer (in debug mode by
-    // the debug start screen). Empty: the switch to FirstScreen (AppScreens.h),
-    // which shows the clear colour.
+    // the debug start screen). Empty: the first loading screen, then
+    // FirstScreen (AppScreens.h), which shows the clear colour.
     std::function<void()> showFirstScreen;
 
     // ---- Shutdown, in the order called.

@@ -23,6 +23,7 @@
 #include "game/data/TutorialFlags.h"
 #include "game/screens/quest/QuestScreenHooks.h"
 #include "game/screens/round/RoundScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -218,6 +219,7 @@ RunResult runApplication() {
     installScreenManagerHooks();
     installQuestScreenHooks();
     installRoundScreenHooks();
+    installLoadingScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

@@ -5,6 +5,8 @@
 #include "app/AppListeners.h"
 #include "app/AppParticles.h"
 #include "app/AppScreens.h"
+#include "game/data/PlayerProfile.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
@@ -14,11 +16,26 @@
 namespace {
 
 TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
+    testsupport::TempDir saves;
+    testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
     testsupport::CapturedOutput quiet;
     resetScreenManager();
+    setLargeMemoryQuery([] { return true; });
     switchToFirstScreen();
     EXPECT_EQ(getTopScreen(), nullptr);  // queued until the first frame
     updateScreens(0.0f);
+    // The first load of the run comes first, with the lists of a relaxed memory policy.
+    auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetMode(), kLoadingFirstRelaxed);
+    EXPECT_NE(dynamic_cast<const FirstScreen*>(loading->PendingScreen()), nullptr);
+    for (int frame = 0; frame < 100 && getTopScreen() == loading; ++frame) {
+        updateScreens(0.05f);
+        drawScreens();
+    }
+    setLargeMemoryQuery(nullptr);
+    EXPECT_EQ(CPlayerProfile::getInstance().launchCount, 1);  // the launch is counted
+    CPlayerProfile::release();
     auto* first = dynamic_cast<FirstScreen*>(getTopScreen());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->opaque);

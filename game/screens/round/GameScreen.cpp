@@ -2,20 +2,20 @@
 
 #include <cstdio>
 #include <ctime>
-
-#include <tinyxml.h>
+#include <string>
+#include <vector>
 
 #include "game/board/Board.h"
 #include "game/board/BoardDrawing.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/board/RoundMode.h"
-#include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/QuestStore.h"
 #include "game/data/StoryStore.h"
 #include "game/modes/RoundModeFactory.h"
 #include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundMusic.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
@@ -80,27 +80,10 @@ void warmUpBonusScenes() {
 // The resources only some rounds use go when the round host does: the ids of
 // the "loading_rare" list are unloaded.
 void releaseRareResources() {
-    std::string text;
-    if (!readDocument("loading_rare", text)) return;
-    TiXmlDocument doc;
-    doc.Parse(text.c_str());
-    if (doc.Error()) {
-        std::printf("error: can't parse params document\n");
-        return;
-    }
-    const TiXmlElement* root = doc.FirstChildElement("document");
-    if (!root) {
-        std::printf("FAILED: can't find <document>\n");
-        return;
-    }
-    const TiXmlElement* entry = root->FirstChildElement("resource");
-    if (!entry) {
-        std::printf("FAILED: can't find any resource");
-        return;
-    }
+    std::vector<std::string> ids;
+    if (!readResourceIdList("loading_rare", ids)) return;
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    for (; entry; entry = entry->NextSiblingElement("resource"))
-        if (const char* id = entry->Attribute("id")) resources.request(kiln::ResourceManager::kUnloadRequest, id);
+    for (const std::string& id : ids) resources.request(kiln::ResourceManager::kUnloadRequest, id);
     resources.unloadRequested();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Renderer.h"
@@ -41,6 +42,8 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
         if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) screenManagerWindowEvent(event);
     };
     appSeams().showFirstScreen = [&start, &frame] {
+        // The first loading screen's preset step, which the test's start replaces.
+        loadParticlePresets();
         start();
         kiln::DeviceManager::getInstance().registerListener(kiln::PlainListenerFn([&frame] { frame(); }),
                                                             kiln::kFrameEvent, false);

@@ -32,7 +32,8 @@ void clickAt(int x, int y);
 // Runs the application windowed on a fresh save folder from the working
 // folder, on a clock of 40 ms a frame, with window focus changes ignored
 // (other windows on the shared display may take the focus; the round would
-// then wait behind its pause). `start` replaces the first screen; `frame`
+// then wait behind its pause). `start` replaces the first screen (the
+// particle presets are loaded before it, as the first loading does); `frame`
 // runs after each drawn frame and ends the run with
 // kiln::DeviceManager::quit. `output` receives the program's log text.
 RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output);
