@@ -47,6 +47,12 @@ public:
     void CopyTextsToRecord();
     // Tasks whose record flag is set.
     int32_t TasksDone();
+    // The round's goals in slot order, for screens that show them (still owned here).
+    std::vector<QuestTaskBase*> Goals() const {
+        std::vector<QuestTaskBase*> goals;
+        for (const auto& task : tasks) goals.push_back(task.get());
+        return goals;
+    }
 
     std::vector<std::unique_ptr<QuestTaskBase>> tasks;
     CModeTitle title;

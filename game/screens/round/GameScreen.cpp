@@ -169,14 +169,12 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::Load() {
-    // The HUD adds its buttons, tooltip areas, recharge overlay, icons and
-    // hover scenes here, before the music starts.
+    BuildHud();
     PlayRoundMusic();
     CreateRound();
     CPlayerProfile::getInstance().achievements[kRoundCounter].ResetUnlessComplete();
-    // The HUD adds the details button of a quest round and the task plate of
-    // a big-boom round (with showInfoAtStart), the mix glow scene and the
-    // tutorial hints of this round (into hintQueue) here.
+    BuildRoundHud();
+    QueueTutorialHints();
     warmUpBonusScenes();
 }
 
@@ -229,19 +227,6 @@ void GameScreen::Unload() {
     DeleteHud();
     for (TutorialPopupScreen* panel : hintQueue) delete panel;
     hintQueue.clear();
-}
-
-void GameScreen::DeleteHud() {
-    for (CGuiButton** button : {&menuButton, &hintButton, &mixButton, &dumpButton, &detailsButton}) {
-        delete *button;
-        *button = nullptr;
-    }
-    delete mixRechargeImage;
-    mixRechargeImage = nullptr;
-    delete timerTipArea;
-    timerTipArea = nullptr;
-    delete progressTipArea;
-    progressTipArea = nullptr;
 }
 
 void GameScreen::Show() {
@@ -321,10 +306,7 @@ void GameScreen::Update(float dt) {
         return;
     }
     UpdateMixButton(dt);
-    // The HUD opens the quest details popup (quest rounds) or the task popup
-    // (big-boom rounds) here, once, in the first frame of the start
-    // sequence while showInfoAtStart is set, and keeps the task plate's
-    // caption up to date.
+    UpdateRoundInfo();
 }
 
 void GameScreen::UpdateMixButton(float dt) {
@@ -335,6 +317,7 @@ void GameScreen::UpdateMixButton(float dt) {
         if (mixCooldown <= 0.0f) {
             mixCooldown = 0.0f;
             if (mixButton) mixButton->SetEnabled(canShuffle);
+            if (mixGlowScene) mixGlowTime = mixGlowScene->getModel()->getDuration();
         }
     } else if (mixButton) {
         mixButton->SetEnabled(canShuffle);
@@ -346,14 +329,6 @@ void GameScreen::FixedUpdate(float step) {
     for (CGuiContainer* widget : {timerTipArea, progressTipArea, static_cast<CGuiContainer*>(menuButton),
                                   static_cast<CGuiContainer*>(mixButton), static_cast<CGuiContainer*>(hintButton)})
         if (widget) widget->Update(step);
-}
-
-void GameScreen::DrawHud() {
-    for (CGuiButton* button : {menuButton, mixButton, hintButton, detailsButton})
-        if (button) button->Draw();
-    if (mixCooldown > 0.0f && mixRechargeImage) mixRechargeImage->Draw();
-    // The HUD queues the hint and mix icons here and plays the mix glow.
-    kiln::flushDrawQueue(0, 0, -1);
 }
 
 void GameScreen::Draw() {
@@ -412,7 +387,7 @@ void GameScreen::HandleEvent(const InputEvent& event) {
             if (event.type == kInputButtonUp) pressed_ = false;
             return;
         }
-        // The HUD's scripted tutorial steps may take the event here.
+        if (HandleTutorialStep(event)) return;
     }
 
     for (CGuiContainer* widget : {timerTipArea, progressTipArea})
@@ -473,7 +448,9 @@ void GameScreen::OnEvent(CGuiContainer* sender, int kind, int id) {
         mixCooldown = resources.hasValue("TimeToResetMixer") ? resources.getFloat("TimeToResetMixer") : 0.0f;
     } else if (sender == menuButton) {
         RequestPause();
+    } else if (sender == dumpButton) {
+        DumpBoardLayout();
+    } else if (sender == detailsButton) {
+        ShowRoundInfo();
     }
-    // The HUD answers its developer dump button and the details button (the
-    // quest details popup, the big-boom task popup) here.
 }

@@ -17,6 +17,7 @@
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/render/Matrix4.h"
 
 class CGameController;
 class CGuiButton;
@@ -25,7 +26,9 @@ class CGuiImage;
 class TutorialPopupScreen;
 
 namespace kiln {
+class Picture;
 class SoundBank;
+class VTAScene;
 }  // namespace kiln
 
 // Multiplies the round's frame time: 1.0, or 0.1 in the developer slow
@@ -65,6 +68,9 @@ public:
     void FixedUpdate(float step) override;
     void Draw() override;
     void HandleEvent(const InputEvent& event) override;
+    // After a device reset: the HUD is laid out again for the window, the
+    // round stays as it was (GameHud.cpp).
+    void Reload() override;
     bool ShowsCursorSparks() override { return false; }
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
 
@@ -104,14 +110,50 @@ public:
     std::vector<TutorialPopupScreen*> hintQueue;
     kiln::CSegmentTimeline hintDelay;
 
+    // The icons on the hint and mix buttons (atlas pictures, not owned) and
+    // where they are drawn; the hover and glow scenes (owned).
+    kiln::Picture* hintIcon = nullptr;
+    kiln::Picture* mixIcon = nullptr;
+    kiln::Matrix4 hintIconTransform = kiln::Matrix4::identity();
+    kiln::Matrix4 mixIconTransform = kiln::Matrix4::identity();
+    kiln::VTAScene* menuHoverScene = nullptr;
+    kiln::VTAScene* smallButtonHoverScene = nullptr;
+    kiln::VTAScene* mixGlowScene = nullptr;
+
+    // ---- The tutorial script (TutorialScript.cpp).
+    // Queues the hint panels of this round (none, or one block of them).
+    void QueueTutorialHints();
+    // Aims a queued panel's arrows and pass-through area for the window and
+    // its step.
+    void AimHintPanel(TutorialPopupScreen& panel);
+    // The scripted steps of the front panel for an event it let through:
+    // true when the script took the event.
+    bool HandleTutorialStep(const InputEvent& event);
+
 private:
     void PlayRoundMusic();
     void UpdateHintQueue(float dt);
     void UpdateMixButton(float dt);
     // Pushes the pause screen (once until this screen shows again).
     void RequestPause();
+    // ---- The heads-up display (GameHud.cpp).
+    // The tooltip areas, the three buttons, the recharge overlay, the icons
+    // and the dump button, before the round is made.
+    void BuildHud();
+    void BuildMenuButton();
+    // After the round is made: the details button or the task plate, and
+    // the mix glow scene.
+    void BuildRoundHud();
+    // Anchors of the aspect-dependent widgets and the icons' places.
+    void PlaceHud();
     void DeleteHud();
     void DrawHud();
+    // The popup of the round's goals (quest) or tasks (big boom), if any.
+    void ShowRoundInfo();
+    // Each frame: the task plate's caption and the info popup at the start.
+    void UpdateRoundInfo();
+    // The developer dump of the board's layout into the log.
+    void DumpBoardLayout();
 
     std::unique_ptr<CGameController> controller_;
     bool pressed_ = false;

@@ -27,10 +27,15 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/round/RoundHostSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using roundhost::event;
+using roundhost::frame;
+using roundhost::HintArt;
 
 constexpr float kFrame = 0.05f;
 constexpr int kWindowDeactivated = 4;
@@ -44,22 +49,6 @@ struct Marker : BaseScreen {
 std::string topName() {
     auto* marker = dynamic_cast<Marker*>(getTopScreen());
     return marker ? marker->name : dynamic_cast<GameScreen*>(getTopScreen()) ? "game" : "other";
-}
-
-// One frame of the game: the screens' update, then their drawing (which
-// advances the round's elements, as the game's frame does).
-void frame(float dt) {
-    updateScreens(dt);
-    drawScreens();
-}
-
-InputEvent event(int type, float x = 0, float y = 0, int code = 0) {
-    InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.code = code;
-    return e;
 }
 
 class RoundHostTest : public testing::Test {
@@ -268,6 +257,7 @@ TEST_F(RoundHostTest, EscTheMenuButtonAndTheLossOfFocusPauseTheRoundOnce) {
     for (const auto& [what, ask] : askers) {
         pauses = 0;
         GameScreen& screen = startRound("common");
+        delete screen.menuButton;
         screen.menuButton = new CGuiButton(GuiAnchor(0.1f, 0.1f));
         playUntilPlaying(screen);
         ask(screen);
@@ -343,6 +333,7 @@ TEST_F(RoundHostTest, InputGoesToTheWidgetsBeforeTheBoard) {
 
     board.selected = nullptr;
     kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
+    delete screen.menuButton;
     screen.menuButton = new CGuiButton(GuiAnchor(x / 1280.0f, y / 720.0f));
     screen.menuButton->SetSize(80, 80);
     screen.HandleEvent(event(kInputButtonDown, x, y, 1));
@@ -350,25 +341,6 @@ TEST_F(RoundHostTest, InputGoesToTheWidgetsBeforeTheBoard) {
 }
 
 // ---------------------------------------------------------------- hints
-
-// Real hint panels on the shipped art, fonts and texts, with every hint pending.
-struct HintArt {
-    HintArt() {
-        graphicstest::loadShippedLists(
-            {"xml/materials.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml"});
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
-        CTutorialFlags::getInstance().Reset();
-    }
-    ~HintArt() {
-        CTutorialFlags::release();
-        kiln::LocaleManager::release();
-        // The textures go while the device they live on is still there.
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
-    }
-};
 
 TEST_F(RoundHostTest, AHintPanelHoldsTheInputAndStopsTheRoundOnceItsDelayEnds) {
     HintArt art;
