@@ -21,6 +21,7 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "game/screens/results/ResultsHooks.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -214,6 +215,7 @@ RunResult runApplication() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     installDeviceHooks(device);
     installScreenManagerHooks();
+    installResultsHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();
