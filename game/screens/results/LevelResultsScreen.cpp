@@ -26,7 +26,6 @@
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/sound/Sound.h"
@@ -118,17 +117,6 @@ void widgetCentre(CGuiContainer* widget, float& x, float& y) {
 void drawSceneAt(kiln::VTAScene* scene, float x, float y, float time) {
     if (!scene) return;
     scene->drawNow(kiln::Matrix4::translation(x, y, 0), time, time, false, kWhite);
-}
-
-void setWindowProjection(float nearZ, float farZ) {
-    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    kiln::Renderer* renderer = device.getRenderer();
-    if (!renderer) return;
-    auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-        kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-    if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), nearZ, farZ,
-                             1.0f);
 }
 
 }  // namespace
@@ -845,7 +833,7 @@ void LevelResultsScreen::DrawScenes(bool front) {
 
 void LevelResultsScreen::Draw() {
     kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
-    setWindowProjection(-100.0f, 100.0f);
+    beginPopupDraw();
     if (renderer) {
         kiln::Matrix4 view;
         renderer->getTransform(1, &view);
@@ -925,9 +913,10 @@ void LevelResultsScreen::Draw() {
         sceneParticles->setPosition(refW(960), refH(1080), 0);
         sceneParticles->setDirection(kiln::makeEmitterDirection(3));
         sceneParticles->update(static_cast<double>(frameDt) * 1000.0);
-        setWindowProjection(-10000.0f, 10000.0f);
+        renderer->setOrthoScaled(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()), -10000.0f,
+                                 10000.0f, 1.0f);
         static_cast<void>(kiln::MP_Manager::getInstance().renderEmitters(0));
-        setWindowProjection(-100.0f, 100.0f);
+        beginPopupDraw();
     }
     if (!active && (!levelUpHint || levelUpHint->IsDismissed())) return;
 
