@@ -22,8 +22,9 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/quest/QuestScreenHooks.h"
-#include "game/screens/round/RoundScreenHooks.h"
+#include "game/screens/results/ResultsHooks.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/round/RoundScreenHooks.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -220,6 +221,7 @@ RunResult runApplication() {
     installQuestScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
+    installResultsHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

@@ -194,8 +194,21 @@ std::vector<GameSound> makeGameSounds(int rate) {
         for (int i = 0; i < std::min(n, 5); ++i) notes.push_back(67.0 + n * 2 + i * 4);
         recipes.push_back({"combo" + std::to_string(n), chime(notes, 0.05, 0.45)});
     }
+    // The level results: the rank's level-up and the bar's scale chime.
+    recipes.push_back({"level_up", chime({72, 76, 79, 84}, 0.08, 0.7) + later(chime({88, 91, 96}, 0.05, 1.0, 0.7), 0.35) +
+                                       whoosh(600, 4000, 0.8, 0.25)});
+    recipes.push_back({"expa_scale", whoosh(400, 2400, 0.6, 0.35) + chime({79, 84, 91}, 0.07, 0.5, 0.6)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
+    // The results' jingles: a rising fanfare for a medal, a gentle falling
+    // phrase otherwise.
+    sounds.push_back({"store/music/game_result_1.wav",
+                      render(chime({67, 72, 76}, 0.14, 0.6) + later(chime({79, 84, 88, 91}, 0.1, 1.6), 0.5) +
+                                 later(chime({72, 79, 84}, 0, 1.8, 0.5), 0.9),
+                             rate)});
+    sounds.push_back({"store/music/game_result_2.wav",
+                      render(chime({76, 72, 69, 67}, 0.22, 0.9, 0.8) + later(chime({60, 64, 67}, 0, 1.6, 0.5), 0.9),
+                             rate)});
     return sounds;
 }
 

@@ -1,0 +1,178 @@
+// The level results screen on the screen manager, headless: the reveal
+// ends with the buttons enabled as the evaluation decided, presses during
+// the count-up only speed it up, the buttons lead through the navigation
+// hooks (the player stays where a screen is missing; the levels button falls
+// back to the main menu), replay starts a new round, and a missing scene
+// particle emitter is told once and changes nothing else.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/board/GameController.h"
+#include "game/data/PlayerProfile.h"
+#include "game/screens/results/LevelResultsScreen.h"
+#include "game/screens/results/ResultsHooks.h"
+#include "game/screens/results/ResultsNavigation.h"
+#include "game/screens/round/GameScreen.h"
+#include "game/screens/round/GameScreenHooks.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/ScreenManager.h"
+#include "tests/game/board/BoardTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr float kFrame = 0.05f;
+
+struct Marker : BaseScreen {
+    explicit Marker(std::string what) : name(std::move(what)) {}
+    std::string name;
+};
+
+std::string topName() {
+    if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;
+    if (dynamic_cast<LevelResultsScreen*>(getTopScreen())) return "results";
+    if (dynamic_cast<GameScreen*>(getTopScreen())) return "game";
+    return "other";
+}
+
+InputEvent press() {
+    InputEvent e;
+    e.type = kInputButtonDown;
+    return e;
+}
+
+class LevelResultsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        boardtest::setUpBoardTests();
+        resetScreenManager();
+        resultsNavigation() = ResultsNavigation{};
+        CPlayerProfile& profile = CPlayerProfile::getInstance();
+        profile.gameKind = CPlayerProfile::GameOther;
+        profile.mechanicsName = "common";
+        profile.roundRecord = RoundRecord{};
+    }
+    void TearDown() override {
+        resetScreenManager();
+        resultsNavigation() = ResultsNavigation{};
+        gameScreenHooks() = GameScreenHooks{};
+    }
+
+    // A results screen with these decisions, switched to and shown.
+    LevelResultsScreen* Open(bool next, bool replay, uint64_t expGained) {
+        auto* screen = new LevelResultsScreen();
+        screen->result.nextEnabled = next;
+        screen->result.replayEnabled = replay;
+        screen->result.shopEnabled = true;
+        screen->result.expBefore = CPlayerProfile::getInstance().experience;
+        screen->result.expGained = expGained;
+        screen->result.evaluated = true;
+        switchScreen(screen, true, false, false, 1.0f);
+        updateScreens(kFrame);
+        return screen;
+    }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            updateScreens(kFrame);
+            drawScreens();
+        }
+    }
+};
+
+TEST_F(LevelResultsTest, TheRevealEndsWithTheButtonsOfTheEvaluationAndAMissingEmitterIsTold) {
+    testsupport::CapturedOutput output;
+    LevelResultsScreen* screen = Open(true, false, 0);
+    ASSERT_EQ(topName(), "results");
+    // Score row only for a debug round without rings or unlock.
+    EXPECT_EQ(screen->rewardRows.size(), 1u);
+    EXPECT_FALSE(screen->nextButton->IsEnabled());
+    Frames(20);
+    EXPECT_EQ(screen->reveal.rewardRows, 1u);
+    EXPECT_TRUE(screen->nextButton->IsEnabled());
+    EXPECT_FALSE(screen->replayButton->IsEnabled());
+    EXPECT_TRUE(screen->shopButton->IsEnabled());
+    EXPECT_TRUE(screen->levelsButton->IsEnabled());
+    const std::string& log = output.text();
+    EXPECT_NE(log.find("emitter_scene_particles"), std::string::npos) << log;
+    EXPECT_NE(log.find("LevelResultsScreen(): music is playing..."), std::string::npos) << log;
+}
+
+TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
+    LevelResultsScreen* screen = Open(true, true, 50);
+    Frames(3);  // the score row is out; the bar counts
+    ASSERT_NE(screen->result.expGained, 0u);
+    screen->OnEvent(screen->replayButton, 1, 0);  // a click that reached the button would switch...
+    screen->pendingScreen = nullptr;              // ...but presses never reach it while counting:
+    const InputEvent click = press();
+    postInputEvent(&click);
+    Frames(1);
+    EXPECT_TRUE(screen->skipAnimations);
+    EXPECT_EQ(topName(), "results");
+    EXPECT_FALSE(screen->nextButton->IsEnabled());
+    // Five times faster: the 1.5 s bar is full within half a second.
+    Frames(10);
+    EXPECT_EQ(screen->result.expGained, 0u);
+    EXPECT_EQ(screen->result.expBefore, CPlayerProfile::getInstance().experience + 50);
+}
+
+TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThere) {
+    LevelResultsScreen* screen = Open(true, true, 0);
+    Frames(20);
+    const InputEvent any = press();
+
+    // Nothing is filled: the levels, next and shop buttons leave the player here.
+    {
+        testsupport::CapturedOutput output;
+        screen->OnEvent(screen->levelsButton, 1, 0);
+        screen->OnEvent(screen->nextButton, 1, 0);
+        screen->OnEvent(screen->shopButton, 1, 0);
+        screen->HandleEvent(any);
+        Frames(2);
+        EXPECT_EQ(topName(), "results");
+        EXPECT_NE(output.text().find("there is no developer start screen to go to"), std::string::npos)
+            << output.text();
+        EXPECT_NE(output.text().find("there is no shop to go to"), std::string::npos) << output.text();
+    }
+
+    // The shop goes over the results; popping it comes back to them.
+    resultsNavigation().shop = [] { return new Marker("shop"); };
+    screen->OnEvent(screen->shopButton, 1, 0);
+    Frames(2);
+    EXPECT_EQ(topName(), "shop");
+    popScreen(false, false);
+    Frames(2);
+    ASSERT_EQ(topName(), "results");
+
+    // Without the developer start screen, the levels button takes the main menu.
+    resultsNavigation().mainMenu = [] { return new Marker("menu"); };
+    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->HandleEvent(any);
+    Frames(2);
+    EXPECT_EQ(topName(), "menu");
+}
+
+TEST_F(LevelResultsTest, ReplayStartsANewRoundOfTheSameMechanics) {
+    LevelResultsScreen* screen = Open(false, true, 0);
+    Frames(20);
+    screen->OnEvent(screen->replayButton, 1, 0);
+    screen->HandleEvent(press());
+    Frames(2);
+    EXPECT_EQ(topName(), "game");
+}
+
+TEST_F(LevelResultsTest, TheInstalledHookBuildsTheResultsOfAFinishedRound) {
+    installResultsHooks();
+    ASSERT_TRUE(gameScreenHooks().createLevelResults);
+    CGameController controller;
+    BaseScreen* screen = gameScreenHooks().createLevelResults(controller);
+    auto* results = dynamic_cast<LevelResultsScreen*>(screen);
+    ASSERT_NE(results, nullptr);
+    // The evaluation ran: the round's badges are still to be pushed.
+    EXPECT_TRUE(results->result.evaluated);
+    delete screen;
+}
+
+}  // namespace
