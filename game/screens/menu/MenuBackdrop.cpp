@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/board/ElementDrawing.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
@@ -23,17 +24,6 @@ constexpr const char* kEmitterName = "emitter_scene_particles";
 
 kiln::Renderer* currentRenderer() {
     return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getRenderer() : nullptr;
-}
-
-void windowSize(float& w, float& h) {
-    w = 1920.0f;
-    h = 1080.0f;
-    if (!kiln::DeviceManager::exists()) return;
-    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    if (device.getWidth() > 0 && device.getHeight() > 0) {
-        w = static_cast<float>(device.getWidth());
-        h = static_cast<float>(device.getHeight());
-    }
 }
 
 // n reference pixels of the 1920 x 1080 layout across a window `size` wide
@@ -152,7 +142,7 @@ void MenuBackdrop::setEmitterState(int state) {
 
 void MenuBackdrop::makeCamera() {
     float w, h;
-    windowSize(w, h);
+    elementWindowSize(w, h);
     camera_ = std::make_unique<kiln::Camera>(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     camera_->setUp({0, 0, 1});
     camera_->setFieldOfView(25.0f);
@@ -238,7 +228,7 @@ void MenuBackdrop::drawFlames(float clock) {
     kiln::Picture* picture = resource ? resource->picture() : nullptr;
     if (!picture) return;
     float width, height;
-    windowSize(width, height);
+    elementWindowSize(width, height);
     picture->additive = 1;
     const float w = picture->getWidth();
     for (int k = 0; k < kFlameCount; ++k) {
@@ -281,7 +271,7 @@ void MenuBackdrop::flushScenes() {
 void MenuBackdrop::stepEmitter(float lastFrameTime) {
     if (!emitter_) return;
     float w, h;
-    windowSize(w, h);
+    elementWindowSize(w, h);
     emitter_->setScale(1.0f);
     emitter_->setPosition(refPixels(960, w, 1920), refPixels(1080, h, 1080), 0);
     emitter_->setDirection(kiln::makeEmitterDirection(3));
@@ -292,7 +282,7 @@ void MenuBackdrop::setTooltipProjection() {
     kiln::Renderer* renderer = currentRenderer();
     if (!renderer) return;
     float w, h;
-    windowSize(w, h);
+    elementWindowSize(w, h);
     renderer->setOrthoScaled(static_cast<int>(w), static_cast<int>(h), -10000.0f, 10000.0f, 1.0f);
     renderer->clearDepth();
 }

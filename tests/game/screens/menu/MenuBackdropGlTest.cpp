@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,7 +155,7 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
                 return shot.pixels[static_cast<size_t>(y) * size.width + x] | 0xFF000000u;
             };
             const std::string name = "menu_backdrop_" + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                     "_" + std::to_string(static_cast<int>(shot.clock * 10 + 0.5f)) + ".png";
+                                     "_" + std::to_string(std::lround(shot.clock * 10)) + ".png";
             graphicstest::writePng((outputDir / name).string(), size.width, size.height, pixel);
             if (const char* dir = std::getenv("G4_SHOT_DIR"))
                 graphicstest::writePng(std::string(dir) + "/" + name, size.width, size.height, pixel);
