@@ -11,7 +11,6 @@
 //       plain and with the stepped temple for a temple growth.
 //   menu_bg_8x5.png, menu_bg_5x4.png  the backgrounds: a dusk jungle glade
 //       with the temple's silhouette, for wide and narrow windows.
-//   flame_picture.png  a soft flame glow, drawn additively at the sides.
 // Usage: make_results_art <output folder>
 
 #include <cmath>
@@ -279,15 +278,6 @@ Shader background(double w, double h) {
     };
 }
 
-Rgba flame(double x, double y) {
-    // A tall tongue of warm light, brightest at its foot.
-    const double u = (x - 128) / 128, v = y / 512;
-    const double width = 0.25 + 0.75 * v;
-    const double d = std::abs(u + 0.08 * std::sin(v * 9)) / width;
-    const double a = std::clamp((1 - d * d) * std::pow(v, 1.6), 0.0, 1.0);
-    return mix(rgb(0xff5a10, a), rgb(0xffd070, a), std::pow(v, 3) * (1 - d));
-}
-
 bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
     render(pixels, width, 0, 0, width, height, samples, shade);
@@ -348,7 +338,6 @@ int main(int argc, char** argv) {
                     writeAtlas(folder, "exp_bar_atlas", 1024, bar) &&
                     writeAtlas(folder, "lvl_up_atlas", 2048, levelUp) &&
                     writePicture(folder / "menu_bg_8x5.png", 960, 540, 1, background(960, 540)) &&
-                    writePicture(folder / "menu_bg_5x4.png", 960, 768, 1, background(960, 768)) &&
-                    writePicture(folder / "flame_picture.png", 256, 512, 2, flame);
+                    writePicture(folder / "menu_bg_5x4.png", 960, 768, 1, background(960, 768));
     return ok ? 0 : 1;
 }
