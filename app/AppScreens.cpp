@@ -2,6 +2,7 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/ScreenManager.h"
@@ -43,7 +44,7 @@ void installScreenManagerHooks() {
 }
 
 void switchToFirstScreen() {
-    switchScreen(new FirstScreen(), true, false, true, 1.0f);
+    switchScreen(new MainScreen(false), true, false, true, 1.0f);
 }
 
 BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {

@@ -51,8 +51,8 @@ struct AppSeams {
     // at the shutdown).
     std::function<void()> startVideoDecoders;
     // The first screen: the intro, followed by the trailer (in debug mode by
-    // the debug start screen). Empty: the switch to FirstScreen (AppScreens.h),
-    // which shows the clear colour.
+    // the debug start screen). Empty: the switch to the main menu
+    // (switchToFirstScreen, AppScreens.h).
     std::function<void()> showFirstScreen;
 
     // ---- Shutdown, in the order called.

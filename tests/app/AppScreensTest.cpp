@@ -5,6 +5,8 @@
 #include "app/AppListeners.h"
 #include "app/AppParticles.h"
 #include "app/AppScreens.h"
+#include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
@@ -15,16 +17,18 @@ namespace {
 
 TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     testsupport::CapturedOutput quiet;
+    testsupport::TempDir saves;
+    testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
+    CPlayerProfile::release();
     resetScreenManager();
     switchToFirstScreen();
     EXPECT_EQ(getTopScreen(), nullptr);  // queued until the first frame
     updateScreens(0.0f);
-    auto* first = dynamic_cast<FirstScreen*>(getTopScreen());
+    auto* first = dynamic_cast<MainScreen*>(getTopScreen());
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->opaque);
     EXPECT_TRUE(first->active);
     EXPECT_TRUE(first->ShowsCursorSparks());  // the pointer sparks follow the pointer over it
-    EXPECT_TRUE(quiet.contains("Switch to screen class FirstScreen - begin."));
+    EXPECT_TRUE(quiet.contains("Switch to screen class MainScreen - begin."));
 
     // Input of the listeners reaches the top screen when no hook stands in.
     struct Recorder : BaseScreen {
@@ -49,6 +53,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     kiln::sceneManagerHooks().reloadScreens = nullptr;
     screenManagerHooks() = ScreenManagerHooks{};
     resetScreenManager();
+    CPlayerProfile::release();
     kiln::DeviceManager::release();
 }
 
