@@ -206,10 +206,9 @@ std::vector<GameSound> makeGameSounds(int rate) {
         chains.push_back({Wave::kNoise, 6000, 3000, clinks[i], 0.04, 0.001, 0.01, 0.4});
     }
     recipes.push_back({"chains", chains + later(burst(5500, 160, 0.4, 1.0), 0.9)});
-    recipes.push_back({"camera_flying",
-                       whoosh(250, 2400, 2.2, 0.8) + later(whoosh(2400, 400, 1.3, 0.7), 2.0) +
-                           std::vector<Voice>{{Wave::kTriangle, 110, 220, 0, 3.3, 1.2, 3.0, 0.25}} +
-                           later(chime({79, 84, 91}, 0.12, 0.9, 0.4), 2.4)});
+    recipes.push_back({"camera_flying", whoosh(250, 2400, 2.2, 0.8) + later(whoosh(2400, 400, 1.3, 0.7), 2.0) +
+                                            std::vector<Voice>{{Wave::kTriangle, 110, 220, 0, 3.3, 1.2, 3.0, 0.25}} +
+                                            later(chime({79, 84, 91}, 0.12, 0.9, 0.4), 2.4)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     return sounds;

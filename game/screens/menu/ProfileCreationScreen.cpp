@@ -212,7 +212,7 @@ void ProfileCreationScreen::Confirm() {
     // Walking back from the last character, never before the first.
     int i = static_cast<int>(nameLength) - 1;
     while (i > 0 && name[static_cast<size_t>(i)] == u' ') --i;
-    name[static_cast<size_t>(i + 1)] = 0;
+    name[static_cast<size_t>(i) + 1] = 0;
     nameLength = static_cast<uint16_t>(i + 1);
     nameChanged = true;
     if (!listener) return;

@@ -1,8 +1,9 @@
 // The game from its own start-up on the GL device and the shipped content,
 // with a fresh save folder: the main menu asks the new player for a name,
 // the test types one through the device manager's key events and clicks OK,
-// the menu shows (kept as menu.png in the test's build folder, and in
-// G4_SHOT_DIR when that is set), the exit button asks and yes ends the game.
+// the menu shows, the exit button asks and yes ends the game. The popup with
+// the typed name and the menu are kept as profile_creation.png and menu.png
+// in the test's build folder (and in G4_SHOT_DIR when that is set).
 // The save the game leaves holds the typed name.
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
@@ -58,6 +59,7 @@ struct MenuDriver {
     std::u16string popupName;
     bool menuAfterName = false;
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> popupShot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
@@ -88,6 +90,7 @@ struct MenuDriver {
                 auto* popup = dynamic_cast<ProfileCreationScreen*>(top);
                 if (!popup || ++waitFrames < 3) return;
                 popupName = popup->GetName();
+                static_cast<void>(roundgl::readWindow(kWidth, kHeight, popupShot));
                 clickWidget(popup->okButton);
                 waitFrames = 0;
                 step = kWaitingForMenu;
@@ -146,11 +149,15 @@ TEST(MenuOnGl, ANewPlayerNamesTheProfileOnTheMenuAndLeavesThroughTheExitQuestion
     EXPECT_EQ(savedName, kTyped);
     EXPECT_TRUE(savedApproved);
 
+    auto keep = [](const std::string& name, const std::vector<uint32_t>& pixels) {
+        auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+        graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
+        if (const char* shots = std::getenv("G4_SHOT_DIR"))
+            graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
+    };
+    keep("profile_creation.png", driver.popupShot);
+    keep("menu.png", driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    const std::string name = "menu.png";
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
     // The temple scene and the frame fill the window with many colours.
     std::set<uint32_t> colours;
     for (int y = 0; y < kHeight; y += 16)
