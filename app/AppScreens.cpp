@@ -2,6 +2,7 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
@@ -44,7 +45,7 @@ void installScreenManagerHooks() {
 }
 
 void switchToFirstScreen() {
-    BaseScreen* target = new FirstScreen();
+    BaseScreen* target = new MainScreen(false);
     // The first load: every list at once, or the menus' alone when the machine asks for lean memory.
     const int mode = shouldUseLoadingScreen() ? kLoadingFirstStrict : kLoadingFirstRelaxed;
     switchScreen(new LoadingScreen(mode, target), true, false, true, 1.0f);

@@ -1,18 +1,10 @@
 #pragma once
-// The program on the screen manager: the first screen, and what the screen
+// The program on the screen manager: the first switch, and what the screen
 // manager needs of the program (the player profile's cursor and fullscreen
 // flags, the event notifier, the exit confirmation, the screens' reload after
 // a device reset).
 
 #include "game/ui/BaseScreen.h"
-
-// The screen the game starts on until the intro exists: an opaque screen
-// that draws nothing over the frame's clear colour; the pointer sparks
-// follow the pointer over it.
-class FirstScreen : public BaseScreen {
-public:
-    FirstScreen() { opaque = true; }
-};
 
 // Fills the screen manager's profile, event notifier and exit confirmation
 // hooks and the renderer's reload of the screens after a device reset (each
@@ -29,5 +21,6 @@ void destroyEventNotifier();
 
 // The first switch: a loading screen of the first load (mode 1 when the
 // machine asks for the loading screen, else 0) that then switches on to the
-// first screen; owned, with a fade-in at speed 1.
+// main menu (a new player is asked for a name over it); owned, with a
+// fade-in at speed 1.
 void switchToFirstScreen();

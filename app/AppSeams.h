@@ -51,8 +51,8 @@ struct AppSeams {
     // at the shutdown).
     std::function<void()> startVideoDecoders;
     // The first screen: the intro, followed by the trailer (in debug mode by
-    // the debug start screen). Empty: the first loading screen, then
-    // FirstScreen (AppScreens.h), which shows the clear colour.
+    // the debug start screen). Empty: the first loading screen, then the main
+    // menu (switchToFirstScreen, AppScreens.h).
     std::function<void()> showFirstScreen;
 
     // ---- Shutdown, in the order called.

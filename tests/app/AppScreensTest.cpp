@@ -6,6 +6,7 @@
 #include "app/AppParticles.h"
 #include "app/AppScreens.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -19,6 +20,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     testsupport::TempDir saves;
     testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
     testsupport::CapturedOutput quiet;
+    CPlayerProfile::release();
     resetScreenManager();
     setLargeMemoryQuery([] { return true; });
     switchToFirstScreen();
@@ -28,7 +30,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->GetMode(), kLoadingFirstRelaxed);
-    EXPECT_NE(dynamic_cast<const FirstScreen*>(loading->PendingScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<const MainScreen*>(loading->PendingScreen()), nullptr);
     for (int frame = 0; frame < 100 && getTopScreen() == loading; ++frame) {
         updateScreens(0.05f);
         drawScreens();
@@ -36,12 +38,11 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     setLargeMemoryQuery(nullptr);
     EXPECT_EQ(CPlayerProfile::getInstance().launchCount, 1);  // the launch is counted
     CPlayerProfile::release();
-    auto* first = dynamic_cast<FirstScreen*>(getTopScreen());
+    auto* first = dynamic_cast<MainScreen*>(getTopScreen());
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->opaque);
     EXPECT_TRUE(first->active);
     EXPECT_TRUE(first->ShowsCursorSparks());  // the pointer sparks follow the pointer over it
-    EXPECT_TRUE(quiet.contains("Switch to screen class FirstScreen - begin."));
+    EXPECT_TRUE(quiet.contains("Switch to screen class MainScreen - begin."));
 
     // Input of the listeners reaches the top screen when no hook stands in.
     struct Recorder : BaseScreen {
@@ -66,6 +67,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     kiln::sceneManagerHooks().reloadScreens = nullptr;
     screenManagerHooks() = ScreenManagerHooks{};
     resetScreenManager();
+    CPlayerProfile::release();
     kiln::DeviceManager::release();
 }
 

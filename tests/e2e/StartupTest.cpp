@@ -28,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -340,11 +341,22 @@ protected:
         return seen;
     }
 
+    // Waits until the game has drawn over (x, y): the main menu's picture
+    // there, neither the black of an empty window nor the bare clear colour.
+    bool waitDrawn(Window window, int x, int y) {
+        return testsupport::waitUntil(
+            [&] {
+                const uint32_t seen = display.pixel(window, x, y) & 0xFFFFFF;
+                return seen != 0 && seen != kClearColour;
+            },
+            kPatience, 50ms);
+    }
+
     TestDisplay display;
 };
 
-// A first run (fullscreen, as a new profile asks) draws its frames in the
-// clear colour; a second start meanwhile ends at once and leaves the first
+// A first run (fullscreen, as a new profile asks) draws its frames (the main
+// menu); a second start meanwhile ends at once and leaves the first
 // one's log alone; SIGTERM ends the game through its shutdown, saving the
 // profile.
 TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
@@ -353,7 +365,7 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
     ASSERT_NE(window, 0u) << testsupport::readFile(home.file("first.txt"));
     const XWindowAttributes a = display.attributes(window);
-    EXPECT_EQ(waitPixel(window, a.width / 2, a.height / 2, kClearColour), kClearColour);
+    EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2));
 
     const std::string page = savesOf(home) + "/game.html";
     const std::string before = testsupport::readFile(page);
@@ -376,49 +388,64 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
 
 // Closing the window of a windowed run asks first, over a dimmed game: no
 // returns to the game, yes ends it through the shutdown, saving the profile,
-// whose own fullscreen choice stays. The question as shown is kept as
+// whose own fullscreen choice stays. The game opens on the main menu, where
+// the new profile's name popup waits with its own OK and cancel buttons; the
+// question comes over it, in other places. The question as shown is kept as
 // close_confirmation.png in the test's build folder.
 TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly) {
     testsupport::TempDir home;
     auto game = start(home, {{"G4_WINDOWED", "1"}}, "out.txt");
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
     ASSERT_NE(window, 0u) << testsupport::readFile(home.file("out.txt"));
-    EXPECT_EQ(waitPixel(window, 10, 10, kClearColour), kClearColour);
     const XWindowAttributes a = display.attributes(window);
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
 
-    // Waits for the question's button `wanted` picks and answers its centre.
-    const auto waitButton = [&](bool (*wanted)(uint32_t)) {
-        std::optional<std::pair<int, int>> at;
+    using Place = std::optional<std::pair<int, int>>;
+    const auto find = [&](bool (*wanted)(uint32_t)) {
+        return centreOf(display.pixels(window, a.width, a.height), a.width, wanted, 400);
+    };
+    // Waits for a button `wanted` picks away from `other` (the name popup's),
+    // then for the question's dimming to settle, and answers its centre.
+    const auto waitButton = [&](bool (*wanted)(uint32_t), const Place& other) {
+        Place at;
         testsupport::waitUntil(
             [&] {
-                return (at = centreOf(display.pixels(window, a.width, a.height), a.width, wanted, 400)).has_value();
+                at = find(wanted);
+                return at && (!other || std::abs(at->first - other->first) + std::abs(at->second - other->second) > 8);
             },
             kPatience, 100ms);
-        return at;
+        std::this_thread::sleep_for(1s);
+        return find(wanted);
     };
+    // A point of the sky beside the logo, still under the name popup's dimming.
+    const int skyX = a.width / 4, skyY = 40;
+    const auto brightness = [](uint32_t c) { return red(c) + green(c) + blue(c); };
+
+    const Place popupNo = waitButton(noRed, std::nullopt);
+    const Place popupYes = waitButton(yesGreen, std::nullopt);
+    ASSERT_TRUE(popupNo && popupYes) << testsupport::readFile(home.file("out.txt"));
+    const uint32_t sky = display.pixel(window, skyX, skyY);
 
     display.requestClose(window);
-    const auto no = waitButton(noRed);
+    const auto no = waitButton(noRed, popupNo);
     ASSERT_TRUE(no) << testsupport::readFile(home.file("out.txt"));
+    ASSERT_NE(*no, *popupNo);
     ASSERT_TRUE(display.click(window, no->first, no->second)) << "the display has no XTest extension";
-    // Declined: the question goes and the game runs on in its clear colour.
-    EXPECT_EQ(waitPixel(window, 10, 10, kClearColour), kClearColour);
-    EXPECT_EQ(waitPixel(window, a.width / 2, a.height / 2, kClearColour), kClearColour);
+    // Declined: the question goes and the game runs on as before.
+    EXPECT_EQ(waitPixel(window, skyX, skyY, sky), sky);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return find(noRed) == popupNo; }, kPatience, 100ms));
     EXPECT_FALSE(game->waitExit(500ms)) << "declining ended the game";
 
     display.requestClose(window);
-    const auto yes = waitButton(yesGreen);
+    const auto yes = waitButton(yesGreen, popupYes);
     ASSERT_TRUE(yes) << testsupport::readFile(home.file("out.txt"));
     // The question lies in the middle of the window, over a darkened game.
     EXPECT_GT(yes->first, a.width / 4);
     EXPECT_LT(yes->first, a.width * 3 / 4);
     EXPECT_GT(yes->second, a.height / 2);
-    uint32_t corner = 0;
-    testsupport::waitUntil([&] { return blue(corner = display.pixel(window, 10, 10)) < blue(kClearColour) - 60; },
-                           kPatience, 50ms);
-    EXPECT_LT(blue(corner), blue(kClearColour) - 60) << std::hex << corner;
+    const uint32_t dimmed = display.pixel(window, skyX, skyY);
+    EXPECT_LE(brightness(dimmed) * 4, brightness(sky) * 3) << std::hex << dimmed << " over " << sky;
     const std::string shot = std::string(G4_E2E_OUTPUT_DIR) + "/close_confirmation.png";
     EXPECT_TRUE(writeScreenshot(shot, display.pixels(window, a.width, a.height), a.width, a.height)) << shot;
 

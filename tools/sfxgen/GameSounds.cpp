@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace sfx {
 namespace {
@@ -198,6 +199,20 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"level_up", chime({72, 76, 79, 84}, 0.08, 0.7) + later(chime({88, 91, 96}, 0.05, 1.0, 0.7), 0.35) +
                                        whoosh(600, 4000, 0.8, 0.25)});
     recipes.push_back({"expa_scale", whoosh(400, 2400, 0.6, 0.35) + chime({79, 84, 91}, 0.07, 0.5, 0.6)});
+    // The main menu: iron chains rattling taut and snapping, and the long
+    // rush of the flight into the temple.
+    std::vector<Voice> chains;
+    const double clinks[] = {0.0, 0.11, 0.19, 0.33, 0.42, 0.58, 0.66, 0.74, 1.02, 1.1, 1.25, 1.4};
+    for (size_t i = 0; i < std::size(clinks); ++i) {
+        const double f = 2100.0 + 370.0 * static_cast<double>(i % 4);
+        chains.push_back({Wave::kSine, f, f * 0.98, clinks[i], 0.25, 0.001, 0.05, 0.6});
+        chains.push_back({Wave::kSine, f * 1.47, f * 1.45, clinks[i], 0.18, 0.001, 0.03, 0.35});
+        chains.push_back({Wave::kNoise, 6000, 3000, clinks[i], 0.04, 0.001, 0.01, 0.4});
+    }
+    recipes.push_back({"chains", chains + later(burst(5500, 160, 0.4, 1.0), 0.9)});
+    recipes.push_back({"camera_flying", whoosh(250, 2400, 2.2, 0.8) + later(whoosh(2400, 400, 1.3, 0.7), 2.0) +
+                                            std::vector<Voice>{{Wave::kTriangle, 110, 220, 0, 3.3, 1.2, 3.0, 0.25}} +
+                                            later(chime({79, 84, 91}, 0.12, 0.9, 0.4), 2.4)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling

@@ -31,7 +31,8 @@ void clickCell(int cellX, int cellY) {
             static_cast<int>(boardCellToScreenY(static_cast<float>(cellY))));
 }
 
-RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output) {
+RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output,
+                     const std::function<void()>& afterRun) {
     testsupport::TempDir saves;
     testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
     testsupport::ScopedEnv windowed("G4_WINDOWED", "1");
@@ -53,6 +54,7 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
     appSeams() = AppSeams{};
     appHooks() = AppHooks{};
     output = out.text();
+    if (afterRun) afterRun();
     return result;
 }
 

@@ -36,7 +36,10 @@ void clickAt(int x, int y);
 // particle presets are loaded before it, as the first loading does); `frame`
 // runs after each drawn frame and ends the run with
 // kiln::DeviceManager::quit. `output` receives the program's log text.
-RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output);
+// `afterRun`, when given, runs after the shutdown while the save folder
+// (APPDATA) still holds what the program left.
+RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output,
+                     const std::function<void()>& afterRun = {});
 
 // Reads the window's pixels (0xAARRGGBB, rows from the top) after a frame.
 bool readWindow(int width, int height, std::vector<uint32_t>& pixels);

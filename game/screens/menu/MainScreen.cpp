@@ -1,0 +1,829 @@
+#include "game/screens/menu/MainScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/menu/ProfileCreationScreen.h"
+#include "game/ui/ConfirmationScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/graphics/Tweens.h"
+#include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/graphics/Widget.h"
+#include "kiln/src/particles/MPLayers.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/resource/VTAResource.h"
+#include "kiln/src/sound/Sound.h"
+#include "kiln/src/sound/SoundManager.h"
+
+MenuNavigation& menuNavigation() {
+    static MenuNavigation hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kLogoPauseSeconds = 4.0f;
+constexpr float kChainLoopsPerSecond = 0.3f;
+
+// The pointer of the temple drag: one for every menu.
+float g_lastPointerX = 0, g_lastPointerY = 0;
+bool g_dragging = false;
+
+kiln::Renderer* currentRenderer() {
+    return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getRenderer() : nullptr;
+}
+
+float wpx(float n) {
+    return std::floor(n * guiWindowWidth() / 1920.0f);
+}
+float hpx(float n) {
+    return std::floor(n * guiWindowHeight() / 1080.0f);
+}
+
+bool narrowWindow() {
+    if (!kiln::DeviceManager::exists()) return false;
+    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    return device.isAspect4x3() || device.isAspect5x4();
+}
+
+void setOrtho(float scale) {
+    kiln::Renderer* renderer = currentRenderer();
+    if (!renderer) return;
+    renderer->setOrthoScaled(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()), -1000.0f, 1000.0f,
+                             scale);
+}
+
+void clearDepth() {
+    if (kiln::Renderer* renderer = currentRenderer()) renderer->clearDepth();
+}
+
+// A scene over a VTA model, or null (no log line) when the lists do not define it.
+kiln::VTAScene* optionalScene(const char* id) {
+    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    if (!resources.hasValue(id)) return nullptr;
+    auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
+    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
+}
+
+kiln::TextureAtlasResource* atlas(const char* id) {
+    return dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(id));
+}
+
+kiln::Picture* pictureOf(kiln::TextureAtlasResource* from, const std::string& name) {
+    return from ? from->getPicture(name) : nullptr;
+}
+
+std::string frameName(const char* stem, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%.2d.png", stem, n);
+    return text;
+}
+
+struct ButtonRow {
+    float wideX, wideY, narrowX, narrowY;
+    int picture;          // buttons_*_0N.png
+    bool hasDisabled;     // a buttons_inactive picture
+    const char* caption;  // locale key or null
+    const char* tooltip;  // locale key
+    bool pressOffset;
+};
+
+// Achievements, more, quest, story, puzzle, exit, as fractions of the frame.
+constexpr ButtonRow kButtons[6] = {
+    {0.07461f, 0.4319f, 0.07461f, 0.314f, 1, true, nullptr, "mainmenu_achievement_button", false},
+    {0.0875f, 0.8062f, 0.08438f, 0.8574f, 2, true, "more", "mainmenu_options_button", true},
+    {0.2598f, 0.8213f, 0.259f, 0.873f, 3, false, "quest", "mainmenu_quest_button", true},
+    {0.498f, 0.81f, 0.4988f, 0.8613f, 4, true, "story", "mainmenu_story_button", true},
+    {0.7469f, 0.835f, 0.7476f, 0.8808f, 5, false, "puzzle", "mainmenu_puzzle_button", true},
+    {0.9302f, 0.7784f, 0.9324f, 0.8325f, 6, true, "exit", "mainmenu_exit_button", true},
+};
+
+struct FlightRow {
+    float segments[3];
+    uint32_t fadeColour;  // 0x00RRGGBB
+    const char* name;     // for the log
+};
+
+constexpr FlightRow kFlights[4] = {
+    {{0, 0, 0}, 0, ""},
+    {{2.7f, 0.5f, 0.1f}, 0x000000, "story"},
+    {{2.6f, 0.5f, 0.2f}, 0xFFFFFF, "quest"},
+    {{3.1f, 0.5f, 0.2f}, 0xFFFFFF, "puzzle"},
+};
+
+}  // namespace
+
+// ---- The pure parts.
+
+float MainScreen::SlideAnchor(float restingAnchor, float t, bool slidingIn) {
+    const float k = (0.995f - std::cos(kPi * t)) * 0.5f;
+    const float g = (0.995f - restingAnchor) * k;
+    return slidingIn ? 0.995f - g : restingAnchor + g;
+}
+
+int MainScreen::ArrowFrame(float t, bool opening) {
+    const int last = opening ? 47 : 54;
+    return std::min(static_cast<int>(static_cast<float>(last) * t) + 1, last);
+}
+
+int MainScreen::ChainIdleFrame(float phase) {
+    return std::min(1 + static_cast<int>(61.0f * phase), 61);
+}
+
+int MainScreen::ChainPullFrame(float pullTime) {
+    return std::min(1 + static_cast<int>(23.0f * pullTime), 23);
+}
+
+int MainScreen::ChainBreakFrame(float breakTime) {
+    return std::min(1 + static_cast<int>(37.0f * breakTime), 37);
+}
+
+float MainScreen::FlightSeconds(int target) {
+    if (target < kStoryFlight || target > kPuzzleFlight) return 0;
+    const FlightRow& row = kFlights[target];
+    return row.segments[0] + row.segments[1] + row.segments[2];
+}
+
+const char* MainScreen::TemplePicture(int zigguratLevel) {
+    if (zigguratLevel < 6) return "scene_stage_01_picture";
+    if (zigguratLevel <= 12) return "scene_stage_02_picture";
+    return "scene_stage_03_picture";
+}
+
+// ---- Life.
+
+MainScreen::MainScreen(bool fromDebugStart) : openedFromDebugStart(fromDebugStart) {}
+
+MainScreen::~MainScreen() {
+    Unload();
+}
+
+void MainScreen::Load() {
+    static_cast<void>(kiln::LocaleManager::getInstance());
+    shownTime = 0;
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    // The temple scene is drawn as the flat picture of the player's rank.
+    templePictureImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    templePictureImage->SetPicture(pictureResource(TemplePicture(profile.zigguratLevel)));
+
+    frameImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    frameImage->SetPicture(
+        pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
+    frameImage->SetDepth(-0.9f);
+
+    leafScene = optionalScene("profile_leaf_vta");
+    leafTimeline.Clear();
+    leafTimeline.AddSegment(1.0f);
+    leafTimeline.Finish();
+
+    templeHoverScene = optionalScene("main_ziggurat_hover_vta");
+    profileHoverScene = optionalScene("main_profile_hover_vta");
+    bigHoverScene = optionalScene("main_big_hover_vta");
+    smallHoverScene = optionalScene("main_small_hover_vta");
+
+    arrowLeftAtlas = atlas("profile_arrow_left_atlas");
+    arrowRightAtlas = atlas("profile_arrow_right_atlas");
+    buttonsAtlas = atlas("main_buttons_atlas");
+    chainIdle1Atlas = atlas("chain_idle_1_atlas");
+    chainIdle2Atlas = atlas("chain_idle_2_atlas");
+    chainPullAtlas = atlas("chain_pull_atlas");
+    chainBreak1Atlas = atlas("chain_break_1_atlas");
+    chainBreak2Atlas = atlas("chain_break_2_atlas");
+
+    loadButtons();
+    loadProfilePanel();
+
+    logoDropVideo = new kiln::WebMVideo();
+    logoDropVideo->setStreams("screens\\main\\logo_drop.mkv", "screens\\main\\logo_drop_alpha.mkv");
+    logoRoundVideo = new kiln::WebMVideo();
+    logoRoundVideo->setStreams("screens\\main\\logo_round.mkv", "screens\\main\\logo_round_alpha.mkv");
+    for (kiln::WebMVideo* video : {logoDropVideo, logoRoundVideo}) {
+        std::lock_guard<std::recursive_mutex> hold(video->videoLock());
+        video->loop = 0;
+        video->averageScale = 1;
+        video->play();
+    }
+    logoPauseTimeline.Clear();
+    logoPauseTimeline.AddSegment(kLogoPauseSeconds);
+
+    fadeRect = new kiln::ColorRect(wpx(1920), hpx(1080));
+    cloudPicture = kiln::ResourceManager::getInstance().hasValue("main_cloud_picture")
+                       ? pictureResource("main_cloud_picture")
+                       : nullptr;
+
+    RefreshLocks();
+
+    std::printf("MainScreen: music init...\n");
+    if (sounds.LoadSound("store/sfx/chains.wav", "chains_break"))
+        if (kiln::Sound* chains = sounds.get("chains_break")) chains->setVolume(1.2f);
+    static_cast<void>(sounds.LoadSound("store/sfx/camera_flying.wav", "camera_flying"));
+    std::printf("MainScreen: music init finished\n");
+    if (kiln::DeviceManager::exists()) {
+        if (kiln::SoundManager* manager = kiln::DeviceManager::getInstance().getSoundManager()) {
+            manager->setEffectsVolume(profile.sound_volume);
+            manager->setMusicVolume(profile.music_volume);
+        }
+    }
+    std::printf("MainScreen: Starting music...\n");
+    if (kiln::Sound* music = guiInterfaceSound("music_main_menu"); music && !music->isPlaying()) music->playLooped();
+    std::printf("MainScreen: Music started\n");
+
+    if (profile.corrupted) {
+        auto* notice = new ConfirmationScreen(this, kCorruptNoticeRequest);
+        notice->SetText(kiln::LocaleManager::getInstance().getText("corrupted_file"));
+        notice->SetButtons(ConfirmationScreen::kYes);
+        pushScreen(notice, true, false, false, 1.0f);
+    }
+}
+
+void MainScreen::loadButtons() {
+    CGuiButton** targets[6] = {&achievementsButton, &moreButton,   &questButton,
+                               &storyButton,        &puzzleButton, &exitButton};
+    kiln::VTAScene* hovers[6] = {templeHoverScene, smallHoverScene, bigHoverScene,
+                                 bigHoverScene,    bigHoverScene,   smallHoverScene};
+    const kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+    for (int i = 0; i < 6; ++i) {
+        const ButtonRow& row = kButtons[i];
+        auto* button = new CGuiButton(GuiAnchor(row.wideX, row.wideY, frameImage));
+        const std::string n = "_0" + std::to_string(row.picture) + ".png";
+        button->SetPicture(pictureOf(buttonsAtlas, "buttons_active" + n));
+        if (row.hasDisabled) button->SetDisabledPicture(pictureOf(buttonsAtlas, "buttons_inactive" + n));
+        button->SetPressedPicture(pictureOf(buttonsAtlas, "buttons_pressed" + n));
+        button->SetHoverPicture(pictureOf(buttonsAtlas, "buttons_hover" + n));
+        button->SetHoverScene(hovers[i]);
+        button->SetListener(this, 0);
+        button->SetFont("menu_font");
+        if (row.caption) button->SetText(locale.getText(row.caption));
+        if (row.pressOffset) button->SetPressOffset(-wpx(2), hpx(2));
+        button->SetTooltipText(locale.getText(row.tooltip));
+        *targets[i] = button;
+    }
+    placeButtons();
+}
+
+void MainScreen::placeButtons() {
+    const bool narrow = narrowWindow();
+    CGuiButton* buttons[6] = {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton};
+    for (int i = 0; i < 6; ++i) {
+        if (!buttons[i]) continue;
+        const ButtonRow& row = kButtons[i];
+        buttons[i]->SetAnchor(narrow ? GuiAnchor(row.narrowX, row.narrowY, frameImage)
+                                     : GuiAnchor(row.wideX, row.wideY, frameImage));
+    }
+    placeChains();
+}
+
+void MainScreen::placeChains() {
+    const bool narrow = narrowWindow();
+    auto place = [narrow](CGuiButton* button, kiln::Matrix4& m) {
+        m = kiln::Matrix4::identity();
+        if (!button) return;
+        const GuiRect r = button->GetRect();
+        const float cx = std::floor((r.left + r.right) / 2.0f), cy = std::floor((r.top + r.bottom) / 2.0f);
+        m = kiln::Matrix4::translation(narrow ? cx + wpx(15) : cx, cy + hpx(15), 0.1f);
+    };
+    place(questButton, questChainMatrix);
+    place(puzzleButton, puzzleChainMatrix);
+}
+
+void MainScreen::loadProfilePanel() {
+    const kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+    profileAnchor = GuiAnchor(0.78f, 0.5f, 0.0f, 0.5f);
+    profileFrameImage = new CGuiImage(profileAnchor);
+    profileFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_frame.png"));
+    profileFrameImage->SetDepth(0.5f);
+
+    profileNameLabel = new CGuiLabel(GuiAnchor(0.5f, 0.3868f, profileFrameImage));
+    profileNameLabel->SetFont("menu_font");
+    profileNameLabel->SetSize(profileFrameImage->GetWidth(), profileFrameImage->GetHeight());
+    profileNameLabel->SetText(CPlayerProfile::getInstance().name);
+
+    profileArrowButton = new CGuiButton(GuiAnchor(0.0f, 0.38f, 0.8f, 0.5f, profileFrameImage));
+    profileArrowButton->SetPicture(pictureOf(buttonsAtlas, "L_glow.png"));
+    profileArrowButton->SetHoverPicture(pictureOf(buttonsAtlas, "L_glow.png"));
+    profileArrowButton->SetListener(this, 0);
+    profileArrowButton->SetHoverDisabled(true);
+    profileArrowButton->SetTooltipText(locale.getText("mainmenu_profile_arrow1"));
+
+    profileButtonFrameImage = new CGuiImage(GuiAnchor(0.4867f, 0.6547f, profileFrameImage));
+    profileButtonFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_button_frame.png"));
+
+    changeProfileButton = new CGuiButton(GuiAnchor(0.506f, 0.454f, profileButtonFrameImage));
+    changeProfileButton->SetPicture(pictureOf(buttonsAtlas, "profile_button_active.png"));
+    changeProfileButton->SetPressedPicture(pictureOf(buttonsAtlas, "profile_button_pressed.png"));
+    changeProfileButton->SetHoverPicture(pictureOf(buttonsAtlas, "profile_button_hover.png"));
+    changeProfileButton->SetHoverScene(profileHoverScene);
+    changeProfileButton->SetListener(this, 0);
+    changeProfileButton->SetFont("menu_font");
+    changeProfileButton->SetText(locale.getText("change_profile"));
+    changeProfileButton->SetTextScale(0.7f, 0.7f);
+    changeProfileButton->SetPressOffset(-wpx(2), hpx(2));
+    changeProfileButton->SetTooltipText(locale.getText("mainmenu_profile_change"));
+}
+
+void MainScreen::Unload() {
+    sounds.clear();
+    if (fadeRect) fadeRect->release();
+    fadeRect = nullptr;
+    // Children before the widgets they are placed on.
+    for (CGuiButton*& button :
+         {std::ref(achievementsButton), std::ref(moreButton), std::ref(questButton), std::ref(storyButton),
+          std::ref(puzzleButton), std::ref(exitButton), std::ref(changeProfileButton), std::ref(profileArrowButton)}) {
+        delete button;
+        button = nullptr;
+    }
+    delete profileNameLabel;
+    delete profileButtonFrameImage;
+    delete profileFrameImage;
+    delete frameImage;
+    delete templePictureImage;
+    profileNameLabel = nullptr;
+    profileButtonFrameImage = profileFrameImage = frameImage = templePictureImage = nullptr;
+    for (kiln::VTAScene*& scene : {std::ref(leafScene), std::ref(templeHoverScene), std::ref(profileHoverScene),
+                                   std::ref(bigHoverScene), std::ref(smallHoverScene)}) {
+        delete scene;
+        scene = nullptr;
+    }
+    for (kiln::WebMVideo*& video : {std::ref(logoDropVideo), std::ref(logoRoundVideo)}) {
+        if (!video) continue;
+        video->stop();
+        video->release();
+        video = nullptr;
+    }
+    delete pendingScreen;
+    pendingScreen = nullptr;
+}
+
+void MainScreen::Reload() {
+    if (fadeRect) fadeRect->release();
+    fadeRect = new kiln::ColorRect(wpx(1920), hpx(1080));
+    if (frameImage)
+        frameImage->SetPicture(
+            pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
+    placeButtons();
+    // A running flight is abandoned: the menu stays.
+    flightTarget = kNoFlight;
+    if (profileFrameImage) profileFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_frame.png"));
+    if (profileButtonFrameImage)
+        profileButtonFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_button_frame.png"));
+    if (changeProfileButton) changeProfileButton->SetPicture(pictureOf(buttonsAtlas, "profile_button_active.png"));
+}
+
+void MainScreen::Show() {
+    BaseScreen::Show();
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    if (corruptNoticeAnswered && profile.corrupted) {
+        const MenuNavigation& hooks = menuNavigation();
+        if (hooks.createProfileScreenDroppingSlot) {
+            if (BaseScreen* screen = hooks.createProfileScreenDroppingSlot(profile.slot))
+                pushScreen(screen, true, true, true, 1.0f);
+        } else {
+            KILN_WARNING("MainScreen: no profile screen to drop the damaged profile of slot %d; the menu stays\n",
+                         profile.slot);
+        }
+        return;
+    }
+    if (profileNameLabel) profileNameLabel->SetText(profile.name);
+    RefreshLocks();
+}
+
+// ---- Locks.
+
+void MainScreen::RefreshLocks() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    questLocked = profile.questLocked;
+    puzzleLocked = profile.puzzleLocked;
+    questUnlockPending = !profile.questUnlockAnimFinished;
+    puzzleUnlockPending = !profile.puzzleUnlockAnimFinished;
+    if (puzzleLocked) {
+        puzzleUnlockPending = false;
+        const bool anyOpen = !profile.storyLockSpring || !profile.storyLockIce || !profile.storyLockDudodaruvo ||
+                             !profile.storyLockCatchTheFrog || !profile.storyLockArcheology ||
+                             !profile.storyLock3Mechanics;
+        if (anyOpen) {
+            puzzleLocked = profile.puzzleLocked = false;
+            puzzleUnlockPending = true;
+            profile.puzzleUnlockAnimFinished = false;
+        }
+    }
+    if (questLocked) {
+        questUnlockPending = false;
+        if (!profile.storyLockQuest) {
+            questLocked = profile.questLocked = false;
+            questUnlockPending = true;
+            profile.questUnlockAnimFinished = false;
+        }
+    }
+    if (puzzleButton) puzzleButton->SetHoverDisabled(puzzleLocked);
+    if (questButton) questButton->SetHoverDisabled(questLocked);
+}
+
+// ---- Frame.
+
+void MainScreen::Update(float dt) {
+    lastDt = dt;
+    shownTime += dt;
+    kiln::clearActiveWidgets();
+    dragIdleTime += dt;
+    updateLogo(dt);
+
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    if (profile.nameNotApproved && active) {
+        auto* popup = new ProfileCreationScreen(this, kCreationRequest);
+        popup->SetName(profile.name);
+        pushScreen(popup, true, false, false, 1.0f);
+        return;
+    }
+    if (flightTarget != kNoFlight && flightTimeline.IsFinished()) {
+        if (!flightSwitchQueued) switchToFlightTarget(false);
+        return;
+    }
+    updateSlide(dt);
+    updateChains(dt);
+    cloudTimeline.Advance(dt);
+    zoomTimeline.Advance(dt);
+    flightTimeline.Advance(dt);
+    leafTimeline.Advance(dt);
+    for (CGuiButton* button :
+         {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton, changeProfileButton})
+        if (button) button->UpdateHover(dt);
+}
+
+void MainScreen::updateLogo(float dt) {
+    if (!logoDropVideo || !logoRoundVideo) return;
+    {
+        std::lock_guard<std::recursive_mutex> hold(logoDropVideo->videoLock());
+        if (!logoDropVideo->hasEnded()) {
+            if (logoDropVideo->playing) logoDropVideo->advance(dt);
+            return;
+        }
+    }
+    if (!logoPauseTimeline.IsFinished()) {
+        logoPauseTimeline.Advance(dt);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> hold(logoRoundVideo->videoLock());
+    if (logoRoundVideo->playing) logoRoundVideo->advance(dt);
+    if (logoRoundVideo->hasEnded()) {
+        logoRoundVideo->play();
+        logoRoundVideo->setPlayTime(0);
+        logoPauseTimeline.Reset();
+    }
+}
+
+void MainScreen::updateSlide(float dt) {
+    if (!profileFrameImage || !profileArrowButton) return;
+    if (slideTime > 1.0f) {
+        const bool wasIn = slideDirection > 0;
+        profileArrowButton->SetHoverPicture(pictureOf(buttonsAtlas, wasIn ? "R_glow.png" : "L_glow.png"));
+        profileArrowButton->SetTooltipText(
+            kiln::LocaleManager::getInstance().getText(wasIn ? "mainmenu_profile_arrow1" : "mainmenu_profile_arrow2"));
+        profileArrowButton->SetHoverDisabled(false);
+        slideDirection = 0;
+        slideTime = 0;
+    }
+    if (slideDirection == 0) return;
+    slideTime += dt;
+    const float x = SlideAnchor(profileAnchor.GetAnchorX(), slideTime, slideDirection > 0);
+    profileFrameImage->SetAnchor(GuiAnchor(x, 0.5f, 0.0f, 0.5f));
+    SetArrowFrame(slideTime, slideDirection > 0);
+}
+
+void MainScreen::SetArrowFrame(float t, bool opening) {
+    if (!profileArrowButton) return;
+    const int n = ArrowFrame(t, opening);
+    kiln::Picture* p =
+        opening ? pictureOf(arrowLeftAtlas, frameName("left", n)) : pictureOf(arrowRightAtlas, frameName("right", n));
+    if (p) profileArrowButton->SetPicture(p);
+}
+
+void MainScreen::updateChains(float dt) {
+    if (questLocked || puzzleLocked) {
+        chainIdlePhase += kChainLoopsPerSecond * dt;
+        if (chainIdlePhase > 1.0f) chainIdlePhase = 0;
+    }
+    if (!questUnlockPending && !puzzleUnlockPending) return;
+    chainPullTime += dt;
+    if (chainPullTime <= 1.0f) return;
+    chainBreakTime += dt;
+    if (chainBreakTime <= 1.0f) return;
+    chainPullTime = chainBreakTime = 0;
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    if (questUnlockPending) {
+        questUnlockPending = false;
+        profile.questUnlockAnimFinished = true;
+    }
+    if (puzzleUnlockPending) {
+        puzzleUnlockPending = false;
+        profile.puzzleUnlockAnimFinished = true;
+    }
+}
+
+void MainScreen::FixedUpdate(float step) {
+    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton,
+                               profileArrowButton, changeProfileButton})
+        if (button) button->Update(step);
+}
+
+// ---- Input.
+
+void MainScreen::HandleEvent(const InputEvent& event) {
+    if (flightTarget != kNoFlight) {
+        if (flightTimeline.IsFinished() || flightSwitchQueued) return;
+        if (event.type == kInputButtonDown || event.type == kInputKeyDown) switchToFlightTarget(true);
+        return;
+    }
+    // The temple drag: the temple turns with the pointer while the button is held.
+    g_lastPointerX = event.x;
+    g_lastPointerY = event.y;
+    if (event.type == kInputButtonDown) g_dragging = true;
+    if (event.type == kInputButtonUp) g_dragging = false;
+    if (event.type == kInputPointerMoved && g_dragging) dragIdleTime = -2.0f;
+
+    bool moreTook = false;
+    for (CGuiButton* button : {profileArrowButton, changeProfileButton, achievementsButton, moreButton}) {
+        if (!button) continue;
+        const bool handled = button->HandleEvent(&event);
+        if (button == moreButton) moreTook = handled;
+    }
+    if (moreTook) return;
+    for (CGuiButton* button : {questButton, storyButton, puzzleButton, exitButton})
+        if (button) button->HandleEvent(&event);
+    if (pendingScreen) {
+        switchScreen(pendingScreen, true, true, true, 1.0f);
+        pendingScreen = nullptr;
+    }
+}
+
+void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
+    const MenuNavigation& hooks = menuNavigation();
+    if (sender == exitButton) {
+        pushExitQuestion();
+    } else if (sender == storyButton) {
+        StartFlight(kStoryFlight);
+    } else if (sender == questButton) {
+        if (questLocked)
+            pushNotice("locked_mech_quest");
+        else
+            StartFlight(kQuestFlight);
+    } else if (sender == puzzleButton) {
+        if (puzzleLocked)
+            pushNotice("locked_mech_puzzle");
+        else
+            StartFlight(kPuzzleFlight);
+    } else if (sender == achievementsButton) {
+        if (hooks.createAchievementsScreen) {
+            delete pendingScreen;
+            pendingScreen = hooks.createAchievementsScreen();
+        } else {
+            KILN_WARNING("MainScreen: no achievements screen yet; the menu stays\n");
+        }
+    } else if (sender == moreButton) {
+        if (BaseScreen* screen = hooks.createMoreScreen ? hooks.createMoreScreen() : nullptr)
+            pushScreen(screen, true, true, true, 1.0f);
+        else
+            KILN_WARNING("MainScreen: no more menu yet; the menu stays\n");
+    } else if (sender == profileArrowButton) {
+        if (profileFrameImage && profileFrameImage->GetAnchor().GetAnchorX() < 0.99f) {
+            leafTimeline.Reset();
+            slideDirection = -1;
+        } else {
+            slideDirection = 1;
+        }
+        profileArrowButton->SetHoverDisabled(true);
+    } else if (sender == changeProfileButton) {
+        if (BaseScreen* screen = hooks.createProfileScreen ? hooks.createProfileScreen() : nullptr)
+            pushScreen(screen, true, true, true, 1.0f);
+        else
+            KILN_WARNING("MainScreen: no profile screen yet; the menu stays\n");
+    }
+}
+
+void MainScreen::pushExitQuestion() {
+    auto* question = new ConfirmationScreen(this, kExitRequest);
+    question->SetText(kiln::LocaleManager::getInstance().getText("exit_confirmation"));
+    pushScreen(question, true, false, false, 1.0f);
+}
+
+void MainScreen::pushNotice(const char* key) {
+    auto* notice = new ConfirmationScreen();
+    notice->SetText(kiln::LocaleManager::getInstance().getText(key));
+    notice->SetButtons(ConfirmationScreen::kYes);
+    pushScreen(notice, true, false, false, 1.0f);
+}
+
+void MainScreen::OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    if (requestId == kCreationRequest) {
+        if (result == 0) {
+            pushExitQuestion();
+            return;
+        }
+        const auto* popup = dynamic_cast<ProfileCreationScreen*>(sender);
+        profile.SetHardDifficulty(popup && popup->IsHard());
+        const auto& entered = *reinterpret_cast<const std::u16string*>(result);
+        profile.name = entered.empty() ? kiln::LocaleManager::getInstance().getText("default_name") : entered;
+        profile.nameNotApproved = false;
+        if (profileNameLabel) profileNameLabel->SetText(profile.name);
+    } else if (requestId == kCorruptNoticeRequest) {
+        corruptNoticeAnswered = true;
+    } else if (result != 0 && kiln::DeviceManager::exists()) {
+        kiln::DeviceManager::getInstance().quit();
+    }
+}
+
+// ---- Flights.
+
+BaseScreen* MainScreen::flightScreen(int target) {
+    const MenuNavigation& hooks = menuNavigation();
+    switch (target) {
+        case kStoryFlight:
+            return hooks.createStoryScreen ? hooks.createStoryScreen() : nullptr;
+        case kQuestFlight:
+            return hooks.createQuestScreen ? hooks.createQuestScreen() : nullptr;
+        case kPuzzleFlight:
+            return hooks.createPuzzleScreen ? hooks.createPuzzleScreen() : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+bool MainScreen::StartFlight(int target) {
+    if (target < kStoryFlight || target > kPuzzleFlight) return false;
+    const MenuNavigation& hooks = menuNavigation();
+    const bool present = target == kStoryFlight   ? static_cast<bool>(hooks.createStoryScreen)
+                         : target == kQuestFlight ? static_cast<bool>(hooks.createQuestScreen)
+                                                  : static_cast<bool>(hooks.createPuzzleScreen);
+    if (!present) {
+        KILN_WARNING("MainScreen: no %s screen yet; the menu stays\n", kFlights[target].name);
+        return false;
+    }
+    flightTarget = target;
+    flightSwitchQueued = false;
+    flightTimeline.Clear();
+    for (float seconds : kFlights[target].segments) flightTimeline.AddSegment(seconds);
+    zoomTimeline.Clear();
+    zoomTimeline.AddSegment(2.0f);
+    zoomTimeline.AddSegment(0.7f);
+    if (target == kQuestFlight) {
+        cloudTimeline.Clear();
+        cloudTimeline.AddSegment(1.0f);
+        cloudTimeline.AddSegment(3.0f);
+    }
+    if (kiln::Sound* flying = sounds.get("camera_flying"); flying && !flying->isPlaying()) flying->play();
+    return true;
+}
+
+void MainScreen::switchToFlightTarget(bool waitFadeOut) {
+    const int target = flightTarget;
+    BaseScreen* screen = flightScreen(target);
+    if (!screen) {
+        KILN_WARNING("MainScreen: the %s screen could not be made; the menu stays\n", kFlights[target].name);
+        flightTarget = kNoFlight;
+        return;
+    }
+    switchScreen(screen, true, waitFadeOut, false, 1.0f);
+    flightSwitchQueued = true;
+}
+
+float MainScreen::zoom() const {
+    if (flightTarget == kNoFlight) return 1.0f;
+    return 1.0f + 2.0f * zoomTimeline.GetSegmentProgress(1, kiln::kCurveSquareRise);
+}
+
+// ---- Drawing.
+
+void MainScreen::Draw() {
+    if (!frameImage) return;
+    kiln::Renderer* renderer = currentRenderer();
+    if (renderer) {
+        auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
+            kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
+        if (technique && technique->technique()) renderer->setTechnique(technique->technique());
+    }
+    DrawBackground();
+
+    setOrtho(1.0f);
+    if (flightTarget == kQuestFlight) drawFlightCloud();
+
+    setOrtho(zoom());
+    frameImage->Draw();
+    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton})
+        if (button) button->Draw();
+    if (questLocked || puzzleLocked) DrawLockedChains();
+    if (questUnlockPending || puzzleUnlockPending) DrawChainBreak();
+    kiln::flushDrawQueue(0, 0, -1);
+    clearDepth();
+
+    kiln::updatePictureTweens(2, lastDt);
+    kiln::updateEmitterTweens(kiln::kAllEmitterLayers, lastDt);
+    kiln::updateVTASceneTweens(2, lastDt);
+    kiln::updateEmitterLayer(kiln::kAllEmitterLayers, lastDt);
+    kiln::flushDrawQueue(0, 0, -1);
+    clearDepth();
+
+    setOrtho(zoom());
+    kiln::WebMVideo* logo = logoDropVideo;
+    if (logoDropVideo && logoDropVideo->hasEnded()) logo = logoRoundVideo;
+    if (logo) logo->enqueue(kiln::Matrix4::translation(wpx(960), hpx(150), 0.0f));
+
+    profileFrameImage->Draw();
+    profileNameLabel->Draw();
+    profileButtonFrameImage->Draw();
+    changeProfileButton->Draw();
+    profileArrowButton->Draw();
+    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton,
+                               profileArrowButton, changeProfileButton})
+        if (button) button->DrawTooltip();
+
+    if (leafScene && !leafTimeline.IsFinished()) {
+        // Turned upright about the x axis, over the panel.
+        kiln::Matrix4 m = kiln::Matrix4::identity();
+        m.at(1, 1) = 0.0f;
+        m.at(1, 2) = 1.0f;
+        m.at(2, 1) = -1.0f;
+        m.at(2, 2) = 0.0f;
+        m.at(3, 0) = wpx(1360);
+        m.at(3, 1) = hpx(470);
+        leafScene->drawNow(m, leafTimeline.GetTimeInSegment(0), 0.0f, false, 0xFFFFFFFF);
+    }
+    kiln::flushDrawQueue(0, 0, -1);
+
+    drawFlightFade();
+}
+
+void MainScreen::DrawBackground() {
+    setOrtho(1.0f);
+    if (templePictureImage) templePictureImage->Draw();
+    kiln::flushDrawQueue(0, 0, -1);
+    clearDepth();
+}
+
+void MainScreen::DrawLockedChains() {
+    const int n = ChainIdleFrame(chainIdlePhase);
+    kiln::Picture* p =
+        n <= 41 ? pictureOf(chainIdle1Atlas, frameName("idle", n)) : pictureOf(chainIdle2Atlas, frameName("idle", n));
+    if (!p) return;
+    if (questLocked) p->enqueue(questChainMatrix);
+    if (puzzleLocked) p->enqueue(puzzleChainMatrix);
+}
+
+void MainScreen::DrawChainBreak() {
+    if (!chainBreakSoundPlayed) {
+        if (kiln::Sound* chains = sounds.get("chains_break")) chains->play();
+        chainBreakSoundPlayed = true;
+    }
+    kiln::Picture* p = nullptr;
+    if (chainPullTime <= 1.0f) {
+        p = pictureOf(chainPullAtlas, frameName("pull", ChainPullFrame(chainPullTime)));
+    } else {
+        const int n = ChainBreakFrame(chainBreakTime);
+        p = pictureOf(n <= 23 ? chainBreak1Atlas : chainBreak2Atlas, frameName("break", n));
+    }
+    if (!p) return;
+    if (questUnlockPending) p->enqueue(questChainMatrix);
+    if (puzzleUnlockPending) p->enqueue(puzzleChainMatrix);
+}
+
+void MainScreen::drawFlightCloud() {
+    if (!cloudPicture) return;
+    const float p = cloudTimeline.GetSegmentProgress(1, kiln::kCurveCosineRise);
+    const auto alpha = static_cast<uint32_t>(255.0f * std::min(2.0f * p, 0.7f));
+    cloudPicture->setColor((alpha << 24) | 0xFFFFFFu);
+    kiln::Matrix4 m = kiln::Matrix4::translation(wpx(960), hpx(540), 0.0f);
+    const float s = 2.2f - p;
+    m.at(0, 0) = s;
+    m.at(1, 1) = s;
+    cloudPicture->enqueue(m);
+    kiln::flushDrawQueue(0, 0, -1);
+}
+
+void MainScreen::drawFlightFade() {
+    if (flightTarget == kNoFlight || !fadeRect) return;
+    // Fully covered from the end of the fade segment until the switch.
+    const float p = flightTimeline.GetSegmentProgress(1, kiln::kCurveLinearRise);
+    if (p <= 0.0f) return;
+    const auto alpha = static_cast<uint32_t>(255.0f * p);
+    fadeRect->setColor((alpha << 24) | kFlights[flightTarget].fadeColour);
+    clearDepth();
+    setOrtho(1.0f);
+    fadeRect->drawNow(kiln::Matrix4::translation(wpx(960), hpx(540), 0.0f));
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The main menu: the hub of the game, over the temple.
+//
+// Over the temple picture of the player's rank it shows the menu frame with
+// six buttons (achievements, more, quest, story, puzzle, exit), the game's
+// logo animation at the top centre and a profile panel that slides in from
+// the right edge (the player's name, a change-profile button and an arrow
+// that slides the panel out and in again). Chains hang over the quest and
+// puzzle buttons while those modes are locked; when the story opens them the
+// chains are pulled and break.
+//
+// Story, quest and puzzle start a flight into the temple: the menu zooms out
+// of the way while the window fades to black (story) or white (quest,
+// puzzle), then the mode screen replaces the menu. A press during the flight
+// skips to the switch. The screens the menu leads to come through
+// menuNavigation() (MenuNavigation.h); a button whose screen is missing logs
+// one line and the menu stays.
+//
+// While the profile's name is not approved (a new player) the menu pushes the
+// profile creation popup whenever it is the active screen; closing the popup
+// without a name asks whether to quit. The exit button asks too, and yes
+// ends the game.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "game/ui/BaseScreen.h"
+#include "game/ui/GuiContainer.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/render/Matrix4.h"
+#include "kiln/src/sound/SoundBank.h"
+
+namespace kiln {
+class ColorRect;
+class Picture;
+class TextureAtlasResource;
+class VTAScene;
+class WebMVideo;
+}  // namespace kiln
+
+class CGuiButton;
+class CGuiImage;
+class CGuiLabel;
+class CPlayerProfile;
+
+class MainScreen : public BaseScreen, public IEventCallback, public IScreenCallback {
+public:
+    // The popups' request ids.
+    enum Request : int { kExitRequest = 0, kCreationRequest = 1, kCorruptNoticeRequest = 2 };
+    // flightTarget values.
+    enum Flight : int { kNoFlight = 0, kStoryFlight = 1, kQuestFlight = 2, kPuzzleFlight = 3 };
+
+    // `fromDebugStart`: the developer start screen opened the menu (kept only).
+    explicit MainScreen(bool fromDebugStart);
+    ~MainScreen() override;
+
+    void Load() override;
+    void Unload() override;
+    void Show() override;
+    void Update(float dt) override;
+    void FixedUpdate(float step) override;
+    void Draw() override;
+    void HandleEvent(const InputEvent& event) override;
+    void Reload() override;
+    void OnEvent(CGuiContainer* sender, int kind, int id) override;
+    void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) override;
+
+    // Copies the profile's mode locks and opens the modes the story has
+    // opened: a locked puzzle mode opens once any of the six story locks of
+    // its mechanics is clear, a locked quest mode once the quest lock is;
+    // an opening mode plays its chain break. Buttons of locked modes glow
+    // no hover.
+    void RefreshLocks();
+    // Starts flight 1, 2 or 3; false (nothing started, one log line) when
+    // the target screen is missing.
+    bool StartFlight(int target);
+
+    // ---- The pure parts, shared with the tests.
+    // The profile panel's horizontal anchor `slideTime` seconds into a slide
+    // (sliding in from the right edge, or out to it) from its resting anchor.
+    static float SlideAnchor(float restingAnchor, float slideTime, bool slidingIn);
+    // The arrow's frame number: opening 1..47, closing 1..54.
+    static int ArrowFrame(float t, bool opening);
+    // The locked chain's frame 1..61 at a loop phase 0..1.
+    static int ChainIdleFrame(float phase);
+    // The unlocking chain's frame: pulled 1..23 during the first second,
+    // then breaking 1..37.
+    static int ChainPullFrame(float pullTime);
+    static int ChainBreakFrame(float breakTime);
+    // The seconds after which a flight switches to its screen: 3.3 s for
+    // story and quest, 3.8 s for puzzle (the sum of its timeline).
+    static float FlightSeconds(int target);
+    // The temple picture of a ziggurat level.
+    static const char* TemplePicture(int zigguratLevel);
+
+    CGuiImage* frameImage = nullptr;
+    CGuiButton* achievementsButton = nullptr;
+    CGuiButton* moreButton = nullptr;
+    CGuiButton* questButton = nullptr;
+    CGuiButton* storyButton = nullptr;
+    CGuiButton* puzzleButton = nullptr;
+    CGuiButton* exitButton = nullptr;
+    GuiAnchor profileAnchor;
+    CGuiLabel* profileNameLabel = nullptr;
+    CGuiImage* profileFrameImage = nullptr;
+    CGuiImage* profileButtonFrameImage = nullptr;
+    CGuiButton* profileArrowButton = nullptr;
+    CGuiButton* changeProfileButton = nullptr;
+    CGuiImage* templePictureImage = nullptr;
+    float slideTime = 0;
+    int16_t slideDirection = 1;
+    kiln::WebMVideo* logoDropVideo = nullptr;   // one reference held
+    kiln::WebMVideo* logoRoundVideo = nullptr;  // one reference held
+    kiln::CSegmentTimeline logoPauseTimeline;
+    kiln::CSegmentTimeline leafTimeline;
+    kiln::VTAScene* leafScene = nullptr;  // owned; null without its model
+    kiln::VTAScene* bigHoverScene = nullptr;
+    kiln::VTAScene* smallHoverScene = nullptr;
+    kiln::VTAScene* templeHoverScene = nullptr;
+    kiln::VTAScene* profileHoverScene = nullptr;
+    float dragIdleTime = 0;
+    float lastDt = 0;
+    float shownTime = 0;
+    BaseScreen* pendingScreen = nullptr;
+    bool openedFromDebugStart = false;
+    int flightTarget = kNoFlight;
+    bool flightSwitchQueued = false;  // the switch to the flight's screen is on its way
+    kiln::CSegmentTimeline flightTimeline, cloudTimeline, zoomTimeline;
+    kiln::ColorRect* fadeRect = nullptr;  // one reference held
+    kiln::Picture* cloudPicture = nullptr;
+    kiln::TextureAtlasResource* buttonsAtlas = nullptr;
+    kiln::TextureAtlasResource* arrowLeftAtlas = nullptr;
+    kiln::TextureAtlasResource* arrowRightAtlas = nullptr;
+    kiln::TextureAtlasResource* chainIdle1Atlas = nullptr;
+    kiln::TextureAtlasResource* chainIdle2Atlas = nullptr;
+    kiln::TextureAtlasResource* chainPullAtlas = nullptr;
+    kiln::TextureAtlasResource* chainBreak1Atlas = nullptr;
+    kiln::TextureAtlasResource* chainBreak2Atlas = nullptr;
+    float chainIdlePhase = 0;
+    float chainPullTime = 0, chainBreakTime = 0;
+    kiln::Matrix4 questChainMatrix = kiln::Matrix4::identity();
+    kiln::Matrix4 puzzleChainMatrix = kiln::Matrix4::identity();
+    bool questLocked = true, puzzleLocked = true;
+    bool questUnlockPending = false, puzzleUnlockPending = false;
+    kiln::SoundBank sounds;
+    bool chainBreakSoundPlayed = false;
+    bool corruptNoticeAnswered = false;
+
+private:
+    void loadButtons();
+    void placeButtons();
+    void placeChains();
+    void loadProfilePanel();
+    void updateLogo(float dt);
+    void updateSlide(float dt);
+    void updateChains(float dt);
+    void SetArrowFrame(float t, bool opening);
+    void DrawBackground();
+    void DrawLockedChains();
+    void DrawChainBreak();
+    void drawFlightCloud();
+    void drawFlightFade();
+    void pushExitQuestion();
+    void pushNotice(const char* key);
+    // The screen a flight leads to, from the navigation hooks (null when missing).
+    BaseScreen* flightScreen(int target);
+    void switchToFlightTarget(bool waitFadeOut);
+    float zoom() const;
+};
