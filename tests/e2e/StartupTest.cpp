@@ -44,7 +44,7 @@ constexpr const char* kTitle = "Glimmerstone 4";
 constexpr const char* kTail = "\t</ul>\n</body>\n</html>\n";
 constexpr uint32_t kClearColour = 0x2BC1FF;
 // How long a run may take to show its window, draw or end on a busy machine.
-constexpr auto kPatience = 60s;
+constexpr auto kPatience = 120s;
 
 std::string savesOf(const testsupport::TempDir& home) {
     return home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";

@@ -125,9 +125,8 @@ uint64_t shownExperience(uint64_t before, uint64_t gained, float progress) {
 }
 
 float experienceBarFill(const RankRecord& rank, uint64_t v) {
-    if (rank.rank == 100) return 1.0f;
-    const double span = rank.exp > 0 ? static_cast<double>(rank.exp) : 1.0;
-    const double fill = (static_cast<double>(v) - static_cast<double>(rank.start)) / span;
+    if (rank.rank == 100 || rank.exp == 0) return 1.0f;
+    const double fill = (static_cast<double>(v) - static_cast<double>(rank.start)) / static_cast<double>(rank.exp);
     return fill > 1.0 ? 1.0f : static_cast<float>(fill < 0.0 ? 0.0 : fill);
 }
 

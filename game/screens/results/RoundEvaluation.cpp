@@ -414,13 +414,6 @@ void grantUnlock(int32_t unlockType) {
     static_cast<void>(CPlayerProfile::getInstance().itemLevels[static_cast<size_t>(item)].RaiseMaxLevel(level));
 }
 
-float experienceBarFill(const RankRecord& rank, uint64_t experience) {
-    if (rank.rank >= 100 || rank.exp == 0) return 1.0f;
-    const uint64_t into = experience > rank.start ? experience - rank.start : 0;
-    const float fill = static_cast<float>(static_cast<double>(into) / static_cast<double>(rank.exp));
-    return std::min(fill, 1.0f);
-}
-
 void evaluateRound(RoundEvaluation& result) {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     result.evaluated = true;

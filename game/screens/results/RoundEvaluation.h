@@ -73,13 +73,6 @@ void grantUnlock(int32_t unlockType);
 // the experience and sets the temple level; the profile is not saved.
 void applyExperience(RoundEvaluation& result);
 
-struct RankRecord;
-
-// How full the experience bar of `rank` is at `experience`: 0 at the rank's
-// start, 1 at its end; always 1 from rank 100 on, and for a rank whose span
-// is 0.
-float experienceBarFill(const RankRecord& rank, uint64_t experience);
-
 // The shop item (CPlayerProfile::Item) and level that unlock type 1..60
 // opens; false for any other type.
 bool unlockTypeTarget(int32_t unlockType, int& item, int& level);

@@ -71,7 +71,7 @@ struct Driver {
     Shot before = Shot(static_cast<size_t>(kWidth) * kHeight);
     Shot info = before, frog = before, quest = before;
     GuiRect panel, box0, check1, close;
-    bool checkShown = false, hintShown = false;
+    bool checkShown = false, hintShown = false, openedAtStart = false, hintAtStart = false;
     GuiRect frogMedal, frogText, questCard;
 
     void frame() {
@@ -83,6 +83,16 @@ struct Driver {
         BaseScreen* top = getTopScreen();
         switch (step) {
             case kWaitingForPlay: {
+                // The round opens its details once at its start; the test
+                // closes that one and opens its own over a known round.
+                if (auto* popup = dynamic_cast<QuestInfoScreen*>(top)) {
+                    openedAtStart = true;
+                    if (++wait < 15) return;
+                    hintAtStart = popup->hint && popup->hint->IsActive();
+                    popScreen(false, false);
+                    wait = 0;
+                    return;
+                }
                 auto* screen = dynamic_cast<GameScreen*>(top);
                 CGameController* controller = screen ? screen->GetController() : nullptr;
                 if (!controller || controller->levelState != CGameController::kPlaying || ++wait < 10) return;
@@ -175,11 +185,16 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
     keep(driver.frog, "badge_frog.png");
     keep(driver.quest, "badge_quest.png");
 
-    // The quest details: three goals, the second reached; the hint points at
-    // the close button of a player new to the quests.
+    // The quest details open by themselves at the round's start, with the hint
+    // at the close button for a player new to the quests; the test's own
+    // details show three goals, the second reached.
+    EXPECT_TRUE(driver.openedAtStart);
     EXPECT_EQ(driver.goalCount, 3);
     EXPECT_TRUE(driver.checkShown);
-    EXPECT_TRUE(driver.hintShown);
+    // The hint showed over the first details and is marked shown: the
+    // second details come without it.
+    EXPECT_TRUE(driver.hintAtStart);
+    EXPECT_FALSE(driver.hintShown);
     // The round below is dimmed by half where the panel does not cover it.
     const uint32_t lit = at(driver.before, 30, kHeight - 30), dimmed = at(driver.info, 30, kHeight - 30);
     EXPECT_LE(brightness(dimmed), brightness(lit) / 2 + 6) << std::hex << lit << " " << dimmed;

@@ -260,6 +260,10 @@ TEST(ResultsExperience, CountUpBarFillAndTimeText) {
     EXPECT_FLOAT_EQ(experienceBarFill(rank, 1000), 0.0f);
     EXPECT_FLOAT_EQ(experienceBarFill(rank, 1100), 0.25f);
     EXPECT_FLOAT_EQ(experienceBarFill(rank, 5000), 1.0f);  // beyond the rank: full, never more
+    EXPECT_FLOAT_EQ(experienceBarFill(rank, 900), 0.0f);   // below the rank's start: empty
+    rank.exp = 0;
+    EXPECT_FLOAT_EQ(experienceBarFill(rank, 1000), 1.0f);  // a rank without a span is full, no division
+    rank.exp = 400;
     rank.rank = 100;
     EXPECT_FLOAT_EQ(experienceBarFill(rank, 1000), 1.0f);  // the last rank shows a full bar
 

@@ -598,21 +598,6 @@ TEST_F(RoundEvaluationTest, DeveloperNewLevelAddsOneRankSpan) {
     EXPECT_FALSE(CPlayerProfile::SaveFileExists(0)) << "not saved";
 }
 
-TEST_F(RoundEvaluationTest, ExperienceBarFillIsGuarded) {
-    RankRecord rank;
-    rank.rank = 4;
-    rank.start = 30000;
-    rank.exp = 10000;
-    EXPECT_FLOAT_EQ(experienceBarFill(rank, 32500), 0.25f);
-    EXPECT_FLOAT_EQ(experienceBarFill(rank, 29000), 0.0f) << "below the rank's start";
-    EXPECT_FLOAT_EQ(experienceBarFill(rank, 45000), 1.0f) << "past the rank's end";
-    rank.exp = 0;
-    EXPECT_FLOAT_EQ(experienceBarFill(rank, 30000), 1.0f) << "a rank without a span is full";
-    rank.exp = 10000;
-    rank.rank = 100;
-    EXPECT_FLOAT_EQ(experienceBarFill(rank, 30000), 1.0f) << "the last rank is always full";
-}
-
 TEST_F(RoundEvaluationTest, SaveFileHoldsTheEvaluatedRound) {
     profile->experience = 100;
     profile->light_rings = 50;

@@ -17,6 +17,7 @@
 #include "game/data/TutorialFlags.h"
 #include "game/modes/BigBoomMode.h"
 #include "game/modes/QuestMode.h"
+#include "game/screens/round/BigBoomInfoScreen.h"
 #include "game/screens/round/GameHud.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/GameScreenHooks.h"
@@ -516,8 +517,8 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
     EXPECT_TRUE(out.contains("no quest details popup")) << out.text();
     EXPECT_EQ(screenStackSize(), 1);
 
-    // A big-boom round's task plate shows the mode's task; its popup is the
-    // round popups' own (none yet: nothing is pushed).
+    // A big-boom round's task plate shows the mode's task and opens the task
+    // list over the round.
     GameScreen& boom = startRound("big_boom");
     auto* bigBoom = dynamic_cast<CBigBoomMode*>(boom.GetController()->GetCurrentRoundMode());
     ASSERT_NE(bigBoom, nullptr);
@@ -525,9 +526,13 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
     EXPECT_FALSE(boom.showInfoAtStart);
     ASSERT_NE(boom.detailsButton->GetText(), nullptr);
     EXPECT_EQ(*boom.detailsButton->GetText(), bigBoom->GetTaskText());
+    while (screenStackSize() > 1) {
+        popScreen(false, false);
+        frame(kFrame);
+    }
     boom.OnEvent(boom.detailsButton, IEventCallback::kClicked, 0);
     frame(kFrame);
-    EXPECT_EQ(dynamic_cast<GameScreen*>(getTopScreen()), &boom);
+    EXPECT_NE(dynamic_cast<BigBoomInfoScreen*>(getTopScreen()), nullptr);
 }
 
 }  // namespace
