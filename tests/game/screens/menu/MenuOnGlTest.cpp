@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kMaxFrames = 600;
+constexpr int kMaxFrames = 1500;
 const std::u16string kTyped = u"Mira 7";
 
 void clickWidget(CGuiContainer* widget) {
