@@ -196,7 +196,8 @@ std::vector<GameSound> makeGameSounds(int rate) {
         recipes.push_back({"combo" + std::to_string(n), chime(notes, 0.05, 0.45)});
     }
     // The level results: the rank's level-up and the bar's scale chime.
-    recipes.push_back({"level_up", chime({72, 76, 79, 84}, 0.08, 0.7) + later(chime({88, 91, 96}, 0.05, 1.0, 0.7), 0.35) +
+    recipes.push_back({"level_up", chime({72, 76, 79, 84}, 0.08, 0.7) +
+                                       later(chime({88, 91, 96}, 0.05, 1.0, 0.7), 0.35) +
                                        whoosh(600, 4000, 0.8, 0.25)});
     recipes.push_back({"expa_scale", whoosh(400, 2400, 0.6, 0.35) + chime({79, 84, 91}, 0.07, 0.5, 0.6)});
     // The main menu: iron chains rattling taut and snapping, and the long
@@ -221,9 +222,9 @@ std::vector<GameSound> makeGameSounds(int rate) {
                       render(chime({67, 72, 76}, 0.14, 0.6) + later(chime({79, 84, 88, 91}, 0.1, 1.6), 0.5) +
                                  later(chime({72, 79, 84}, 0, 1.8, 0.5), 0.9),
                              rate)});
-    sounds.push_back({"store/music/game_result_2.wav",
-                      render(chime({76, 72, 69, 67}, 0.22, 0.9, 0.8) + later(chime({60, 64, 67}, 0, 1.6, 0.5), 0.9),
-                             rate)});
+    sounds.push_back(
+        {"store/music/game_result_2.wav",
+         render(chime({76, 72, 69, 67}, 0.22, 0.9, 0.8) + later(chime({60, 64, 67}, 0, 1.6, 0.5), 0.9), rate)});
     return sounds;
 }
 
