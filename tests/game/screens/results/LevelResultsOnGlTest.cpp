@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +20,10 @@
 #include "game/board/GameController.h"
 #include "game/screens/results/LevelResultsScreen.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/LevelStart.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -85,23 +82,14 @@ TEST(LevelResultsOnGl, AWonDeveloperRoundReachesItsResults) {
     ResultsDriver driver;
     std::string log;
     const RunResult result = roundgl::runProgram(
-        [] {
-            LevelStart level;
-            level.mechanics = "common";
-            level.gameKind = 3;
-            ASSERT_TRUE(startLevel(level));
-        },
-        [&driver] { driver.frame(); }, log);
+        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, ResultsDriver::kDone) << "frames " << driver.frames << "\n" << log;
     EXPECT_TRUE(driver.buttonsShown);
     EXPECT_NE(log.find("LevelResultsScreen(): music is playing..."), std::string::npos) << log;
 
+    roundgl::keepShot("results.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    const std::string name = "results.png";
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
 
     // The background, panel, bar and buttons: many colours over the window.
     std::set<uint32_t> hues;

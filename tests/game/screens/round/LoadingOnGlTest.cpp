@@ -12,19 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -78,13 +75,7 @@ TEST(LoadingOnGl, ARoundStartedUnderTheLoadingPolicyGoesThroughTheLoadingScreen)
     LoadingDriver driver;
     std::string log;
     const RunResult result = roundgl::runProgram(
-        [] {
-            LevelStart level;
-            level.mechanics = "common";
-            level.gameKind = 3;
-            ASSERT_TRUE(startLevel(level));
-        },
-        [&driver] { driver.frame(); }, log);
+        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
     setLargeMemoryQuery(nullptr);
     ASSERT_EQ(result, RunResult::Finished) << log;
     EXPECT_TRUE(log.find("Loading enable cause low memory") != std::string::npos);
@@ -96,11 +87,8 @@ TEST(LoadingOnGl, ARoundStartedUnderTheLoadingPolicyGoesThroughTheLoadingScreen)
     EXPECT_TRUE(driver.reachedPlay) << "frames " << driver.frames << "\n" << log;
     ASSERT_GT(driver.shotProgress, 0.0f);
 
+    roundgl::keepShot("loading.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    const std::string name = "loading.png";
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
 
     // The background covers the window: no clear colour in its corners or centre.
     for (const auto& [x, y] : {std::pair{4, 4}, {kWidth - 5, 4}, {kWidth / 2, kHeight / 3}, {4, kHeight - 5}})

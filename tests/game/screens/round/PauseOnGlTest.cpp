@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,12 @@
 #include "game/board/GameController.h"
 #include "game/board/Scorer.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/LevelStart.h"
 #include "game/screens/round/PauseScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -121,21 +118,12 @@ TEST(PauseOnGl, EscPausesTheRoundAndTheResumeButtonBringsItBack) {
     PauseDriver driver;
     std::string log;
     const RunResult result = roundgl::runProgram(
-        [] {
-            LevelStart level;
-            level.mechanics = "common";
-            level.gameKind = 3;
-            ASSERT_TRUE(startLevel(level));
-        },
-        [&driver] { driver.frame(); }, log);
+        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(driver.pauseOnTop) << "frames " << driver.frames << "\n" << log;
 
+    roundgl::keepShot("pause.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    const std::string name = "pause.png";
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
 
     EXPECT_TRUE(driver.roundFrozen);
     EXPECT_TRUE(driver.buttonsShown);

@@ -1,11 +1,17 @@
 #include "tests/game/screens/round/RoundGlSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
+#include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Renderer.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace roundgl {
@@ -63,6 +69,20 @@ bool readWindow(int width, int height, std::vector<uint32_t>& pixels) {
     if (!renderer) return false;
     pixels.resize(static_cast<size_t>(width) * height);
     return renderer->getDevice()->readRenderTarget(d3d9::Rect{0, 0, width, height}, pixels.data()) == d3d9::Result::Ok;
+}
+
+void keepShot(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
+    const auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
+    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, width, height, pixel);
+    if (const char* shots = std::getenv("G4_SHOT_DIR"))
+        graphicstest::writePng(std::string(shots) + "/" + name, width, height, pixel);
+}
+
+void startCommonRound() {
+    LevelStart level;
+    level.mechanics = "common";
+    level.gameKind = 3;
+    ASSERT_TRUE(startLevel(level));
 }
 
 }  // namespace roundgl

@@ -44,4 +44,11 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
 // Reads the window's pixels (0xAARRGGBB, rows from the top) after a frame.
 bool readWindow(int width, int height, std::vector<uint32_t>& pixels);
 
+// Writes pixels that readWindow read as the PNG `name` beside the test's
+// output (and in G4_SHOT_DIR when that is set).
+void keepShot(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels);
+
+// The level start of a developer round of the plain mechanics "common".
+void startCommonRound();
+
 }  // namespace roundgl

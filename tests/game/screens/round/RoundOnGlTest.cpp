@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,11 +21,9 @@
 #include "game/board/GameController.h"
 #include "game/board/Scorer.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/LevelStart.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -99,13 +96,7 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     RoundDriver driver;
     std::string log;
     const RunResult result = roundgl::runProgram(
-        [] {
-            LevelStart level;
-            level.mechanics = "common";
-            level.gameKind = 3;
-            ASSERT_TRUE(startLevel(level));
-        },
-        [&driver] { driver.frame(); }, log);
+        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, RoundDriver::kDone)
         << "frames " << driver.frames << ", level state " << driver.lastState << "\n"
@@ -114,11 +105,8 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     EXPECT_GT(driver.scoreAfter, 0);
     EXPECT_TRUE(log.find("Music started") != std::string::npos) << log;
 
+    roundgl::keepShot("round_after_match.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    const std::string name = "round_after_match.png";
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
 
     // The chips: the centres of the cells show several colours, none of them the clear colour.
     std::set<uint32_t> hues;
