@@ -223,6 +223,7 @@ void CBoardSand::RaiseFrenzy() {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     ++profile.statistics.totalFrenzyCount;
     ++profile.statistics.levelFrenzyCount;
+    ++profile.roundRecord.frenzies;
     profile.achievements[6].Add(1);
     frenzySceneTime = 0;
     if (frenzyLevel == 1) {

@@ -335,6 +335,7 @@ void CTotemManager::FireTotem(int32_t colour) {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     ++profile.statistics.totalTotemCount;
     ++profile.statistics.levelTotemCount;
+    ++profile.roundRecord.totems;
     UpdateTotemPosition(colour);
     profile.achievements[static_cast<size_t>(kAchievements[colour])].Add(1);
     if (CGameEffect* effect = makeTotemEffect(colour, board, mode, s)) {

@@ -235,10 +235,12 @@ TEST_F(Totems, FiringLaunchesTheColoursEffect) {
     totems().stage[4] = 1;
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     const uint64_t before = profile.statistics.totalTotemCount;
+    const uint64_t roundTotems = profile.roundRecord.totems;
     const int32_t achievement = profile.achievements[14].count;
     totems().FireTotem(4);
     totems().FireTotem(5);  // stage 0: nothing
     EXPECT_EQ(profile.statistics.totalTotemCount, before + 1);
+    EXPECT_EQ(profile.roundRecord.totems, roundTotems + 1) << "the round's own count";
     EXPECT_EQ(profile.achievements[14].count, achievement + 1);
     EXPECT_EQ(totems().firedCount, 1);
     EXPECT_TRUE(board().effects->HasEffects());
