@@ -402,43 +402,53 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     EXPECT_EQ(a.height, 720);
 
     using Place = std::optional<std::pair<int, int>>;
-    const auto find = [&](bool (*wanted)(uint32_t)) {
-        return centreOf(display.pixels(window, a.width, a.height), a.width, wanted, 400);
+    using Pixels = std::vector<uint32_t>;
+    const auto grab = [&] { return display.pixels(window, a.width, a.height); };
+    // The centre of the pixels `wanted` picks now where it picked none in
+    // `before`: the buttons of a question that came over that picture (the
+    // menu and the name popup have reds and greens of their own).
+    const auto findNew = [&](bool (*wanted)(uint32_t), const Pixels& before) -> Place {
+        const Pixels now = grab();
+        Pixels fresh(now.size(), 0);
+        for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+            if (wanted(now[i]) && !wanted(before[i])) fresh[i] = now[i];
+        return centreOf(fresh, a.width, wanted, 400);
     };
-    // Waits for a button `wanted` picks away from `other` (the name popup's),
-    // then for the question's dimming to settle, and answers its centre.
-    const auto waitButton = [&](bool (*wanted)(uint32_t), const Place& other) {
-        Place at;
-        testsupport::waitUntil(
-            [&] {
-                at = find(wanted);
-                return at && (!other || std::abs(at->first - other->first) + std::abs(at->second - other->second) > 8);
-            },
-            kPatience, 100ms);
+    // Waits for the question's button `wanted` picks, then for its dimming
+    // to settle, and answers its centre.
+    const auto waitButton = [&](bool (*wanted)(uint32_t), const Pixels& before) {
+        testsupport::waitUntil([&] { return findNew(wanted, before).has_value(); }, kPatience, 100ms);
         std::this_thread::sleep_for(1s);
-        return find(wanted);
+        return findNew(wanted, before);
     };
     // A point of the sky beside the logo, still under the name popup's dimming.
     const int skyX = a.width / 4, skyY = 40;
     const auto brightness = [](uint32_t c) { return red(c) + green(c) + blue(c); };
 
-    const Place popupNo = waitButton(noRed, std::nullopt);
-    const Place popupYes = waitButton(yesGreen, std::nullopt);
-    ASSERT_TRUE(popupNo && popupYes) << testsupport::readFile(home.file("out.txt"));
+    // The menu with the name popup over it, settled.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const Pixels now = grab();
+            return centreOf(now, a.width, noRed, 400) && centreOf(now, a.width, yesGreen, 400);
+        },
+        kPatience, 100ms))
+        << testsupport::readFile(home.file("out.txt"));
+    std::this_thread::sleep_for(2s);
+    const Pixels menu = grab();
     const uint32_t sky = display.pixel(window, skyX, skyY);
 
     display.requestClose(window);
-    const auto no = waitButton(noRed, popupNo);
+    const auto no = waitButton(noRed, menu);
     ASSERT_TRUE(no) << testsupport::readFile(home.file("out.txt"));
-    ASSERT_NE(*no, *popupNo);
     ASSERT_TRUE(display.click(window, no->first, no->second)) << "the display has no XTest extension";
     // Declined: the question goes and the game runs on as before.
     EXPECT_EQ(waitPixel(window, skyX, skyY, sky), sky);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return find(noRed) == popupNo; }, kPatience, 100ms));
     EXPECT_FALSE(game->waitExit(500ms)) << "declining ended the game";
+    std::this_thread::sleep_for(1s);
+    const Pixels again = grab();
 
     display.requestClose(window);
-    const auto yes = waitButton(yesGreen, popupYes);
+    const auto yes = waitButton(yesGreen, again);
     ASSERT_TRUE(yes) << testsupport::readFile(home.file("out.txt"));
     // The question lies in the middle of the window, over a darkened game.
     EXPECT_GT(yes->first, a.width / 4);
