@@ -67,7 +67,9 @@ protected:
     ~IEventCallback() = default;
 };
 
-// A popup reports its answer to whoever opened it.
+// A popup reports its answer to whoever opened it. A listener that goes
+// before its popup unhooks itself, so the popup's last answer (given from
+// its destructor) never reaches freed memory.
 class IScreenCallback {
 public:
     // `requestId` is the number the opener gave the popup. `result`: 1 yes /
@@ -76,5 +78,5 @@ public:
     virtual void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) = 0;
 
 protected:
-    ~IScreenCallback() = default;
+    ~IScreenCallback();
 };

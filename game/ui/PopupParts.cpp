@@ -1,6 +1,8 @@
 #include "game/ui/PopupParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/ui/FadeLayer.h"
 #include "game/ui/GuiContainer.h"
@@ -94,8 +96,34 @@ kiln::ColorRect* makeDimRect(uint32_t argb) {
     return rect;
 }
 
+namespace {
+
+// The popups alive now; screens live on the main thread only.
+std::vector<PopupScreen*>& livePopups() {
+    static std::vector<PopupScreen*> popups;
+    return popups;
+}
+
+}  // namespace
+
+IScreenCallback::~IScreenCallback() {
+    PopupScreen::forgetListener(this);
+}
+
+PopupScreen::PopupScreen(IScreenCallback* listenerValue, int requestIdValue)
+    : listener(listenerValue), requestId(requestIdValue) {
+    livePopups().push_back(this);
+}
+
 PopupScreen::~PopupScreen() {
+    auto& popups = livePopups();
+    popups.erase(std::remove(popups.begin(), popups.end(), this), popups.end());
     freeDim();
+}
+
+void PopupScreen::forgetListener(const IScreenCallback* gone) {
+    for (PopupScreen* popup : livePopups())
+        if (popup->listener == gone) popup->listener = nullptr;
 }
 
 void PopupScreen::startDim(float seconds, uint32_t colour) {

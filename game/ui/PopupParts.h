@@ -66,9 +66,11 @@ kiln::ColorRect* makeDimRect(uint32_t argb);
 // timeline it darkens over.
 class PopupScreen : public BaseScreen, public IEventCallback {
 public:
-    PopupScreen(IScreenCallback* listenerValue, int requestIdValue)
-        : listener(listenerValue), requestId(requestIdValue) {}
+    PopupScreen(IScreenCallback* listenerValue, int requestIdValue);
     ~PopupScreen() override;
+
+    // Clears `listener` on every live popup that answers `gone`.
+    static void forgetListener(const IScreenCallback* gone);
 
     // The popup's `active` flag stays false.
     void Show() override {}

@@ -135,6 +135,7 @@ LevelResultsScreen::LevelResultsScreen() {
 LevelResultsScreen::~LevelResultsScreen() {
     // A screen deleted without its Unload (the manager's reset) leaves nothing behind.
     DeleteWidgets();
+    delete pendingScreen;
 }
 
 void LevelResultsScreen::EvaluateRound(CGameController&) {
@@ -756,13 +757,20 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
     auto target = [&](ResultsButton button) {
         return resultsTarget(button, profile.gameKind, profile.mechanicsName, storyLevel, result.stageCompleted);
     };
+    // The way on is taken once, after the press; a second press before it
+    // replaces the screen made for the first.
+    auto goOn = [this](BaseScreen* screen) {
+        delete pendingScreen;
+        pendingScreen = screen;
+    };
     if (sender == replayButton) {
-        pendingScreen = MakeTarget(ResultsTarget::Replay);
+        goOn(MakeTarget(ResultsTarget::Replay));
     } else if (sender == levelsButton) {
-        pendingScreen = MakeTarget(target(ResultsButton::Levels));
+        BaseScreen* levels = MakeTarget(target(ResultsButton::Levels));
         // Until the level choice of the game kind exists, the main menu is
         // the way on.
-        if (!pendingScreen && resultsNavigation().mainMenu) pendingScreen = resultsNavigation().mainMenu();
+        if (!levels && resultsNavigation().mainMenu) levels = resultsNavigation().mainMenu();
+        goOn(levels);
     } else if (sender == shopButton) {
         BaseScreen* shop = MakeTarget(ResultsTarget::Shop);
         if (!shop) return;
@@ -774,7 +782,7 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
                 hint->Update(10.0f);
             }
     } else if (sender == nextButton) {
-        pendingScreen = MakeTarget(target(ResultsButton::Next));
+        goOn(MakeTarget(target(ResultsButton::Next)));
     }
 }
 

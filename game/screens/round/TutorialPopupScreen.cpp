@@ -144,9 +144,6 @@ TutorialPopupScreen::TutorialPopupScreen(int id, const GuiAnchor& placementValue
 }
 
 TutorialPopupScreen::~TutorialPopupScreen() {
-    // A confirmation still up answers when the screen manager deletes it:
-    // it must not reach this panel then.
-    if (skipConfirmation) skipConfirmation->listener = nullptr;
     if (!suppressed && validId(tutorialId)) CTutorialFlags::getInstance().parts[static_cast<size_t>(tutorialId)] = true;
     for (const char* name : {"box.png", "box_hover.png", "check.png"})
         setColor(atlasPicture(kCheckBoxAtlas, name), kWhite);

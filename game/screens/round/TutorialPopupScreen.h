@@ -65,9 +65,8 @@ public:
     // pivot, and a parent widget of the host or none); a suppressed panel
     // never shows and leaves its hint pending.
     TutorialPopupScreen(int id, const GuiAnchor& placement, bool suppressed);
-    // Marks the hint shown (unless suppressed), gives the skip box's shared
-    // pictures their white back, and detaches from a skip confirmation that
-    // is still up, so that its answer reaches no deleted panel.
+    // Marks the hint shown (unless suppressed) and gives the skip box's
+    // shared pictures their white back.
     ~TutorialPopupScreen();
     TutorialPopupScreen(const TutorialPopupScreen&) = delete;
     TutorialPopupScreen& operator=(const TutorialPopupScreen&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,22 @@ TEST_F(PopupTest, AConfirmationClosedByASwitchOrWithoutListenerAnswersNoOrNothin
     frame();
     frame();
     EXPECT_EQ(screenStackSize(), 1);
+}
+
+TEST_F(PopupTest, AListenerThatGoesFirstIsNeverAnsweredFromThePopupsDeletion) {
+    // The screen manager may delete an opener before the question it put up
+    // (a reset, a switch from below): the question's last answer goes nowhere.
+    std::optional<AnswerListener> listener(std::in_place);
+    AnswerListener stays;
+    auto* orphan = new ConfirmationScreen(&*listener, 1);
+    auto* kept = new ConfirmationScreen(&stays, 2);
+    listener.reset();
+    EXPECT_EQ(orphan->listener, nullptr);
+    EXPECT_EQ(kept->listener, &stays);
+    delete orphan;  // the sanitizer build catches an answer to freed memory
+    delete kept;
+    ASSERT_EQ(stays.answers.size(), 1u);
+    EXPECT_EQ(stays.answers[0].requestId, 2);
 }
 
 TEST_F(PopupTest, TheConfirmationDarkensOverHalfASecondOnlyOnSlowMachines) {

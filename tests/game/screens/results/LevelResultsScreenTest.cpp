@@ -105,7 +105,8 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
     Frames(3);  // the score row is out; the bar counts
     ASSERT_NE(screen->result.expGained, 0u);
     screen->OnEvent(screen->replayButton, 1, 0);  // a click that reached the button would switch...
-    screen->pendingScreen = nullptr;              // ...but presses never reach it while counting:
+    delete screen->pendingScreen;                 // ...but presses never reach it while counting:
+    screen->pendingScreen = nullptr;
     const InputEvent click = press();
     postInputEvent(&click);
     Frames(1);
