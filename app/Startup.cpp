@@ -21,10 +21,12 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "game/screens/menu/MenuHooks.h"
 #include "game/screens/quest/QuestScreenHooks.h"
 #include "game/screens/results/ResultsHooks.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundScreenHooks.h"
+#include "game/screens/story/StoryHooks.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -222,6 +224,8 @@ RunResult runApplication() {
     installRoundScreenHooks();
     installLoadingScreenHooks();
     installResultsHooks();
+    installMenuHooks();
+    installStoryHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

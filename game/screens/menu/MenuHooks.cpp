@@ -1,0 +1,10 @@
+#include "game/screens/menu/MenuHooks.h"
+
+#include "game/screens/menu/MainScreen.h"
+#include "game/screens/results/ResultsNavigation.h"
+#include "game/screens/round/RoundNavigation.h"
+
+void installMenuHooks() {
+    roundNavigation().mainMenu = [](bool fromDebugLauncher) { return new MainScreen(fromDebugLauncher); };
+    resultsNavigation().mainMenu = [] { return new MainScreen(false); };
+}

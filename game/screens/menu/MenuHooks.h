@@ -1,0 +1,6 @@
+#pragma once
+// Fills the hooks through which the round's pause and loss screens and the
+// level results lead back to the main menu. The program calls it once at
+// start-up.
+
+void installMenuHooks();

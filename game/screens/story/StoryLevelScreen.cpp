@@ -1,0 +1,5 @@
+#include "game/screens/story/StoryLevelScreen.h"
+
+StoryLevelScreen::StoryLevelScreen(bool fromNextValue) : fromNext(fromNextValue) {
+    opaque = true;
+}
