@@ -119,11 +119,11 @@ Rgba landscape(double x, double y) {
     }
     // The stone gate of the boss, top left, in the hills.
     {
-        const double gx = 450, gy = 360;
-        const double outer = roundedBox(x, y, gx, gy + 30, 150, 170, 140);
-        const double inner = roundedBox(x, y, gx, gy + 60, 95, 150, 95);
+        const double gx = 560, gy = 215;
+        const double outer = roundedBox(x, y, gx, gy + 30, 110, 125, 100);
+        const double inner = roundedBox(x, y, gx, gy + 52, 68, 108, 68);
         if (outer < 0 && inner > 0) {
-            Rgba stone = mix(rgb(0x8d8a80), rgb(0x4f4c46), smooth(gy - 150, gy + 200, y));
+            Rgba stone = mix(rgb(0x8d8a80), rgb(0x4f4c46), smooth(gy - 100, gy + 150, y));
             stone = mix(stone, rgb(0x2e2c28), 0.35 * fbm(x * 0.05, y * 0.05));
             // Carved rings and the seams of the blocks.
             if (std::fmod(std::atan2(y - gy - 60, x - gx) * 8 / kPi + 16, 1.0) < 0.06)
@@ -132,10 +132,10 @@ Rgba landscape(double x, double y) {
             if (outer > -5) stone = mix(stone, rgb(0xcfc8b4), 0.4);
             over(c, stone, fill(outer) * fill(-inner));
         }
-        if (inner < 0) over(c, mix(rgb(0x2a2440), rgb(0x12101c), smooth(gy - 90, gy + 200, y)), fill(inner));
+        if (inner < 0) over(c, mix(rgb(0x2a2440), rgb(0x12101c), smooth(gy - 60, gy + 150, y)), fill(inner));
         // Its steps.
         for (int s = 0; s < 3; ++s) {
-            const double box = roundedBox(x, y, gx, gy + 210 + s * 18, 170 + s * 30, 10, 4);
+            const double box = roundedBox(x, y, gx, gy + 158 + s * 14, 124 + s * 22, 8, 3);
             over(c, mix(rgb(0x9a968a), rgb(0x5e5a52), s / 3.0), fill(box));
         }
     }

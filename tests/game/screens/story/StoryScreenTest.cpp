@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/board/BoardSimulation.h"
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryDialogs.h"
@@ -24,6 +25,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,6 +75,10 @@ class StoryScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         boardtest::setUpBoardTests();
+        // A program run in this process may have emptied the resources.
+        if (!kiln::ResourceManager::getInstance().hasValue("purple_totem_progress")) {
+            ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+        }
         resetScreenManager();
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         storyMapNavigation() = StoryMapNavigation{};
