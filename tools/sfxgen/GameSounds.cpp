@@ -214,6 +214,14 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"camera_flying", whoosh(250, 2400, 2.2, 0.8) + later(whoosh(2400, 400, 1.3, 0.7), 2.0) +
                                             std::vector<Voice>{{Wave::kTriangle, 110, 220, 0, 3.3, 1.2, 3.0, 0.25}} +
                                             later(chime({79, 84, 91}, 0.12, 0.9, 0.4), 2.4)});
+    // The story map: a soft stone knock under a totem, the totem waking
+    // (a low hum rising into a bright chord) and the crystal taken into
+    // the central device.
+    recipes.push_back({"stage_select", chime({67, 74}, 0.04, 0.3, 0.5) + burst(900, 140, 0.12, 0.4)});
+    recipes.push_back({"totem_alive", std::vector<Voice>{{Wave::kTriangle, 55, 110, 0, 2.4, 0.8, 1.6, 0.35}} +
+                                          whoosh(200, 2600, 1.8, 0.5) +
+                                          later(chime({60, 67, 72, 76, 79}, 0.1, 1.6, 0.6), 1.6)});
+    recipes.push_back({"take_crystal", whoosh(1200, 5200, 0.5, 0.4) + later(chime({84, 88, 91, 96}, 0.06, 0.8), 0.3)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling
