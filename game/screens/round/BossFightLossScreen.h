@@ -31,10 +31,7 @@ public:
     void Unload() override;
     void Show() override {}
     void Hide() override {}
-    void AppPause() override {}
-    void AppResume() override {}
     void Update(float dt) override;
-    void FixedUpdate(float) override {}
     void Draw() override;
     void HandleEvent(const InputEvent&) override {}
     // Non-zero: try again; zero: the main menu.
