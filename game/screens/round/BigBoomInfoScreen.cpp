@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/modes/BigBoomMode.h"
-#include "game/screens/round/BossFightLossScreen.h"
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/round/RoundPopups.h"
 #include "game/ui/FadeLayer.h"
@@ -150,7 +149,7 @@ void BigBoomInfoScreen::Draw() {
     if (!renderer || !panel) return;
     // The screens below are drawn first.
     kiln::flushDrawQueue(0, 0, -1);
-    beginWindowPixelDraw();
+    beginPopupDraw(1000.0f);
     renderer->clearDepth();
 
     const float e = Opacity();
