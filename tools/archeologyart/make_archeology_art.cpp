@@ -169,11 +169,6 @@ struct StatueShape {
     std::function<double(double, double)> grooves;
 };
 
-double ellipse(double x, double y, double cx, double cy, double rx, double ry) {
-    const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
-    return (k - 1) * std::min(rx, ry);
-}
-
 double segment(double x, double y, double ax, double ay, double bx, double by) {
     const double vx = bx - ax, vy = by - ay, wx = x - ax, wy = y - ay;
     const double t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.0, 1.0);

@@ -1,9 +1,9 @@
 #pragma once
 // What the build-time picture tools share: straight-alpha colours, signed
-// distances of simple shapes, supersampled rendering of a shader into RGBA
-// pixels, PNG writing and atlas sheets with their lists
-// ("name,x,y,width,height,0,0,0,0" a line). Header only; each tool includes
-// it once.
+// distances of simple shapes, smooth steps and value noise, supersampled
+// rendering of a shader into RGBA pixels, PNG writing (a picture on its own
+// or atlas sheets with their lists, "name,x,y,width,height,0,0,0,0" a
+// line). Header only; each tool includes it once.
 
 #include <png.h>
 
@@ -57,6 +57,47 @@ inline double roundedBox(double x, double y, double cx, double cy, double hw, do
 
 inline double circle(double x, double y, double cx, double cy, double r) {
     return std::hypot(x - cx, y - cy) - r;
+}
+
+// An ellipse of radii rx, ry (approximate distance, exact on its edge).
+inline double ellipse(double x, double y, double cx, double cy, double rx, double ry) {
+    const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
+    return (k - 1) * std::min(rx, ry);
+}
+
+// The segment from (ax, ay) to (bx, by), r thick on each side: a capsule.
+inline double capsule(double x, double y, double ax, double ay, double bx, double by, double r) {
+    const double px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const double h = std::clamp((px * dx + py * dy) / std::max(1e-9, dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - dx * h, py - dy * h) - r;
+}
+
+// 0 below e0, 1 above e1 and a smooth step between (e1 may be below e0).
+inline double smooth(double e0, double e1, double x) {
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// A pseudo-random value in 0..1 for a lattice point, from the fraction of a
+// large sine.
+inline double sineHash(double x, double y) {
+    const double s = std::sin(x * 127.1 + y * 311.7) * 43758.5453;
+    return s - std::floor(s);
+}
+
+// Value noise: `hash(ix, iy)` at the lattice corners round (x, y), blended
+// with a smooth step; in the range of the hash.
+template <class Hash>
+double valueNoise(double x, double y, const Hash& hash) {
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    const double fx = x - ix, fy = y - iy;
+    const double ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
+    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
+    return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
+}
+
+inline double valueNoise(double x, double y) {
+    return valueNoise(x, y, sineHash);
 }
 
 inline double star(double x, double y, double cx, double cy, double outer, double inner, int points) {
@@ -123,6 +164,13 @@ inline void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int wi
             p[2] = byte(a > 0 ? b / a : 0);
             p[3] = byte(a / n);
         }
+}
+
+// One picture on its own sheet, `samples` x `samples` samples a pixel.
+inline bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    render(pixels, width, 0, 0, width, height, samples, shade);
+    return writePng(path.string(), width, height, pixels);
 }
 
 struct AtlasPicture {

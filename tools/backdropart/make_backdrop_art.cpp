@@ -19,11 +19,6 @@ namespace {
 
 using namespace artkit;
 
-double smooth(double e0, double e1, double x) {
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 // A cheap value noise in 0..1.
 double hash(int x, int y) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
@@ -32,11 +27,7 @@ double hash(int x, int y) {
 }
 
 double noise(double x, double y) {
-    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    const double fx = x - ix, fy = y - iy;
-    const double ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
-    return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
+    return valueNoise(x, y, hash);
 }
 
 double fbm(double x, double y) {

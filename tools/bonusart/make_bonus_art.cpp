@@ -39,58 +39,24 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba rgb(uint32_t hex, double a = 1) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, a};
-}
-
-Rgba mix(const Rgba& a, const Rgba& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Straight-alpha `src` over `dst`, with coverage.
-void over(Rgba& dst, const Rgba& src, double coverage = 1) {
-    const double a = std::clamp(src.a * coverage, 0.0, 1.0);
-    const double out = a + dst.a * (1 - a);
-    if (out <= 0) return;
-    dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / out;
-    dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / out;
-    dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / out;
-    dst.a = out;
-}
-
-// Coverage from a signed distance (negative inside), `soft` pixels wide.
-double fill(double d, double soft = 1.0) {
-    return std::clamp(0.5 - d / soft, 0.0, 1.0);
-}
-
-double circle(double x, double y, double cx, double cy, double r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-
-double ellipse(double x, double y, double cx, double cy, double rx, double ry) {
-    const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
-    return (k - 1) * std::min(rx, ry);
-}
+using artkit::capsule;
+using artkit::circle;
+using artkit::ellipse;
+using artkit::fill;
+using artkit::kPi;
+using artkit::mix;
+using artkit::over;
+using artkit::rgb;
+using artkit::Rgba;
+using artkit::Shader;
+using artkit::writePicture;
+using artkit::writePng;
 
 double roundedBox(double x, double y, double cx, double cy, double hw, double hh, double r, double angle = 0) {
     const double c = std::cos(angle), s = std::sin(angle);
     const double lx = (x - cx) * c + (y - cy) * s, ly = -(x - cx) * s + (y - cy) * c;
     const double qx = std::abs(lx) - (hw - r), qy = std::abs(ly) - (hh - r);
     return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-}
-
-// A segment from a to b, r thick on each side.
-double capsule(double x, double y, double ax, double ay, double bx, double by, double r) {
-    const double px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    const double h = std::clamp((px * dx + py * dy) / std::max(1e-9, dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(px - dx * h, py - dy * h) - r;
 }
 
 double star(double x, double y, double cx, double cy, double outer, double inner, int points, double turn = 0) {
@@ -108,33 +74,9 @@ double polygon(double x, double y, double cx, double cy, double r, int n, double
     return d * std::cos(local) - r * std::cos(sector / 2);
 }
 
-using Shader = std::function<Rgba(double x, double y)>;
-
+// Renders a shader into `out` at (ox, oy) of a sheet `stride` wide, 4 x 4 samples a pixel.
 void render(std::vector<uint8_t>& out, int stride, int ox, int oy, int width, int height, const Shader& shade) {
-    constexpr int kSamples = 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Rgba c = shade(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            uint8_t* p = &out[(static_cast<size_t>(oy + y) * stride + ox + x) * 4];
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            p[0] = byte(a > 0 ? r / a : 0);
-            p[1] = byte(a > 0 ? g / a : 0);
-            p[2] = byte(a > 0 ? b / a : 0);
-            p[3] = byte(a / (kSamples * kSamples));
-        }
-}
-
-using artkit::writePng;
-
-bool writePicture(const std::filesystem::path& path, int width, int height, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, shade);
-    return writePng(path, width, height, pixels);
+    artkit::render(out, stride, ox, oy, width, height, 4, shade);
 }
 
 // Frames 1..count of `size` pixels, eight to a row, on a 1024-wide sheet,
@@ -447,14 +389,14 @@ int main(int argc, char** argv) {
     for (const char* kind : {"dynamite", "lightning", "extra_time", "score_multiplier", "hint", "color_discard"})
         for (int level = 1; level <= 4; ++level)
             ok &= writePicture(folder / ("bonus_" + std::string(kind) + "_" + std::to_string(level) + ".png"), 128, 128,
-                               bonusAura(kind, level));
-    ok &= writePicture(folder / "bonus_glow.png", 128, 128, glow);
-    ok &= writePicture(folder / "bonus_flash.png", 128, 128, flash);
-    ok &= writePicture(folder / "bonus_bolt.png", 64, 256, bolt);
-    ok &= writePicture(folder / "bonus_beam.png", 64, 256, beam);
-    ok &= writePicture(folder / "bonus_blast.png", 256, 256, blast);
-    ok &= writePicture(folder / "bonus_fire.png", 64, 128, flame);
-    ok &= writePicture(folder / "bonus_shard.png", 64, 64, shard);
+                               4, bonusAura(kind, level));
+    ok &= writePicture(folder / "bonus_glow.png", 128, 128, 4, glow);
+    ok &= writePicture(folder / "bonus_flash.png", 128, 128, 4, flash);
+    ok &= writePicture(folder / "bonus_bolt.png", 64, 256, 4, bolt);
+    ok &= writePicture(folder / "bonus_beam.png", 64, 256, 4, beam);
+    ok &= writePicture(folder / "bonus_blast.png", 256, 256, 4, blast);
+    ok &= writePicture(folder / "bonus_fire.png", 64, 128, 4, flame);
+    ok &= writePicture(folder / "bonus_shard.png", 64, 64, 4, shard);
 
     ok &= writeAtlas(folder, "brown_frog_jump", 24, 96, [](double x, double y, int, double t) {
         FrogPose p;

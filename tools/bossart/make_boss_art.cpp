@@ -38,16 +38,11 @@ double hash(double x, double y) {
 
 // Smooth value noise in 0..1.
 double noise(double x, double y) {
-    const double ix = std::floor(x), iy = std::floor(y), fx = x - ix, fy = y - iy;
-    const double ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
-    return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
+    return valueNoise(x, y, hash);
 }
 
 bool writeTexture(const std::filesystem::path& path, int width, int height, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, 4, shade);
-    return writePng(path.string(), width, height, pixels);
+    return writePicture(path, width, height, 4, shade);
 }
 
 // The bar's frame: a dark iron rim around the channel; `inside` shades the channel.

@@ -27,6 +27,8 @@ using artkit::mix;
 using artkit::over;
 using artkit::rgb;
 using artkit::Rgba;
+using artkit::sineHash;
+using artkit::valueNoise;
 
 // The backgrounds are drawn at 1024 x 576 and shown over the whole window.
 constexpr int kBackWidth = 1024, kBackHeight = 576;
@@ -37,18 +39,8 @@ constexpr int kFrameWidth = 1180, kFrameHeight = 96;
 constexpr int kChannelWidth = 1000, kChannelHeight = 40;
 constexpr double kChannelDx = 18, kChannelDy = -5;
 
-double hash(double x, double y) {
-    const double s = std::sin(x * 127.1 + y * 311.7) * 43758.5453;
-    return s - std::floor(s);
-}
-
-// Smooth value noise in 0 ... 1.
 double noise(double x, double y) {
-    const double ix = std::floor(x), iy = std::floor(y);
-    const double fx = x - ix, fy = y - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
-    return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+    return valueNoise(x, y);
 }
 
 // A ridge line of hills: the height (in pixels from the top) at x.
@@ -94,10 +86,11 @@ Rgba background(const Theme& t, double x, double y) {
     if (t.stars) {
         const double cell = 9;
         const double sx = std::floor(x / cell), sy = std::floor(y / cell);
-        const double h = hash(sx, sy);
+        const double h = sineHash(sx, sy);
         if (h > 0.93) {
-            const double px = (sx + 0.2 + 0.6 * hash(sy, sx)) * cell, py = (sy + 0.2 + 0.6 * hash(sx + 7, sy)) * cell;
-            const double r = 0.6 + 1.1 * hash(sx + 3, sy + 5);
+            const double px = (sx + 0.2 + 0.6 * sineHash(sy, sx)) * cell,
+                         py = (sy + 0.2 + 0.6 * sineHash(sx + 7, sy)) * cell;
+            const double r = 0.6 + 1.1 * sineHash(sx + 3, sy + 5);
             over(c, rgb(0xFFF6D8, (1 - v) * 0.9), artkit::fill(artkit::circle(x, y, px, py, r), 1.2));
         }
     }
@@ -203,8 +196,8 @@ Rgba liquid(double x, double y) {
     // Bubbles drifting in the liquid.
     const double cell = 28;
     const double bx = std::floor(x / cell);
-    const double px = (bx + 0.5) * cell, py = 8 + 24 * hash(bx, 3.0);
-    const double r = 2 + 3 * hash(bx, 9.0);
+    const double px = (bx + 0.5) * cell, py = 8 + 24 * sineHash(bx, 3.0);
+    const double r = 2 + 3 * sineHash(bx, 9.0);
     over(c, rgb(0xE8FFFB, 0.55), artkit::fill(std::abs(artkit::circle(x, y, px, py, r)) - 0.7));
     c.a = artkit::fill(d);
     return c;

@@ -46,27 +46,13 @@ using artkit::over;
 using artkit::rgb;
 using artkit::Rgba;
 using artkit::roundedBox;
+using artkit::smooth;
+using artkit::valueNoise;
 
-double smooth(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-// A cheap value noise in 0..1.
-double hash(double x, double y) {
-    const double s = std::sin(x * 127.1 + y * 311.7) * 43758.5453;
-    return s - std::floor(s);
-}
-double noise(double x, double y) {
-    const double ix = std::floor(x), iy = std::floor(y), fx = x - ix, fy = y - iy;
-    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
-    const double ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
-    return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
-}
 double fbm(double x, double y) {
     double sum = 0, amp = 0.5;
     for (int i = 0; i < 4; ++i) {
-        sum += amp * noise(x, y);
+        sum += amp * valueNoise(x, y);
         x *= 2.03, y *= 2.03, amp *= 0.5;
     }
     return sum;
@@ -90,7 +76,8 @@ Rgba sky(double x, double y) {
     const double d = std::hypot((x - 960) / 1.4, y - 640);
     over(c, rgb(0xFFD58A, 0.75), std::exp(-d / 260.0));
     // A few stars in the dark part.
-    if (h < 0.45 && hash(std::floor(x / 3), std::floor(y / 3)) > 0.9975) over(c, rgb(0xFFFFFF, 0.8 * (1 - h / 0.45)));
+    if (h < 0.45 && artkit::sineHash(std::floor(x / 3), std::floor(y / 3)) > 0.9975)
+        over(c, rgb(0xFFFFFF, 0.8 * (1 - h / 0.45)));
     // Thin clouds lit from below.
     const double cloud = fbm(x / 380.0, y / 90.0);
     if (y > 250 && y < 700) over(c, rgb(0xF29A7A, 0.35), smooth(0.55, 0.75, cloud) * smooth(250, 420, y));
@@ -465,12 +452,10 @@ Rgba difficultPanel(double x, double y) {
     return out;
 }
 
-// A picture on its own sheet, rendered with `samples` x `samples` samples.
+// A picture <stem>.png on its own sheet, rendered with `samples` x `samples` samples.
 bool writePicture(const std::filesystem::path& folder, const std::string& stem, int width, int height, int samples,
                   const artkit::Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    artkit::render(pixels, width, 0, 0, width, height, samples, shade);
-    return artkit::writePng((folder / (stem + ".png")).string(), width, height, pixels);
+    return artkit::writePicture(folder / (stem + ".png"), width, height, samples, shade);
 }
 
 std::string numbered(const char* stem, int n) {

@@ -34,11 +34,6 @@ using namespace artkit;
 constexpr double kFrameW = 460, kFrameH = 116;
 constexpr double kButtonW = 380, kButtonH = 80;
 
-double smooth(double edge0, double edge1, double x) {
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 // ---- Button frames: a bronze ring round the button's bed, studs along it
 // and a gem at each end.
 
@@ -301,12 +296,6 @@ Rgba flame(double x, double y) {
     Rgba c = mix(rgb(0xFFE6A0), rgb(0xFF6A10), std::clamp(d * 0.9 + (1 - v) * 0.5, 0.0, 1.0));
     c.a = body * (0.35 + 0.65 * v) * smooth(1.0, 0.9, v);
     return c;
-}
-
-bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, shade);
-    return writePng(path.string(), width, height, pixels);
 }
 
 }  // namespace

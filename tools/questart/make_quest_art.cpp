@@ -117,13 +117,6 @@ Rgba glow(double x, double y) {
     return mix(rgb(0xffd978, a), rgb(0xffffff, a), std::exp(-10 * r));
 }
 
-bool writePicture(const std::filesystem::path& folder, const std::string& stem, int width, int height,
-                  const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, 4, shade);
-    return writePng((folder / (stem + ".png")).string(), width, height, pixels);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,10 +127,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const bool ok =
-        writeAtlas(
-            folder, "quest_ui", 512,
-            {{"progress_bar_back.png", kPlateW, kPlateH, plate}, {"confirmation_panel.png", 48, 48, checkBox}}) &&
-        writePicture(folder, "quest_check", 96, 96, check) && writePicture(folder, "quest_task_glow", 256, 64, glow);
+    const bool ok = writeAtlas(folder, "quest_ui", 512,
+                               {{"progress_bar_back.png", kPlateW, kPlateH, plate},
+                                {"confirmation_panel.png", 48, 48, checkBox}}) &&
+                    writePicture(folder / "quest_check.png", 96, 96, 4, check) &&
+                    writePicture(folder / "quest_task_glow.png", 256, 64, 4, glow);
     return ok ? 0 : 1;
 }

@@ -33,7 +33,9 @@
 
 namespace {
 
+using artkit::capsule;
 using artkit::circle;
+using artkit::ellipse;
 using artkit::fill;
 using artkit::kPi;
 using artkit::mix;
@@ -44,18 +46,6 @@ using artkit::roundedBox;
 
 constexpr uint32_t kGlassHigh = 0x2F63A8, kGlass = 0x16356A, kGlassLow = 0x0D2148;
 constexpr uint32_t kGoldLight = 0xFFE7A0, kGoldDark = 0xB27F2A;
-
-// Distance to the segment (ax, ay) - (bx, by), less r: a capsule.
-double capsule(double x, double y, double ax, double ay, double bx, double by, double r) {
-    const double dx = bx - ax, dy = by - ay;
-    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(x - ax - dx * t, y - ay - dy * t) - r;
-}
-
-double ellipse(double x, double y, double cx, double cy, double rx, double ry) {
-    const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
-    return (k - 1) * std::min(rx, ry);
-}
 
 // A gold rim of width `rim` on the inner side of a shape's edge: light
 // outside, dark inside, with a thin dark groove.

@@ -278,12 +278,6 @@ Shader background(double w, double h) {
     };
 }
 
-bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, shade);
-    return writePng(path.string(), width, height, pixels);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

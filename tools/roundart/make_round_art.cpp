@@ -41,16 +41,14 @@ int powerOfTwo(int v) {
     return p;
 }
 
-bool writePicture(const std::filesystem::path& path, int layoutWidth, int layoutHeight, int samples,
-                  const Shader& shade) {
+bool writeLayoutPicture(const std::filesystem::path& path, int layoutWidth, int layoutHeight, int samples,
+                        const Shader& shade) {
     const int width =
         powerOfTwo(layoutWidth) * 3 / 4 >= layoutWidth ? powerOfTwo(layoutWidth) / 2 : powerOfTwo(layoutWidth);
     const int height =
         powerOfTwo(layoutHeight) * 3 / 4 >= layoutHeight ? powerOfTwo(layoutHeight) / 2 : powerOfTwo(layoutHeight);
     const double sx = static_cast<double>(layoutWidth) / width, sy = static_cast<double>(layoutHeight) / height;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, [&](double x, double y) { return shade(x * sx, y * sy); });
-    return writePng(path.string(), width, height, pixels);
+    return writePicture(path, width, height, samples, [&](double x, double y) { return shade(x * sx, y * sy); });
 }
 
 // ---- backgrounds ----------------------------------------------------------------------
@@ -213,17 +211,17 @@ int main(int argc, char** argv) {
         {"bronze_twinkle.png", 48, 48, twinkle(0xFFC89A)},
         {"infinity.png", 96, 48, infinity},
     };
-    const bool ok = writePicture(folder / "round_back_story.png", 1920, 1080, 1,
-                                 background(0x1C2C5A, 0xE88A4C, 0x3C2C48, 0x1A1A2A, 0xFFC870)) &&
-                    writePicture(folder / "round_back_quest.png", 1920, 1080, 1,
-                                 background(0x0E2A3A, 0x4CB0A0, 0x1C4038, 0x0C2420, 0xD8FFE8)) &&
-                    writePicture(folder / "round_back_puzzle.png", 1920, 1080, 1,
-                                 background(0x2A1A48, 0xC870B0, 0x402448, 0x1C1028, 0xFFD0F0)) &&
-                    writePicture(folder / "round_back_final.png", 1920, 1080, 1,
-                                 background(0x080C1C, 0x6A1C24, 0x2A1018, 0x0C0608, 0xFF6A3C)) &&
-                    writePicture(folder / "round_field.png", 880, 880, 2, field) &&
-                    writePicture(folder / "round_frame.png", 1920, 1080, 2, frame) &&
-                    writePicture(folder / "round_scores.png", 380, 140, 4, scoresPlate) &&
+    const bool ok = writeLayoutPicture(folder / "round_back_story.png", 1920, 1080, 1,
+                                       background(0x1C2C5A, 0xE88A4C, 0x3C2C48, 0x1A1A2A, 0xFFC870)) &&
+                    writeLayoutPicture(folder / "round_back_quest.png", 1920, 1080, 1,
+                                       background(0x0E2A3A, 0x4CB0A0, 0x1C4038, 0x0C2420, 0xD8FFE8)) &&
+                    writeLayoutPicture(folder / "round_back_puzzle.png", 1920, 1080, 1,
+                                       background(0x2A1A48, 0xC870B0, 0x402448, 0x1C1028, 0xFFD0F0)) &&
+                    writeLayoutPicture(folder / "round_back_final.png", 1920, 1080, 1,
+                                       background(0x080C1C, 0x6A1C24, 0x2A1018, 0x0C0608, 0xFF6A3C)) &&
+                    writeLayoutPicture(folder / "round_field.png", 880, 880, 2, field) &&
+                    writeLayoutPicture(folder / "round_frame.png", 1920, 1080, 2, frame) &&
+                    writeLayoutPicture(folder / "round_scores.png", 380, 140, 4, scoresPlate) &&
                     writeAtlas(folder, "game_timebar", 512, timebar);
     return ok ? 0 : 1;
 }

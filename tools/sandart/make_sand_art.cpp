@@ -41,9 +41,7 @@ double grain(double x, double y) {
 }
 
 bool writeTexture(const std::filesystem::path& path, int width, int height, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, 4, shade);
-    return writePng(path.string(), width, height, pixels);
+    return writePicture(path, width, height, 4, shade);
 }
 
 // ---- text ------------------------------------------------------------------------------------

@@ -31,11 +31,6 @@ constexpr double kMid = kCell / 2.0;
 constexpr double kHalfWidth = 27;  // half the body's width
 constexpr double kPeriod = 26;     // the dorsal pattern's length along the body
 
-double smooth(double e0, double e1, double x) {
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 // The body's colour at `u` along it and `v` across it (-1 .. 1, 0 the spine).
 Rgba skin(double u, double v, double diamonds = 1) {
     const double across = std::abs(v);

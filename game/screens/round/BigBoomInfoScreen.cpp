@@ -1,10 +1,9 @@
 #include "game/screens/round/BigBoomInfoScreen.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "game/modes/BigBoomMode.h"
-#include "game/screens/round/BossFightLossScreen.h"
+#include "game/screens/round/PopupFade.h"
 #include "game/screens/round/RoundPopups.h"
 #include "game/ui/FadeLayer.h"
 #include "game/ui/GuiButton.h"
@@ -53,7 +52,7 @@ BaseScreen* createBigBoomInfoScreen(CBigBoomMode& mode) {
 }
 
 BigBoomInfoScreen::BigBoomInfoScreen(const std::vector<BigBoomTask>* taskList) : tasks(taskList) {
-    fade.AddSegment(kFadeSeconds);
+    startPopupFade(fade);
 }
 
 BigBoomInfoScreen::~BigBoomInfoScreen() {
@@ -62,8 +61,7 @@ BigBoomInfoScreen::~BigBoomInfoScreen() {
 
 void BigBoomInfoScreen::Load() {
     FreeWidgets();
-    cover = new kiln::ColorRect(std::floor(guiWindowWidth()), std::floor(guiWindowHeight()));
-    cover->setColor(0x80000000);
+    cover = makePopupCover(0x80000000);
 
     panel = new CGuiImage(placement);
     panel->SetPicture(atlasPicture(kPanelAtlas, "info_panel.png"));
@@ -106,8 +104,7 @@ void BigBoomInfoScreen::Load() {
 }
 
 void BigBoomInfoScreen::FreeWidgets() {
-    if (cover) cover->release();
-    cover = nullptr;
+    releasePopupCover(cover);
     delete panel;
     panel = nullptr;
     delete closeButton;
@@ -127,9 +124,7 @@ void BigBoomInfoScreen::Unload() {
 }
 
 float BigBoomInfoScreen::Opacity() const {
-    const float u = fade.GetTimeInSegment(0) < kFadeSeconds ? fade.GetTimeInSegment(0) : kFadeSeconds;
-    const float rise = (1.0f - std::cos(std::numbers::pi_v<float> * u / kFadeSeconds)) / 2.0f;
-    return open ? rise : 1.0f - rise;
+    return popupFade(fade, open);
 }
 
 void BigBoomInfoScreen::Update(float dt) {
@@ -154,14 +149,12 @@ void BigBoomInfoScreen::Draw() {
     if (!renderer || !panel) return;
     // The screens below are drawn first.
     kiln::flushDrawQueue(0, 0, -1);
-    beginWindowPixelDraw();
+    beginPopupDraw(1000.0f);
     renderer->clearDepth();
 
     const float e = Opacity();
-    const uint32_t coverAlpha = static_cast<uint32_t>(0.5f * 255.0f * e);
-    const uint32_t content = static_cast<uint32_t>(255.0f * e) << 24 | 0xFFFFFF;
-    cover->setColor(coverAlpha << 24);
-    cover->drawNow(windowCentreMatrix(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight())));
+    const uint32_t content = popupWhite(e);
+    drawPopupCover(cover, popupBlack(e, 0.5f));
 
     panel->SetColor(content);
     panel->Draw();

@@ -35,7 +35,6 @@ BigBoomRowPlace bigBoomRowPlace(int index);
 class BigBoomInfoScreen : public BaseScreen, public IEventCallback {
 public:
     static constexpr int kRowsPerColumn = 13;
-    static constexpr float kFadeSeconds = 0.3f;
 
     struct Row {
         CGuiImage* bullet = nullptr;
@@ -51,10 +50,7 @@ public:
     void Unload() override;
     void Show() override {}
     void Hide() override {}
-    void AppPause() override {}
-    void AppResume() override {}
     void Update(float dt) override;
-    void FixedUpdate(float) override {}
     void Draw() override;
     void HandleEvent(const InputEvent& event) override;
     // The close button starts the fade out.

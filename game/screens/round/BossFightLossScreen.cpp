@@ -11,7 +11,6 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 
 namespace {
@@ -77,21 +76,9 @@ void BossFightLossScreen::Update(float dt) {
     }
 }
 
-void beginWindowPixelDraw() {
-    if (!kiln::DeviceManager::exists()) return;
-    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    kiln::Renderer* renderer = device.getRenderer();
-    if (!renderer) return;
-    auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-        kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-    if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
-                             1000.0f, 1.0f);
-}
-
 void BossFightLossScreen::Draw() {
     if (!kiln::DeviceManager::exists() || !kiln::DeviceManager::getInstance().getRenderer()) return;
-    beginWindowPixelDraw();
+    beginPopupDraw(1000.0f);
     if (picture) picture->DrawWithMatrix(kiln::Matrix4::identity());
     kiln::flushDrawQueue(0, 0, -1);
 }

@@ -16,10 +16,6 @@
 
 class CGuiImage;
 
-// Sets the technique "base_shader_technique" and the window's projection in
-// pixels (depth -1000 ... 1000) when there is a renderer.
-void beginWindowPixelDraw();
-
 class BossFightLossScreen : public BaseScreen, public IScreenCallback {
 public:
     static constexpr float kPictureSeconds = 2.0f;
@@ -31,10 +27,7 @@ public:
     void Unload() override;
     void Show() override {}
     void Hide() override {}
-    void AppPause() override {}
-    void AppResume() override {}
     void Update(float dt) override;
-    void FixedUpdate(float) override {}
     void Draw() override;
     void HandleEvent(const InputEvent&) override {}
     // Non-zero: try again; zero: the main menu.

@@ -21,6 +21,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiContainer.h"
 #include "game/ui/GuiImage.h"
+#include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
@@ -31,7 +32,6 @@
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Renderer.h"
-#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/sound/SoundBank.h"
@@ -335,12 +335,7 @@ void GameScreen::Draw() {
     const float dt = scaledFrameTime_;
     kiln::Renderer* renderer = currentRenderer();
     if (renderer) {
-        auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
-            kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
-        if (technique && technique->technique()) renderer->setTechnique(technique->technique());
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -1000.0f,
-                                 1000.0f, 1.0f);
+        beginPopupDraw(1000.0f);
         kiln::Matrix4 view;
         renderer->getTransform(1, &view);
         Magic_SetViewMatrix(view.m);

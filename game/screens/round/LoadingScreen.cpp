@@ -295,10 +295,7 @@ void LoadingScreen::Draw() {
     const float width = static_cast<float>(device.getWidth());
     const float height = static_cast<float>(device.getHeight());
     const float u = width / 1920.0f;
-    if (kiln::Renderer* renderer = device.getRenderer()) {
-        if (kiln::RenderTechnique* technique = techniqueOf("base_shader_technique")) renderer->setTechnique(technique);
-        renderer->setOrthoScaled(static_cast<int>(width), static_cast<int>(height), -1000.0f, 1000.0f, 1.0f);
-    }
+    beginPopupDraw(1000.0f);
     if (background)
         background->drawNow(kiln::Matrix4::translation(std::floor(960 * u), std::floor(540 * height / 1080), 0));
     if (barFill) barFill->setVisibleArea(0, 0, progress, 1);

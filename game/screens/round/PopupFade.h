@@ -1,8 +1,8 @@
 #pragma once
 // What the small popups over a round or a map share (the quest details, the
-// quest-complete and badge popups): the fade of one 0.3 s segment on the
-// raised cosine, the full-window black cover, the window's projection they
-// draw in, and the animated scenes they play.
+// quest-complete, badge and big-boom task popups): the fade of one 0.3 s
+// segment on the raised cosine, the full-window black cover, the window's
+// projection they draw in, and the animated scenes they play.
 //
 // Sizes follow the window: s(n) = floor(W x n / 1920), h(n) = floor(H x n / 1080).
 //

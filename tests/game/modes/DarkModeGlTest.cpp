@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +26,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "tests/game/modes/ModeGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,8 +45,7 @@ int brightness(uint32_t c) {
 TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
     G4_NEEDS_DISPLAY_GL();
     graphicstest::ShippedScope shipped;
-    std::ifstream in("particles/default.ptc", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes = particletest::shippedParticleFile();
     ASSERT_FALSE(bytes.empty());
     CGameSettings::getInstance().Clear();
     gamePointerPosition() = {-5000, -5000};
@@ -63,11 +61,7 @@ TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
         if (!device) {
             device = std::make_unique<kiln::MP_Device_WRAP>(&renderer, kWidth, kHeight);
             static_cast<void>(device->create());
-            manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-            static_cast<void>(manager.loadEmittersFromMemory(bytes.data(), 0));
-            manager.refreshAtlases();
-            manager.closeFiles();
-            manager.stopAll();
+            particletest::loadStopped(manager, bytes.data(), true);
             // The round lays the board out for the window.
             controller = std::make_unique<CGameController>();
             mode = new CDarkRoundMode();

@@ -16,7 +16,7 @@
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "tests/game/board/BoardTestSupport.h"
-#include "tests/platform/particles/ParticleFixtures.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 
 using boardtest::TestBoard;
 
@@ -28,23 +28,6 @@ void darkSettings() {
     settings.SetInt("timer_mode", 3);
     settings.SetFloat("timer_medal_gold", 30.0f);
 }
-
-// A particle manager holding a "dark_cloud" emitter for the length of a test.
-struct CloudParticles {
-    particletest::EngineReset reset;
-    kiln::MP_Manager manager;
-    std::vector<uint8_t> bytes;
-    CloudParticles() {
-        manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-        bytes = particletest::file({particletest::emitter("dark_cloud")});
-        static_cast<void>(manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0));
-        manager.stopAll();
-    }
-    ~CloudParticles() {
-        kiln::forgetEmitterLayers();
-        manager.destroy();
-    }
-};
 
 // A mode past its fly-in, with the pointer at (x, y).
 void afterIntro(CDarkRoundMode& mode, float x, float y) {
@@ -205,7 +188,7 @@ TEST(DarkMode, PushFramesCountWhileThePointerStaysNear) {
 // the mode goes.
 TEST(DarkMode, EachCellHasItsOwnCloudEmitter) {
     darkSettings();
-    CloudParticles particles;
+    particletest::OneEmitterManager particles("dark_cloud");
     auto mode = std::make_unique<CDarkRoundMode>();
     std::set<kiln::MP_Emitter*> emitters;
     for (const auto& cloud : mode->clouds) {

@@ -12,8 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -52,8 +51,7 @@ struct Shot {
 // reads back the frames at the clocks in `keep`.
 void runBackdrop(int width, int height, int frames, float dt, const std::vector<int>& keep, std::vector<Shot>& shots,
                  bool& emitterMade) {
-    std::ifstream in("particles/default.ptc", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes = particletest::shippedParticleFile();
     ASSERT_FALSE(bytes.empty());
     std::unique_ptr<kiln::MP_Device_WRAP> device;
     kiln::MP_Manager manager;
@@ -65,11 +63,7 @@ void runBackdrop(int width, int height, int frames, float dt, const std::vector<
             if (!device) {
                 device = std::make_unique<kiln::MP_Device_WRAP>(&renderer, width, height);
                 static_cast<void>(device->create());
-                manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-                static_cast<void>(manager.loadEmittersFromMemory(bytes.data(), 0));
-                manager.refreshAtlases();
-                manager.closeFiles();
-                manager.stopAll();
+                particletest::loadStopped(manager, bytes.data(), true);
                 backdrop = std::make_unique<MenuBackdrop>(MenuBackdropVariant::moreMenu());
                 backdrop->create();
                 emitterMade = backdrop->emitter() != nullptr;

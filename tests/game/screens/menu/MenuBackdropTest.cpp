@@ -12,7 +12,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
-#include "tests/platform/particles/ParticleFixtures.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 
 namespace {
 
@@ -168,23 +168,6 @@ TEST(MenuBackdrop, WindowShapeComesFromTheDeviceManager) {
     kiln::DeviceManager::release();
 }
 
-// A particle manager holding the shipped emitter's name, or none.
-struct SceneParticles {
-    particletest::EngineReset reset;
-    kiln::MP_Manager manager;
-    std::vector<uint8_t> bytes;
-    explicit SceneParticles(const char* name) {
-        manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
-        bytes = particletest::file({particletest::emitter(name)});
-        static_cast<void>(manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0));
-        manager.stopAll();
-    }
-    ~SceneParticles() {
-        kiln::forgetEmitterLayers();
-        manager.destroy();
-    }
-};
-
 // Create makes every scene of the shipped lists (the narrow ones in a narrow
 // window) and a playing copy of the scene emitter; delete releases them all,
 // and a second delete does nothing.
@@ -194,7 +177,7 @@ TEST(MenuBackdrop, CreateAndDeleteReleaseScenesAndEmitter) {
         {"xml/menu.xml", "xml/pause_more_screen.xml", "xml/help_screen.xml", "xml/fonts_sd.xml"}));
     for (const auto& [width, height, narrow] : {std::tuple{1280u, 720u, false}, std::tuple{1024u, 768u, true}}) {
         kiln::DeviceManager::getInstance().setWindowSize(width, height);
-        SceneParticles particles("emitter_scene_particles");
+        particletest::OneEmitterManager particles("emitter_scene_particles");
         const int before = particles.manager.emitterCount();
         MenuBackdrop backdrop(MenuBackdropVariant::help());
         backdrop.create();
@@ -231,7 +214,7 @@ TEST(MenuBackdrop, CreateAndDeleteReleaseScenesAndEmitter) {
 // Without "emitter_scene_particles" the backdrop runs without an emitter:
 // every emitter action is skipped.
 TEST(MenuBackdrop, MissingEmitterLeavesNone) {
-    SceneParticles particles("emitter_sparks_02");
+    particletest::OneEmitterManager particles("emitter_sparks_02");
     MenuBackdrop backdrop(MenuBackdropVariant::moreMenu());
     backdrop.create();
     EXPECT_EQ(backdrop.emitter(), nullptr);

@@ -36,8 +36,7 @@ constexpr int kMaxFrames = 1500;
 const std::u16string kTyped = u"Mira 7";
 
 void clickWidget(CGuiContainer* widget) {
-    const GuiRect r = widget->GetRect();
-    roundgl::clickAt(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+    roundgl::clickCentre(widget->GetRect());
 }
 
 void typeKey(char16_t c) {
@@ -62,11 +61,7 @@ struct MenuDriver {
     std::vector<uint32_t> popupShot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         BaseScreen* top = getTopScreen();
         switch (step) {
             case kWaitingForPopup: {

@@ -75,11 +75,8 @@ struct Driver {
     GuiRect frogMedal, frogText, questCard;
 
     void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
         BaseScreen* top = getTopScreen();
         switch (step) {
             case kWaitingForPlay: {
@@ -93,9 +90,9 @@ struct Driver {
                     wait = 0;
                     return;
                 }
-                auto* screen = dynamic_cast<GameScreen*>(top);
-                CGameController* controller = screen ? screen->GetController() : nullptr;
-                if (!controller || controller->levelState != CGameController::kPlaying || ++wait < 10) return;
+                GameScreen* screen = roundgl::playingRound();
+                if (!screen || ++wait < 10) return;
+                CGameController* controller = screen->GetController();
                 auto* mode = dynamic_cast<CQuestRoundMode*>(controller->GetCurrentRoundMode());
                 if (!mode) {
                     device.quit();
@@ -121,8 +118,7 @@ struct Driver {
                 checkShown = popup->checks[1]->GetPicture() != nullptr;
                 close = popup->closeButton->GetRect();
                 hintShown = popup->hint && popup->hint->IsActive();
-                roundgl::clickAt(static_cast<int>((close.left + close.right) / 2),
-                                 static_cast<int>((close.top + close.bottom) / 2));
+                roundgl::clickCentre(close);
                 step = kInfoClosing;
                 wait = 0;
                 return;

@@ -40,17 +40,12 @@ struct ResultsDriver {
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
         switch (step) {
             case kPlaying: {
-                auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
-                CGameController* controller = screen ? screen->GetController() : nullptr;
-                CBoard* board = controller ? controller->GetBoard() : nullptr;
-                if (!board || controller->levelState != CGameController::kPlaying || !board->CanMix()) return;
+                GameScreen* screen = roundgl::playingRound();
+                if (!screen || !screen->GetController()->GetBoard()->CanMix()) return;
                 screen->ForceWinRound();
                 step = kWaitingForResults;
                 return;
@@ -81,22 +76,21 @@ TEST(LevelResultsOnGl, AWonDeveloperRoundReachesItsResults) {
     G4_NEEDS_DISPLAY_GL();
     ResultsDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
+    const RunResult result = roundgl::runCommonRound(driver, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, ResultsDriver::kDone) << "frames " << driver.frames << "\n" << log;
     EXPECT_TRUE(driver.buttonsShown);
     EXPECT_NE(log.find("LevelResultsScreen(): music is playing..."), std::string::npos) << log;
 
     roundgl::keepShot("results.png", kWidth, kHeight, driver.shot);
-    auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+    auto pixel = [&](int x, int y) { return roundgl::shotPixel(driver.shot, kWidth, x, y); };
 
     // The background, panel, bar and buttons: many colours over the window.
     std::set<uint32_t> hues;
     for (int y = 0; y < kHeight; y += 8)
         for (int x = 0; x < kWidth; x += 8) {
             const uint32_t c = pixel(x, y);
-            hues.insert((c >> 21 & 0x7) << 6 | (c >> 13 & 0x7) << 3 | (c >> 5 & 0x7));
+            hues.insert(roundgl::colourBox(c));
         }
     EXPECT_GE(hues.size(), 40u);
     // The result panel's teal stone on the right: green and blue over red.

@@ -41,11 +41,8 @@ struct LoadingDriver {
     std::vector<uint32_t> shot;
 
     void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
         if (auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen())) {
             sawLoading = true;
             loadingMode = loading->GetMode();
@@ -58,9 +55,7 @@ struct LoadingDriver {
             }
             return;
         }
-        auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
-        CGameController* controller = screen ? screen->GetController() : nullptr;
-        if (controller && controller->levelState == CGameController::kPlaying) {
+        if (roundgl::playingRound()) {
             reachedPlay = true;
             device.quit();
         }
@@ -74,8 +69,7 @@ TEST(LoadingOnGl, ARoundStartedUnderTheLoadingPolicyGoesThroughTheLoadingScreen)
     setLargeMemoryQuery([] { return false; });
     LoadingDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
+    const RunResult result = roundgl::runCommonRound(driver, log);
     setLargeMemoryQuery(nullptr);
     ASSERT_EQ(result, RunResult::Finished) << log;
     EXPECT_TRUE(log.find("Loading enable cause low memory") != std::string::npos);

@@ -46,18 +46,12 @@ struct PauseDriver {
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
         switch (step) {
             case kWaitingForPlay: {
-                round = dynamic_cast<GameScreen*>(getTopScreen());
-                CGameController* controller = round ? round->GetController() : nullptr;
-                if (!controller || controller->levelState != CGameController::kPlaying ||
-                    !controller->GetBoard()->CanMix())
-                    return;
+                round = roundgl::playingRound();
+                if (!round || !round->GetController()->GetBoard()->CanMix()) return;
                 device.fireKeyEvent(KeyEventData{0, 0, kEscape, 0, 0, 0});
                 device.fireKeyEvent(KeyEventData{1, 0, kEscape, 0, 0, 0});
                 step = kPaused;
@@ -74,9 +68,7 @@ struct PauseDriver {
                 buttonsShown =
                     pause->buttons[PauseScreen::kResume] && pause->background && pause->background->GetPicture();
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
-                const GuiRect resume = pause->buttons[PauseScreen::kResume]->GetRect();
-                roundgl::clickAt(static_cast<int>((resume.left + resume.right) / 2),
-                                 static_cast<int>((resume.top + resume.bottom) / 2));
+                roundgl::clickCentre(pause->buttons[PauseScreen::kResume]->GetRect());
                 waitFrames = 0;
                 step = kResumed;
                 return;
@@ -117,13 +109,12 @@ TEST(PauseOnGl, EscPausesTheRoundAndTheResumeButtonBringsItBack) {
     G4_NEEDS_DISPLAY_GL();
     PauseDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
+    const RunResult result = roundgl::runCommonRound(driver, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(driver.pauseOnTop) << "frames " << driver.frames << "\n" << log;
 
     roundgl::keepShot("pause.png", kWidth, kHeight, driver.shot);
-    auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+    auto pixel = [&](int x, int y) { return roundgl::shotPixel(driver.shot, kWidth, x, y); };
 
     EXPECT_TRUE(driver.roundFrozen);
     EXPECT_TRUE(driver.buttonsShown);

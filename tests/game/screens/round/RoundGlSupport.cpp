@@ -6,6 +6,8 @@
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
+#include "game/board/GameController.h"
+#include "game/screens/round/GameScreen.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
@@ -30,6 +32,23 @@ void clickAt(int x, int y) {
     device.firePointerMoveEvent(x, y);
     device.fireButtonEvent(false, 1, x, y);
     device.fireButtonEvent(true, 1, x, y);
+}
+
+void clickCentre(const GuiRect& rect) {
+    clickAt(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
+}
+
+bool frameLimitReached(int& frames, int limit) {
+    if (++frames < limit) return false;
+    kiln::DeviceManager::getInstance().quit();
+    return true;
+}
+
+GameScreen* playingRound() {
+    auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
+    CGameController* controller = screen ? screen->GetController() : nullptr;
+    if (!controller || !controller->GetBoard() || controller->levelState != CGameController::kPlaying) return nullptr;
+    return screen;
 }
 
 void clickCell(int cellX, int cellY) {

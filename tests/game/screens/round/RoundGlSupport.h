@@ -14,6 +14,9 @@
 
 #include "app/Startup.h"
 #include "game/board/Board.h"
+#include "game/ui/GuiContainer.h"
+
+class GameScreen;
 
 namespace roundgl {
 
@@ -28,6 +31,16 @@ Move findMove(CBoard& board);
 void clickCell(int cellX, int cellY);
 // A click at window pixels.
 void clickAt(int x, int y);
+// A click on the centre of a widget's rectangle.
+void clickCentre(const GuiRect& rect);
+
+// Counts a drawn frame; at the `limit`th it ends the run
+// (kiln::DeviceManager::quit) and answers true.
+bool frameLimitReached(int& frames, int limit);
+
+// The round screen on top while its level plays (its controller has a board
+// and is in kPlaying), else null.
+GameScreen* playingRound();
 
 // Runs the application windowed on a fresh save folder from the working
 // folder, on a clock of 40 ms a frame, with window focus changes ignored
@@ -50,5 +63,23 @@ void keepShot(const std::string& name, int width, int height, const std::vector<
 
 // The level start of a developer round of the plain mechanics "common".
 void startCommonRound();
+
+// runProgram from startCommonRound with `driver.frame()` after each frame.
+template <class Driver>
+RunResult runCommonRound(Driver& driver, std::string& output) {
+    return runProgram(
+        startCommonRound, [&driver] { driver.frame(); }, output);
+}
+
+// A pixel of a window read as `width` pixels a row, made opaque.
+inline uint32_t shotPixel(const std::vector<uint32_t>& shot, int width, int x, int y) {
+    return shot[static_cast<size_t>(y) * width + x] | 0xFF000000u;
+}
+
+// The colour's box when each channel is cut to its top three bits: pixels
+// that count as different colours.
+inline uint32_t colourBox(uint32_t argb) {
+    return (argb >> 21 & 0x7) << 6 | (argb >> 13 & 0x7) << 3 | (argb >> 5 & 0x7);
+}
 
 }  // namespace roundgl

@@ -45,11 +45,8 @@ struct RoundDriver {
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
         auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
         CGameController* controller = screen ? screen->GetController() : nullptr;
         CBoard* board = controller ? controller->GetBoard() : nullptr;
@@ -95,8 +92,7 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     G4_NEEDS_DISPLAY_GL();
     RoundDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        roundgl::startCommonRound, [&driver] { driver.frame(); }, log);
+    const RunResult result = roundgl::runCommonRound(driver, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, RoundDriver::kDone)
         << "frames " << driver.frames << ", level state " << driver.lastState << "\n"
@@ -106,7 +102,7 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     EXPECT_TRUE(log.find("Music started") != std::string::npos) << log;
 
     roundgl::keepShot("round_after_match.png", kWidth, kHeight, driver.shot);
-    auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
+    auto pixel = [&](int x, int y) { return roundgl::shotPixel(driver.shot, kWidth, x, y); };
 
     // The chips: the centres of the cells show several colours, none of them the clear colour.
     std::set<uint32_t> hues;
@@ -114,7 +110,7 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
         for (int y = 0; y < kBoardSize; ++y) {
             const uint32_t c = pixel(static_cast<int>(boardCellToScreenX(static_cast<float>(x))),
                                      static_cast<int>(boardCellToScreenY(static_cast<float>(y))));
-            hues.insert((c >> 21 & 0x7) << 6 | (c >> 13 & 0x7) << 3 | (c >> 5 & 0x7));
+            hues.insert(roundgl::colourBox(c));
         }
     EXPECT_GE(hues.size(), 5u);
 }
