@@ -40,7 +40,9 @@
 
 namespace {
 
+using artkit::capsule;
 using artkit::circle;
+using artkit::ellipse;
 using artkit::fill;
 using artkit::mix;
 using artkit::over;
@@ -49,17 +51,6 @@ using artkit::Rgba;
 using artkit::roundedBox;
 
 constexpr uint32_t kGoldLight = 0xFFE6A2, kGoldDark = 0xA8741E;
-
-double ellipse(double x, double y, double cx, double cy, double rx, double ry) {
-    return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry);
-}
-
-// Distance to the segment (ax, ay) - (bx, by), less r.
-double capsule(double x, double y, double ax, double ay, double bx, double by, double r) {
-    const double dx = bx - ax, dy = by - ay;
-    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(x - ax - dx * t, y - ay - dy * t) - r;
-}
 
 // Distance to an arc of the circle (cx, cy, radius) between the angles a0
 // and a1 (radians, y down), less the half thickness r.

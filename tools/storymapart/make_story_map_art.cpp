@@ -39,11 +39,6 @@ const int kStoryOrder[7] = {3, 1, 5, 6, 4, 0, 2};
 const double kSlotX[7] = {1200, 1050, 960, 926, 1410, 1250, 1404};
 const double kSlotY[7] = {974, 870, 946, 894, 944, 870, 900};
 
-double smooth(double e0, double e1, double x) {
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 // A cheap value noise, smooth in both directions.
 double hash(int x, int y) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
@@ -51,11 +46,7 @@ double hash(int x, int y) {
     return ((h ^ (h >> 16)) & 0xffff) / 65535.0;
 }
 double noise(double x, double y) {
-    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    const double fx = x - ix, fy = y - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
-    return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+    return valueNoise(x, y, hash);
 }
 double fbm(double x, double y) {
     return noise(x, y) * 0.5 + noise(x * 2.1, y * 2.1) * 0.3 + noise(x * 4.3, y * 4.3) * 0.2;
@@ -322,12 +313,6 @@ Rgba selector(double x, double y) {
     const double ring = std::exp(-std::pow((d - 150) / 28, 2));
     const double core = 0.35 * std::exp(-std::pow(d / 120, 2));
     return rgb(0xffe7a0, std::clamp(ring + core, 0.0, 1.0));
-}
-
-bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, shade);
-    return writePng(path.string(), width, height, pixels);
 }
 
 }  // namespace
