@@ -214,6 +214,11 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"camera_flying", whoosh(250, 2400, 2.2, 0.8) + later(whoosh(2400, 400, 1.3, 0.7), 2.0) +
                                             std::vector<Voice>{{Wave::kTriangle, 110, 220, 0, 3.3, 1.2, 3.0, 0.25}} +
                                             later(chime({79, 84, 91}, 0.12, 0.9, 0.4), 2.4)});
+    // The story's level wheel: the stone click of a gear tooth while it
+    // turns, and the bright rise of a level's new medal.
+    recipes.push_back({"level_select", burst(3200, 900, 0.06, 0.6) +
+                                           std::vector<Voice>{{Wave::kTriangle, 420, 300, 0, 0.07, 0.001, 0.02, 0.7}}});
+    recipes.push_back({"level_unlock", chime({76, 81, 88}, 0.07, 0.6, 0.7) + whoosh(900, 4200, 0.45, 0.3)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling
