@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "game/board/ElementDrawing.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/round/LevelStart.h"
@@ -108,22 +109,12 @@ StoryLevelNavigation& storyLevelNavigation() {
 
 // ---------------------------------------------------------------- geometry
 
-kiln::Matrix4 planeRotation(float radians) {
-    kiln::Matrix4 m = kiln::Matrix4::identity();
-    const float c = std::cos(radians), s = std::sin(radians);
-    m.m[0] = c;
-    m.m[1] = s;
-    m.m[4] = -s;
-    m.m[5] = c;
-    return m;
-}
-
 kiln::Matrix4 levelPlacement(int level, float radius) {
-    return multiplied(kiln::Matrix4::translation(0, -radius, 0), planeRotation(static_cast<float>(level) * kStep));
+    return multiplied(kiln::Matrix4::translation(0, -radius, 0), rotationZMatrix(static_cast<float>(level) * kStep));
 }
 
 kiln::Matrix4 wheelTurn(float position) {
-    return planeRotation(-position * kStep);
+    return rotationZMatrix(-position * kStep);
 }
 
 float shortWayStart(int from, int to) {
@@ -228,13 +219,13 @@ void LevelPreview::Draw(const kiln::Matrix4& placement) {
     const float shift = refW(3);
     kiln::Matrix4 p = moved(placement, -shift, shift);
     if (scene) {
-        scene->enqueue(multiplied(planeRotation(kPi), p), clock, clock, false, kWhite);
+        scene->enqueue(multiplied(rotationZMatrix(kPi), p), clock, clock, false, kWhite);
         kiln::flushDrawQueue(0, 0, -1);
     }
     p.m[14] += 0.01f;
     if (!picture) return;
     picture->setColor((static_cast<uint32_t>(f * 255.0f) << 24) | 0x00FFFFFFu);
-    picture->enqueue(multiplied(planeRotation(std::sin(kPi * clock) * 0.03f * kPi / 2), p));
+    picture->enqueue(multiplied(rotationZMatrix(std::sin(kPi * clock) * 0.03f * kPi / 2), p));
 }
 
 // ---------------------------------------------------------------- the screen
@@ -649,7 +640,7 @@ void StoryLevelScreen::Draw() {
     }
     static constexpr float kGearTurn[3] = {0.5f, -1.0f, 1.5f};
     for (size_t g = 0; g < gears.size(); ++g)
-        if (gears[g]) gears[g]->DrawWithMatrix(planeRotation(accumulatedRotation * kStep * kGearTurn[g]));
+        if (gears[g]) gears[g]->DrawWithMatrix(rotationZMatrix(accumulatedRotation * kStep * kGearTurn[g]));
     if (circle) circle->Draw();
     if (wheel) {
         wheel->Draw();
@@ -690,7 +681,7 @@ void StoryLevelScreen::Draw() {
                                   static_cast<CGuiContainer*>(backPlate), static_cast<CGuiContainer*>(backButton)})
         if (widget) widget->Draw();
     if (notification && shopHasNewUpgrade()) {
-        notification->DrawWithMatrix(planeRotation(std::sin(clock * 30) * 0.03f));
+        notification->DrawWithMatrix(rotationZMatrix(std::sin(clock * 30) * 0.03f));
         if (notifierClock >= 0 && notifierScene) {
             const GuiRect r = notification->GetRect();
             notifierScene->enqueue(

@@ -35,9 +35,8 @@ struct StoryLevel;
 
 inline constexpr int kStoryLevelCount = 14;
 
-// The rotation of the screen plane by `radians` in row-vector form
-// (x' = x cos a - y sin a, y' = x sin a + y cos a; y points down).
-kiln::Matrix4 planeRotation(float radians);
+// The wheel's matrices are row-vector ones; a turn by a turns x toward y
+// (clockwise on the screen, where y points down).
 // Level i on the unturned wheel: `radius` above the centre, turned clockwise
 // by i fourteenths of a turn.
 kiln::Matrix4 levelPlacement(int level, float radius);
