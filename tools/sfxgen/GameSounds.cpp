@@ -222,6 +222,11 @@ std::vector<GameSound> makeGameSounds(int rate) {
                                           whoosh(200, 2600, 1.8, 0.5) +
                                           later(chime({60, 67, 72, 76, 79}, 0.1, 1.6, 0.6), 1.6)});
     recipes.push_back({"take_crystal", whoosh(1200, 5200, 0.5, 0.4) + later(chime({84, 88, 91, 96}, 0.06, 0.8), 0.3)});
+    // The story's level wheel: the stone click of a gear tooth while it
+    // turns, and the bright rise of a level's new medal.
+    recipes.push_back({"level_select", burst(3200, 900, 0.06, 0.6) +
+                                           std::vector<Voice>{{Wave::kTriangle, 420, 300, 0, 0.07, 0.001, 0.02, 0.7}}});
+    recipes.push_back({"level_unlock", chime({76, 81, 88}, 0.07, 0.6, 0.7) + whoosh(900, 4200, 0.45, 0.3)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling

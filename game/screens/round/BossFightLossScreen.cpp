@@ -59,14 +59,7 @@ void BossFightLossScreen::Update(float dt) {
     }
     if (retryChosen) {
         retryChosen = false;
-        LevelStart level;
-        level.mechanics = "dooms_day";
-        level.gameKind = 0;
-        level.setsStoryPlace = true;
-        level.storyStage = -1;
-        level.storyLevel = -1;
-        level.roundModeLevel = bossFightRoundModeLevel();
-        if (!startLevel(level)) askTryAgain(this);
+        if (!startLevel(bossFightStart())) askTryAgain(this);
     } else if (quitChosen) {
         quitChosen = false;
         if (BaseScreen* menu = createMainMenuScreen())

@@ -19,7 +19,34 @@ int bossFightRoundModeLevel() {
     return CPlayerProfile::getInstance().difficultuHard ? 1 : 0;
 }
 
-bool startLevel(const LevelStart& level) {
+LevelStart storyLevelStart(int levelIndex) {
+    CStoryStore& story = CStoryStore::getInstance();
+    StoryStage& stage = story.FindStage(getTotemColourForStage(story.storyCurrentStage));
+    const StoryLevel& record = story.FindLevel(stage, std::to_string(levelIndex + 1));
+    LevelStart level;
+    level.mechanics = record.roundmode;
+    level.gameKind = CPlayerProfile::GameStory;
+    level.setsStoryPlace = true;
+    level.storyStage = story.storyCurrentStage;
+    level.storyLevel = levelIndex;
+    level.remembersStoryLevel = true;
+    level.roundModeLevel = record.roundmode_level;
+    level.params = record.params;
+    return level;
+}
+
+LevelStart bossFightStart() {
+    LevelStart level;
+    level.mechanics = "dooms_day";
+    level.gameKind = CPlayerProfile::GameStory;
+    level.setsStoryPlace = true;
+    level.storyStage = -1;
+    level.storyLevel = -1;
+    level.roundModeLevel = bossFightRoundModeLevel();
+    return level;
+}
+
+bool prepareLevel(const LevelStart& level) {
     const std::vector<std::string> built = builtRoundModeNames();
     if (std::find(built.begin(), built.end(), level.mechanics) == built.end()) {
         KILN_WARNING("startLevel() There is no round mode for the mechanics '%s': the level is not started\n",
@@ -41,11 +68,23 @@ bool startLevel(const LevelStart& level) {
     if (level.loadsRoundModeGroup)
         static_cast<void>(settings.LoadGroup("game_settings_roundmodes", level.mechanics, level.roundModeLevel, false));
     for (const auto& [key, value] : level.params) settings.Set(key, value);
+    return true;
+}
 
+void enterLevel(const LevelStart& level) {
     BaseScreen* next = new GameScreen();
+    if (level.remembersStoryLevel) {
+        CStoryStore& story = CStoryStore::getInstance();
+        story.FindStage(getTotemColourForStage(level.storyStage)).lastSelectedLevel = level.storyLevel;
+    }
     GameScreenHooks& hooks = gameScreenHooks();
     if (hooks.createLoadingScreen && shouldUseLoadingScreen())
         next = hooks.createLoadingScreen(kLoadingStartingRound, next);
     switchScreen(next, true, true, true, 1.0f);
+}
+
+bool startLevel(const LevelStart& level) {
+    if (!prepareLevel(level)) return false;
+    enterLevel(level);
     return true;
 }

@@ -1,10 +1,16 @@
 #pragma once
 // The start of a level, written once for every launcher (a story level, the
 // boss fight and its retry, a quest step, a puzzle level, the developer
-// start, the results' next level): the profile learns the mechanics and the
-// game kind, the settings store is filled from the settings documents and
-// the level's own parameters, and a new game screen is switched to (behind
-// a loading screen when the machine asks for one).
+// start, the results' next level). It has two halves:
+//   prepareLevel  the profile learns the mechanics and the game kind, a story
+//                 launcher writes its place in the story, and the settings
+//                 store is emptied and filled from the settings documents
+//                 and the level's own parameters;
+//   enterLevel    a new game screen is switched to (behind a loading screen
+//                 when the machine asks for one); a story level is
+//                 remembered as its stage's last selected level.
+// The story level choice prepares on every selection and enters on play;
+// the other launchers run both at once with startLevel.
 //
 // Playing the same level again (a replay, a restart) switches to a new
 // GameScreen directly: the profile and the settings still hold the level.
@@ -21,6 +27,9 @@ struct LevelStart {
     bool setsStoryPlace = false;
     int storyStage = 0;
     int storyLevel = 0;
+    // A level of the story's level choice: entering it makes it the stage's
+    // last selected level (where the wheel stands next time).
+    bool remembersStoryLevel = false;
     // The group of the mechanics in "game_settings_roundmodes" at this
     // level; a quest step takes its settings from its parameters alone.
     bool loadsRoundModeGroup = true;
@@ -32,7 +41,19 @@ struct LevelStart {
 // The round-mode level of the boss fight: 1 on the hard difficulty, else 0.
 int bossFightRoundModeLevel();
 
-// Runs the level start. A mechanics name the factory makes no mode for is
-// refused before anything changes (a log line, false): the launching screen
-// stays where it is.
+// Level `levelIndex` (0 ... 13, named "1" ... "14") of the stage
+// `storyCurrentStage`: its round mode, round-mode level and parameters from
+// the story store. A name the store does not hold gives its empty record:
+// an empty mechanics name, which prepareLevel refuses.
+LevelStart storyLevelStart(int levelIndex);
+// The boss fight: "dooms_day" at bossFightRoundModeLevel, stage and level -1,
+// no parameters of its own.
+LevelStart bossFightStart();
+
+// The first half. A mechanics name the factory makes no mode for is refused
+// before anything changes (a log line, false): the launching screen stays.
+bool prepareLevel(const LevelStart& level);
+// The second half, for a level prepareLevel took.
+void enterLevel(const LevelStart& level);
+// Both halves; false (and nothing changed) when prepareLevel refuses.
 bool startLevel(const LevelStart& level);

@@ -1,13 +1,165 @@
 #pragma once
-// The level choice of one story stage: a wheel of its fourteen levels.
+// The level choice of one story stage: the fourteen levels sit as icons on a
+// wheel of gears; the selected level stands at the top under a frame, the
+// centre shows a preview of its mechanic. Clicking another open level turns
+// the wheel the short way round (1 s, cosine eased); the play button or a
+// press and release on the centre of the wheel starts the level. Every
+// selection already prepares the level (profile and settings); play enters
+// it. The shop button pushes the shop, the back button returns to the map.
+//
+// Opened by the results' next button the screen runs by itself: the buttons
+// stay disabled and hidden, the wheel turns to the next level and that level
+// starts a second after the wheel stopped.
+//
+// Main thread only.
+
+#include <array>
+#include <string>
 
 #include "game/ui/BaseScreen.h"
+#include "game/ui/GuiContainer.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/render/Matrix4.h"
+#include "kiln/src/sound/SoundBank.h"
 
-class StoryLevelScreen : public BaseScreen {
+namespace kiln {
+class Picture;
+class VTAScene;
+}  // namespace kiln
+
+class CGuiButton;
+class CGuiImage;
+class CGuiLabel;
+class TutorialPopupScreen;
+struct StoryLevel;
+
+inline constexpr int kStoryLevelCount = 14;
+
+// The wheel's matrices are row-vector ones; a turn by a turns x toward y
+// (clockwise on the screen, where y points down).
+// Level i on the unturned wheel: `radius` above the centre, turned clockwise
+// by i fourteenths of a turn.
+kiln::Matrix4 levelPlacement(int level, float radius);
+// The wheel turned so that the level at `position` (in level steps) stands on top.
+kiln::Matrix4 wheelTurn(float position);
+// Where a turn from level `from` to level `to` starts, in level steps: `from`
+// moved by a whole turn when that makes the way shorter (a difference of
+// exactly 7 turns half the wheel in the direction of the difference).
+float shortWayStart(int from, int to);
+// Gauss-Jordan with partial pivoting; false (the matrix unchanged) when a
+// pivot is 0.
+bool invertMatrix(kiln::Matrix4& m);
+// The rectangle shrunk by dx and dy in all, half on each side.
+GuiRect insetRect(const GuiRect& rect, float dx, float dy);
+
+// The centre preview of one level's mechanic: a picture of a small board of
+// that mode (and its animation when the content has one) that fades in while
+// current and out once a newer preview replaced it. A mechanic without a
+// preview draws nothing.
+class LevelPreview {
+public:
+    explicit LevelPreview(const StoryLevel& level);
+    ~LevelPreview();
+    LevelPreview(const LevelPreview&) = delete;
+    LevelPreview& operator=(const LevelPreview&) = delete;
+
+    void Update(float dt);
+    void Draw(const kiln::Matrix4& placement);
+    // The atlas picture name of a mechanic, or null for one without preview.
+    static const char* PictureName(const std::string& roundmode);
+
+    kiln::CSegmentTimeline timeline;
+    kiln::Picture* picture = nullptr;  // the atlas's
+    kiln::VTAScene* scene = nullptr;   // owned
+    float clock = 0;
+    bool current = true;
+};
+
+class StoryLevelScreen : public BaseScreen, public IEventCallback {
 public:
     // `fromNext`: opened by the level results' next button, so the next
     // level starts by itself.
     explicit StoryLevelScreen(bool fromNext);
+    ~StoryLevelScreen() override;
+
+    void Load() override;
+    void Unload() override;
+    void Update(float dt) override;
+    void FixedUpdate(float step) override;
+    void Draw() override;
+    void HandleEvent(const InputEvent& event) override;
+    void Reload() override;
+    void OnEvent(CGuiContainer* sender, int kind, int id) override;
+
+    // Prepares the selected level, names it in the label and builds its preview.
+    void SelectLevel();
+    void BuildPreview();
+    // The first half of the level start for `level`; false when refused.
+    bool PrepareLevel(int level);
+    // Enters the selected level (the game screen, behind the loading screen
+    // when the machine asks for one). A refused level leaves the player here.
+    void StartLevel();
+
+    // The icon placement of level i now: its place on the wheel, turned.
+    kiln::Matrix4 IconPlacement(int level) const;
+    // The middle 40 % of the wheel.
+    GuiRect InnerCentre();
+    // The level an icon of which the point lies on, or -1 (locked levels never).
+    int LevelAt(float x, float y);
 
     bool fromNext = false;
+
+    CGuiLabel* label = nullptr;
+    CGuiImage* background = nullptr;
+    CGuiButton* backButton = nullptr;
+    CGuiImage* backPlate = nullptr;
+    CGuiImage* totem = nullptr;
+    CGuiImage* circle = nullptr;
+    CGuiImage* selectionFrame = nullptr;
+    std::array<CGuiImage*, 3> gears{};  // large, middle, small
+    CGuiImage* wheel = nullptr;
+    CGuiImage* textField = nullptr;
+    CGuiImage* leftFrame = nullptr;
+    CGuiImage* rightFrame = nullptr;
+    CGuiButton* shopButton = nullptr;
+    CGuiButton* playButton = nullptr;
+    BaseScreen* pendingScreen = nullptr;
+    kiln::VTAScene* buttonHoverScene = nullptr;
+    kiln::VTAScene* backHoverScene = nullptr;
+    std::array<kiln::VTAScene*, 3> medalScenes{};  // bronze, silver, gold
+    std::array<CGuiImage*, kStoryLevelCount> previousIcons{};
+    std::array<CGuiImage*, kStoryLevelCount> currentIcons{};
+    std::array<int, kStoryLevelCount> shownStates{};
+    int changedLevel = -1;
+    CGuiImage* hoverImage = nullptr;
+    std::array<kiln::Matrix4, kStoryLevelCount> placements{};
+    int selectedLevel = 0;
+    float rotationStart = 0, rotationTarget = 0, wheelPosition = 0;
+    float accumulatedRotation = 0;
+    float rotationProgress = 0;
+    float changeDelay = 0;
+    int hoveredLevel = -1;
+    std::string stageName;
+    float autoStart = 0;
+    bool inputSeen = false;
+    kiln::CSegmentTimeline panelTimeline;
+    std::array<kiln::VTAScene*, 5> ambientScenes{};  // dust, rays, sand 1, sand 2, powder
+    float clock = 0;
+    float lastFrameTime = 0;
+    LevelPreview* preview = nullptr;
+    LevelPreview* outgoingPreview = nullptr;
+    kiln::SoundBank sounds;
+    TutorialPopupScreen* hint = nullptr;
+    float notifierClock = -1;
+    kiln::VTAScene* notifierScene = nullptr;
+    CGuiImage* notification = nullptr;
+    bool centrePressed = false;
+
+    // The pointer button is held down outside the centre: hovering waits.
+    static bool pointerHeld;
+
+private:
+    void PlaceIcons();
+    void AimHint();
+    void SwitchPending();
 };
