@@ -436,12 +436,6 @@ Rgba totem(double x, double y, uint32_t colour, bool lit) {
     return out;
 }
 
-bool writePicture(const std::filesystem::path& path, int width, int height, int samples, const Shader& shade) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    render(pixels, width, 0, 0, width, height, samples, shade);
-    return writePng(path.string(), width, height, pixels);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
