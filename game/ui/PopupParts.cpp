@@ -8,11 +8,13 @@
 #include "game/ui/GuiContainer.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/resource/VTAResource.h"
 
 kiln::Picture* atlasPicture(const char* atlas, const char* name) {
     auto* resource = dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(atlas));
@@ -23,6 +25,25 @@ kiln::Picture* atlasPicture(const char* atlas, const char* name) {
 kiln::Picture* pictureResource(const char* id) {
     auto* resource = dynamic_cast<kiln::PictureResource*>(kiln::ResourceManager::getInstance().getResource(id));
     return resource ? resource->picture() : nullptr;
+}
+
+kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet) {
+    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    if (quiet && !resources.hasValue(id)) return nullptr;
+    auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
+    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
+}
+
+float layoutWidth(float n) {
+    return std::floor(guiWindowWidth() * n / 1920.0f);
+}
+
+float layoutHeight(float n) {
+    return std::floor(guiWindowHeight() * n / 1080.0f);
+}
+
+float layoutCenterOffset(float v) {
+    return std::floor(guiWindowWidth() * (v - 540.0f) / 1920.0f) + std::floor(guiWindowHeight() * 540.0f / 1080.0f);
 }
 
 uint32_t popupDimColor(float progress) {

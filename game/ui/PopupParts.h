@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GuiButton.h"
@@ -16,6 +17,7 @@ namespace kiln {
 class ColorRect;
 class Picture;
 class Renderer;
+class VTAScene;
 }  // namespace kiln
 
 // The atlas both popups take their pictures from.
@@ -26,6 +28,17 @@ inline constexpr const char* kPopupAtlas = "confirmation_controls_atlas";
 kiln::Picture* atlasPicture(const char* atlas, const char* name);
 // The picture of a picture resource, or null when there is none.
 kiln::Picture* pictureResource(const char* id);
+// A new scene over the VTA model of resource `id`, or null when there is
+// none; `quiet` skips the resource manager's line for an id the lists do
+// not define (for scenes a screen may go without).
+kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet = false);
+
+// Lengths of the 1920 x 1080 reference layout in window pixels, floored.
+float layoutWidth(float n);
+float layoutHeight(float n);
+// A reference y placed about the window centre: floor(W * (v - 540) / 1920)
+// + floor(H * 540 / 1080).
+float layoutCenterOffset(float v);
 
 // The black of the dim rectangle at that progress (0 ... 1) of its timeline:
 // floor(progress x 0.45 x 255) as alpha.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/data/PlayerProfile.h"
+#include "game/data/Services.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
@@ -42,24 +43,6 @@ constexpr float kPi = 3.14159265358979f;
 
 std::u16string wide(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
-}
-
-std::u16string localeText(const char* key) {
-    return kiln::LocaleManager::getInstance().getText(key);
-}
-
-// Reference pixels of the 1920 x 1080 layout in window pixels.
-float refW(float n) {
-    return std::floor(guiWindowWidth() * n / 1920.0f);
-}
-float refH(float n) {
-    return std::floor(guiWindowHeight() * n / 1080.0f);
-}
-
-kiln::VTAScene* makeScene(const char* id) {
-    auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
-    if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
 }
 
 void deleteScene(kiln::VTAScene*& scene) {
@@ -168,7 +151,7 @@ void LevelResultsScreen::Load() {
 
     background = new CGuiImage(GuiAnchor(0.5f, 0.5f));
     background->SetDepth(-0.8f);
-    hoverScene = makeScene("pause_more_hover_vta");
+    hoverScene = makeVtaScene("pause_more_hover_vta");
     static constexpr const char* kFrames[4] = {"button_frame1.png", "button_frame2.png", "button_frame3.png",
                                                "button_frame4.png"};
     for (size_t i = 0; i < frames.size(); ++i)
@@ -182,7 +165,7 @@ void LevelResultsScreen::Load() {
     BuildButtons();
     buttonsPending = true;
     shopNotice = makeImage(GuiAnchor(0.8f, 0.0f, shopButton), kResultsAtlas, "update_notification.png", -0.4f);
-    notifierScene = makeScene("level_results_notifier_vta");
+    notifierScene = makeVtaScene("level_results_notifier_vta");
     title = makeLabel(GuiAnchor(0.5f, 0.105f, background), "header_font",
                       localeText(isBossFight(mechanics) ? "level_results_boss_fight" : "level_results"), 0, 0);
     title->SetScale(0.9f, 0.9f);
@@ -205,14 +188,14 @@ void LevelResultsScreen::Load() {
     static constexpr const char* kAmbient[9] = {"bug_1_vta",       "bug_3_vta",       "butterfly_1_vta",
                                                 "butterfly_2_vta", "butterfly_3_vta", "leaf_1_vta",
                                                 "leaf_2_vta",      "leaf_3_vta",      "leaf_4_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeScene(kAmbient[i]);
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i]);
     BuildLevelUp();
     PlaceLayout();
     StartJingle();
     skipAnimations = false;
-    levelUpScene = makeScene("lvl_up_vta");
-    glowScene = makeScene("text_glow_vta");
-    sparksScene = makeScene("emitter_time_sparks_vta");
+    levelUpScene = makeVtaScene("lvl_up_vta");
+    glowScene = makeVtaScene("text_glow_vta");
+    sparksScene = makeVtaScene("emitter_time_sparks_vta");
     BuildHints();
     if (shopHasNewUpgrade()) noticeGlowTime = 0;
     reveal.Restart();
@@ -249,7 +232,7 @@ void LevelResultsScreen::BuildButtons() {
         button->SetFont("menu_font");
         button->SetText(localeText(spec.caption));
         button->SetTooltipText(localeText(spec.tooltip));
-        button->SetPressOffset(refW(-2), refH(2));
+        button->SetPressOffset(layoutWidth(-2), layoutHeight(2));
         button->SetDepth(-0.55f);
         button->SetEnabled(false);
         *spec.button = button;
@@ -280,17 +263,17 @@ void LevelResultsScreen::ShowExperience(uint64_t v) {
 void LevelResultsScreen::BuildExperienceBlock() {
     const bool quest = isQuestRound(CPlayerProfile::getInstance().mechanicsName);
     rankLabel = makeLabel(quest ? GuiAnchor(0.2f, 0.2936f) : GuiAnchor(0.27f, 0.3f), "gui_font",
-                          localeText("level_results_rank"), refW(500), refH(50));
+                          localeText("level_results_rank"), layoutWidth(500), layoutHeight(50));
     expBar = makeImage(quest ? GuiAnchor(0.5f, 0.2936f) : GuiAnchor(0.27f, 0.43f), kExpBarAtlas, "xp_bar.png", -0.5f);
     expBar->SetTooltipText(localeText("statistic_screen_expascale"));
     liquid = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "liquid.png", -0.49f);
     glass = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "glass.png", -0.48f);
     brackets = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "brackets.png", -0.47f);
-    expLabel =
-        makeLabel(GuiAnchor(0.5f, 0.5f, expBar), "time_font", localeText("level_results_exp"), refW(500), refH(50));
+    expLabel = makeLabel(GuiAnchor(0.5f, 0.5f, expBar), "time_font", localeText("level_results_exp"), layoutWidth(500),
+                         layoutHeight(50));
     expLabel->SetDepth(-0.46f);
-    rankTitleLabel =
-        makeLabel(quest ? GuiAnchor(0.8f, 0.2936f) : GuiAnchor(0.27f, 0.56f), "gui_font", u"", refW(500), refH(50));
+    rankTitleLabel = makeLabel(quest ? GuiAnchor(0.8f, 0.2936f) : GuiAnchor(0.27f, 0.56f), "gui_font", u"",
+                               layoutWidth(500), layoutHeight(50));
     ShowExperience(result.expBefore);
 }
 
@@ -322,12 +305,12 @@ void LevelResultsScreen::AddRewardRow(const std::u16string& caption, const std::
     const float y = (quest ? 0.27f : 0.25f) + (quest ? 0.2f : 0.16f) * static_cast<float>(rewardRows.size());
     RewardRow row;
     row.caption = makeLabel(GuiAnchor(quest ? 0.23f : 0.21f, y, 0.0f, 0.5f, resultPanel), "info_font", caption,
-                            refW(550), refH(50));
+                            layoutWidth(550), layoutHeight(50));
     row.caption->SetAlignment(kGuiAlignLeft);
     row.caption->SetScale(0.9f, 0.9f);
     row.caption->SetDepth(-0.45f);
     row.value = makeLabel(GuiAnchor(0.88f, y, 1.0f, 0.5f, resultPanel), "info_font", value,
-                          refW(rewardRows.empty() ? 350 : 500), refH(50));
+                          layoutWidth(rewardRows.empty() ? 350 : 500), layoutHeight(50));
     row.value->SetAlignment(kGuiAlignRight);
     row.value->SetScale(0.9f, 0.9f);
     row.value->SetDepth(-0.45f);
@@ -396,16 +379,16 @@ void LevelResultsScreen::BuildLevelUp() {
     levelUpBadge =
         makeImage(GuiAnchor(0.5f, 0.5f), kLevelUpAtlas, temple ? kTempleBadge[tier] : kRankBadge[tier], -0.2f);
     levelUpNumber = makeLabel(GuiAnchor(0.5f, temple ? 0.63f : 0.48f, levelUpBadge), "big_white_font",
-                              wide(std::to_string(after.rank)), refW(300), refH(200));
+                              wide(std::to_string(after.rank)), layoutWidth(300), layoutHeight(200));
     levelUpTitle = makeLabel(GuiAnchor(0.5f, temple ? 0.89f : 0.88f, levelUpBadge), "small_white_font", after.title,
-                             refW(500), refH(50));
+                             layoutWidth(500), layoutHeight(50));
     levelUpNumber->SetDepth(-0.19f);
     levelUpTitle->SetDepth(-0.19f);
-    levelUpBadgeScene = makeScene(temple ? kTempleScene[tier] : kRankScene[tier]);
+    levelUpBadgeScene = makeVtaScene(temple ? kTempleScene[tier] : kRankScene[tier]);
     reveal.Restart();
-    levelUpShade = new kiln::ColorRect(refW(1920), refH(1080));
+    levelUpShade = new kiln::ColorRect(layoutWidth(1920), layoutHeight(1080));
     levelUpShade->setColor(0);
-    growthShade = new kiln::ColorRect(refW(1920), refH(1080));
+    growthShade = new kiln::ColorRect(layoutWidth(1920), layoutHeight(1080));
     growthShade->setColor(0);
 }
 
@@ -442,14 +425,14 @@ void LevelResultsScreen::PlaceLayout() {
                 GuiAnchor(narrow ? kNarrow[i][0] : kWide[i][0], narrow ? kNarrow[i][1] : kWide[i][1], background));
     if (title) {
         title->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background));
-        title->SetSize(refW(800), refH(50));
+        title->SetSize(layoutWidth(800), layoutHeight(50));
     }
     deleteScene(frameScene);
-    frameScene = makeScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta");
+    frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta");
     deleteScene(panelFrameScene);
     panelFrameScene =
-        makeScene(isQuestRound(CPlayerProfile::getInstance().mechanicsName) ? "level_results_quest_frame_vta"
-                                                                            : "level_results_frame_vta");
+        makeVtaScene(isQuestRound(CPlayerProfile::getInstance().mechanicsName) ? "level_results_quest_frame_vta"
+                                                                               : "level_results_frame_vta");
 }
 
 void LevelResultsScreen::StartJingle() {
@@ -527,9 +510,9 @@ void LevelResultsScreen::Unload() {
 
 void LevelResultsScreen::Reload() {
     PlaceLayout();
-    if (title) title->SetSize(refW(800), refH(50));
+    if (title) title->SetSize(layoutWidth(800), layoutHeight(50));
     for (CGuiLabel* label : {rankLabel, rankTitleLabel, expLabel})
-        if (label) label->SetSize(refW(500), refH(50));
+        if (label) label->SetSize(layoutWidth(500), layoutHeight(50));
     const float w = guiWindowWidth();
     for (CGuiLabel* label : taskLabels)
         if (label) {
@@ -537,11 +520,11 @@ void LevelResultsScreen::Reload() {
             label->SetLineGap(-std::floor(w * 15 / 1920));
         }
     for (size_t i = 0; i < rewardRows.size(); ++i) {
-        rewardRows[i].caption->SetSize(refW(550), refH(50));
-        rewardRows[i].value->SetSize(refW(i == 0 ? 350 : 500), refH(50));
+        rewardRows[i].caption->SetSize(layoutWidth(550), layoutHeight(50));
+        rewardRows[i].value->SetSize(layoutWidth(i == 0 ? 350 : 500), layoutHeight(50));
     }
-    if (levelUpNumber) levelUpNumber->SetSize(refW(300), refH(200));
-    if (levelUpTitle) levelUpTitle->SetSize(refW(500), refH(50));
+    if (levelUpNumber) levelUpNumber->SetSize(layoutWidth(300), layoutHeight(200));
+    if (levelUpTitle) levelUpTitle->SetSize(layoutWidth(500), layoutHeight(50));
     for (kiln::ColorRect** shade : {&levelUpShade, &growthShade}) {
         if (*shade) (*shade)->release();
         *shade = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
@@ -808,8 +791,8 @@ void LevelResultsScreen::DrawFlames() {
         flame->setColor(static_cast<uint32_t>(static_cast<int>(alpha)) << 24 | 0x00FFFFFF);
         for (int copy = 0; copy < 2; ++copy) {
             kiln::Matrix4 m = kiln::Matrix4::identity();
-            if (copy == 1) m = kiln::Matrix4::translation(refW(l.r), 0, 0);
-            kiln::Matrix4 step = kiln::Matrix4::translation(w / 2 + refW(l.a), refH(l.b), 0);
+            if (copy == 1) m = kiln::Matrix4::translation(layoutWidth(l.r), 0, 0);
+            kiln::Matrix4 step = kiln::Matrix4::translation(w / 2 + layoutWidth(l.a), layoutHeight(l.b), 0);
             kiln::multiplyMatrices(m, m, step);
             kiln::Matrix4 scale = kiln::Matrix4::identity();
             scale.m[0] = scale.m[5] = scale.m[10] = s;
@@ -825,7 +808,7 @@ void LevelResultsScreen::DrawFlames() {
 void LevelResultsScreen::DrawScenes(bool front) {
     static constexpr float kPeriods[9][2] = {{10, 30}, {5, 25}, {10, 15}, {10, 25}, {5, 25},
                                              {0, 20},  {3, 18}, {5, 22},  {7, 16}};
-    const float cx = refW(960), cy = refH(540);
+    const float cx = layoutWidth(960), cy = layoutHeight(540);
     if (front) {
         drawSceneAt(frameScene, cx, cy, shownTime);
         drawSceneAt(panelFrameScene, cx, cy, shownTime);
@@ -918,7 +901,7 @@ void LevelResultsScreen::Draw() {
     const bool particles = renderer && kiln::MP_Manager::current();
     if (sceneParticles && particles) {
         sceneParticles->setScale(1.0f);
-        sceneParticles->setPosition(refW(960), refH(1080), 0);
+        sceneParticles->setPosition(layoutWidth(960), layoutHeight(1080), 0);
         sceneParticles->setDirection(kiln::makeEmitterDirection(3));
         sceneParticles->update(static_cast<double>(frameDt) * 1000.0);
         renderer->setOrthoScaled(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()), -10000.0f,
@@ -933,7 +916,7 @@ void LevelResultsScreen::Draw() {
                                                    : levelUpTimeline.GetSegmentProgress(3, 3);
         if (levelUpShade) {
             levelUpShade->setColor(static_cast<uint32_t>(255 * 0.5f * p) << 24);
-            levelUpShade->drawNow(kiln::Matrix4::translation(refW(960), refH(540), -0.3f));
+            levelUpShade->drawNow(kiln::Matrix4::translation(layoutWidth(960), layoutHeight(540), -0.3f));
         }
         const uint32_t white = static_cast<uint32_t>(255 * p) << 24 | 0x00FFFFFF;
         if (levelUpBadge) {
@@ -945,14 +928,14 @@ void LevelResultsScreen::Draw() {
                 label->SetColor(white);
                 label->Draw();
             }
-        drawSceneAt(levelUpBadgeScene, refW(960), refH(540), levelUpTimeline.GetTimeInSegment(1));
+        drawSceneAt(levelUpBadgeScene, layoutWidth(960), layoutHeight(540), levelUpTimeline.GetTimeInSegment(1));
         kiln::flushDrawQueue(0, 0, -1);
         if (particles) static_cast<void>(kiln::MP_Manager::getInstance().renderEmitters(5));
     }
     if ((growthPending || growthShown) && growthShade) {
         const float p = growthDelayTimeline.GetSegmentProgress(0, 2);
         growthShade->setColor(static_cast<uint32_t>(255 * p) << 24);
-        growthShade->drawNow(kiln::Matrix4::translation(refW(960), refH(540), -0.1f));
+        growthShade->drawNow(kiln::Matrix4::translation(layoutWidth(960), layoutHeight(540), -0.1f));
         kiln::flushDrawQueue(0, 0, -1);
     }
     if (particles)

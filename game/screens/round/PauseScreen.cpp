@@ -89,14 +89,6 @@ bool windowIs4x3Or5x4() {
     return device.isAspect4x3() || device.isAspect5x4();
 }
 
-kiln::VTAScene* makeScene(const char* id) {
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    if (!resources.hasValue(id)) return nullptr;
-    auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-    if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
-}
-
 kiln::Picture* pausePicture(const std::string& name) {
     return atlasPicture(kAtlas, name.c_str());
 }
@@ -188,7 +180,7 @@ void PauseScreen::Load() {
         frames[i]->SetPicture(pausePicture(kFrames[i].picture));
         frames[i]->SetDepth(kFrames[i].depth);
     }
-    hoverScene = makeScene("pause_more_hover_vta");
+    hoverScene = makeVtaScene("pause_more_hover_vta", true);
 
     const int gameKind = CPlayerProfile::getInstance().gameKind;
     for (int i = 0; i < kButtonCount; ++i) {
@@ -209,7 +201,7 @@ void PauseScreen::Load() {
         buttons[i] = button;
     }
 
-    frameScene = makeScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta");
+    frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true);
     frameMatrix = kiln::Matrix4::identity();
     if (kiln::DeviceManager::exists()) {
         const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
@@ -231,7 +223,7 @@ void PauseScreen::Load() {
     }
     if (!emitter) KILN_WARNING("PauseScreen: there is no emitter '%s': the pause shows no motes\n", kEmitterName);
 
-    for (int i = 0; i < kCreatureCount; ++i) creatures[i] = makeScene(kCreatureNames[i]);
+    for (int i = 0; i < kCreatureCount; ++i) creatures[i] = makeVtaScene(kCreatureNames[i], true);
 }
 
 void PauseScreen::Unload() {

@@ -7,6 +7,7 @@
 
 #include "game/board/ElementDrawing.h"
 #include "game/data/PlayerProfile.h"
+#include "game/data/Services.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
@@ -36,23 +37,6 @@ constexpr const char* kIconsAtlas = "story_level_icons_atlas";
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kStep = 2 * kPi / kStoryLevelCount;
-
-std::u16string localeText(const char* key) {
-    return kiln::LocaleManager::getInstance().getText(key);
-}
-
-float refW(float n) {
-    return std::floor(guiWindowWidth() * n / 1920.0f);
-}
-float refH(float n) {
-    return std::floor(guiWindowHeight() * n / 1080.0f);
-}
-
-kiln::VTAScene* makeScene(const char* id) {
-    auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
-    if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
-}
 
 template <typename T>
 void drop(T*& object) {
@@ -200,7 +184,7 @@ LevelPreview::LevelPreview(const StoryLevel& level) {
     timeline.AddSegment(0.5f);
     if (const PreviewArt* art = previewArt(level.roundmode)) {
         picture = atlasPicture(kIconsAtlas, art->picture);
-        scene = makeScene(art->scene);
+        scene = makeVtaScene(art->scene);
     }
     timeline.Reset();
 }
@@ -216,7 +200,7 @@ void LevelPreview::Update(float dt) {
 
 void LevelPreview::Draw(const kiln::Matrix4& placement) {
     const float f = timeline.GetSegmentProgress(0, current ? kiln::kCurveCosineRise : kiln::kCurveCosineFall);
-    const float shift = refW(3);
+    const float shift = layoutWidth(3);
     kiln::Matrix4 p = moved(placement, -shift, shift);
     if (scene) {
         scene->enqueue(multiplied(rotationZMatrix(kPi), p), clock, clock, false, kWhite);
@@ -249,7 +233,7 @@ void StoryLevelScreen::Load() {
     static constexpr const char* kAmbient[5] = {"story_level_select_dust_vta", "story_level_select_rays_vta",
                                                 "story_level_select_sand_1_vta", "story_level_select_sand_2_vta",
                                                 "story_level_select_powder_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeScene(kAmbient[i]);
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i]);
 
     CStoryStore& story = CStoryStore::getInstance();
     stageName = getTotemColourForStage(story.storyCurrentStage);
@@ -302,7 +286,7 @@ void StoryLevelScreen::Load() {
         level.stateChanged = false;
     }
     static constexpr const char* kMedals[3] = {"lvl_bronze_vta", "lvl_silver_vta", "lvl_gold_vta"};
-    for (size_t i = 0; i < medalScenes.size(); ++i) medalScenes[i] = makeScene(kMedals[i]);
+    for (size_t i = 0; i < medalScenes.size(); ++i) medalScenes[i] = makeVtaScene(kMedals[i]);
 
     if (stage.newUnlockedLevel) {
         stage.lastSelectedLevel = selectedLevel;
@@ -324,7 +308,7 @@ void StoryLevelScreen::Load() {
     leftFrame = makeImage(GuiAnchor(0.235f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_l.png"));
     rightFrame = makeImage(GuiAnchor(0.7602f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_r.png"));
 
-    buttonHoverScene = makeScene("main_big_hover_vta");
+    buttonHoverScene = makeVtaScene("main_big_hover_vta");
     struct ButtonSpec {
         CGuiButton** button;
         GuiAnchor anchor;
@@ -338,7 +322,7 @@ void StoryLevelScreen::Load() {
         const char* tooltip;
     };
     backPlate = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f), atlasPicture(kInterfaceAtlas, "back.png"));
-    backHoverScene = makeScene("backbutton_hover_vta");
+    backHoverScene = makeVtaScene("backbutton_hover_vta");
     const ButtonSpec specs[3] = {
         {&shopButton, GuiAnchor(0.5032f, 0.3292f, leftFrame), "main_buttons_atlas", "buttons_active_04.png",
          "buttons_inactive_04.png", "buttons_pressed_04.png", "buttons_hover_04.png", buttonHoverScene,
@@ -360,7 +344,7 @@ void StoryLevelScreen::Load() {
         if (spec.caption) {
             button->SetFont("menu_font");
             button->SetText(localeText(spec.caption));
-            button->SetPressOffset(refW(-2), refH(2));
+            button->SetPressOffset(layoutWidth(-2), layoutHeight(2));
         }
         button->SetTooltipText(localeText(spec.tooltip));
         button->SetEnabled(!fromNext);
@@ -368,13 +352,13 @@ void StoryLevelScreen::Load() {
     }
     notification =
         makeImage(GuiAnchor(0.8f, 0.0f, shopButton), atlasPicture("level_results_atlas", "update_notification.png"));
-    notifierScene = makeScene("level_results_notifier_vta");
+    notifierScene = makeVtaScene("level_results_notifier_vta");
     if (shopHasNewUpgrade()) notifierClock = 0;
 
     label = new CGuiLabel(GuiAnchor(0.5f, 0.55f, textField));
     label->SetFont("gui_font");
     label->SetScale(0.7f, 0.7f);
-    label->SetSize(refW(500), refH(100));
+    label->SetSize(layoutWidth(500), layoutHeight(100));
     label->SetText(u"");
 
     SelectLevel();
@@ -395,7 +379,7 @@ void StoryLevelScreen::Load() {
 }
 
 void StoryLevelScreen::PlaceIcons() {
-    const float radius = refH(258);
+    const float radius = layoutHeight(258);
     for (int i = 0; i < kStoryLevelCount; ++i) placements[i] = levelPlacement(i, radius);
 }
 
@@ -661,16 +645,16 @@ void StoryLevelScreen::Draw() {
             currentIcons[i]->DrawWithMatrix(placement);
             const int state = shownStates[i];
             if (state >= 1 && state <= 3 && medalScenes[state - 1])
-                medalScenes[state - 1]->enqueue(moved(placement, refW(970), refH(640)), 1.5f - changeDelay,
-                                                1.5f - changeDelay, false, kWhite);
+                medalScenes[state - 1]->enqueue(moved(placement, layoutWidth(970), layoutHeight(640)),
+                                                1.5f - changeDelay, 1.5f - changeDelay, false, kWhite);
         }
         if (i == hoveredLevel && hoverImage) hoverImage->DrawWithMatrix(placement);
         kiln::flushDrawQueue(0, 0, -1);
     }
     if (selectionFrame) selectionFrame->Draw();
 
-    const float slide = refH(340) * panelTimeline.GetSegmentProgress(0, kiln::kCurveCosineFall);
-    const float y = fromNext ? refH(340) : slide;
+    const float slide = layoutHeight(340) * panelTimeline.GetSegmentProgress(0, kiln::kCurveCosineFall);
+    const float y = fromNext ? layoutHeight(340) : slide;
     for (CGuiImage* frame : {rightFrame, leftFrame})
         if (frame) {
             frame->SetY(y);
@@ -691,7 +675,7 @@ void StoryLevelScreen::Draw() {
     }
     kiln::flushDrawQueue(0, 0, -1);
 
-    kiln::Matrix4 place = kiln::Matrix4::translation(refW(970), refH(640), 0);
+    kiln::Matrix4 place = kiln::Matrix4::translation(layoutWidth(970), layoutHeight(640), 0);
     if (centrePressed)
         for (int k : {0, 5, 10}) place.m[k] = 0.95f;
     if (outgoingPreview) outgoingPreview->Draw(place);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/data/PlayerProfile.h"
+#include "game/data/Services.h"
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/menu/MainScreen.h"
@@ -38,30 +39,6 @@ using storymap::kColours;
 namespace {
 
 constexpr const char* kStoryAtlas = "story_atlas";
-
-float refW(float n) {
-    return std::floor(guiWindowWidth() * n / 1920.0f);
-}
-float refH(float n) {
-    return std::floor(guiWindowHeight() * n / 1080.0f);
-}
-// A reference y about the window centre, scaled by the window width.
-float centredY(float v) {
-    return std::floor(guiWindowWidth() * (v - 540.0f) / 1920.0f) + std::floor(guiWindowHeight() * 540.0f / 1080.0f);
-}
-
-std::u16string localeText(const char* key) {
-    return kiln::LocaleManager::getInstance().getText(key);
-}
-
-// A scene over a VTA model, or null (no log line) when the lists do not
-// define it: the map draws without the scenes it lacks.
-kiln::VTAScene* optionalScene(const std::string& id) {
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    if (!resources.hasValue(id)) return nullptr;
-    auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
-}
 
 // A picture resource, or null (no log line) when the lists do not define it.
 kiln::Picture* optionalPicture(const std::string& id) {
@@ -144,9 +121,9 @@ void StoryScreen::Load() {
     if (difficultyLabel->textObject)
         static_cast<void>(difficultyLabel->textObject->setParameter(
             "param", localeText(profile.difficultuHard ? "difficulty_level_hard" : "difficulty_level_easy")));
-    difficultyLabel->SetSize(refW(500), refW(60));
-    difficultyLabel->SetX(refW(-20));
-    difficultyLabel->SetY(refW(20));
+    difficultyLabel->SetSize(layoutWidth(500), layoutWidth(60));
+    difficultyLabel->SetX(layoutWidth(-20));
+    difficultyLabel->SetY(layoutWidth(20));
     difficultyLabel->SetScale(0.8f, 0.8f);
     difficultyLabel->SetAlignment(6);
     difficultyLabel->SetTooltipText(localeText("profiles_difficult_selectino_comment"));
@@ -167,7 +144,7 @@ void StoryScreen::Load() {
     headerLabel = new CGuiLabel(GuiAnchor(0.49f, 0.53f, namePlateImage));
     headerLabel->SetFont("header_font");
     headerLabel->SetText(localeText("story"));
-    headerLabel->SetSize(refW(500), refH(150));
+    headerLabel->SetSize(layoutWidth(500), layoutHeight(150));
     headerLabel->SetDepth(namePlateImage->GetDepth() + 0.01f);
     headerLabel->SetScale(0.55f, 0.55f);
 
@@ -186,7 +163,7 @@ void StoryScreen::Load() {
     }
     RefreshTotemButtons();
 
-    backHoverScene = optionalScene("backbutton_hover_vta");
+    backHoverScene = makeVtaScene("backbutton_hover_vta", true);
     backButton = new CGuiButton(GuiAnchor(0.3413f, 0.6f, backgroundParts[0]));
     backButton->SetPicture(atlasPicture("back_button_atlas", "back_active.png"));
     backButton->SetDisabledPicture(atlasPicture("back_button_atlas", "back_inactive.png"));
@@ -198,10 +175,10 @@ void StoryScreen::Load() {
 
     for (int c = 0; c < kColourCount; ++c) {
         const std::string colour = kColours[c].name;
-        frontEffects[c] = optionalScene("vta_effects_" + colour + "_unlocked_front");
-        backEffects[c] = optionalScene("vta_effects_" + colour + "_unlocked_back");
+        frontEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_front", true);
+        backEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_back", true);
     }
-    cometScene = optionalScene("vta_crystal_comet");
+    cometScene = makeVtaScene("vta_crystal_comet", true);
 
     unlockClock.Clear();
     unlockClock.AddSegment(1.0f);
@@ -210,12 +187,12 @@ void StoryScreen::Load() {
     for (int c = 0; c < kColourCount; ++c) {
         const std::string base = std::string("vta_crystal_") + kColours[c].name;
         CrystalScenes& s = crystalScenes[c];
-        s.crystal = optionalScene(base);
-        s.stand = optionalScene(base + "_stand");
-        s.door = optionalScene(base + "_door");
-        s.flash = optionalScene(base + "_flash");
-        s.razlom = optionalScene(base + "_razlom");
-        s.slot = optionalScene(base + "_slot");
+        s.crystal = makeVtaScene(base, true);
+        s.stand = makeVtaScene(base + "_stand", true);
+        s.door = makeVtaScene(base + "_door", true);
+        s.flash = makeVtaScene(base + "_flash", true);
+        s.razlom = makeVtaScene(base + "_razlom", true);
+        s.slot = makeVtaScene(base + "_slot", true);
         // The seven stands do not move in step.
         if (s.stand) s.stand->update(kiln::Matrix4::identity(), static_cast<float>(c) * 0.1f, false, 0xFFFFFFFF);
     }
@@ -227,9 +204,9 @@ void StoryScreen::Load() {
     static constexpr const char* kAmbient[8] = {"story_frame_vta", "story_bug1_vta",   "story_bug2_vta",
                                                 "story_bug3_vta",  "story_powder_vta", "story_ray_vta",
                                                 "story_sand_vta",  "story_dust_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = optionalScene(kAmbient[i]);
-    portalScene = optionalScene("portal_1_vta");
-    portalLoopScene = optionalScene("portal_2_vta");
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i], true);
+    portalScene = makeVtaScene("portal_1_vta", true);
+    portalLoopScene = makeVtaScene("portal_2_vta", true);
     if (portalLoopScene && portalLoopScene->getModel()) portalLoopScene->getModel()->setDepthWrite(true);
     portalTimeline.Clear();
     portalTimeline.AddSegment(2.0f);
@@ -241,8 +218,8 @@ void StoryScreen::Load() {
     PlaceBossArea();
     portalSelectorImage = new CGuiImage(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
     portalSelectorImage->SetPicture(optionalPicture("portal_selector_picture"));
-    portalSelectorImage->SetX(refW(230));
-    portalSelectorImage->SetY(refW(160));
+    portalSelectorImage->SetX(layoutWidth(230));
+    portalSelectorImage->SetY(layoutWidth(160));
     portalSelectorImage->SetColor(0x80FFFFFF);
     if (kiln::Picture* selector = portalSelectorImage->GetPicture()) selector->additive = 1;
     bossAreaHovered = false;
@@ -290,9 +267,9 @@ void StoryScreen::Load() {
 void StoryScreen::PlaceBossArea() {
     delete bossArea;
     bossArea = new CGuiContainer(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
-    bossArea->SetX(refW(250));
-    bossArea->SetY(centredY(150));
-    bossArea->SetSize(refW(400), refW(400));
+    bossArea->SetX(layoutWidth(250));
+    bossArea->SetY(layoutCenterOffset(150));
+    bossArea->SetSize(layoutWidth(400), layoutWidth(400));
 }
 
 void StoryScreen::PlaceHint() {
@@ -367,13 +344,13 @@ void StoryScreen::Unload() {
 }
 
 void StoryScreen::Reload() {
-    if (headerLabel) headerLabel->SetSize(refW(500), refH(150));
+    if (headerLabel) headerLabel->SetSize(layoutWidth(500), layoutHeight(150));
     if (fullScreenRect) fullScreenRect->release();
     fullScreenRect = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
     PlaceBossArea();
     if (portalSelectorImage) {
-        portalSelectorImage->SetX(refW(230));
-        portalSelectorImage->SetY(refW(160));
+        portalSelectorImage->SetX(layoutWidth(230));
+        portalSelectorImage->SetY(layoutWidth(160));
     }
     PlaceHint();
 }
