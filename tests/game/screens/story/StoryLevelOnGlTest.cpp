@@ -32,7 +32,8 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kMaxFrames = 600;
+// A safety stop: the start-up loading alone takes some hundreds of frames.
+constexpr int kMaxFrames = 1500;
 constexpr int kStates[6] = {3, 3, 2, 1, 0, 2};  // levels 1 to 6; level 7 open, the rest locked
 
 void openWheel() {
