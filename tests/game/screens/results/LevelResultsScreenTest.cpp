@@ -19,16 +19,14 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr float kFrame = 0.05f;
 
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;
