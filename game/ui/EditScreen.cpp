@@ -34,6 +34,13 @@ bool isLetterOrDigit(char16_t c) {
 
 }  // namespace
 
+kiln::Matrix4 caretPlacement(CGuiLabel& label, float textWidth) {
+    const GuiRect r = label.GetRect();
+    return kiln::Matrix4::translation(
+        r.left + textWidth + std::floor(6.0f * guiWindowWidth() / 1920.0f),
+        std::floor((r.top + r.bottom) / 2.0f) - std::floor(10.0f * guiWindowHeight() / 1080.0f), 0.0f);
+}
+
 bool editAcceptsCharacter(char16_t c, int length) {
     if (c == kBlank) return length > 0;
     return isLetterOrDigit(c);
@@ -205,19 +212,15 @@ void EditScreen::drawEnteredText() {
     }
     // One second shown, one second hidden.
     if (caret && static_cast<int64_t>(std::floor(caretClock)) % 2 == 1) {
-        const float w = guiWindowWidth(), h = guiWindowHeight();
+        // The label's font measures with the small fonts' enlargement already.
         float offset = textLabel->MeasureText() * textLabel->GetScaleX();
-        if (kiln::ResourceManager::getInstance().getInt("fontHD") == 0) offset *= 1.37f;
         const std::u16string& shown = textLabel->GetText();
         if (length != shown.size() && textFont) {
             // In the frame of a confirm that cut blanks.
             const std::u16string_view head = std::u16string_view(shown).substr(0, length);
             offset = textFont->measureText(textFont->spaceWidth, textFont->charSpacing, head);
         }
-        const GuiRect r = textLabel->GetRect();
-        caret->enqueue(
-            kiln::Matrix4::translation(r.left + offset + std::floor(6.0f * w / 1920.0f),
-                                       std::floor((r.top + r.bottom) / 2.0f) - std::floor(10.0f * h / 1080.0f), 0.0f));
+        caret->enqueue(caretPlacement(*textLabel, offset));
     }
     textLabel->Draw();
 }

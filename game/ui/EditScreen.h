@@ -23,6 +23,7 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
+#include "kiln/src/render/Matrix4.h"
 
 namespace kiln {
 class Font;
@@ -32,6 +33,11 @@ class Picture;
 // Whether the text entry takes `c` at `length` characters entered: a blank
 // after the first character, or a letter or digit (of any script).
 bool editAcceptsCharacter(char16_t c, int length);
+
+// Where a text entry's caret picture goes: `textWidth` window pixels after
+// the entry label's left edge (the width of the text before it), a little
+// right of that and a little above the label's middle.
+kiln::Matrix4 caretPlacement(CGuiLabel& label, float textWidth);
 
 class EditScreen : public PopupScreen {
 public:

@@ -107,6 +107,43 @@ inline double star(double x, double y, double cx, double cy, double outer, doubl
     return d - radius;
 }
 
+// A gold rim of width `rim` on the inner side of a shape's edge (d its
+// distance): light at the edge, darker inward, with a thin groove.
+inline Rgba goldRim(double d, double rim) {
+    Rgba c = mix(rgb(0xFFE7A0), rgb(0xB27F2A), std::clamp(-d / rim, 0.0, 1.0));
+    if (d > -rim + 1 && d < -rim + 2.2) c = mix(c, rgb(0x5A3A10), 0.5);
+    return c;
+}
+
+// A soft shadow below and around a shape (d its distance), `spread` wide.
+inline void shadow(Rgba& out, double d, double spread, double strength = 0.4) {
+    if (d < spread) over(out, rgb(0x000000, strength), std::clamp(1 - d / spread, 0.0, 1.0));
+}
+
+// The popups' round close button, centred in a size x size picture: a red
+// enamel disc of `radius` in a gold rim, with a glossy top and a white cross.
+// Looks: 0 at rest, 1 hovered (brighter), 2 pressed (darker, moved down right).
+inline Rgba closeButton(double x, double y, int look, int size, double radius) {
+    const double c = size / 2.0 + (look == 2 ? 1.5 : 0), k = radius / 40;
+    Rgba out;
+    const double d = circle(x, y, c, c, radius);
+    shadow(out, circle(x - 1, y - (look == 2 ? 1 : 3), c, c, radius), 5, 0.45);
+    if (d >= 0.5) return out;
+    const uint32_t high = look == 1 ? 0xFF8A6A : look == 2 ? 0xC23A22 : 0xF0623E;
+    const uint32_t low = look == 1 ? 0xB02A14 : look == 2 ? 0x6A1408 : 0x8E1E0C;
+    Rgba body = mix(rgb(high), rgb(low), (y - c + radius) / (2 * radius));
+    const double gloss = ellipse(x, y, c, c - 18 * k, 28 * k, 16 * k);
+    if (gloss < 0 && look != 2) body = mix(body, rgb(0xFFFFFF), 0.28 * std::clamp(-gloss / (8 * k), 0.0, 1.0));
+    if (d > -5) body = goldRim(d, 5);
+    // The cross, with a dark edge.
+    const double s = 15 * k, w = 6.5 * k;
+    const double cross =
+        std::min(capsule(x, y, c - s, c - s, c + s, c + s, w), capsule(x, y, c - s, c + s, c + s, c - s, w));
+    if (cross < 0.5) body = mix(body, cross > -2 ? rgb(0x5A0E04) : rgb(0xFFF6E8), fill(cross));
+    over(out, body, fill(d));
+    return out;
+}
+
 // The board's field on a picture of 880 x 880 layout pixels: a checker of
 // tiles one board cell (103.5) wide round the centre, each shading from its
 // top colour to its low colour (light and dark tiles alternate), with

@@ -42,13 +42,16 @@ namespace {
 
 using artkit::capsule;
 using artkit::circle;
+using artkit::closeButton;
 using artkit::ellipse;
 using artkit::fill;
+using artkit::goldRim;
 using artkit::mix;
 using artkit::over;
 using artkit::rgb;
 using artkit::Rgba;
 using artkit::roundedBox;
+using artkit::shadow;
 
 constexpr uint32_t kGoldLight = 0xFFE6A2, kGoldDark = 0xA8741E;
 
@@ -60,17 +63,6 @@ double arc(double x, double y, double cx, double cy, double radius, double a0, d
     const double d0 = std::hypot(x - cx - radius * std::cos(a0), y - cy - radius * std::sin(a0));
     const double d1 = std::hypot(x - cx - radius * std::cos(a1), y - cy - radius * std::sin(a1));
     return std::min(d0, d1) - r;
-}
-
-// A gold rim on the inner side of a shape's edge (d its distance).
-Rgba goldRim(double d, double rim) {
-    Rgba c = mix(rgb(kGoldLight), rgb(kGoldDark), std::clamp(-d / rim, 0.0, 1.0));
-    if (d > -rim + 1 && d < -rim + 2.2) c = mix(c, rgb(0x4A300A), 0.55);
-    return c;
-}
-
-void shadow(Rgba& out, double d, double spread, double strength = 0.45) {
-    if (d < spread) over(out, rgb(0x000000, strength), std::clamp(1 - d / spread, 0.0, 1.0));
 }
 
 // ---- the plate ----------------------------------------------------------------
@@ -106,13 +98,10 @@ Rgba textPlate(double x, double y) {
             if (tab > -12) plaque = mix(plaque, rgb(kGoldLight), 0.6);
             glass = plaque;
         }
-        // A gold divider under the text area's top and the inner bevel.
+        // The inner bevel.
         if (body < -8 && tab > -8) {
             const double inner = -body - 8;
             if (inner < 6) glass = mix(glass, rgb(0x000000), 0.35 * (1 - inner / 6));
-            const double line = std::abs(y - 140) - 1.2;
-            if (x > 140 && x < kPlateWidth - 140 && line < 1 && std::abs(x - kTabX) > 250)
-                glass = mix(glass, rgb(0xD9B35C), 0.55 * fill(line));
         }
         over(out, glass, fill(all));
     }
@@ -153,27 +142,6 @@ Rgba nextButton(double x, double y, int look) {
 }
 
 constexpr int kCloseSize = 84;
-
-Rgba closeButton(double x, double y, int look) {
-    Rgba out;
-    const double c = kCloseSize / 2.0 + (look == 2 ? 1.5 : 0);
-    const double d = circle(x, y, c, c, 34);
-    shadow(out, circle(x - 1, y - (look == 2 ? 1 : 3), c, c, 34), 5);
-    if (d < 0.5) {
-        const uint32_t high = look == 1 ? 0xFF9470 : look == 2 ? 0xB8361E : 0xE85A38;
-        const uint32_t low = look == 1 ? 0xA8301A : look == 2 ? 0x5E1206 : 0x801A0A;
-        Rgba body = mix(rgb(high), rgb(low), (y - c + 34) / 68);
-        const double gloss = ellipse(x, y, c, c - 14, 22, 12);
-        if (gloss < 0 && look != 2) body = mix(body, rgb(0xFFFFFF), 0.3 * std::clamp(-gloss / 6, 0.0, 1.0));
-        if (d > -5) body = goldRim(d, 5);
-        const double s = 12;
-        const double cross =
-            std::min(capsule(x, y, c - s, c - s, c + s, c + s, 5.5), capsule(x, y, c - s, c + s, c + s, c - s, 5.5));
-        if (cross < 0.5) body = mix(body, cross > -2 ? rgb(0x4A0C04) : rgb(0xFFF4E6), fill(cross));
-        over(out, body, fill(d));
-    }
-    return out;
-}
 
 // ---- the portraits --------------------------------------------------------------
 
@@ -455,7 +423,7 @@ int main(int argc, char** argv) {
     };
     auto close = [](const char* name, int look) {
         return artkit::AtlasPicture{name, kCloseSize, kCloseSize,
-                                    [look](double x, double y) { return closeButton(x, y, look); }};
+                                    [look](double x, double y) { return closeButton(x, y, look, kCloseSize, 34); }};
     };
     const std::vector<artkit::AtlasPicture> plate = {
         {"textbox.png", kPlateWidth, kPlateHeight, textPlate},

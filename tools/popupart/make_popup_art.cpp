@@ -517,10 +517,12 @@ int main(int argc, char** argv) {
     profiles.push_back(plate("profile_slot.png", 520, 96, 30, 0x2C5494, 0x0C1A40, 0xD9B04E, 5));
     profiles.push_back(plate("profile_slot_selected.png", 520, 96, 30, 0x3A78C8, 0x163070, 0xFFE08A, 5));
 
-    const Picture caret{"carriage", 8, 48, [](double x, double y) {
+    // The entries place the caret's centre a little above their text's
+    // middle: the bar sits low in its picture so that it stands on the line.
+    const Picture caret{"carriage", 8, 64, [](double x, double y) {
                             Rgba out;
-                            if (roundedBox(x, y, 4, 24, 3, 22, 3) <= 0)
-                                over(out, mix(rgb(0xFFF7DC), rgb(0xF3B33D), y / 48));
+                            if (roundedBox(x, y, 4, 42, 3, 21, 3) <= 0)
+                                over(out, mix(rgb(0xFFF7DC), rgb(0xF3B33D), (y - 21) / 42));
                             return out;
                         }};
     const Picture glow{"button_glow", 256, 128, [](double x, double y) {

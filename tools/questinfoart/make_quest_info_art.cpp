@@ -35,30 +35,20 @@ namespace {
 
 using artkit::capsule;
 using artkit::circle;
+using artkit::closeButton;
 using artkit::ellipse;
 using artkit::fill;
+using artkit::goldRim;
 using artkit::kPi;
 using artkit::mix;
 using artkit::over;
 using artkit::rgb;
 using artkit::Rgba;
 using artkit::roundedBox;
+using artkit::shadow;
 
 constexpr uint32_t kGlassHigh = 0x2F63A8, kGlass = 0x16356A, kGlassLow = 0x0D2148;
 constexpr uint32_t kGoldLight = 0xFFE7A0, kGoldDark = 0xB27F2A;
-
-// A gold rim of width `rim` on the inner side of a shape's edge: light
-// outside, dark inside, with a thin dark groove.
-Rgba goldRim(double d, double rim) {
-    Rgba c = mix(rgb(kGoldLight), rgb(kGoldDark), std::clamp(-d / rim, 0.0, 1.0));
-    if (d > -rim + 1 && d < -rim + 2.2) c = mix(c, rgb(0x5A3A10), 0.5);
-    return c;
-}
-
-// A soft shadow below and around a shape (d its distance).
-void shadow(Rgba& out, double d, double spread, double strength = 0.4) {
-    if (d < spread) over(out, rgb(0x000000, strength), std::clamp(1 - d / spread, 0.0, 1.0));
-}
 
 // ---- the quest details panel ------------------------------------------------
 
@@ -160,29 +150,6 @@ Rgba mark(double x, double y, double (*distance)(double, double), uint32_t high,
 }
 
 constexpr int kCloseSize = 92;
-
-Rgba closeButton(double x, double y, int look) {
-    const double c = kCloseSize / 2.0 + (look == 2 ? 1.5 : 0);
-    Rgba out;
-    const double d = circle(x, y, c, c, 40);
-    shadow(out, circle(x - 1, y - (look == 2 ? 1 : 3), c, c, 40), 5, 0.45);
-    if (d < 0.5) {
-        const uint32_t high = look == 1 ? 0xFF8A6A : look == 2 ? 0xC23A22 : 0xF0623E;
-        const uint32_t low = look == 1 ? 0xB02A14 : look == 2 ? 0x6A1408 : 0x8E1E0C;
-        Rgba body = mix(rgb(high), rgb(low), (y - c + 40) / 80);
-        // A round gloss on the upper half.
-        const double gloss = ellipse(x, y, c, c - 18, 28, 16);
-        if (gloss < 0 && look != 2) body = mix(body, rgb(0xFFFFFF), 0.28 * std::clamp(-gloss / 8, 0.0, 1.0));
-        if (d > -5) body = goldRim(d, 5);
-        // The cross, with a dark edge.
-        const double s = 15;
-        const double cross =
-            std::min(capsule(x, y, c - s, c - s, c + s, c + s, 6.5), capsule(x, y, c - s, c + s, c + s, c - s, 6.5));
-        if (cross < 0.5) body = mix(body, cross > -2 ? rgb(0x5A0E04) : rgb(0xFFF6E8), fill(cross));
-        over(out, body, fill(d));
-    }
-    return out;
-}
 
 // ---- the badges ---------------------------------------------------------------
 
@@ -421,9 +388,12 @@ int main(int argc, char** argv) {
         // A muted red cross for a goal not reached.
         {"incomplete.png", 72, 64,
          [](double x, double y) { return mark(x, y, crossDistance, 0xE07A6A, 0x8A2A1E, 0x3A0A06); }},
-        {"close_active.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 0); }},
-        {"close_hover.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 1); }},
-        {"close_pressed.png", kCloseSize, kCloseSize, [](double x, double y) { return closeButton(x, y, 2); }},
+        {"close_active.png", kCloseSize, kCloseSize,
+         [](double x, double y) { return closeButton(x, y, 0, kCloseSize, 40); }},
+        {"close_hover.png", kCloseSize, kCloseSize,
+         [](double x, double y) { return closeButton(x, y, 1, kCloseSize, 40); }},
+        {"close_pressed.png", kCloseSize, kCloseSize,
+         [](double x, double y) { return closeButton(x, y, 2, kCloseSize, 40); }},
     };
     const std::vector<artkit::AtlasPicture> badges = {
         {"mechanics_frame.png", kFrameWidth, kFrameHeight, mechanicsFrame},

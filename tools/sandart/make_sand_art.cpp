@@ -16,9 +16,6 @@
 // fonts-dejavu-core) with FreeType, filled with a gradient and outlined.
 // Usage: make_sand_art <working folder> <font file>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +26,7 @@
 #include <vector>
 
 #include "tools/artkit/ArtKit.h"
+#include "tools/artkit/TextMask.h"
 
 namespace {
 
@@ -44,62 +42,12 @@ bool writeTexture(const std::filesystem::path& path, int width, int height, cons
     return writePicture(path, width, height, 4, shade);
 }
 
-// ---- text ------------------------------------------------------------------------------------
-
-// A line of text as coverage, centred in a width x height box, with its
-// outline's coverage (the glyphs grown by `outline` pixels).
-struct TextMask {
-    int width = 0, height = 0;
-    std::vector<double> glyphs, outline;
-    double at(const std::vector<double>& m, double x, double y) const {
-        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        if (ix < 0 || iy < 0 || ix >= width || iy >= height) return 0;
-        return m[static_cast<size_t>(iy) * width + ix];
-    }
-};
-
-bool setText(FT_Face face, const std::string& text, int pixelSize, int width, int height, int outline, TextMask& out) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    out.width = width, out.height = height;
-    out.glyphs.assign(static_cast<size_t>(width) * height, 0);
-    int advance = 0;
-    for (char ch : text) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_DEFAULT) != 0) return false;
-        advance += static_cast<int>(face->glyph->advance.x >> 6);
-    }
-    const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-    const int descender = static_cast<int>(face->size->metrics.descender >> 6);
-    int penX = (width - advance) / 2;
-    const int baseline = (height + ascender + descender) / 2;
-    for (char ch : text) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER) != 0) return false;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        for (unsigned r = 0; r < bitmap.rows; ++r)
-            for (unsigned c = 0; c < bitmap.width; ++c) {
-                const int x = penX + face->glyph->bitmap_left + static_cast<int>(c);
-                const int y = baseline - face->glyph->bitmap_top + static_cast<int>(r);
-                if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                double& v = out.glyphs[static_cast<size_t>(y) * width + x];
-                v = std::max(v, bitmap.buffer[r * static_cast<unsigned>(bitmap.pitch) + c] / 255.0);
-            }
-        penX += static_cast<int>(face->glyph->advance.x >> 6);
-    }
-    out.outline.assign(out.glyphs.size(), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double v = 0;
-            for (int dy = -outline; dy <= outline; ++dy)
-                for (int dx = -outline; dx <= outline; ++dx)
-                    if (dx * dx + dy * dy <= outline * outline + 1) v = std::max(v, out.at(out.glyphs, x + dx, y + dy));
-            out.outline[static_cast<size_t>(y) * width + x] = v;
-        }
-    return true;
-}
+// ---- text ----------------------------------------------------------------------------------
 
 Shader label(const TextMask& mask, uint32_t top, uint32_t bottom, uint32_t edge, double alpha) {
     return [=](double x, double y) {
-        Rgba c = rgb(edge, alpha * mask.at(mask.outline, x, y));
-        over(c, mix(rgb(top), rgb(bottom), y / mask.height), alpha * mask.at(mask.glyphs, x, y));
+        Rgba c = rgb(edge, alpha * mask.edge(x, y));
+        over(c, mix(rgb(top), rgb(bottom), y / mask.height), alpha * mask.glyph(x, y));
         return c;
     };
 }
@@ -253,9 +201,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[2], 0, &face) != 0) {
+    const FontFace font(argv[2]);
+    if (!font.ok()) {
         std::fprintf(stderr, "make_sand_art: cannot open the font %s\n", argv[2]);
         return 1;
     }
@@ -270,7 +217,8 @@ int main(int argc, char** argv) {
         const std::string text = "x" + std::to_string(m);
         TextMask& engraved = masks[static_cast<size_t>(m) - 2];
         TextMask& lit = masks[static_cast<size_t>(m) + 5];
-        ok = ok && setText(face, text, 22, 56, 30, 2, engraved) && setText(face, text, 40, 88, 52, 3, lit);
+        ok =
+            ok && setText(font.face(), text, 22, 56, 30, engraved, 2) && setText(font.face(), text, 40, 88, 52, lit, 3);
         crystalBar.push_back({"mul_" + text + ".png", 56, 30, label(engraved, 0xE8F4FF, 0x9CB8D0, 0x14243A, 0.8)});
         crystalBar.push_back({text + ".png", 88, 52, label(lit, 0xFFF7C8, 0xFFA21E, 0x4A2006, 1)});
     }
@@ -283,7 +231,5 @@ int main(int argc, char** argv) {
          writeTexture(folder / "sand_mask.png", 64, 64, sandMask) &&
          writeTexture(folder / "sand_lamp.png", 64, 64, lamp) && writeTexture(folder / "sand_dust.png", 64, 64, dust) &&
          writeTexture(folder / "crystal_eater.png", 256, 256, eater);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     return ok ? 0 : 1;
 }

@@ -15,64 +15,20 @@
 //       totem pillar, its gem lit or dark.
 // Usage: make_story_level_art <output folder> <bold font file>
 
-#include <ft2build.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include FT_FREETYPE_H
 
 #include "tools/artkit/ArtKit.h"
+#include "tools/artkit/TextMask.h"
 
 using namespace artkit;
 
 namespace {
 
 constexpr int kLevels = 14;
-
-// ---- text ------------------------------------------------------------------------------------
-
-// A line of text as coverage, centred in a width x height box.
-struct TextMask {
-    int width = 0, height = 0;
-    std::vector<double> glyphs;
-    double at(double x, double y) const {
-        const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-        if (ix < 0 || iy < 0 || ix >= width || iy >= height) return 0;
-        return glyphs[static_cast<size_t>(iy) * width + ix];
-    }
-};
-
-bool setText(FT_Face face, const std::string& text, int pixelSize, int width, int height, TextMask& out) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    out.width = width, out.height = height;
-    out.glyphs.assign(static_cast<size_t>(width) * height, 0);
-    int advance = 0;
-    for (char ch : text) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_DEFAULT) != 0) return false;
-        advance += static_cast<int>(face->glyph->advance.x >> 6);
-    }
-    const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-    const int descender = static_cast<int>(face->size->metrics.descender >> 6);
-    int penX = (width - advance) / 2;
-    const int baseline = (height + ascender + descender) / 2;
-    for (char ch : text) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER) != 0) return false;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        for (unsigned r = 0; r < bitmap.rows; ++r)
-            for (unsigned c = 0; c < bitmap.width; ++c) {
-                const int x = penX + face->glyph->bitmap_left + static_cast<int>(c);
-                const int y = baseline - face->glyph->bitmap_top + static_cast<int>(r);
-                if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                double& v = out.glyphs[static_cast<size_t>(y) * width + x];
-                v = std::max(v, bitmap.buffer[r * static_cast<unsigned>(bitmap.pitch) + c] / 255.0);
-            }
-        penX += static_cast<int>(face->glyph->advance.x >> 6);
-    }
-    return true;
-}
 
 // ---- shared shapes ---------------------------------------------------------------------------
 
@@ -232,9 +188,9 @@ Rgba levelDisc(double x, double y, const std::vector<TextMask>& numbers) {
         const double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;  // into level 0's frame
         const TextMask& mask = numbers[i];
         const double mx = u + mask.width / 2.0, my = v + 168 + mask.height / 2.0;
-        const double shadow = mask.at(mx - 1.5, my - 2);
+        const double shadow = mask.glyph(mx - 1.5, my - 2);
         if (shadow > 0) stone = mix(stone, rgb(0x2a1c0c), 0.6 * shadow);
-        const double glyph = mask.at(mx, my);
+        const double glyph = mask.glyph(mx, my);
         if (glyph > 0) stone = mix(stone, gold(my / mask.height), glyph);
     }
     // The centre well.
@@ -447,17 +403,14 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, argv[2], 0, &face) != 0) {
+    const FontFace font(argv[2]);
+    if (!font.ok()) {
         std::fprintf(stderr, "cannot open the font %s\n", argv[2]);
         return 1;
     }
     std::vector<TextMask> numbers(kLevels);
     bool ok = true;
-    for (int i = 0; i < kLevels; ++i) ok = ok && setText(face, std::to_string(i + 1), 34, 64, 44, numbers[i]);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    for (int i = 0; i < kLevels; ++i) ok = ok && setText(font.face(), std::to_string(i + 1), 34, 64, 44, numbers[i]);
     if (!ok) {
         std::fprintf(stderr, "cannot draw the level numbers\n");
         return 1;

@@ -11,6 +11,7 @@
 //   story_atlas.png/.txt  the corner plate of the back button, the
 //       foreground foliage and rocks, the title plate, the outro plate and
 //       the outro button (film reel) in its normal, pressed and hover looks.
+//   and the pictures of the map's animated scenes (EffectArt.h).
 // Usage: make_story_map_art <output folder>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tools/artkit/ArtKit.h"
+#include "tools/storymapart/EffectArt.h"
 
 using namespace artkit;
 
@@ -28,6 +30,7 @@ namespace {
 constexpr int kTotemW = 144, kTotemH = 256;
 
 // Dialog index order: blue, green, orange, purple, red, white, yellow.
+const char* const kColourNames[7] = {"blue", "green", "orange", "purple", "red", "white", "yellow"};
 const uint32_t kLight[7] = {0x6fb4ff, 0x79e07a, 0xffa53a, 0xc88cff, 0xff6a5a, 0xf4f6ff, 0xffe35a};
 const uint32_t kDeep[7] = {0x1c4aa8, 0x1d7a2a, 0xa4480c, 0x5a24a0, 0x9a1414, 0x8a94a6, 0xa07808};
 // Where the totems stand (reference pixels; the buttons' anchors).
@@ -315,6 +318,27 @@ Rgba selector(double x, double y) {
     return rgb(0xffe7a0, std::clamp(ring + core, 0.0, 1.0));
 }
 
+bool writeEffectPictures(const std::filesystem::path& folder) {
+    using namespace effectart;
+    bool ok = true;
+    for (int c = 0; c < 7; ++c)
+        ok = writeEffectSheet(folder / ("story_fx_" + std::string(kColourNames[c]) + ".png"),
+                              Tone{kLight[c], kDeep[c], c + 1}) &&
+             ok;
+    // The pictures all colours share.
+    const AtlasPicture pictures[] = {
+        {"story_comet", 128, 128, [](double x, double y) { return spark(x, y, 0xffe6a0); }},
+        {"story_portal", 512, 256, portalSheet},
+        {"story_insects", 256, 128, insects},
+        {"story_mote", 64, 64, mote},
+        {"story_sunray", 64, 256, sunray},
+        {"story_sand", 256, 64, sand},
+        {"story_vignette", 256, 144, vignette}};
+    for (const AtlasPicture& p : pictures)
+        ok = writePicture(folder / (p.name + ".png"), p.width, p.height, 3, p.shade) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,5 +376,5 @@ int main(int argc, char** argv) {
     };
     const bool ok = map && totems && writeAtlas(folder, "story_atlas", 2048, atlas) &&
                     writePicture(folder / "portal_selector.png", 400, 400, 2, selector);
-    return ok ? 0 : 1;
+    return ok && writeEffectPictures(folder) ? 0 : 1;
 }

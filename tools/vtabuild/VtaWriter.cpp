@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "kiln/src/graphics/VTAFormat.h"
@@ -287,6 +288,22 @@ bool parseObjectLine(LineParser& p, ObjectDescription& o) {
     return true;
 }
 
+// Moves every object by `d`, pivots included.
+void applyShift(SceneDescription& scene, const std::array<float, 3>& d) {
+    for (ObjectDescription& o : scene.objects) {
+        for (Vertex& v : o.vertices) {
+            v.x += d[0];
+            v.y += d[1];
+            v.z += d[2];
+        }
+        for (size_t axis = 0; axis < 3; ++axis) {
+            std::vector<Key>& keys = o.channels[axis];
+            if (keys.empty()) keys.push_back(Key{0.0f, 0.0f});
+            for (Key& k : keys) k.value += d[axis];
+        }
+    }
+}
+
 // ---- Writing ------------------------------------------------------------------------------
 
 class Bytes {
@@ -502,6 +519,7 @@ uint16_t floatToHalf(float value) {
 
 bool parseDescription(const std::string& text, SceneDescription& out, std::string& error) {
     out = SceneDescription();
+    std::optional<std::array<float, 3>> shift;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -519,6 +537,9 @@ bool parseDescription(const std::string& text, SceneDescription& out, std::strin
             out.objects.emplace_back();
             object = &out.objects.back();
             object->name = words[1];
+        } else if (!object && words[0] == "shift") {
+            shift.emplace();
+            if (!readFloats(p, shift->data(), 3)) return false;
         } else if (!object) {
             if (words[0] != "length") return p.fail("'" + words[0] + "' before the first object");
             if (!p.count(2) || !p.real(1, out.length)) return false;
@@ -526,6 +547,7 @@ bool parseDescription(const std::string& text, SceneDescription& out, std::strin
             return false;
         }
     }
+    if (shift) applyShift(out, *shift);
     return true;
 }
 

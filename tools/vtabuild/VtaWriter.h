@@ -5,6 +5,10 @@
 // A description is plain text, one statement a line, '#' starting a comment:
 //
 //   length <s>                  the scene's animation length (file header)
+//   shift <x> <y> <z>           (before the first object) every object is
+//                               described about (x, y, z): its vertices and
+//                               pivot are moved by it (an object without a
+//                               pivot turns about that point)
 //   object <name>               starts an object; the lines below describe it
 //     layout full|compact       record layout (full by default)
 //     version <n>               record version (full 1, compact 4 by default)

@@ -10,6 +10,8 @@
 //                                      for the shrine on top of the temple
 //   totem_plate.png         256 x 256  the stone disc under the totems, ringed in gold
 //   totem_glow_<colour>.png  64 x 64   a soft glow of a totem's colour with a white core
+//   ring_glow.png           128 x 128  a warm halo round a round button: a soft
+//                                      gold ring, clear inside and fading outward
 // Shapes are sampled 4 x 4 times per pixel for smooth edges.
 // Usage: make_vta_textures <output folder>
 
@@ -155,6 +157,17 @@ Rgba totemGlow(double x, double y, uint32_t colour) {
     return c;
 }
 
+// A soft gold ring of radius 0.76 (of the half size), brightest on its
+// line, fading faster inward than outward.
+Rgba ringGlow(double x, double y) {
+    const double r = std::hypot(x - 0.5, y - 0.5) * 2, d = r - 0.76;
+    const double a = std::exp(-d * d / (d < 0 ? 0.004 : 0.012));
+    if (a < 0.004 || r >= 1) return {};
+    Rgba c = extend(rgb(0xFFF6D0), rgb(0xFFC850), std::clamp(std::fabs(d) * 8, 0.0, 1.0));
+    c.a = a * std::clamp((1 - r) * 12, 0.0, 1.0);
+    return c;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_vta_textures <output folder>\n");
@@ -190,5 +203,6 @@ int main(int argc, char** argv) {
         ok = writePicture((dir / (std::string("totem_glow_") + totem.name + ".png")).string(), 64, 64,
                           [&](double x, double y) { return totemGlow(x, y, totem.colour); }) &&
              ok;
+    ok = writePicture((dir / "ring_glow.png").string(), 128, 128, ringGlow) && ok;
     return ok ? 0 : 1;
 }

@@ -75,14 +75,6 @@ void clearDepth() {
     if (kiln::Renderer* renderer = currentRenderer()) renderer->clearDepth();
 }
 
-// A scene over a VTA model, or null (no log line) when the lists do not define it.
-kiln::VTAScene* optionalScene(const char* id) {
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    if (!resources.hasValue(id)) return nullptr;
-    auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
-}
-
 kiln::TextureAtlasResource* atlas(const char* id) {
     return dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(id));
 }
@@ -189,15 +181,15 @@ void MainScreen::Load() {
         pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
     frameImage->SetDepth(-0.9f);
 
-    leafScene = optionalScene("profile_leaf_vta");
+    leafScene = makeVtaScene("profile_leaf_vta", true);
     leafTimeline.Clear();
-    leafTimeline.AddSegment(1.0f);
+    leafTimeline.AddSegment(leafScene && leafScene->getModel() ? leafScene->getModel()->getLength() : 1.0f);
     leafTimeline.Finish();
 
-    templeHoverScene = optionalScene("main_ziggurat_hover_vta");
-    profileHoverScene = optionalScene("main_profile_hover_vta");
-    bigHoverScene = optionalScene("main_big_hover_vta");
-    smallHoverScene = optionalScene("main_small_hover_vta");
+    templeHoverScene = makeVtaScene("main_ziggurat_hover_vta", true);
+    profileHoverScene = makeVtaScene("main_profile_hover_vta", true);
+    bigHoverScene = makeVtaScene("main_big_hover_vta", true);
+    smallHoverScene = makeVtaScene("main_small_hover_vta", true);
 
     arrowLeftAtlas = atlas("profile_arrow_left_atlas");
     arrowRightAtlas = atlas("profile_arrow_right_atlas");

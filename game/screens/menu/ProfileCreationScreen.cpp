@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/screens/menu/NameCharacters.h"
+#include "game/ui/EditScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -295,12 +296,7 @@ void ProfileCreationScreen::drawName() {
         nameChanged = false;
     }
     kiln::Picture* caret = CaretShown(caretClock) ? pictureResource("carriage_picture") : nullptr;
-    if (caret) {
-        float width = nameLabel->MeasureText() * nameLabel->GetScaleX();
-        if (kiln::ResourceManager::getInstance().getInt("fontHD") == 0) width *= 1.37f;
-        const GuiRect r = nameLabel->GetRect();
-        caret->enqueue(
-            kiln::Matrix4::translation(r.left + width + wpx(6), std::floor((r.top + r.bottom) / 2.0f) - hpx(10), 0.0f));
-    }
+    // The label's font measures with the small fonts' enlargement already.
+    if (caret) caret->enqueue(caretPlacement(*nameLabel, nameLabel->MeasureText() * nameLabel->GetScaleX()));
     nameLabel->Draw();
 }

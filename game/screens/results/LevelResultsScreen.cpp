@@ -755,15 +755,17 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
         if (!levels && resultsNavigation().mainMenu) levels = resultsNavigation().mainMenu();
         goOn(levels);
     } else if (sender == shopButton) {
-        BaseScreen* shop = MakeTarget(ResultsTarget::Shop);
-        if (!shop) return;
-        if (sceneParticles) sceneParticles->setState(0);
-        pushScreen(shop, true, true, true, 1.0f);
+        // The unlock hints point at the shop and let nothing else through:
+        // once followed they close, even when the shop cannot open.
         for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed})
             if (hint && !hint->IsDismissed()) {
                 hint->Dismiss();
                 hint->Update(10.0f);
             }
+        BaseScreen* shop = MakeTarget(ResultsTarget::Shop);
+        if (!shop) return;
+        if (sceneParticles) sceneParticles->setState(0);
+        pushScreen(shop, true, true, true, 1.0f);
     } else if (sender == nextButton) {
         goOn(MakeTarget(target(ResultsButton::Next)));
     }

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -37,17 +35,6 @@ const std::u16string kTyped = u"Mira 7";
 
 void clickWidget(CGuiContainer* widget) {
     roundgl::clickCentre(widget->GetRect());
-}
-
-void typeKey(char16_t c) {
-    KeyEventData key;
-    // The virtual key of a letter is its capital; backspace is 8 either way.
-    key.virtualKey = static_cast<uint16_t>(c >= u'a' && c <= u'z' ? c - 32 : c);
-    key.character = c;
-    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    device.fireKeyEvent(key);
-    key.up = 1;
-    device.fireKeyEvent(key);
 }
 
 struct MenuDriver {
@@ -70,7 +57,7 @@ struct MenuDriver {
                 // The popup comes preset with the new profile's default name:
                 // backspace clears it, a key a frame.
                 if (popup->nameLength > 0) {
-                    typeKey(u'\b');
+                    roundgl::typeKey(u'\b');
                     return;
                 }
                 waitFrames = 0;
@@ -78,7 +65,7 @@ struct MenuDriver {
                 return;
             }
             case kTyping:
-                typeKey(kTyped[typed]);
+                roundgl::typeKey(kTyped[typed]);
                 if (++typed == kTyped.size()) step = kConfirming;
                 return;
             case kConfirming: {
@@ -144,14 +131,8 @@ TEST(MenuOnGl, ANewPlayerNamesTheProfileOnTheMenuAndLeavesThroughTheExitQuestion
     EXPECT_EQ(savedName, kTyped);
     EXPECT_TRUE(savedApproved);
 
-    auto keep = [](const std::string& name, const std::vector<uint32_t>& pixels) {
-        auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-        graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-        if (const char* shots = std::getenv("G4_SHOT_DIR"))
-            graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
-    };
-    keep("profile_creation.png", driver.popupShot);
-    keep("menu.png", driver.shot);
+    roundgl::keepShot("profile_creation.png", kWidth, kHeight, driver.popupShot);
+    roundgl::keepShot("menu.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
     // The temple scene and the frame fill the window with many colours.
     std::set<uint32_t> colours;

@@ -43,16 +43,10 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 900;
 
+using roundgl::keepShot;
 using testsupport::channel;
 
 using Shot = std::vector<uint32_t>;
-
-void keep(const Shot& shot, const std::string& name) {
-    auto pixel = [&](int x, int y) { return shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
-}
 
 uint32_t at(const Shot& shot, float x, float y) {
     return shot[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
@@ -177,9 +171,9 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
         [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, Driver::kDone) << "frames " << driver.frames << ", step " << driver.step << "\n" << log;
-    keep(driver.info, "quest_info_over_round.png");
-    keep(driver.frog, "badge_frog.png");
-    keep(driver.quest, "badge_quest.png");
+    keepShot("quest_info_over_round.png", kWidth, kHeight, driver.info);
+    keepShot("badge_frog.png", kWidth, kHeight, driver.frog);
+    keepShot("badge_quest.png", kWidth, kHeight, driver.quest);
 
     // The quest details open by themselves at the round's start, with the hint
     // at the close button for a player new to the quests; the test's own

@@ -2,8 +2,9 @@
 // ends with the buttons enabled as the evaluation decided, presses during
 // the count-up only speed it up, the buttons lead through the navigation
 // hooks (the player stays where a screen is missing; the levels button falls
-// back to the main menu), replay starts a new round, and a missing scene
-// particle emitter is told once and changes nothing else.
+// back to the main menu), an unlock hint holds every button but the shop
+// and closes once followed (shop or not), replay starts a new round, and a
+// missing scene particle emitter is told once and changes nothing else.
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,24 @@
 
 #include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
+#include "game/data/TutorialFlags.h"
 #include "game/screens/results/LevelResultsScreen.h"
 #include "game/screens/results/ResultsHooks.h"
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr float kFrame = 0.05f;
 
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;
@@ -61,8 +62,9 @@ protected:
     }
 
     // A results screen with these decisions, switched to and shown.
-    LevelResultsScreen* Open(bool next, bool replay, uint64_t expGained) {
+    LevelResultsScreen* Open(bool next, bool replay, uint64_t expGained, int32_t unlockType = 0) {
         auto* screen = new LevelResultsScreen();
+        screen->result.unlockType = unlockType;
         screen->result.nextEnabled = next;
         screen->result.replayEnabled = replay;
         screen->result.shopEnabled = true;
@@ -150,6 +152,30 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
     // Without the developer start screen, the levels button takes the main menu.
     resultsNavigation().mainMenu = [] { return new Marker("menu"); };
     screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->HandleEvent(any);
+    Frames(2);
+    EXPECT_EQ(topName(), "menu");
+}
+
+TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenFollowedEvenWithoutAShop) {
+    CTutorialFlags::getInstance().Reset();
+    CPlayerProfile::getInstance().itemLevels[CPlayerProfile::BonusDynamite].current_level = 0;
+    constexpr int32_t kUnlockDynamite1 = 29;
+    LevelResultsScreen* screen = Open(true, true, 0, kUnlockDynamite1);
+    Frames(40);
+    ASSERT_TRUE(screen->unlockHintDynamite->IsActive());
+    resultsNavigation().mainMenu = [] { return new Marker("menu"); };
+    const InputEvent any = press();
+
+    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->HandleEvent(any);
+    Frames(2);
+    EXPECT_EQ(topName(), "results") << "the hint let a press past it";
+
+    // The player follows the hint; there is no shop to open yet.
+    screen->OnEvent(screen->shopButton, 1, 0);
+    Frames(2);
+    EXPECT_TRUE(screen->unlockHintDynamite->IsFinished());
     screen->HandleEvent(any);
     Frames(2);
     EXPECT_EQ(topName(), "menu");

@@ -32,6 +32,7 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/screens/round/RoundHostSupport.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,7 +43,7 @@ using roundhost::HintArt;
 
 constexpr float kFrame = 0.05f;
 
-struct Marker : BaseScreen {};
+using screentest::Marker;
 
 class RoundHudTest : public testing::Test {
 protected:

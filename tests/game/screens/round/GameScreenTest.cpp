@@ -28,6 +28,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/screens/round/RoundHostSupport.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,11 +41,7 @@ using roundhost::HintArt;
 constexpr float kFrame = 0.05f;
 constexpr int kWindowDeactivated = 4;
 
-// A screen that only says what it stands for.
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     auto* marker = dynamic_cast<Marker*>(getTopScreen());

@@ -17,15 +17,12 @@
 #include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/ui/ScreenManager.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// A screen that only says what it stands for.
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     auto* marker = dynamic_cast<Marker*>(getTopScreen());

@@ -29,15 +29,12 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/resource/LocaleManager.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// A screen that only says what it stands for.
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     BaseScreen* top = getTopScreen();

@@ -38,6 +38,17 @@ void clickCentre(const GuiRect& rect) {
     clickAt(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
 }
 
+void typeKey(char16_t c) {
+    KeyEventData key;
+    // The virtual key of a letter is its capital; backspace is 8 either way.
+    key.virtualKey = static_cast<uint16_t>(c >= u'a' && c <= u'z' ? c - 32 : c);
+    key.character = c;
+    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    device.fireKeyEvent(key);
+    key.up = 1;
+    device.fireKeyEvent(key);
+}
+
 bool frameLimitReached(int& frames, int limit) {
     if (++frames < limit) return false;
     kiln::DeviceManager::getInstance().quit();

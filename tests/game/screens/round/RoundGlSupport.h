@@ -1,9 +1,9 @@
 #pragma once
 // What the tests that run the program's own start-up into a round share:
-// finding a swap that makes a line, clicking a board cell through the device
-// manager's events as the window would, and running the application with
-// the first screen replaced by a test's own start (in the test only) and a
-// call after every drawn frame.
+// finding a swap that makes a line, clicking a board cell or a widget and
+// typing a key through the device manager's events as the window would, and
+// running the application with the first screen replaced by a test's own
+// start (in the test only) and a call after every drawn frame.
 //
 // Needs a display with OpenGL 3.3; callers start with G4_NEEDS_DISPLAY_GL().
 
@@ -33,6 +33,9 @@ void clickCell(int cellX, int cellY);
 void clickAt(int x, int y);
 // A click on the centre of a widget's rectangle.
 void clickCentre(const GuiRect& rect);
+// A key pressed and released through the device manager's key events, as
+// the window would send it for a typed character (backspace is u'\b').
+void typeKey(char16_t c);
 
 // Counts a drawn frame; at the `limit`th it ends the run
 // (kiln::DeviceManager::quit) and answers true.

@@ -22,6 +22,7 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -31,15 +32,9 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF6A7A5A;
 
+using roundgl::keepShot;
 using testsupport::channel;
 using Shot = std::vector<uint32_t>;
-
-void keep(const Shot& shot, const std::string& name) {
-    auto pixel = [&](int x, int y) { return shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, kWidth, kHeight, pixel);
-    if (const char* shots = std::getenv("G4_SHOT_DIR"))
-        graphicstest::writePng(std::string(shots) + "/" + name, kWidth, kHeight, pixel);
-}
 
 // What one frame showed, besides its pixels.
 struct Seen {
@@ -90,8 +85,8 @@ TEST(ConversationOnGl, TheKeeperAndHerCompanionSpeakOverThePlate) {
     kiln::LocaleManager::release();
     ASSERT_TRUE(run.started) << run.log;
     ASSERT_EQ(run.frames, 3) << run.log;
-    keep(seen[0].shot, "conversation_keeper.png");
-    keep(seen[1].shot, "conversation_companion.png");
+    keepShot("conversation_keeper.png", kWidth, kHeight, seen[0].shot);
+    keepShot("conversation_companion.png", kWidth, kHeight, seen[1].shot);
 
     for (const Seen& s : seen) {
         auto at = [&](float x, float y) { return s.shot[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; };

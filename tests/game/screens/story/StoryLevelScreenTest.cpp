@@ -28,6 +28,7 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -36,10 +37,7 @@ constexpr float kFrame = 0.05f;
 constexpr float kPi = 3.14159265f;
 constexpr float kStep = 2 * kPi / 14;
 
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;

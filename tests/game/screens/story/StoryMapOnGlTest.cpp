@@ -1,9 +1,10 @@
 // The story map on the GL device with the shipped content, from the
 // program's own start-up (its first screen replaced by the map in this test
-// only): a new story and one three stages in. Each frame after the fade-in
-// is kept as story_map_<progress>.png in the test's build folder (and in
-// G4_SHOT_DIR when that is set): the landscape covers the window and the
-// totems of done stages stand lit in their colours, the others dark stone.
+// only). Each kept frame, taken after the fade-in, is written as
+// story_map_<name>.png in the test's build folder (and in G4_SHOT_DIR when
+// that is set): the landscape covers the window, the totems of done stages
+// stand lit in their colours with their doors, cracks and slots, the others
+// dark stone; the current stage glows; an open portal fills the gate.
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,23 +29,41 @@
 
 namespace {
 
+using storymap::kColourCount;
+using storymap::kColours;
+
 constexpr int kWidth = 1280, kHeight = 720;
 
+// The mean colour of a box of pixels, per channel.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+    double sum() const { return r + g + b; }
+};
+
 struct MapShot {
+    // The story the map opens on: `progress` stages done (their unlock
+    // sequences played), and with `portalOpen` the boss area opened on an
+    // earlier visit.
     int progress = 0;
+    bool portalOpen = false;
+
     int frames = 0;
     bool shown = false;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
-    // The centre of each totem's gem, in dialog index order.
-    int gemX[storymap::kColourCount] = {}, gemY[storymap::kColourCount] = {};
-    bool done[storymap::kColourCount] = {};
+    std::array<GuiRect, kColourCount> totems{};
+    // Each colour's stage number (its resource, read while the program runs).
+    std::array<int, kColourCount> stages{};
+    // The ids of the scenes the map names but did not get.
+    std::vector<std::string> missingScenes;
 
     void start() const {
         CStoryStore& story = CStoryStore::getInstance();
         story.storyProgress = progress;
         story.storyUnlockTotem = 0;
-        for (int c = 0; c < storymap::kColourCount; ++c)
-            if (storymap::totemStageNumber(c) < progress) story.storyUnlockTotem |= storymap::kColours[c].unlockBit;
+        for (int c = 0; c < kColourCount; ++c)
+            if (storymap::totemStageNumber(c) < progress) story.storyUnlockTotem |= kColours[c].unlockBit;
+        story.storyCompleted = portalOpen;
+        story.storyShowCompleteAnimation = false;
         // Every conversation told: nothing covers the map.
         story.conversationsShowed = 0x3FFF;
         switchScreen(new StoryScreen(false), true, false, false, 1.0f);
@@ -58,24 +78,81 @@ struct MapShot {
         }
         // Past the half-second fade-in.
         if (!map || map->timeSinceLoad < 1.0f) return;
-        for (int c = 0; c < storymap::kColourCount; ++c) {
-            const GuiRect r = map->totemButtons[c]->GetRect();
-            gemX[c] = static_cast<int>((r.left + r.right) / 2);
-            // The gem crowns the totem, an eighth of its height from its top.
-            gemY[c] = static_cast<int>(r.top + (r.bottom - r.top) * 0.12f);
-            done[c] = storymap::totemStageNumber(c) < progress;
+        for (int c = 0; c < kColourCount; ++c) {
+            totems[c] = map->totemButtons[c]->GetRect();
+            stages[c] = storymap::totemStageNumber(c);
         }
+        listMissingScenes(*map);
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
         device.quit();
     }
 
+    void listMissingScenes(const StoryScreen& map) {
+        auto need = [this](const kiln::VTAScene* scene, const std::string& id) {
+            if (!scene) missingScenes.push_back(id);
+        };
+        for (int c = 0; c < kColourCount; ++c) {
+            const std::string colour = kColours[c].name, crystal = "vta_crystal_" + colour;
+            need(map.backEffects[c], "vta_effects_" + colour + "_unlocked_back");
+            need(map.frontEffects[c], "vta_effects_" + colour + "_unlocked_front");
+            const StoryScreen::CrystalScenes& s = map.crystalScenes[c];
+            need(s.crystal, crystal);
+            need(s.stand, crystal + "_stand");
+            need(s.door, crystal + "_door");
+            need(s.flash, crystal + "_flash");
+            need(s.razlom, crystal + "_razlom");
+            need(s.slot, crystal + "_slot");
+        }
+        need(map.cometScene, "vta_crystal_comet");
+        need(map.portalScene, "portal_1_vta");
+        need(map.portalLoopScene, "portal_2_vta");
+        const char* ambient[] = {"story_frame_vta",  "story_bug1_vta", "story_bug2_vta", "story_bug3_vta",
+                                 "story_powder_vta", "story_ray_vta",  "story_sand_vta", "story_dust_vta"};
+        for (size_t i = 0; i < map.ambientScenes.size(); ++i) need(map.ambientScenes[i], ambient[i]);
+    }
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+
     // The brightest channel of a pixel: a lit gem glows, a sleeping one is dark.
     int brightness(int x, int y) const {
-        const uint32_t p = pixels[static_cast<size_t>(y) * kWidth + x];
+        const uint32_t p = at(x, y);
         return std::max(
             {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)});
     }
+
+    Mean mean(int left, int top, int right, int bottom) const {
+        Mean m;
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x, ++n) {
+                const uint32_t p = at(x, y);
+                m.r += p >> 16 & 0xFF, m.g += p >> 8 & 0xFF, m.b += p & 0xFF;
+            }
+        m.r /= n, m.g /= n, m.b /= n;
+        return m;
+    }
+
+    // Beside a totem, left and right of its stone, at its middle height.
+    Mean flanks(int colour) const {
+        const GuiRect& r = totems[colour];
+        const int top = static_cast<int>(r.top + (r.bottom - r.top) * 0.3f);
+        const int bottom = static_cast<int>(r.top + (r.bottom - r.top) * 0.7f);
+        const Mean left = mean(static_cast<int>(r.left) - 30, top, static_cast<int>(r.left), bottom);
+        const Mean right = mean(static_cast<int>(r.right), top, static_cast<int>(r.right) + 30, bottom);
+        return {(left.r + right.r) / 2, (left.g + right.g) / 2, (left.b + right.b) / 2};
+    }
 };
+
+// Runs the program into the map as `shot` sets it up and keeps its frame as
+// story_map_<name>.png.
+void takeShot(MapShot& shot, const std::string& name) {
+    std::string log;
+    const RunResult result = roundgl::runProgram([&shot] { shot.start(); }, [&shot] { shot.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
+    ASSERT_TRUE(shot.shown) << "frames " << shot.frames << "\n" << log;
+    roundgl::keepShot("story_map_" + name + ".png", kWidth, kHeight, shot.pixels);
+    EXPECT_EQ(log.find("Not found"), std::string::npos) << log;
+}
 
 }  // namespace
 
@@ -85,30 +162,75 @@ TEST(StoryMapOnGl, TheLandscapeShowsDoneStagesLitAndTheOthersGrey) {
         SCOPED_TRACE(progress);
         MapShot shot;
         shot.progress = progress;
-        std::string log;
-        const RunResult result = roundgl::runProgram([&shot] { shot.start(); }, [&shot] { shot.frame(); }, log);
-        ASSERT_EQ(result, RunResult::Finished) << log;
-        ASSERT_TRUE(shot.shown) << "frames " << shot.frames << "\n" << log;
-        roundgl::keepShot("story_map_" + std::to_string(progress) + ".png", kWidth, kHeight, shot.pixels);
+        takeShot(shot, std::to_string(progress));
+        if (HasFatalFailure()) return;
 
         // A painted picture over the whole window: many colours.
         std::set<uint32_t> hues;
         for (int y = 0; y < kHeight; y += 8)
-            for (int x = 0; x < kWidth; x += 8) {
-                const uint32_t c = shot.pixels[static_cast<size_t>(y) * kWidth + x];
-                hues.insert((c >> 21 & 0x7) << 6 | (c >> 13 & 0x7) << 3 | (c >> 5 & 0x7));
-            }
+            for (int x = 0; x < kWidth; x += 8) hues.insert(roundgl::colourBox(shot.at(x, y)));
         EXPECT_GE(hues.size(), 40u);
         // The sky at the top is blue.
-        const uint32_t sky = shot.pixels[static_cast<size_t>(8) * kWidth + kWidth * 3 / 4];
+        const uint32_t sky = shot.at(kWidth * 3 / 4, 8);
         EXPECT_GT(sky & 0xFF, sky >> 16 & 0xFF) << std::hex << sky;
-        for (int c = 0; c < storymap::kColourCount; ++c) {
-            SCOPED_TRACE(storymap::kColours[c].name);
-            const int light = shot.brightness(shot.gemX[c], shot.gemY[c]);
-            if (shot.done[c])
+        for (int c = 0; c < kColourCount; ++c) {
+            SCOPED_TRACE(kColours[c].name);
+            // The gem crowns the totem, an eighth of its height from its top;
+            // the current stage's gem twinkles and is left out.
+            const GuiRect& r = shot.totems[c];
+            const int light = shot.brightness(static_cast<int>((r.left + r.right) / 2),
+                                              static_cast<int>(r.top + (r.bottom - r.top) * 0.12f));
+            const int stage = shot.stages[c];
+            if (stage < progress)
                 EXPECT_GT(light, 170);
-            else
+            else if (stage > progress)
                 EXPECT_LT(light, 130);
         }
     }
+}
+
+TEST(StoryMapOnGl, TheCurrentStageGlowsInItsColourAndEverySceneIsShipped) {
+    G4_NEEDS_DISPLAY_GL();
+    // Yellow's stage is the fourth, red's the fifth: on the visit at each
+    // progress one of them glows, and on the other it does not.
+    std::array<MapShot, 2> shots;
+    for (int i = 0; i < 2; ++i) {
+        shots[i].progress = 3 + i;
+        takeShot(shots[i], std::to_string(3 + i));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(shots[i].missingScenes, std::vector<std::string>{});
+    }
+    ASSERT_EQ(shots[0].stages[storymap::kYellow], 3);
+    ASSERT_EQ(shots[0].stages[storymap::kRed], 4);
+    // Beside the glowing totem the map is brighter than on the same frame
+    // of the other visit, and lit in the totem's colour: yellow light lifts
+    // red and green over blue, red light red over both.
+    const auto gain = [&shots](int colour, int glowing) {
+        const Mean lit = shots[glowing].flanks(colour), plain = shots[1 - glowing].flanks(colour);
+        return Mean{lit.r - plain.r, lit.g - plain.g, lit.b - plain.b};
+    };
+    const Mean yellow = gain(storymap::kYellow, 0), red = gain(storymap::kRed, 1);
+    EXPECT_GT(yellow.sum(), 30.0);
+    EXPECT_LT(yellow.b * 2, std::min(yellow.r, yellow.g));
+    EXPECT_GT(red.sum(), 30.0);
+    EXPECT_GT(red.r, 1.8 * std::max(red.g, red.b));
+}
+
+TEST(StoryMapOnGl, TheOpenPortalFillsTheGateWithLight) {
+    G4_NEEDS_DISPLAY_GL();
+    // All seven stages done, the portal opened on an earlier visit or not.
+    std::array<MapShot, 2> shots;
+    for (int open = 0; open < 2; ++open) {
+        shots[open].progress = 7;
+        shots[open].portalOpen = open == 1;
+        takeShot(shots[open], open ? "portal_open" : "portal_closed");
+        if (HasFatalFailure()) return;
+    }
+    // The middle of the painted gate's dark arch, (560, 267) of the 1920 x
+    // 1080 layout, lights up violet.
+    const int x = 373, y = 178;
+    const Mean closed = shots[0].mean(x - 20, y - 30, x + 20, y + 30);
+    const Mean open = shots[1].mean(x - 20, y - 30, x + 20, y + 30);
+    EXPECT_GT(open.sum() - closed.sum(), 300.0);
+    EXPECT_GT(open.b, open.g);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/board/BoardSimulation.h"
@@ -27,6 +28,7 @@
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,10 +37,7 @@ using namespace storymap;
 
 constexpr float kFrame = 0.05f;
 
-struct Marker : BaseScreen {
-    explicit Marker(std::string what) : name(std::move(what)) {}
-    std::string name;
-};
+using screentest::Marker;
 
 std::string topName() {
     BaseScreen* top = getTopScreen();
@@ -134,7 +133,9 @@ protected:
         }
     }
 
-    static void Seconds(float s, StoryScreen* screen = nullptr) { Frames(static_cast<int>(s / kFrame + 0.5f), screen); }
+    static void Seconds(float s, StoryScreen* screen = nullptr) {
+        Frames(static_cast<int>(std::lround(s / kFrame)), screen);
+    }
 
     // Any input reaches the map's HandleEvent, which switches to a chosen screen.
     static void Nudge() {

@@ -285,6 +285,37 @@ TEST(VTAWriter, ADiscIsAFanRoundItsCentreWithTheTextureOverItsSquare) {
     }
 }
 
+TEST(VTAWriter, AShiftMovesEveryObjectAndThePointItTurnsAbout) {
+    // Described about (10, 20, 0): the first object's pivot moves with its
+    // vertices; the second, without a pivot, turns about the shift point.
+    const vtatest::ModelPtr model = modelOf(R"(length 1
+shift 10 20 0
+object pivoted
+  pivot 1 0 0
+  vertex 2 0 0 0 0 1 0 0
+  triangle 0 0 0
+object plain
+  vertex 1 0 0 0 0 1 0 0
+  triangle 0 0 0
+  key 0 spin 0
+  key 1 spin 90
+)");
+    ASSERT_NE(model, nullptr);
+    const kiln::VTARecord& pivoted = model->objects()[0]->record();
+    EXPECT_FLOAT_EQ(kiln::evaluateVTAChannel(pivoted.channels[0], 0), 11.0f);
+    EXPECT_FLOAT_EQ(kiln::evaluateVTAChannel(pivoted.channels[1], 0), 20.0f);
+    EXPECT_NEAR(pivoted.tracks[0].values[0], 12.0f, 1e-4);
+    const kiln::VTARecord& plain = model->objects()[1]->record();
+    const size_t second = static_cast<size_t>(plain.vertexCount);
+    EXPECT_NEAR(plain.tracks[0].values[0], 11.0f, 1e-4);
+    EXPECT_NEAR(plain.tracks[0].values[second], 10.0f, 1e-4);
+    EXPECT_NEAR(plain.tracks[1].values[second], 21.0f, 1e-4);
+    // Only before the first object.
+    vtabuild::SceneDescription scene;
+    std::string error;
+    EXPECT_FALSE(vtabuild::parseDescription("length 1\nobject o\n  shift 1 2 3\n", scene, error));
+}
+
 // ---- Damaged files ----------------------------------------------------------------------
 
 struct Damage {

@@ -22,8 +22,8 @@ protected:
         cwd = std::make_unique<testsupport::ScopedCwd>(runDir);
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         engine = std::make_unique<vtatest::EngineScope>();
-        vtatest::loadShippedLists(
-            {"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml", "xml/board_elements.xml"});
+        vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml",
+                                   "xml/board_elements.xml", "xml/story_screen.xml"});
     }
     void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
@@ -79,11 +79,26 @@ std::vector<std::string> roundSceneIds() {
     return ids;
 }
 
+// The story map's scenes: each totem colour's glow, crystal, door, flash,
+// break and slot, the comet, the boss portal and the ambience.
+std::vector<std::string> storyMapSceneIds() {
+    std::vector<std::string> ids = {"vta_crystal_comet", "portal_1_vta",   "portal_2_vta",   "story_frame_vta",
+                                    "story_bug1_vta",    "story_bug2_vta", "story_bug3_vta", "story_powder_vta",
+                                    "story_ray_vta",     "story_sand_vta", "story_dust_vta"};
+    for (const std::string colour : {"blue", "green", "orange", "purple", "red", "white", "yellow"}) {
+        for (const char* side : {"_unlocked_back", "_unlocked_front"}) ids.push_back("vta_effects_" + colour + side);
+        for (const char* part : {"", "_stand", "_door", "_flash", "_razlom", "_slot"})
+            ids.push_back("vta_crystal_" + colour + part);
+    }
+    return ids;
+}
+
 TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     testsupport::CapturedOutput out;
     std::vector<std::string> ids = {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect",
                                     "vta_ziggurat"};
     for (const std::string& id : roundSceneIds()) ids.push_back(id);
+    for (const std::string& id : storyMapSceneIds()) ids.push_back(id);
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         kiln::VTAModel* m = model(id);
@@ -91,7 +106,7 @@ TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
         ASSERT_FALSE(m->objects().empty());
         for (const kiln::VTAObject* o : m->objects()) {
             EXPECT_GT(o->record().vertexCount, 0) << o->name();
-            EXPECT_FALSE(o->textureName(1).empty()) << o->name();
+            EXPECT_NE(kiln::findTextureResource(o->textureName(1)), nullptr) << o->name();
         }
         // Drawn in the middle of its common phase, every object reaches the renderer textured.
         renderer.draws.clear();
