@@ -171,6 +171,26 @@ void addQuad(ObjectDescription& o, const float* q) {
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) o.triangles.push_back(first + i);
 }
 
+// A fan of `sides` triangles round the centre, the texture rectangle over
+// the square of side 2r round it.
+void addDisc(ObjectDescription& o, const float* d, int sides) {
+    const float cx = d[0], cy = d[1], z = d[2], r = d[3];
+    const float u1 = d[5], v1 = d[6], u2 = d[7], v2 = d[8];
+    const auto centre = static_cast<uint32_t>(o.vertices.size());
+    o.vertices.push_back({cx, cy, z, 0, 0, -1, (u1 + u2) / 2, (v1 + v2) / 2});
+    for (int k = 0; k < sides; ++k) {
+        const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(sides);
+        const float c = std::cos(a), s = std::sin(a);
+        o.vertices.push_back(
+            {cx + r * c, cy + r * s, z, 0, 0, -1, u1 + (u2 - u1) * (1 + c) / 2, v1 + (v2 - v1) * (1 + s) / 2});
+    }
+    for (int k = 0; k < sides; ++k) {
+        o.triangles.push_back(centre);
+        o.triangles.push_back(centre + 1 + static_cast<uint32_t>(k));
+        o.triangles.push_back(centre + 1 + static_cast<uint32_t>((k + 1) % sides));
+    }
+}
+
 // One face of a box: four corners in order around it, its normal and v band.
 void addFace(ObjectDescription& o, const float (*c)[3], const float* n, float width, float height, float tile,
              float band) {
@@ -249,6 +269,12 @@ bool parseObjectLine(LineParser& p, ObjectDescription& o) {
         float q[9];
         if (!readFloats(p, q, 9)) return false;
         addQuad(o, q);
+    } else if (what == "disc") {
+        float d[9];
+        if (!readFloats(p, d, 9)) return false;
+        const int sides = static_cast<int>(d[4]);
+        if (static_cast<float>(sides) != d[4] || sides < 3 || sides > 64) return p.fail("a disc has 3 to 64 sides");
+        addDisc(o, d, sides);
     } else if (what == "box") {
         float b[7];
         if (!readFloats(p, b, 7)) return false;

@@ -31,6 +31,11 @@
 //     quad <cx> <cy> <z> <w> <h> <u1> <v1> <u2> <v2>
 //                               a rectangle in the x-y plane, (u1, v1) at its
 //                               corner of least x and y
+//     disc <cx> <cy> <z> <r> <sides> <u1> <v1> <u2> <v2>
+//                               a regular polygon of 3 to 64 sides round its
+//                               centre in the x-y plane (a fan of triangles),
+//                               its texture rectangle laid out as a quad's
+//                               over the square round it
 //     box <x0> <y0> <z0> <x1> <y1> <z1> <tile>
 //                               a block (z up) without its floor: the top from the
 //                               texture's upper third, the +x and +y sides from its

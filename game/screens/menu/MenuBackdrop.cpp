@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/board/ElementDrawing.h"
+#include "game/ui/Ambience.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
@@ -143,26 +144,17 @@ void MenuBackdrop::setEmitterState(int state) {
 void MenuBackdrop::makeCamera() {
     float w, h;
     elementWindowSize(w, h);
-    camera_ = std::make_unique<kiln::Camera>(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-    camera_->setUp({0, 0, 1});
-    camera_->setFieldOfView(25.0f);
-    camera_->setPosition({0, -1024, 0});
-    camera_->setTarget({0, 0, 0});
-    camera_->setNear(1.0f);
-    camera_->setFar(-1.0f);
+    camera_ = makeAmbienceCamera(w, h);
 }
 
 void MenuBackdrop::applyCamera(bool particleView) {
     kiln::Renderer* renderer = currentRenderer();
     if (!renderer || !camera_) return;
-    renderer->setCamera(camera_.get());
-    renderer->applyCamera();
-    if (particleView) {
-        kiln::Matrix4 view;
-        renderer->getTransform(kiln::kTransformView, &view);
-        Magic_SetViewMatrix(view.m);
-    }
-    renderer->setCamera(nullptr);
+    applyCameraOnce(*renderer, *camera_);
+    if (!particleView) return;
+    kiln::Matrix4 view;
+    renderer->getTransform(kiln::kTransformView, &view);
+    Magic_SetViewMatrix(view.m);
 }
 
 bool MenuBackdrop::ambientTime(float clock, float offset, float period, float duration, float& t) {

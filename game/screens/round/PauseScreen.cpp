@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/RoundNavigation.h"
+#include "game/ui/Ambience.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
@@ -373,22 +375,15 @@ void PauseScreen::Draw() {
         kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
     if (technique && technique->technique()) renderer->setTechnique(technique->technique());
 
-    kiln::Camera camera(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    camera.setUp(kiln::Vector3{0, 0, 1});
-    camera.setFieldOfView(25.0f);
-    camera.setPosition(kiln::Vector3{0, -1024, 0});
-    camera.setTarget(kiln::Vector3{0, 0, 0});
-    camera.setNear(1.0f);
-    camera.setFar(-1.0f);
+    const std::unique_ptr<kiln::Camera> camera =
+        makeAmbienceCamera(static_cast<float>(width), static_cast<float>(height));
     const kiln::Matrix4 identity = kiln::Matrix4::identity();
 
     renderer->setOrthoScaled(width, height, -100.0f, 100.0f, 1.0f);
     if (background) background->Draw();
     kiln::flushDrawQueue(0, 0, -1);
 
-    renderer->setCamera(&camera);
-    renderer->applyCamera();
-    renderer->setCamera(nullptr);
+    applyCameraOnce(*renderer, *camera);
     DrawCreature(0, std::fmod(clock + kCreatureLoops[0].offset, kCreatureLoops[0].period), true);
     DrawCreature(1, std::fmod(clock + kCreatureLoops[1].offset, kCreatureLoops[1].period), true);
 
@@ -411,12 +406,10 @@ void PauseScreen::Draw() {
     const bool anyScene = frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
                                                     [](const kiln::VTAScene* s) { return s != nullptr; });
     if (anyScene) {
-        renderer->setCamera(&camera);
-        renderer->applyCamera();
+        applyCameraOnce(*renderer, *camera);
         kiln::Matrix4 view;
         renderer->getTransform(kiln::kTransformView, &view);
         Magic_SetViewMatrix(view.m);
-        renderer->setCamera(nullptr);
         if (frameScene) frameScene->enqueue(frameMatrix, clock, clock, false, 0xFFFFFFFF);
         for (int i = 2; i < kCreatureCount; ++i)
             DrawCreature(i, std::fmod(clock + kCreatureLoops[i].offset, kCreatureLoops[i].period), false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "game/board/ElementDrawing.h"
@@ -13,6 +14,7 @@
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/story/StoryLevelNavigation.h"
 #include "game/screens/story/StoryScreen.h"
+#include "game/ui/Ambience.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -23,6 +25,9 @@
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/particles/MP.h"
+#include "kiln/src/particles/MPLayers.h"
+#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -610,18 +615,35 @@ void StoryLevelScreen::Draw() {
     if (background) background->Draw();
     if (totem) totem->Draw();
     kiln::flushDrawQueue(0, 0, -1);
-
-    for (size_t i = 0; i < ambientScenes.size(); ++i) {
-        if (!ambientScenes[i] || ((i == 2 || i == 3) && accumulatedRotation == 0)) continue;
-        ambientScenes[i]->enqueue(kiln::Matrix4::identity(), clock, clock, false, kWhite);
-    }
-    kiln::flushDrawQueue(0, 0, -1);
-
+    DrawAmbience(renderer);
     if (renderer) {
         renderer->setOrthoScaled(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()), -1000.0f,
                                  1000.0f, 1.0f);
         renderer->clearDepth();
     }
+    DrawWheel();
+    DrawPanel();
+    DrawPreviews();
+    DrawParticles(renderer);
+    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(backButton), static_cast<CGuiContainer*>(shopButton),
+                                  static_cast<CGuiContainer*>(playButton)})
+        if (widget) widget->DrawTooltip();
+    for (CGuiImage* icon : previousIcons)
+        if (icon) icon->DrawTooltip();
+    if (hint) hint->Draw();
+}
+
+void StoryLevelScreen::DrawAmbience(kiln::Renderer* renderer) {
+    const std::unique_ptr<kiln::Camera> camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
+    if (renderer) applyCameraOnce(*renderer, *camera);
+    for (size_t i = 0; i < ambientScenes.size(); ++i) {
+        if (!ambientScenes[i] || ((i == 2 || i == 3) && accumulatedRotation == 0)) continue;
+        ambientScenes[i]->enqueue(kiln::Matrix4::identity(), clock, clock, false, kWhite);
+    }
+    kiln::flushDrawQueue(0, 0, -1);
+}
+
+void StoryLevelScreen::DrawWheel() {
     static constexpr float kGearTurn[3] = {0.5f, -1.0f, 1.5f};
     for (size_t g = 0; g < gears.size(); ++g)
         if (gears[g]) gears[g]->DrawWithMatrix(rotationZMatrix(accumulatedRotation * kStep * kGearTurn[g]));
@@ -637,22 +659,27 @@ void StoryLevelScreen::Draw() {
             icon->SetColor(kWhite);
             icon->DrawWithMatrix(placement);
         }
-        if (changeDelay > 0 && changeDelay < 1.5f && i == changedLevel && currentIcons[i]) {
-            const float a = std::min(1.0f, (1.5f - changeDelay) * 2.0f / 3.0f);
-            kiln::Sound* unlock = sounds.get("sfx_level_unlock");
-            if (a < 0.5f && unlock && !unlock->isPlaying()) unlock->play();
-            currentIcons[i]->SetColor((static_cast<uint32_t>(a * 255.0f) << 24) | 0x00FFFFFFu);
-            currentIcons[i]->DrawWithMatrix(placement);
-            const int state = shownStates[i];
-            if (state >= 1 && state <= 3 && medalScenes[state - 1])
-                medalScenes[state - 1]->enqueue(moved(placement, layoutWidth(970), layoutHeight(640)),
-                                                1.5f - changeDelay, 1.5f - changeDelay, false, kWhite);
-        }
+        if (changeDelay > 0 && changeDelay < 1.5f && i == changedLevel) DrawStateChange(i, placement);
         if (i == hoveredLevel && hoverImage) hoverImage->DrawWithMatrix(placement);
         kiln::flushDrawQueue(0, 0, -1);
     }
     if (selectionFrame) selectionFrame->Draw();
+}
 
+void StoryLevelScreen::DrawStateChange(int level, const kiln::Matrix4& placement) {
+    if (!currentIcons[level]) return;
+    const float a = std::min(1.0f, (1.5f - changeDelay) * 2.0f / 3.0f);
+    kiln::Sound* unlock = sounds.get("sfx_level_unlock");
+    if (a < 0.5f && unlock && !unlock->isPlaying()) unlock->play();
+    currentIcons[level]->SetColor((static_cast<uint32_t>(a * 255.0f) << 24) | 0x00FFFFFFu);
+    currentIcons[level]->DrawWithMatrix(placement);
+    const int state = shownStates[level];
+    if (state >= 1 && state <= 3 && medalScenes[state - 1])
+        medalScenes[state - 1]->enqueue(moved(placement, layoutWidth(970), layoutHeight(640)), 1.5f - changeDelay,
+                                        1.5f - changeDelay, false, kWhite);
+}
+
+void StoryLevelScreen::DrawPanel() {
     const float slide = layoutHeight(340) * panelTimeline.GetSegmentProgress(0, kiln::kCurveCosineFall);
     const float y = fromNext ? layoutHeight(340) : slide;
     for (CGuiImage* frame : {rightFrame, leftFrame})
@@ -674,18 +701,22 @@ void StoryLevelScreen::Draw() {
         }
     }
     kiln::flushDrawQueue(0, 0, -1);
+}
 
+void StoryLevelScreen::DrawPreviews() {
     kiln::Matrix4 place = kiln::Matrix4::translation(layoutWidth(970), layoutHeight(640), 0);
     if (centrePressed)
         for (int k : {0, 5, 10}) place.m[k] = 0.95f;
     if (outgoingPreview) outgoingPreview->Draw(place);
     if (preview) preview->Draw(place);
     kiln::flushDrawQueue(0, 0, -1);
+}
 
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(backButton), static_cast<CGuiContainer*>(shopButton),
-                                  static_cast<CGuiContainer*>(playButton)})
-        if (widget) widget->DrawTooltip();
-    for (CGuiImage* icon : previousIcons)
-        if (icon) icon->DrawTooltip();
-    if (hint) hint->Draw();
+void StoryLevelScreen::DrawParticles(kiln::Renderer* renderer) {
+    if (renderer) handViewToParticles(*renderer);
+    kiln::MP_Manager* particles = renderer ? kiln::MP_Manager::current() : nullptr;
+    for (int layer : {0, 1}) {
+        if (particles) static_cast<void>(particles->renderEmitters(layer));
+        kiln::updateEmitterLayer(layer, lastFrameTime);
+    }
 }

@@ -24,6 +24,7 @@
 
 namespace kiln {
 class Picture;
+class Renderer;
 class VTAScene;
 }  // namespace kiln
 
@@ -159,6 +160,21 @@ public:
     static bool pointerHeld;
 
 private:
+    // The hall's dust, light, sand (once the wheel has turned) and powder,
+    // seen through the ambience camera.
+    void DrawAmbience(kiln::Renderer* renderer);
+    // The gears, the housing, the wheel with its icons and the selection frame.
+    void DrawWheel();
+    // The changed level's new icon fading in over its old one, with its medal's flash.
+    void DrawStateChange(int level, const kiln::Matrix4& placement);
+    // The frames sliding in with the buttons, the title, the back plate and
+    // the shop's notice mark.
+    void DrawPanel();
+    // The outgoing and the current mechanic previews in the wheel's centre.
+    void DrawPreviews();
+    // Particle layers 0 and 1 in the window's projection, each advanced by
+    // the last frame time once drawn.
+    void DrawParticles(kiln::Renderer* renderer);
     void PlaceIcons();
     void AimHint();
     void SwitchPending();

@@ -256,6 +256,35 @@ object o
     EXPECT_FLOAT_EQ(r.tracks[4].values[0], -1.0f);
 }
 
+TEST(VTAWriter, ADiscIsAFanRoundItsCentreWithTheTextureOverItsSquare) {
+    // Four sides of radius 2 round (10, 20), the texture turned (u and v
+    // running against x and y): corners at 0, 90, 180 and 270 degrees.
+    const vtatest::ModelPtr model = modelOf("length 1\nobject o\n  disc 10 20 3 2 4 1 1 0 0\n");
+    ASSERT_NE(model, nullptr);
+    const kiln::VTARecord& r = model->objects()[0]->record();
+    ASSERT_EQ(r.vertexCount, 12);
+    // Each triangle: the centre, then two neighbouring corners.
+    const float expected[12][4] = {{10, 20, 0.5f, 0.5f}, {12, 20, 0, 0.5f}, {10, 22, 0.5f, 0},
+                                   {10, 20, 0.5f, 0.5f}, {10, 22, 0.5f, 0}, {8, 20, 1, 0.5f},
+                                   {10, 20, 0.5f, 0.5f}, {8, 20, 1, 0.5f},  {10, 18, 0.5f, 1},
+                                   {10, 20, 0.5f, 0.5f}, {10, 18, 0.5f, 1}, {12, 20, 0, 0.5f}};
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_NEAR(r.tracks[0].values[i], expected[i][0], 1e-4) << i;
+        EXPECT_NEAR(r.tracks[1].values[i], expected[i][1], 1e-4) << i;
+        EXPECT_FLOAT_EQ(r.tracks[2].values[i], 3.0f) << i;
+        EXPECT_NEAR(r.tracks[6].values[i], expected[i][2], 1e-4) << i;
+        EXPECT_NEAR(r.tracks[7].values[i], expected[i][3], 1e-4) << i;
+    }
+    vtabuild::SceneDescription scene;
+    std::string error;
+    for (const char* sides : {"2", "65", "4.5"}) {
+        EXPECT_FALSE(
+            vtabuild::parseDescription(std::string("object o\n  disc 0 0 0 1 ") + sides + " 0 0 1 1\n", scene, error))
+            << sides;
+        EXPECT_EQ(error, "line 2: a disc has 3 to 64 sides") << sides;
+    }
+}
+
 TEST(VTAWriter, AShiftMovesEveryObjectAndThePointItTurnsAbout) {
     // Described about (10, 20, 0): the first object's pivot moves with its
     // vertices; the second, without a pivot, turns about the shift point.
