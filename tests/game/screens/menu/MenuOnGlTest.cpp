@@ -24,7 +24,9 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,6 +46,9 @@ struct MenuDriver {
     size_t typed = 0;
     std::u16string popupName;
     bool menuAfterName = false;
+    std::vector<bool> scenesShipped;
+    GuiRect nameRect;
+    float leafLength = 0.0f, leafTimelineLength = 0.0f;
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
     std::vector<uint32_t> popupShot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
@@ -72,17 +77,26 @@ struct MenuDriver {
                 auto* popup = dynamic_cast<ProfileCreationScreen*>(top);
                 if (!popup || ++waitFrames < 3) return;
                 popupName = popup->GetName();
+                nameRect = popup->nameLabel->GetRect();
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, popupShot));
                 clickWidget(popup->okButton);
                 waitFrames = 0;
                 step = kWaitingForMenu;
                 return;
             }
-            case kWaitingForMenu:
-                if (!dynamic_cast<MainScreen*>(top)) return;
+            case kWaitingForMenu: {
+                auto* menu = dynamic_cast<MainScreen*>(top);
+                if (!menu) return;
+                scenesShipped = {menu->leafScene != nullptr, menu->templeHoverScene != nullptr,
+                                 menu->profileHoverScene != nullptr, menu->bigHoverScene != nullptr,
+                                 menu->smallHoverScene != nullptr};
+                if (menu->leafScene && menu->leafScene->getModel())
+                    leafLength = menu->leafScene->getModel()->getLength();
+                leafTimelineLength = menu->leafTimeline.GetTotal();
                 menuAfterName = !CPlayerProfile::getInstance().nameNotApproved;
                 step = kShowingMenu;
                 return;
+            }
             case kShowingMenu:
                 // The panel has slid in and the logo has dropped.
                 if (++waitFrames < 60) return;
@@ -131,7 +145,42 @@ TEST(MenuOnGl, ANewPlayerNamesTheProfileOnTheMenuAndLeavesThroughTheExitQuestion
     EXPECT_EQ(savedName, kTyped);
     EXPECT_TRUE(savedApproved);
 
+    // Every scene the menu names is shipped, and the falling leaves play
+    // their scene's whole length.
+    for (bool shipped : driver.scenesShipped) EXPECT_TRUE(shipped);
+    EXPECT_GT(driver.leafLength, 2.0f);
+    EXPECT_FLOAT_EQ(driver.leafTimelineLength, driver.leafLength);
+
     roundgl::keepShot("profile_creation.png", kWidth, kHeight, driver.popupShot);
+    {
+        // The caret (gold) stands on the typed name's line, just after its
+        // last glyph (white).
+        const GuiRect r = driver.nameRect;
+        auto at = [&](int x, int y) { return driver.popupShot[static_cast<size_t>(y) * kWidth + x]; };
+        auto gold = [](uint32_t c) {
+            return testsupport::channel(c, 16) > 200 && testsupport::channel(c, 8) > 140 &&
+                   testsupport::channel(c, 0) < 140;
+        };
+        auto white = [](uint32_t c) {
+            return testsupport::channel(c, 16) > 200 && testsupport::channel(c, 8) > 200 &&
+                   testsupport::channel(c, 0) > 200;
+        };
+        const int top = std::max(0, static_cast<int>(r.top) - 20);
+        const int bottom = std::min(kHeight, static_cast<int>(r.bottom) + 20);
+        int caretLeft = kWidth, caretTop = kHeight, caretBottom = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = std::max(0, static_cast<int>(r.left)); x < kWidth; ++x)
+                if (gold(at(x, y)))
+                    caretLeft = std::min(caretLeft, x), caretTop = std::min(caretTop, y),
+                    caretBottom = std::max(caretBottom, y);
+        ASSERT_LT(caretLeft, kWidth) << "no caret drawn";
+        int textRight = -1;
+        for (int y = caretTop; y <= caretBottom; ++y)
+            for (int x = static_cast<int>(r.left); x < caretLeft; ++x)
+                if (white(at(x, y))) textRight = std::max(textRight, x);
+        ASSERT_GE(textRight, 0) << "no text beside the caret";
+        EXPECT_LT(caretLeft - textRight, 12) << "the caret floats away from the text";
+    }
     roundgl::keepShot("menu.png", kWidth, kHeight, driver.shot);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
     // The temple scene and the frame fill the window with many colours.
