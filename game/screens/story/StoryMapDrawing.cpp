@@ -7,6 +7,7 @@
 #include "game/data/StoryStore.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/story/StoryScreen.h"
+#include "game/ui/Ambience.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -22,7 +23,6 @@
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
-#include "platform/particles/MagicParticles.h"
 
 namespace storymap {
 
@@ -134,13 +134,7 @@ float py(float y) {
 
 // The particle kit draws in the renderer's view from here on.
 void particleView() {
-    kiln::Renderer* renderer = currentRenderer();
-    if (!renderer) return;
-    kiln::Matrix4 identity = kiln::Matrix4::identity();
-    renderer->SetMatrix(kiln::kTransformWorld, &identity);
-    kiln::Matrix4 view;
-    renderer->getTransform(kiln::kTransformView, &view);
-    Magic_SetViewMatrix(view.m);
+    if (kiln::Renderer* renderer = currentRenderer()) handViewToParticles(*renderer);
 }
 
 void renderParticleLayer(int layer) {
@@ -240,20 +234,9 @@ void StoryScreen::Draw() {
 void StoryScreen::DrawAmbience() {
     kiln::Renderer* renderer = currentRenderer();
     if (renderer) {
-        auto camera = std::make_unique<kiln::Camera>(static_cast<uint32_t>(guiWindowWidth()),
-                                                     static_cast<uint32_t>(guiWindowHeight()));
-        camera->setUp({0, 0, 1});
-        camera->setFieldOfView(25.0f);
-        camera->setPosition({0, -1024, 0});
-        camera->setTarget({0, 0, 0});
-        camera->setNear(1.0f);
-        camera->setFar(-1.0f);
-        renderer->setCamera(camera.get());
-        renderer->applyCamera();
-        kiln::Matrix4 view;
-        renderer->getTransform(kiln::kTransformView, &view);
-        Magic_SetViewMatrix(view.m);
-        renderer->setCamera(nullptr);
+        const auto camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
+        applyCameraOnce(*renderer, *camera);
+        handViewToParticles(*renderer);
     }
     // Set every frame, so that a window that turns wide again draws the
     // scenes unscaled.
