@@ -9,6 +9,7 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
@@ -102,6 +103,19 @@ kiln::Renderer* beginPopupDraw(float depth) {
     renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -depth, depth,
                              1.0f);
     return renderer;
+}
+
+void applySceneryCamera(kiln::Renderer& renderer) {
+    kiln::Camera camera(static_cast<uint32_t>(guiWindowWidth()), static_cast<uint32_t>(guiWindowHeight()));
+    camera.setUp(kiln::Vector3{0, 0, 1});
+    camera.setFieldOfView(25.0f);
+    camera.setPosition(kiln::Vector3{0, -1024, 0});
+    camera.setTarget(kiln::Vector3{0, 0, 0});
+    camera.setNear(1.0f);
+    camera.setFar(-1.0f);
+    renderer.setCamera(&camera);
+    renderer.applyCamera();
+    renderer.setCamera(nullptr);
 }
 
 void drawDimRect(kiln::ColorRect* rect) {

@@ -69,6 +69,11 @@ struct PopupPanel {
 // (-depth ... depth) on the renderer, when there is one: the 2D set-up of
 // every screen that draws in window pixels. Answers the renderer.
 kiln::Renderer* beginPopupDraw(float depth = 100.0f);
+// Gives the renderer the view and projection of the camera the screens see
+// their flat 3D scenery through (frames, insects, leaves): the window's size,
+// up (0, 0, 1), a field of view of 25 from (0, -1024, 0) at the origin, near
+// 1 and far -1. The camera itself is not kept.
+void applySceneryCamera(kiln::Renderer& renderer);
 // Draws the dim rectangle at once at the window centre, at depth -0.8.
 void drawDimRect(kiln::ColorRect* rect);
 // A dim rectangle the size of the window, in that colour (one reference).

@@ -22,7 +22,6 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
-#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
@@ -127,6 +126,17 @@ void applyUniformScale(kiln::Matrix4& matrix, float s) {
     scaleRows(matrix, s);
 }
 
+kiln::Matrix4 menuFrameMatrix() {
+    kiln::Matrix4 m = kiln::Matrix4::identity();
+    if (!kiln::DeviceManager::exists()) return m;
+    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    if (device.isAspect5x4())
+        applyUniformScale(m, 0.9375f);
+    else if (device.isAspect16x10())
+        applyUniformScale(m, 0.9f);
+    return m;
+}
+
 FlameLook flameLook(int layer, float clock) {
     static constexpr float kPhase[3] = {0.0f, 0.2f, 0.4f};
     static constexpr float kBase[3] = {1.1f, 1.0f, 0.9f};
@@ -202,14 +212,7 @@ void PauseScreen::Load() {
     }
 
     frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true);
-    frameMatrix = kiln::Matrix4::identity();
-    if (kiln::DeviceManager::exists()) {
-        const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (device.isAspect5x4())
-            applyUniformScale(frameMatrix, 0.9375f);
-        else if (device.isAspect16x10())
-            applyUniformScale(frameMatrix, 0.9f);
-    }
+    frameMatrix = menuFrameMatrix();
 
     emitter = nullptr;
     if (kiln::MP_Manager* particles = kiln::MP_Manager::current()) {
@@ -373,22 +376,13 @@ void PauseScreen::Draw() {
         kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
     if (technique && technique->technique()) renderer->setTechnique(technique->technique());
 
-    kiln::Camera camera(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    camera.setUp(kiln::Vector3{0, 0, 1});
-    camera.setFieldOfView(25.0f);
-    camera.setPosition(kiln::Vector3{0, -1024, 0});
-    camera.setTarget(kiln::Vector3{0, 0, 0});
-    camera.setNear(1.0f);
-    camera.setFar(-1.0f);
     const kiln::Matrix4 identity = kiln::Matrix4::identity();
 
     renderer->setOrthoScaled(width, height, -100.0f, 100.0f, 1.0f);
     if (background) background->Draw();
     kiln::flushDrawQueue(0, 0, -1);
 
-    renderer->setCamera(&camera);
-    renderer->applyCamera();
-    renderer->setCamera(nullptr);
+    applySceneryCamera(*renderer);
     DrawCreature(0, std::fmod(clock + kCreatureLoops[0].offset, kCreatureLoops[0].period), true);
     DrawCreature(1, std::fmod(clock + kCreatureLoops[1].offset, kCreatureLoops[1].period), true);
 
@@ -411,12 +405,10 @@ void PauseScreen::Draw() {
     const bool anyScene = frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
                                                     [](const kiln::VTAScene* s) { return s != nullptr; });
     if (anyScene) {
-        renderer->setCamera(&camera);
-        renderer->applyCamera();
+        applySceneryCamera(*renderer);
         kiln::Matrix4 view;
         renderer->getTransform(kiln::kTransformView, &view);
         Magic_SetViewMatrix(view.m);
-        renderer->setCamera(nullptr);
         if (frameScene) frameScene->enqueue(frameMatrix, clock, clock, false, 0xFFFFFFFF);
         for (int i = 2; i < kCreatureCount; ++i)
             DrawCreature(i, std::fmod(clock + kCreatureLoops[i].offset, kCreatureLoops[i].period), false);
