@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/ui/GuiContainer.h"
 #include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "platform/particles/MagicParticles.h"
@@ -21,6 +22,11 @@ void applyCameraOnce(kiln::Renderer& renderer, kiln::Camera& camera) {
     renderer.setCamera(&camera);
     renderer.applyCamera();
     renderer.setCamera(nullptr);
+}
+
+void applyAmbienceCamera(kiln::Renderer& renderer) {
+    const auto camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
+    applyCameraOnce(renderer, *camera);
 }
 
 void handViewToParticles(kiln::Renderer& renderer) {

@@ -20,6 +20,9 @@ std::unique_ptr<kiln::Camera> makeAmbienceCamera(float width, float height, floa
 // without a current camera (the transforms stay until changed).
 void applyCameraOnce(kiln::Renderer& renderer, kiln::Camera& camera);
 
+// applyCameraOnce with the ambience camera of the GUI window's size.
+void applyAmbienceCamera(kiln::Renderer& renderer);
+
 // Makes the world transform identity and hands the renderer's view to the
 // particle kit, so that particles drawn next sit where the renderer's own
 // draws do.

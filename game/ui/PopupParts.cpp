@@ -9,6 +9,7 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"

@@ -8,7 +8,9 @@
 //   exp_bar_atlas.png/.txt  the experience bar: its stone trough, the glowing
 //       liquid, the glass highlight and the golden end brackets.
 //   lvl_up_atlas.png/.txt  the level-up badges by tier (bronze, silver, gold),
-//       plain and with the stepped temple for a temple growth.
+//       plain and with the stepped temple for a temple growth; the card of
+//       the popups over the results and the quest map with its OK button
+//       (normal, pressed and hover glow).
 //   menu_bg_8x5.png, menu_bg_5x4.png  the backgrounds: a dusk jungle glade
 //       with the temple's silhouette, for wide and narrow windows.
 // Usage: make_results_art <output folder>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/artkit/ArtKit.h"
@@ -60,10 +63,11 @@ Rgba panel(double x, double y, double w, double h) {
     return out;
 }
 
-// The buttons: a glossy gem plate; `state` 0 normal, 1 disabled, 2 pressed, 3 hover glow.
-Rgba button(double x, double y, uint32_t light, uint32_t deep, int state) {
+// The buttons: a glossy gem plate w x h; `state` 0 normal, 1 disabled, 2
+// pressed, 3 hover glow.
+Rgba button(double x, double y, double w, double h, uint32_t light, uint32_t deep, int state) {
     Rgba out;
-    const double cx = kButtonW / 2.0, cy = kButtonH / 2.0;
+    const double cx = w / 2, cy = h / 2;
     const double body = roundedBox(x, y, cx, cy, cx - 6, cy - 6, cy - 6);
     if (state == 3) {
         // A soft halo round the button, light in the middle.
@@ -74,7 +78,7 @@ Rgba button(double x, double y, uint32_t light, uint32_t deep, int state) {
     if (body > 1) return out;
     uint32_t top = light, low = deep;
     if (state == 1) top = 0x8a8a8a, low = 0x3c3c40;
-    double t = std::clamp((y - 6) / (kButtonH - 12.0), 0.0, 1.0);
+    double t = std::clamp((y - 6) / (h - 12), 0.0, 1.0);
     if (state == 2) t = 1 - t * 0.6;
     Rgba face = mix(rgb(top), rgb(low), t);
     if (body > -4) face = mix(face, rgb(state == 1 ? 0x202024 : 0x1a1206), 0.55);
@@ -203,7 +207,7 @@ Rgba bracketsPicture(double x, double y) {
 }
 
 // The level-up medallion: a rayed disc of the tier's metal with a lighter
-// face; `temple` adds the stepped temple in its lower half.
+// face; `temple` adds the stepped temple in its upper half.
 Rgba badge(double x, double y, uint32_t light, uint32_t deep, bool temple) {
     Rgba out;
     const double cx = 260, cy = 260;
@@ -223,9 +227,10 @@ Rgba badge(double x, double y, uint32_t light, uint32_t deep, bool temple) {
         over(out, c, fill(disc));
         if (disc < -22 && y < cy - 40) over(out, rgb(0xffffff, 0.10));
         if (temple) {
+            // Over the rank's number, which sits below the middle.
             for (int step = 0; step < 4; ++step) {
-                const double half = 120 - step * 26, top = 360 - step * 26;
-                const double block = roundedBox(x, y, cx, top + 11, half, 11, 2);
+                const double half = 110 - step * 24, middle = 255 - step * 30;
+                const double block = roundedBox(x, y, cx, middle, half, 14, 2);
                 if (block < 1) over(out, mix(rgb(light), rgb(deep), 0.15 + 0.15 * step), fill(block));
             }
         }
@@ -239,6 +244,45 @@ Rgba badge(double x, double y, uint32_t light, uint32_t deep, bool temple) {
         if (banner > -5) c = mix(rgb(light), rgb(deep), (y - bannerY + 30) / 60);
         over(out, c, fill(banner));
     }
+    return out;
+}
+
+// The card of the popups over the results and the quest map, 900 x 714: a
+// teal stone plate with a gold rim, a plaque for the heading at a fifth of its
+// height, a dark recess for the picture below it with gold studs at its
+// corners.
+Rgba popupCard(double x, double y) {
+    Rgba out = panel(x, y, 900, 714);
+    const double plaque = roundedBox(x, y, 450, 143, 300, 46, 22);
+    if (plaque < 1) {
+        Rgba c = mix(rgb(0x0c2228), rgb(0x16404a), (y - 97) / 92);
+        if (plaque > -4) c = goldRim(plaque, 4);
+        over(out, c, fill(plaque));
+    }
+    const double recess = roundedBox(x, y, 450, 407, 360, 165, 26);
+    if (recess < 1) {
+        Rgba c = mix(rgb(0x03090b), rgb(0x0f262d), (y - 242) / 330);
+        // Shade under the recess's upper lip.
+        if (y < 300) c = mix(c, rgb(0x000000), 0.5 * smooth(-24, 0, recess));
+        if (recess > -3) c = goldRim(recess, 3);
+        over(out, c, fill(recess));
+    }
+    for (double sx : {78.0, 822.0})
+        for (double sy : {230.0, 584.0}) {
+            const double stud = circle(x, y, sx, sy, 9);
+            if (stud < 1) over(out, goldRim(stud, 9), fill(stud));
+        }
+    return out;
+}
+
+// The popups' OK button, 220 x 84: a green gem plate with a white tick on
+// it (but on the hover glow, which lies over the plate).
+Rgba okButton(double x, double y, int state) {
+    Rgba out = button(x, y, 220, 84, 0x9df07a, 0x1e7a24, state);
+    if (state == 3) return out;
+    const double tick = std::min(capsule(x, y, 90, 44, 104, 57, 6), capsule(x, y, 104, 57, 132, 27, 6));
+    over(out, rgb(0x0c3a10, 0.6), fill(tick - 2, 2));
+    over(out, rgb(0xffffff), fill(tick));
     return out;
 }
 
@@ -300,9 +344,10 @@ int main(int argc, char** argv) {
     static const char* kStates[4] = {"active", "inactive", "pressed", "hover"};
     for (int i = 0; i < 4; ++i)
         for (int s = 0; s < 4; ++s)
-            results.push_back(
-                {std::string("buttons_") + kStates[s] + "_0" + std::to_string(i + 1) + ".png", kButtonW, kButtonH,
-                 [i, s, kLight, kDeep](double x, double y) { return button(x, y, kLight[i], kDeep[i], s); }});
+            results.push_back({std::string("buttons_") + kStates[s] + "_0" + std::to_string(i + 1) + ".png", kButtonW,
+                               kButtonH, [i, s, kLight, kDeep](double x, double y) {
+                                   return button(x, y, kButtonW, kButtonH, kLight[i], kDeep[i], s);
+                               }});
     results.push_back({"update_notification.png", 48, 48, notice});
     results.push_back({"scores.png", 64, 64, scroll});
     results.push_back({"gold.png", 64, 64, [](double x, double y) { return medal(x, y, 0xfff09a, 0xc88a10); }});
@@ -327,6 +372,14 @@ int main(int argc, char** argv) {
                                    return badge(x, y, kBadgeLight[t], kBadgeDeep[t], temple);
                                }});
         }
+
+    levelUp.push_back({"video_frame_achievements.png", 900, 714, popupCard});
+    const std::pair<const char*, int> kOkLooks[3] = {{"active", 0}, {"pressed", 2}, {"hover", 3}};
+    for (const auto& look : kOkLooks) {
+        const int state = look.second;
+        levelUp.push_back({std::string("button_1_") + look.first + ".png", 220, 84,
+                           [state](double x, double y) { return okButton(x, y, state); }});
+    }
 
     const bool ok = writeAtlas(folder, "level_results_atlas", 2048, results) &&
                     writeAtlas(folder, "exp_bar_atlas", 1024, bar) &&

@@ -9,8 +9,10 @@
 #include "game/data/StoryStore.h"
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
+#include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/RoundPopups.h"
 #include "game/screens/round/TutorialPopupScreen.h"
+#include "game/ui/Ambience.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -97,9 +99,31 @@ void widgetCentre(CGuiContainer* widget, float& x, float& y) {
     y = std::floor((r.top + r.bottom) / 2);
 }
 
-void drawSceneAt(kiln::VTAScene* scene, float x, float y, float time) {
+// Queues a scene in window pixels: the next flush sorts it over the widgets
+// queued before it.
+void queueSceneAt(kiln::VTAScene* scene, float x, float y, float time) {
     if (!scene) return;
-    scene->drawNow(kiln::Matrix4::translation(x, y, 0), time, time, false, kWhite);
+    scene->enqueue(kiln::Matrix4::translation(x, y, 0), time, time, false, kWhite);
+}
+
+// The base matrix of the panels' frame scene: the scenery camera shows the
+// panels smaller, and a little moved, in the narrower window shapes.
+kiln::Matrix4 panelFrameMatrix(bool quest) {
+    struct Fit {
+        float scale, x, z;
+    };
+    // 4:3, 5:4 and 16:10 windows; wide windows take the scene as it is.
+    static constexpr Fit kQuest[3] = {{0.78f, 0, 0}, {0.72f, 0, -5}, {0.9f, 0, 0}};
+    static constexpr Fit kOther[3] = {{0.72f, 5, 10}, {0.7f, 0, 10}, {0.9f, 0, 5}};
+    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    const int shape = device.isAspect4x3() ? 0 : device.isAspect5x4() ? 1 : device.isAspect16x10() ? 2 : -1;
+    kiln::Matrix4 m = kiln::Matrix4::identity();
+    if (shape < 0) return m;
+    const Fit& fit = (quest ? kQuest : kOther)[shape];
+    applyUniformScale(m, fit.scale);
+    m.m[12] = fit.x;
+    m.m[14] = fit.z;
+    return m;
 }
 
 }  // namespace
@@ -807,21 +831,32 @@ void LevelResultsScreen::DrawFlames() {
     flame->setColor(kWhite);
 }
 
-void LevelResultsScreen::DrawScenes(bool front) {
+void LevelResultsScreen::DrawScenes(kiln::Renderer& renderer, bool front) {
     static constexpr float kPeriods[9][2] = {{10, 30}, {5, 25}, {10, 15}, {10, 25}, {5, 25},
                                              {0, 20},  {3, 18}, {5, 22},  {7, 16}};
-    const float cx = layoutWidth(960), cy = layoutHeight(540);
+    const kiln::Matrix4 base = kiln::Matrix4::identity();
+    renderer.clearDepth();
+    applyAmbienceCamera(renderer);
     if (front) {
-        drawSceneAt(frameScene, cx, cy, shownTime);
-        drawSceneAt(panelFrameScene, cx, cy, shownTime);
+        if (frameScene) frameScene->enqueue(menuFrameMatrix(), shownTime, shownTime, false, kWhite);
+        if (panelFrameScene)
+            panelFrameScene->enqueue(panelFrameMatrix(isQuestRound(CPlayerProfile::getInstance().mechanicsName)),
+                                     shownTime, shownTime, false, kWhite);
     }
-    // The bugs behind the panels, the butterflies and leaves in front.
+    // The bugs behind the panels, drawn at once; the butterflies and leaves in front.
     for (size_t i = front ? 2 : 0; i < (front ? ambientScenes.size() : 2); ++i) {
         kiln::VTAScene* scene = ambientScenes[i];
         if (!scene) continue;
         const float t = std::fmod(shownTime + kPeriods[i][0], kPeriods[i][1]);
-        if (t < scene->getModel()->getDuration()) drawSceneAt(scene, cx, cy, t);
+        if (t >= scene->getModel()->getDuration()) continue;
+        if (front)
+            scene->enqueue(base, t, t, false, kWhite);
+        else
+            scene->drawNow(base, t, t, false, kWhite);
     }
+    if (front) kiln::flushDrawQueue(0, 1024, 0);
+    renderer.clearDepth();
+    beginPopupDraw();
 }
 
 void LevelResultsScreen::Draw() {
@@ -834,7 +869,7 @@ void LevelResultsScreen::Draw() {
     }
     if (background) background->Draw();
     kiln::flushDrawQueue(0, 0, -1);
-    DrawScenes(false);
+    if (renderer) DrawScenes(*renderer, false);
 
     for (CGuiContainer* widget : {static_cast<CGuiContainer*>(rankLabel), static_cast<CGuiContainer*>(expBar),
                                   static_cast<CGuiContainer*>(liquid), static_cast<CGuiContainer*>(glass),
@@ -844,8 +879,8 @@ void LevelResultsScreen::Draw() {
     if (liquid) {
         float x = 0, y = 0;
         widgetCentre(liquid, x, y);
-        if (levelUpTimeline.index == 0 && levelUpScene) drawSceneAt(levelUpScene, x, y, levelUpTimeline.time);
-        drawSceneAt(sparksScene, std::floor(x + expBarOffset), y, shownTime);
+        if (levelUpTimeline.index == 0 && levelUpScene) queueSceneAt(levelUpScene, x, y, levelUpTimeline.time);
+        queueSceneAt(sparksScene, std::floor(x + expBarOffset), y, shownTime);
     }
     kiln::flushDrawQueue(0, 0, -1);
     DrawFlames();
@@ -868,7 +903,7 @@ void LevelResultsScreen::Draw() {
         if (noticeGlowTime >= 0) {
             float x = 0, y = 0;
             widgetCentre(shopNotice, x, y);
-            drawSceneAt(notifierScene, x, y, noticeGlowTime);
+            queueSceneAt(notifierScene, x, y, noticeGlowTime);
         }
     }
     if (levelsButton) levelsButton->Draw();
@@ -882,7 +917,7 @@ void LevelResultsScreen::Draw() {
         if (!row.glow.IsFinished()) {
             float x = 0, y = 0;
             widgetCentre(row.icon, x, y);
-            drawSceneAt(glowScene, x, y, row.glow.time);
+            queueSceneAt(glowScene, x, y, row.glow.time);
         }
     }
     for (int32_t i = 0; i < reveal.taskRows && i < 3; ++i) {
@@ -893,12 +928,11 @@ void LevelResultsScreen::Draw() {
         taskIcons[k]->Draw();
         if (!taskTimelines[k].IsFinished()) {
             const GuiRect r = taskLabels[k]->GetRect();
-            drawSceneAt(glowScene, r.left, std::floor((r.top + r.bottom) / 2), taskTimelines[k].time);
+            queueSceneAt(glowScene, r.left, std::floor((r.top + r.bottom) / 2), taskTimelines[k].time);
         }
     }
     kiln::flushDrawQueue(0, 0, -1);
-    DrawScenes(true);
-    kiln::flushDrawQueue(0, 0, -1);
+    if (renderer) DrawScenes(*renderer, true);
 
     const bool particles = renderer && kiln::MP_Manager::current();
     if (sceneParticles && particles) {
@@ -930,7 +964,7 @@ void LevelResultsScreen::Draw() {
                 label->SetColor(white);
                 label->Draw();
             }
-        drawSceneAt(levelUpBadgeScene, layoutWidth(960), layoutHeight(540), levelUpTimeline.GetTimeInSegment(1));
+        queueSceneAt(levelUpBadgeScene, layoutWidth(960), layoutHeight(540), levelUpTimeline.GetTimeInSegment(1));
         kiln::flushDrawQueue(0, 0, -1);
         if (particles) static_cast<void>(kiln::MP_Manager::getInstance().renderEmitters(5));
     }

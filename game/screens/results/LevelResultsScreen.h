@@ -33,6 +33,7 @@ class TutorialPopupScreen;
 namespace kiln {
 class ColorRect;
 class MP_Emitter;
+class Renderer;
 class VTAScene;
 }  // namespace kiln
 
@@ -153,6 +154,8 @@ private:
     void StartJingle();
     void DeleteWidgets();
     void DrawFlames();
-    void DrawScenes(bool front);
+    // The scenery through the scenery camera: the bugs behind the panels
+    // (`front` false), or the frames, butterflies and leaves over them.
+    void DrawScenes(kiln::Renderer& renderer, bool front);
     bool IsNarrow() const;
 };

@@ -129,6 +129,17 @@ void applyUniformScale(kiln::Matrix4& matrix, float s) {
     scaleRows(matrix, s);
 }
 
+kiln::Matrix4 menuFrameMatrix() {
+    kiln::Matrix4 m = kiln::Matrix4::identity();
+    if (!kiln::DeviceManager::exists()) return m;
+    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+    if (device.isAspect5x4())
+        applyUniformScale(m, 0.9375f);
+    else if (device.isAspect16x10())
+        applyUniformScale(m, 0.9f);
+    return m;
+}
+
 FlameLook flameLook(int layer, float clock) {
     static constexpr float kPhase[3] = {0.0f, 0.2f, 0.4f};
     static constexpr float kBase[3] = {1.1f, 1.0f, 0.9f};
@@ -204,14 +215,7 @@ void PauseScreen::Load() {
     }
 
     frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true);
-    frameMatrix = kiln::Matrix4::identity();
-    if (kiln::DeviceManager::exists()) {
-        const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (device.isAspect5x4())
-            applyUniformScale(frameMatrix, 0.9375f);
-        else if (device.isAspect16x10())
-            applyUniformScale(frameMatrix, 0.9f);
-    }
+    frameMatrix = menuFrameMatrix();
 
     emitter = nullptr;
     if (kiln::MP_Manager* particles = kiln::MP_Manager::current()) {

@@ -38,6 +38,10 @@ class VTAScene;
 // the matrix's own transform).
 void applyUniformScale(kiln::Matrix4& matrix, float s);
 
+// The base matrix of the menus' frame scene in this window: the identity,
+// scaled by 0.9375 on 5:4 windows and by 0.9 on 16:10 windows.
+kiln::Matrix4 menuFrameMatrix();
+
 // The alpha (0 ... 255) and the scale of flame layer `layer` (0 ... 2) at
 // `clock` seconds: the layers flicker out of step and breathe slowly.
 struct FlameLook {

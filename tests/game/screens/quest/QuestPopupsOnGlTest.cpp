@@ -3,16 +3,17 @@
 // start-up: the first screen is replaced (in this test only) by the level
 // start of a quest round with three goals, one of them reached; once the
 // round plays the popup is pushed over it with the round's goals, then
-// closed, and two badges (a mechanic's and the quests' card) follow. The
-// frames are kept as quest_info_over_round.png, badge_frog.png and
-// badge_quest.png in the test's build folder (and in G4_SHOT_DIR when that
-// is set).
+// closed, and two badges (a mechanic's and the quests' card) follow, then
+// the quest-complete popup. The frames are kept as quest_info_over_round.png,
+// badge_frog.png, badge_quest.png and quest_complete.png in the test's build
+// folder (and in G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
+#include "game/screens/round/QuestCompletePopupScreen.h"
 #include "game/screens/round/RoundPopups.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
@@ -58,15 +60,15 @@ int brightness(uint32_t c) {
 
 // The run as the test sees it after each drawn frame.
 struct Driver {
-    enum Step { kWaitingForPlay, kInfoShowing, kInfoClosing, kFrogBadge, kQuestBadge, kDone };
+    enum Step { kWaitingForPlay, kInfoShowing, kInfoClosing, kFrogBadge, kQuestBadge, kQuestComplete, kDone };
     Step step = kWaitingForPlay;
     int frames = 0, wait = 0;
     int goalCount = 0;
     Shot before = Shot(static_cast<size_t>(kWidth) * kHeight);
-    Shot info = before, frog = before, quest = before;
+    Shot info = before, frog = before, quest = before, complete = before;
     GuiRect panel, box0, check1, close;
     bool checkShown = false, hintShown = false, openedAtStart = false, hintAtStart = false;
-    GuiRect frogMedal, frogText, questCard;
+    GuiRect frogMedal, frogText, questCard, amulet;
 
     void frame() {
         if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
@@ -143,6 +145,17 @@ struct Driver {
                 if (!badge || ++wait < 15) return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, quest));
                 questCard = badge->frame->GetRect();
+                popScreen(false, false);
+                pushScreen(new QuestCompletePopupScreen(), true, false, false, 1.0f);
+                step = kQuestComplete;
+                wait = 0;
+                return;
+            }
+            case kQuestComplete: {
+                auto* popup = dynamic_cast<QuestCompletePopupScreen*>(top);
+                if (!popup || ++wait < 15) return;
+                static_cast<void>(roundgl::readWindow(kWidth, kHeight, complete));
+                amulet = popup->rays->GetRect();
                 step = kDone;
                 device.quit();
                 return;
@@ -174,6 +187,7 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
     keepShot("quest_info_over_round.png", kWidth, kHeight, driver.info);
     keepShot("badge_frog.png", kWidth, kHeight, driver.frog);
     keepShot("badge_quest.png", kWidth, kHeight, driver.quest);
+    keepShot("quest_complete.png", kWidth, kHeight, driver.complete);
 
     // The quest details open by themselves at the round's start, with the hint
     // at the close button for a player new to the quests; the test's own
@@ -224,6 +238,20 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
     const uint32_t amulet = at(driver.quest, (driver.questCard.left + driver.questCard.right) / 2 - 30,
                                driver.questCard.top + 0.42f * (driver.questCard.bottom - driver.questCard.top));
     EXPECT_GT(channel(amulet, 8), channel(amulet, 16)) << std::hex << amulet;
+
+    // The quest amulet: its green half on the left, its red half on the
+    // right, in the warm flare that shines round it.
+    const float cx = (driver.amulet.left + driver.amulet.right) / 2,
+                cy = (driver.amulet.top + driver.amulet.bottom) / 2;
+    const uint32_t greenHalf = at(driver.complete, cx - 30, cy), redHalf = at(driver.complete, cx + 30, cy);
+    EXPECT_GT(channel(greenHalf, 8), channel(greenHalf, 16) + 40) << std::hex << greenHalf;
+    EXPECT_GT(channel(redHalf, 16), channel(redHalf, 8) + 40) << std::hex << redHalf;
+    int flare = 0, samples = 0;
+    for (float a = 0; a < 6.28f; a += 0.05f, ++samples) {
+        const uint32_t c = at(driver.complete, cx + 110 * std::cos(a), cy + 110 * std::sin(a));
+        flare += brightness(c) > 450 && channel(c, 16) > channel(c, 0);
+    }
+    EXPECT_GT(flare, samples / 2) << flare << " of " << samples;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ protected:
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         engine = std::make_unique<vtatest::EngineScope>();
         vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml",
-                                   "xml/board_elements.xml", "xml/story_screen.xml"});
+                                   "xml/board_elements.xml", "xml/story_screen.xml", "xml/level_results_screen.xml",
+                                   "xml/pause_more_screen.xml", "xml/quest_screen.xml"});
     }
     void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
@@ -93,12 +94,25 @@ std::vector<std::string> storyMapSceneIds() {
     return ids;
 }
 
+// The level results' scenes (the panels' light, a row's glow, the bar's
+// flash, the level-up badges' light by tier), the menu buttons' hover and
+// the quest-complete popup's flare.
+std::vector<std::string> resultsSceneIds() {
+    std::vector<std::string> ids = {"level_results_frame_vta", "level_results_quest_frame_vta",
+                                    "text_glow_vta",           "lvl_up_vta",
+                                    "pause_more_hover_vta",    "artefact_flare_vta"};
+    for (const char* kind : {"lvl_up_", "ziggurate_up_"})
+        for (const char* tier : {"bronze", "silver", "gold"}) ids.push_back(std::string(kind) + tier + "_vta");
+    return ids;
+}
+
 TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     testsupport::CapturedOutput out;
     std::vector<std::string> ids = {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect",
                                     "vta_ziggurat"};
     for (const std::string& id : roundSceneIds()) ids.push_back(id);
     for (const std::string& id : storyMapSceneIds()) ids.push_back(id);
+    for (const std::string& id : resultsSceneIds()) ids.push_back(id);
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         kiln::VTAModel* m = model(id);
@@ -139,6 +153,29 @@ TEST_F(ShippedScenes, TheComboCountersHaveTheObjectsTheFlyingScoreRetextures) {
     for (int digit = 0; digit < 10; ++digit)
         for (const char* prefix : {"combo_mult_", "combo_mult_glow_"})
             EXPECT_NE(kiln::findTextureResource(prefix + std::to_string(digit)), nullptr) << prefix << digit;
+}
+
+TEST_F(ShippedScenes, TheResultsLightIsDarkWhereTheResultsHoldIt) {
+    // The results keep the bar's flash at time 0 while no rank is reached,
+    // and a badge's light at 0 before the badge shows and at 3 s once it has
+    // gone.
+    const struct {
+        const char* id;
+        float time;
+    } kCases[] = {{"lvl_up_vta", 0.0f},
+                  {"lvl_up_bronze_vta", 0.0f},
+                  {"lvl_up_silver_vta", 3.0f},
+                  {"ziggurate_up_gold_vta", 0.0f},
+                  {"ziggurate_up_gold_vta", 3.0f}};
+    for (const auto& c : kCases) {
+        kiln::VTAModel* m = model(c.id);
+        ASSERT_NE(m, nullptr) << c.id;
+        renderer.draws.clear();
+        kiln::VTAScene scene(m, 0);
+        scene.enqueue(kiln::Matrix4::identity(), c.time, c.time, false, 0xFFFFFFFF);
+        kiln::flushDrawQueue(0, 0, -1);
+        EXPECT_TRUE(renderer.draws.empty()) << c.id << " at " << c.time;
+    }
 }
 
 TEST_F(ShippedScenes, TheHintArrowFadesAfterItsLoopingPulse) {
