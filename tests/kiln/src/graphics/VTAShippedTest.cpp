@@ -24,7 +24,7 @@ protected:
         engine = std::make_unique<vtatest::EngineScope>();
         vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml",
                                    "xml/board_elements.xml", "xml/story_screen.xml", "xml/level_results_screen.xml",
-                                   "xml/pause_more_screen.xml", "xml/quest_screen.xml"});
+                                   "xml/pause_more_screen.xml", "xml/quest_screen.xml", "xml/menu.xml"});
     }
     void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
@@ -109,7 +109,7 @@ std::vector<std::string> resultsSceneIds() {
 TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     testsupport::CapturedOutput out;
     std::vector<std::string> ids = {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect",
-                                    "vta_ziggurat"};
+                                    "vta_ziggurat", "vta_plants_static"};
     for (const std::string& id : roundSceneIds()) ids.push_back(id);
     for (const std::string& id : storyMapSceneIds()) ids.push_back(id);
     for (const std::string& id : resultsSceneIds()) ids.push_back(id);
