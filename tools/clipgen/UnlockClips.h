@@ -44,16 +44,16 @@ inline int colourOf(const std::string& stem) {
 
 // The awakening at one moment, each level 0..1 unless said.
 struct Moment {
-    float front = 0;      // picture y of the light's front; lit below it
-    float band = 0;       // the bright band at the front
-    float cracks = 0;     // the cracks' and runes' glow
-    float aura = 0;       // the glow round the lit stone
-    float gem = 0;        // the gem's flare
-    float flash = 0;      // the burst's white flash over the stone
-    float rays = 0;       // the rays from the gem
-    float ring = 0;       // the burst's ring, and its radius
+    float front = 0;   // picture y of the light's front; lit below it
+    float band = 0;    // the bright band at the front
+    float cracks = 0;  // the cracks' and runes' glow
+    float aura = 0;    // the glow round the lit stone
+    float gem = 0;     // the gem's flare
+    float flash = 0;   // the burst's white flash over the stone
+    float rays = 0;    // the rays from the gem
+    float ring = 0;    // the burst's ring, and its radius
     float ringRadius = 0;
-    float spin = 0;       // the rays' turn, radians
+    float spin = 0;         // the rays' turn, radians
     float sinceBurst = -1;  // seconds since the burst (negative before)
 };
 
@@ -122,8 +122,12 @@ public:
     // A clip of `colour` (dialog index), the totem or (`light`) its glow,
     // `width` x `height`, `frames` frames at `framesPerSecond`.
     UnlockClip(int colour, bool light, int width, int height, int frames, int framesPerSecond)
-        : colour_(colour), light_(light), width_(width), height_(height),
-          duration_(static_cast<float>(frames) / framesPerSecond), rate_(static_cast<float>(framesPerSecond)) {
+        : colour_(colour),
+          light_(light),
+          width_(width),
+          height_(height),
+          duration_(static_cast<float>(frames) / framesPerSecond),
+          rate_(static_cast<float>(framesPerSecond)) {
         // The picture's top left corner in the frame.
         left_ = static_cast<int>(std::lround(width / 2.0 + totemart::kTotemX[colour] - kVideoX[colour])) -
                 totemart::kTotemW / 2;
@@ -167,8 +171,8 @@ private:
     double crackAt(double x, double y) const {
         double inside = 0;
         for (const auto& b : totemart::kBlocks)
-            inside = std::max(inside, artkit::fill(artkit::roundedBox(x, y, totemart::kTotemW / 2.0, b[0], b[1] - 5,
-                                                                      b[2] - 5, 6)));
+            inside = std::max(
+                inside, artkit::fill(artkit::roundedBox(x, y, totemart::kTotemW / 2.0, b[0], b[1] - 5, b[2] - 5, 6)));
         if (inside <= 0) return 0;
         const double n = totemart::fbm(x * 0.06 + colour_ * 3.1, y * 0.045);
         return inside * artkit::smooth(0.035, 0.0, std::abs(n - 0.5));
@@ -182,7 +186,8 @@ private:
     }
 
     void drawTotem(const Moment& m, uint8_t* rgba) const {
-        const float gr = static_cast<float>(glow_.r), gg = static_cast<float>(glow_.g), gb = static_cast<float>(glow_.b);
+        const float gr = static_cast<float>(glow_.r), gg = static_cast<float>(glow_.g),
+                    gb = static_cast<float>(glow_.b);
         for (int y = 0; y < totemart::kTotemH; ++y) {
             const float lit = ramp(m.front - 6, m.front + 6, y + 0.5f);
             const float band = m.band * std::exp(-std::pow((y + 0.5f - m.front) / 7, 2.0f));
@@ -198,8 +203,8 @@ private:
                 // The stone (the grey look has no glow) takes the light.
                 const float gem = std::hypot((x + 0.5f - totemart::kGemX) / totemart::kGemRx,
                                              (y + 0.5f - totemart::kGemY) / totemart::kGemRy);
-                const float heat = std::min(1.0f, band + m.cracks * lit * cracks_[i] + 0.8f * m.flash +
-                                                      m.gem * std::max(0.0f, 1.1f - gem));
+                const float heat = std::min(
+                    1.0f, band + m.cracks * lit * cracks_[i] + 0.8f * m.flash + m.gem * std::max(0.0f, 1.1f - gem));
                 const float tint = heat * ga;
                 const float white = std::clamp(heat - 0.5f, 0.0f, 1.0f);
                 const float hr = gr + (1 - gr) * white, hg = gg + (1 - gg) * white, hb = gb + (1 - gb) * white;
@@ -214,7 +219,8 @@ private:
         std::vector<float> heat(static_cast<size_t>(w) * h, 0.0f);
         addGlow(m, heat);
         addSparks(seconds, heat);
-        const float gr = static_cast<float>(glow_.r), gg = static_cast<float>(glow_.g), gb = static_cast<float>(glow_.b);
+        const float gr = static_cast<float>(glow_.r), gg = static_cast<float>(glow_.g),
+                    gb = static_cast<float>(glow_.b);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float e = heat[static_cast<size_t>(y) * w + x];
@@ -261,7 +267,8 @@ private:
         for (const Spark& s : sparks_) {
             const float age = seconds - s.born;
             if (age < 0 || age > s.life) continue;
-            const float x = s.x + s.vx * age - kReachLeft, y = s.y + s.vy * age + 0.5f * s.gravity * age * age - kReachTop;
+            const float x = s.x + s.vx * age - kReachLeft,
+                        y = s.y + s.vy * age + 0.5f * s.gravity * age * age - kReachTop;
             const float fade = 1 - age / s.life, radius = s.size * 2.5f;
             for (int py = static_cast<int>(y - radius); py <= y + radius; ++py)
                 for (int px = static_cast<int>(x - radius); px <= x + radius; ++px) {

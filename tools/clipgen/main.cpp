@@ -176,9 +176,9 @@ clipgen::FrameDrawer drawerFor(const Clip& clip) {
     if (clip.kind != "unlock") return [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
     const int colour = unlockclips::colourOf(clip.stem);
     if (colour < 0) return {};
-    const auto unlock = std::make_shared<unlockclips::UnlockClip>(colour, clip.motion == "light", clip.shape.width,
-                                                                  clip.shape.height, clip.shape.frames,
-                                                                  clip.shape.framesPerSecond);
+    const auto unlock =
+        std::make_shared<unlockclips::UnlockClip>(colour, clip.motion == "light", clip.shape.width, clip.shape.height,
+                                                  clip.shape.frames, clip.shape.framesPerSecond);
     return [unlock](int index, uint8_t* rgba) { unlock->draw(index, rgba); };
 }
 
