@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/clipgen/BossClips.h"
 #include "tools/clipgen/ClipEncode.h"
+#include "tools/clipgen/UnlockClips.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ void ring(Canvas& cv, float cx, float cy, float r, float width, Rgb c, float opa
 }
 
 struct Clip {
-    std::string kind, path, motion;
+    std::string kind, path, stem, motion;
     Rgb colour{};
     int level = 1;
     clipgen::ClipShape shape;
@@ -112,15 +114,11 @@ void drawClip(const Clip& clip, int index, uint8_t* rgba) {
         }
         return;
     }
-    if (clip.kind == "totem" || clip.kind == "head" || clip.kind == "unlock") {
+    if (clip.kind == "totem" || clip.kind == "head") {
         float grow = 1.0f, glow = 0.35f + 0.15f * std::sin(2 * kPi * t), tilt = 0.0f;
         if (m == "1") grow = 0.3f + 0.7f * std::sin(0.5f * kPi * t);
         if (m == "2") tilt = 0.12f * std::sin(2 * kPi * t);
         if (m == "3") glow = 1.0f - t * 0.6f;
-        if (m == "light") {
-            ring(cv, cx, cy, r * (0.6f + 0.5f * t), r * 0.25f, c, 1.0f - t * 0.7f);
-            return;
-        }
         const float body = r * grow;
         // A pillar of stacked stones, one more ring per level, crowned by a gem.
         for (int k = 0; k < clip.level; ++k) {
@@ -165,12 +163,23 @@ Clip describe(const std::string& kind, const std::string& path) {
     Clip clip;
     clip.kind = kind;
     clip.path = path;
-    std::string stem = path.substr(path.find_last_of('/') + 1);
-    stem = stem.substr(0, stem.find_last_of('.'));
-    clip.motion = stem.substr(stem.find_last_of('_') + 1);
-    const size_t lvl = stem.find("lvl");
-    if (lvl != std::string::npos) clip.level = std::max(1, std::atoi(stem.c_str() + lvl + 3));
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    clip.stem = file.substr(0, file.find_last_of('.'));
+    clip.motion = clip.stem.substr(clip.stem.find_last_of('_') + 1);
+    const size_t lvl = clip.stem.find("lvl");
+    if (lvl != std::string::npos) clip.level = std::max(1, std::atoi(clip.stem.c_str() + lvl + 3));
     return clip;
+}
+
+// The drawer of a clip's frames; empty when the clip can't be drawn.
+clipgen::FrameDrawer drawerFor(const Clip& clip) {
+    if (clip.kind != "unlock") return [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
+    const int colour = unlockclips::colourOf(clip.stem);
+    if (colour < 0) return {};
+    const auto unlock =
+        std::make_shared<unlockclips::UnlockClip>(colour, clip.motion == "light", clip.shape.width, clip.shape.height,
+                                                  clip.shape.frames, clip.shape.framesPerSecond);
+    return [unlock](int index, uint8_t* rgba) { unlock->draw(index, rgba); };
 }
 
 }  // namespace
@@ -204,7 +213,11 @@ int main(int argc, char** argv) {
             clip.colour = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f};
             clip.shape = {width, height, frames, 30};
             clip.alpha = flag == "alpha";
-            auto draw = [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
+            const clipgen::FrameDrawer draw = drawerFor(clip);
+            if (!draw) {
+                std::fprintf(stderr, "clipgen: no drawing for %s\n", one.c_str());
+                return 1;
+            }
             if (!clipgen::writeClip(root + "/" + one, clip.shape, draw, clip.alpha)) return 1;
             ++made;
         }

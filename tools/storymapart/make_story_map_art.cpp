@@ -22,38 +22,18 @@
 
 #include "tools/artkit/ArtKit.h"
 #include "tools/storymapart/EffectArt.h"
+#include "tools/storymapart/TotemArt.h"
 
 using namespace artkit;
+using namespace totemart;
 
 namespace {
 
-constexpr int kTotemW = 144, kTotemH = 256;
-
-// Dialog index order: blue, green, orange, purple, red, white, yellow.
-const char* const kColourNames[7] = {"blue", "green", "orange", "purple", "red", "white", "yellow"};
-const uint32_t kLight[7] = {0x6fb4ff, 0x79e07a, 0xffa53a, 0xc88cff, 0xff6a5a, 0xf4f6ff, 0xffe35a};
-const uint32_t kDeep[7] = {0x1c4aa8, 0x1d7a2a, 0xa4480c, 0x5a24a0, 0x9a1414, 0x8a94a6, 0xa07808};
-// Where the totems stand (reference pixels; the buttons' anchors).
-const double kTotemX[7] = {1443, 453, 1741, 182, 1211, 752, 1005};
-const double kTotemY[7] = {485, 469, 616, 616, 508, 492, 600};
 // Story order: purple, green, white, yellow, red, blue, orange.
 const int kStoryOrder[7] = {3, 1, 5, 6, 4, 0, 2};
 // The crystal sockets of the central device.
 const double kSlotX[7] = {1200, 1050, 960, 926, 1410, 1250, 1404};
 const double kSlotY[7] = {974, 870, 946, 894, 944, 870, 900};
-
-// A cheap value noise, smooth in both directions.
-double hash(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return ((h ^ (h >> 16)) & 0xffff) / 65535.0;
-}
-double noise(double x, double y) {
-    return valueNoise(x, y, hash);
-}
-double fbm(double x, double y) {
-    return noise(x, y) * 0.5 + noise(x * 2.1, y * 2.1) * 0.3 + noise(x * 4.3, y * 4.3) * 0.2;
-}
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
@@ -170,55 +150,6 @@ Rgba landscape(double x, double y) {
     c = mix(c, rgb(0x0c0804), std::clamp(vig * 1.6, 0.0, 0.65));
     c.a = 1;
     return c;
-}
-
-// A carved totem; `lit` in its colour, `hover` with a glow round it.
-Rgba totem(double x, double y, int colour, bool lit, bool hover) {
-    Rgba out;
-    const double cx = kTotemW / 2.0;
-    const Rgba light = rgb(kLight[colour]), deep = rgb(kDeep[colour]);
-    // The glow behind.
-    if (hover || lit) {
-        // Faded to nothing before the picture's edges.
-        const double g = std::exp(-std::pow((x - cx) / 36, 2) - std::pow((y - 128) / 90, 2)) *
-                         smooth(0, 14, std::min(x, kTotemW - x)) * smooth(0, 14, std::min(y, kTotemH - y));
-        over(out, rgb(kLight[colour], (hover ? 0.55 : 0.0) * g + (lit ? 0.25 * g : 0.0)));
-    }
-    // Three stacked blocks, narrowing upwards, and a crown with the gem.
-    const double blocks[3][3] = {{214, 50, 36}, {150, 44, 30}, {94, 38, 26}};
-    for (int b = 0; b < 3; ++b) {
-        const double by = blocks[b][0], hw = blocks[b][1], hh = blocks[b][2];
-        const double box = roundedBox(x, y, cx, by, hw, hh, 8);
-        if (box > 1) continue;
-        const double t = std::clamp((y - by + hh) / (2 * hh), 0.0, 1.0);
-        const double side = (x - cx) / hw;
-        Rgba stone = mix(rgb(0xb4ae9e), rgb(0x5c574c), 0.25 + 0.5 * t + 0.25 * side);
-        if (lit)
-            stone = mix(stone, mix(light, deep, 0.3 + 0.4 * t), 0.55);
-        else
-            stone = mix(stone, deep, 0.12);
-        stone = mix(stone, rgb(0x2a2620), 0.25 * fbm(x * 0.15 + colour * 7, y * 0.15));
-        // The carved face: eyes and a mouth, the runes lit when the totem is.
-        const double eyeL = std::hypot(x - cx + hw * 0.42, y - by + hh * 0.2),
-                     eyeR = std::hypot(x - cx - hw * 0.42, y - by + hh * 0.2);
-        const bool carved =
-            std::min(eyeL, eyeR) < hh * 0.22 || (std::abs(y - by - hh * 0.4) < 3 && std::abs(x - cx) < hw * 0.5);
-        if (carved) stone = lit ? mix(rgb(0xffffff), light, 0.5) : mix(stone, rgb(0x1a1712), 0.7);
-        if (box > -3) stone = mix(stone, rgb(0x1a1712), 0.5);
-        if (box < -3 && y < by - hh + 6) stone = mix(stone, rgb(0xffffff), 0.2);
-        over(out, stone, fill(box));
-    }
-    // The crown and its gem.
-    const double crown = roundedBox(x, y, cx, 50, 30, 10, 4);
-    over(out, mix(rgb(0x9a9484), rgb(0x4a463e), 0.5), fill(crown));
-    const double gem = std::hypot((x - cx) / 24, (y - 30) / 28);
-    if (gem < 1.05) {
-        Rgba g = lit ? mix(rgb(0xffffff), light, 0.35 + 0.5 * gem)
-                     : mix(mix(deep, rgb(0x4a4a50), 0.55), rgb(0x202024), gem * 0.6);
-        if (std::hypot(x - cx + 7, y - 22) < 6) g = mix(g, rgb(0xffffff), lit ? 0.9 : 0.4);
-        over(out, g, fill((gem - 1) * 22));
-    }
-    return out;
 }
 
 // A stone plate with a golden rim.

@@ -46,6 +46,10 @@ struct MapShot {
     // earlier visit.
     int progress = 0;
     bool portalOpen = false;
+    // The colour whose unlock sequence the visit plays (-1 none), and the
+    // map's time at the kept frame.
+    int unlocking = -1;
+    float keepAt = 1.0f;
 
     int frames = 0;
     bool shown = false;
@@ -61,7 +65,9 @@ struct MapShot {
         story.storyProgress = progress;
         story.storyUnlockTotem = 0;
         for (int c = 0; c < kColourCount; ++c)
-            if (storymap::totemStageNumber(c) < progress) story.storyUnlockTotem |= kColours[c].unlockBit;
+            if (storymap::totemStageNumber(c) < progress && c != unlocking)
+                story.storyUnlockTotem |= kColours[c].unlockBit;
+        story.storyNewUnlockTotem = unlocking >= 0 ? kColours[unlocking].unlockBit : 0;
         story.storyCompleted = portalOpen;
         story.storyShowCompleteAnimation = false;
         // Every conversation told: nothing covers the map.
@@ -77,7 +83,7 @@ struct MapShot {
             return;
         }
         // Past the half-second fade-in.
-        if (!map || map->timeSinceLoad < 1.0f) return;
+        if (!map || map->timeSinceLoad < keepAt) return;
         for (int c = 0; c < kColourCount; ++c) {
             totems[c] = map->totemButtons[c]->GetRect();
             stages[c] = storymap::totemStageNumber(c);
@@ -233,4 +239,47 @@ TEST(StoryMapOnGl, TheOpenPortalFillsTheGateWithLight) {
     const Mean open = shots[1].mean(x - 20, y - 30, x + 20, y + 30);
     EXPECT_GT(open.sum() - closed.sum(), 300.0);
     EXPECT_GT(open.b, open.g);
+}
+
+TEST(StoryMapOnGl, AnUnlockingTotemAwakensWhereItStandsFromItsBaseUp) {
+    G4_NEEDS_DISPLAY_GL();
+    // Through the middle of the video the totem's button is hidden and only
+    // the clips show the totem: lit from the base up, its gem last, then all
+    // of it in its colour. Purple's clip is centred furthest from its totem.
+    const auto purpleLight = [](const Mean& m) { return m.b > m.g + 40 && m.r > m.g + 25; };
+    const auto redLight = [](const Mean& m) { return m.r > 1.6 * std::max(m.g, m.b); };
+    struct Moment {
+        int colour;
+        float seconds;
+        bool gemLit;
+        bool (*inColour)(const Mean&);
+    };
+    const Moment moments[] = {
+        {storymap::kPurple, 1.2f, false, purpleLight},
+        {storymap::kPurple, 2.9f, true, purpleLight},
+        {storymap::kPurple, 3.9f, true, purpleLight},
+        {storymap::kRed, 5.3f, true, redLight},
+    };
+    for (const Moment& moment : moments) {
+        const std::string name = std::string("unlock_") + kColours[moment.colour].name + "_" +
+                                 std::to_string(static_cast<int>(moment.seconds * 10));
+        SCOPED_TRACE(name);
+        MapShot shot;
+        shot.unlocking = moment.colour;
+        shot.progress = storymap::totemStageNumber(moment.colour) + 1;
+        shot.keepAt = moment.seconds;
+        takeShot(shot, name);
+        if (HasFatalFailure()) return;
+        const GuiRect& r = shot.totems[moment.colour];
+        const int cx = static_cast<int>((r.left + r.right) / 2), height = static_cast<int>(r.bottom - r.top);
+        const int gem = shot.brightness(cx, static_cast<int>(r.top + height * 0.12f));
+        const Mean base = shot.mean(cx - 8, static_cast<int>(r.top + height * 0.72f), cx + 8,
+                                    static_cast<int>(r.top + height * 0.77f));
+        EXPECT_TRUE(moment.inColour(base)) << base.r << " " << base.g << " " << base.b;
+        if (moment.gemLit) {
+            EXPECT_GT(gem, 170);
+        } else {
+            EXPECT_LT(gem, 130);
+        }
+    }
 }
