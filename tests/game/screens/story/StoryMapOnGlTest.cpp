@@ -187,10 +187,11 @@ TEST(StoryMapOnGl, TheLandscapeShowsDoneStagesLitAndTheOthersGrey) {
             const int light = shot.brightness(static_cast<int>((r.left + r.right) / 2),
                                               static_cast<int>(r.top + (r.bottom - r.top) * 0.12f));
             const int stage = shot.stages[c];
-            if (stage < progress)
+            if (stage < progress) {
                 EXPECT_GT(light, 170);
-            else if (stage > progress)
+            } else if (stage > progress) {
                 EXPECT_LT(light, 130);
+            }
         }
     }
 }
