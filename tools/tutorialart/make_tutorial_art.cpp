@@ -30,7 +30,7 @@ using artkit::over;
 using artkit::rgb;
 using artkit::Rgba;
 
-constexpr int kWidth = 762;  // reference pixels; heights are multiples of 3 so 1280 x 720 stays whole
+constexpr int kWidth = 696;  // reference pixels; it and the heights are multiples of 3 so 1280 x 720 stays whole
 constexpr int kTopHeight = 60, kTileHeight = 12, kBottomHeight = 126;
 constexpr double kSide = 8;       // transparent margin for the shadow, left and right
 constexpr double kTopMargin = 8;  // above the rim (room for the gem)

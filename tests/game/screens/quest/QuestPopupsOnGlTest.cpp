@@ -69,6 +69,7 @@ struct Driver {
     GuiRect panel, box0, check1, close;
     bool checkShown = false, hintShown = false, openedAtStart = false, hintAtStart = false;
     GuiRect frogMedal, frogText, questCard, amulet;
+    std::vector<GuiRect> hintPlates;
 
     void frame() {
         if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
@@ -82,6 +83,8 @@ struct Driver {
                     openedAtStart = true;
                     if (++wait < 15) return;
                     hintAtStart = popup->hint && popup->hint->IsActive();
+                    if (hintAtStart)
+                        for (CGuiImage* plate : popup->hint->plateImages) hintPlates.push_back(plate->GetRect());
                     popScreen(false, false);
                     wait = 0;
                     return;
@@ -198,6 +201,12 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
     // The hint showed over the first details and is marked shown: the
     // second details come without it.
     EXPECT_TRUE(driver.hintAtStart);
+    // The hint's plate stays inside the window, right of the details.
+    ASSERT_FALSE(driver.hintPlates.empty());
+    for (const GuiRect& r : driver.hintPlates) {
+        EXPECT_GE(r.left, 0.0f);
+        EXPECT_LE(r.right, static_cast<float>(kWidth)) << "the hint runs off the window's right edge";
+    }
     EXPECT_FALSE(driver.hintShown);
     // The round below is dimmed by half where the panel does not cover it.
     const uint32_t lit = at(driver.before, 30, kHeight - 30), dimmed = at(driver.info, 30, kHeight - 30);
