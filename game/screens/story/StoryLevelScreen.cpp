@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 #include "game/board/ElementDrawing.h"
@@ -27,7 +26,6 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
-#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
@@ -634,8 +632,7 @@ void StoryLevelScreen::Draw() {
 }
 
 void StoryLevelScreen::DrawAmbience(kiln::Renderer* renderer) {
-    const std::unique_ptr<kiln::Camera> camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
-    if (renderer) applyCameraOnce(*renderer, *camera);
+    if (renderer) applyAmbienceCamera(*renderer);
     for (size_t i = 0; i < ambientScenes.size(); ++i) {
         if (!ambientScenes[i] || ((i == 2 || i == 3) && accumulatedRotation == 0)) continue;
         ambientScenes[i]->enqueue(kiln::Matrix4::identity(), clock, clock, false, kWhite);

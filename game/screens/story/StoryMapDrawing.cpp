@@ -1,7 +1,6 @@
 #include "game/screens/story/StoryMapDrawing.h"
 
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 #include "game/data/StoryStore.h"
@@ -21,7 +20,6 @@
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
-#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 
 namespace storymap {
@@ -234,8 +232,7 @@ void StoryScreen::Draw() {
 void StoryScreen::DrawAmbience() {
     kiln::Renderer* renderer = currentRenderer();
     if (renderer) {
-        const auto camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
-        applyCameraOnce(*renderer, *camera);
+        applyAmbienceCamera(*renderer);
         handViewToParticles(*renderer);
     }
     // Set every frame, so that a window that turns wide again draws the
