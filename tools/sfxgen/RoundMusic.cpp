@@ -29,8 +29,10 @@ constexpr std::array<int, 7> kMinor = {0, 2, 3, 5, 7, 8, 10};
 constexpr std::array<int, 7> kDorian = {0, 2, 3, 5, 7, 9, 10};
 constexpr std::array<int, 7> kMixolydian = {0, 2, 4, 5, 7, 9, 10};
 
-constexpr std::array<Style, 11> kStyles = {{
+constexpr std::array<Style, 12> kStyles = {{
     {"store/music/story_1.ogg", 48, kMajor, 84, {0, 4, 5, 3, 0, 4, 3, 4}, Lead::kBell, false, 11},
+    // The credits' theme: slow and warm, without drums.
+    {"store/music/story_2.ogg", 53, kMajor, 72, {0, 5, 3, 4, 0, 5, 1, 4}, Lead::kFlute, false, 19},
     {"store/music/story_3.ogg", 50, kDorian, 96, {0, 3, 0, 6, 0, 3, 4, 6}, Lead::kFlute, true, 23},
     {"store/music/story_4.ogg", 52, kMinor, 108, {0, 5, 2, 6, 0, 5, 3, 4}, Lead::kPluck, true, 37},
     {"store/music/quest_1.ogg", 53, kMajor, 90, {0, 2, 3, 4, 0, 5, 3, 4}, Lead::kMarimba, false, 41},

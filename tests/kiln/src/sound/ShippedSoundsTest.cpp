@@ -60,10 +60,10 @@ TEST(ShippedSounds, MenuMusicIsAStereoLoopWithoutASeam) {
 }
 
 TEST(ShippedSounds, EveryRoundTrackIsAStereoLoopWithoutASeam) {
-    for (const char* file :
-         {"store/music/story_1.ogg", "store/music/story_3.ogg", "store/music/story_4.ogg", "store/music/quest_1.ogg",
-          "store/music/quest_2.ogg", "store/music/quest_3.ogg", "store/music/puzzle_1.ogg", "store/music/puzzle_2.ogg",
-          "store/music/puzzle_3.ogg", "store/music/puzzle_4.ogg", "store/music/puzzle_5.ogg"})
+    for (const char* file : {"store/music/story_1.ogg", "store/music/story_2.ogg", "store/music/story_3.ogg",
+                             "store/music/story_4.ogg", "store/music/quest_1.ogg", "store/music/quest_2.ogg",
+                             "store/music/quest_3.ogg", "store/music/puzzle_1.ogg", "store/music/puzzle_2.ogg",
+                             "store/music/puzzle_3.ogg", "store/music/puzzle_4.ogg", "store/music/puzzle_5.ogg"})
         expectSeamlessLoop(file, 15.0, 40.0);
 }
 

@@ -1,0 +1,150 @@
+#include "game/screens/menu/CreditsScreen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
+#include "game/ui/GuiContainer.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/TextObject.h"
+#include "kiln/src/render/Matrix4.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "kiln/src/sound/Sound.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+}  // namespace
+
+// ---- The pure parts.
+
+float CreditsScreen::StartOffset(float height) {
+    return height - std::floor(540.0f * height / 1080.0f);
+}
+
+float CreditsScreen::ScrollSpeed(float height) {
+    return std::floor(60.0f * height / 1080.0f);
+}
+
+uint32_t CreditsScreen::HintColor(float clock) {
+    const auto alpha = static_cast<uint32_t>((std::sin(2.0f * kPi * clock) + 1.0f) / 2.0f * 255.0f);
+    return (alpha << 24) | 0xFFFFFFu;
+}
+
+// ---- Life.
+
+CreditsScreen::CreditsScreen(int afterOutroValue)
+    : scrollOffset(StartOffset(guiWindowHeight())), afterOutro(afterOutroValue) {
+    opaque = true;
+}
+
+CreditsScreen::~CreditsScreen() {
+    Unload();
+    sounds.clear();
+}
+
+void CreditsScreen::Load() {
+    startMusic();
+    loadText();
+    skipHint = new CGuiLabel(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
+    skipHint->SetFont("menu_font");
+    skipHint->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
+    skipHint->SetSize(layoutWidth(300), layoutHeight(100));
+    // The temple is drawn as the flat picture of the player's rank, as on the main menu.
+    templeImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    templeImage->SetPicture(pictureResource(MainScreen::TemplePicture(CPlayerProfile::getInstance().zigguratLevel)));
+}
+
+void CreditsScreen::startMusic() {
+    std::printf("CreditsScreen(): music init...\n");
+    static_cast<void>(sounds.LoadSound("store/music/story_2.ogg", "credits_theme"));
+    if (kiln::Sound* menuMusic = guiInterfaceSound("music_main_menu"); menuMusic && menuMusic->isPlaying())
+        menuMusic->stop();
+    if (kiln::Sound* theme = sounds.get("credits_theme")) theme->playLooped();
+    std::printf("CreditsScreen(): music init finished\n");
+}
+
+void CreditsScreen::loadText() {
+    const float width = guiWindowWidth(), height = guiWindowHeight();
+    const std::u16string credits = kiln::LocaleManager::getInstance().getText("gls4_credits");
+    const std::u16string none;
+    kiln::TextDescription description;
+    description.fontId = "info_font";
+    description.text = &credits;
+    description.extraText = &none;
+    description.boxWidth = std::floor(1000.0f * width / 1920.0f);
+    description.boxHeight = std::floor(3000.0f * height / 1080.0f);
+    description.horizontalAlign = kiln::kAlignCenter;
+    description.verticalAlign = kiln::kAlignTop;
+    description.color = 0xFFFFFFFF;
+    // The text's own place is where the credits start; the scroll offset is
+    // added when it is drawn, so a reload mid-scroll keeps it in step.
+    description.x = width / 2.0f;
+    description.y = StartOffset(height);
+    text = new kiln::TextObject(description);
+    endDistance = text->getHeight() + std::floor(540.0f * height / 1080.0f);
+}
+
+void CreditsScreen::Unload() {
+    if (kiln::Sound* theme = sounds.get("credits_theme")) theme->stop();
+    if (text) {
+        if (kiln::Sound* menuMusic = guiInterfaceSound("music_main_menu")) menuMusic->play();
+        text->release();
+        text = nullptr;
+    }
+    delete skipHint;
+    skipHint = nullptr;
+    delete templeImage;
+    templeImage = nullptr;
+    sounds.clear();
+}
+
+void CreditsScreen::Reload() {
+    Unload();
+    Load();
+}
+
+// ---- Frame.
+
+void CreditsScreen::FixedUpdate(float step) {
+    lastStep = step;
+    scrollOffset -= ScrollSpeed(guiWindowHeight()) * step;
+}
+
+void CreditsScreen::Update(float dt) {
+    clock += dt;
+    if (scrollOffset < -endDistance && active) End();
+}
+
+void CreditsScreen::HandleEvent(const InputEvent& event) {
+    if (event.type == kInputKeyDown || event.type == kInputButtonUp) End();
+}
+
+void CreditsScreen::End() {
+    if (ended) return;
+    ended = true;
+    if (afterOutro)
+        switchScreen(new MainScreen(false), true, true, true, 1.0f);
+    else
+        popScreen(true, false);
+}
+
+void CreditsScreen::Draw() {
+    kiln::Renderer* renderer = beginPopupDraw();
+    if (templeImage) templeImage->Draw();
+    kiln::flushDrawQueue(0, 0, -1);
+    if (renderer) renderer->clearDepth();
+    if (text) text->enqueue(kiln::Matrix4::translation(0.0f, scrollOffset, 0.0f));
+    if (skipHint) {
+        skipHint->SetColor(HintColor(clock));
+        skipHint->Draw();
+    }
+    kiln::flushDrawQueue(0, 0, -1);
+}
