@@ -1,7 +1,8 @@
 // Draws the intro's splash pages into the working folder's textures/:
 //   intro_title.png    the game's title "Glimmerstone 4" in carved gold over
-//                      a stepped temple at dusk (1280 x 720, shown at its
-//                      pixel size; the "splash.ini" page)
+//                      a stepped temple at dusk (drawn 1280 x 720, written
+//                      at 1920 x 1080 to fill the reference layout; the
+//                      "splash.ini" page)
 //   intro_emblem.png   a cut glimmerstone with its motto on a clear ground
 //                      (640 x 400, for the 1920 x 1080 layout; the listed
 //                      page over white)
@@ -71,6 +72,10 @@ Rgba titleOver(Rgba out, double x, double y, const artkit::TextMask& title) {
     return out;
 }
 
+Rgba titlePage(double x, double y, const artkit::TextMask& title) {
+    return titleOver(templeOver(duskSky(x, y), x, y), x, y, title);
+}
+
 // A cut stone: a hexagonal gem in sea green with lit facets.
 Rgba gemOver(Rgba out, double x, double y) {
     const double cx = kEmblemW / 2.0, cy = 150, r = 110;
@@ -122,8 +127,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ok =
-        artkit::writePicture(folder / "intro_title.png", kTitleW, kTitleH, 2,
-                             [&](double x, double y) { return titleOver(templeOver(duskSky(x, y), x, y), x, y, title); }) &&
+        artkit::writePicture(folder / "intro_title.png", kTitleW * 3 / 2, kTitleH * 3 / 2, 2,
+                             [&](double x, double y) { return titlePage(x / 1.5, y / 1.5, title); }) &&
         artkit::writePicture(folder / "intro_emblem.png", kEmblemW, kEmblemH, 2,
                              [&](double x, double y) { return emblem(x, y, motto); });
     return ok ? 0 : 1;
