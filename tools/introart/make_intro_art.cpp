@@ -126,10 +126,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot set the intro's texts\n");
         return 1;
     }
-    const bool ok =
-        artkit::writePicture(folder / "intro_title.png", kTitleW * 3 / 2, kTitleH * 3 / 2, 2,
-                             [&](double x, double y) { return titlePage(x / 1.5, y / 1.5, title); }) &&
-        artkit::writePicture(folder / "intro_emblem.png", kEmblemW, kEmblemH, 2,
-                             [&](double x, double y) { return emblem(x, y, motto); });
+    const bool ok = artkit::writePicture(folder / "intro_title.png", kTitleW * 3 / 2, kTitleH * 3 / 2, 2,
+                                         [&](double x, double y) { return titlePage(x / 1.5, y / 1.5, title); }) &&
+                    artkit::writePicture(folder / "intro_emblem.png", kEmblemW, kEmblemH, 2,
+                                         [&](double x, double y) { return emblem(x, y, motto); });
     return ok ? 0 : 1;
 }

@@ -266,10 +266,18 @@ void IntroScreen::Draw() {
     if (pages.size() > 1) nextColour = pages[1].backgroundColour;
     for (const IntroDraw& draw : introFrame(pageTimeline, pageColour, nextColour)) {
         switch (draw.layer) {
-            case IntroLayer::Base: drawTinted(baseRect, draw.argb, centre); break;
-            case IntroLayer::Cover: drawTinted(coverRect, draw.argb, centre); break;
-            case IntroLayer::Picture: drawTinted(pages.front().picture, draw.argb, centre); break;
-            case IntroLayer::NextPicture: drawTinted(pages[1].picture, draw.argb, centre); break;
+            case IntroLayer::Base:
+                drawTinted(baseRect, draw.argb, centre);
+                break;
+            case IntroLayer::Cover:
+                drawTinted(coverRect, draw.argb, centre);
+                break;
+            case IntroLayer::Picture:
+                drawTinted(pages.front().picture, draw.argb, centre);
+                break;
+            case IntroLayer::NextPicture:
+                drawTinted(pages[1].picture, draw.argb, centre);
+                break;
         }
     }
     kiln::flushDrawQueue(0, 0, -1);

@@ -36,9 +36,9 @@ struct SplashLine {
 std::vector<SplashLine> parseSplashLines(std::string_view text);
 
 struct IntroPage {
-    uint32_t backgroundColour = 0;       // RGB behind the picture
-    kiln::Texture* texture = nullptr;    // owned ("splash.ini" pages only)
-    kiln::Picture* picture = nullptr;    // one reference held for "splash.ini" pages
+    uint32_t backgroundColour = 0;     // RGB behind the picture
+    kiln::Texture* texture = nullptr;  // owned ("splash.ini" pages only)
+    kiln::Picture* picture = nullptr;  // one reference held for "splash.ini" pages
     float fadeDuration = 0;
     float showDuration = 0;
 };
@@ -75,7 +75,6 @@ public:
     void Draw() override;
     void HandleEvent(const InputEvent& event) override;
     void Reload() override;
-    bool PausesWhenInactive() override { return true; }
     bool ShowsCursorSparks() override { return false; }
     void OnEvent(CGuiContainer*, int, int) override {}
 

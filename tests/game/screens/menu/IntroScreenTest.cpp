@@ -31,8 +31,7 @@ TEST(IntroSplashLines, KeepsPageLinesAndDropsTheNamesLastCharacter) {
     const Row rows[] = {
         {"a CR LF line", "logo=4;1.5;textures/a.png\r\n", {{4, 1.5f, "textures/a.png"}}},
         {"a bare LF loses the name's own last character", "logo=4;1.5;textures/a.png\n", {{4, 1.5f, "textures/a.pn"}}},
-        {"the last line without a line end", "a=1;2;x.png\r\nb=3;0.5e1;y.png\r",
-         {{1, 2, "x.png"}, {3, 5, "y.png"}}},
+        {"the last line without a line end", "a=1;2;x.png\r\nb=3;0.5e1;y.png\r", {{1, 2, "x.png"}, {3, 5, "y.png"}}},
         {"a comment", "#logo=4;1.5;textures/a.png\r\n", {}},
         {"two fields", "logo=4;1.5\r\n", {}},
         {"an empty field", "logo=4;;a.png\r\n", {}},
@@ -65,11 +64,18 @@ TEST(IntroFrame, FadesFromBlackInShowsAndFadesOrCrossFades) {
     // A quarter into each one-second segment: a rise is at 63, a fall at 191.
     const Row rows[] = {
         {"black turns into the page colour", 0.25f, kNext, {{L::Base, 0xFF000000}, {L::Cover, 0x3F123456}}},
-        {"the picture fades in", 1.25f, kNext, {{L::Base, 0xFF123456}, {L::Picture, 0xFFFFFFFF}, {L::Cover, 0xBF123456}}},
+        {"the picture fades in",
+         1.25f,
+         kNext,
+         {{L::Base, 0xFF123456}, {L::Picture, 0xFFFFFFFF}, {L::Cover, 0xBF123456}}},
         {"shown", 2.25f, kNext, {{L::Base, 0xFF123456}, {L::Picture, 0xFFFFFFFF}}},
-        {"the last page fades to black", 3.25f, std::nullopt,
+        {"the last page fades to black",
+         3.25f,
+         std::nullopt,
          {{L::Base, 0xFF123456}, {L::Picture, 0xFFFFFFFF}, {L::Cover, 0x3F000000}}},
-        {"a cross-fade to the next page", 3.25f, kNext,
+        {"a cross-fade to the next page",
+         3.25f,
+         kNext,
          {{L::Base, 0xFF123456}, {L::Picture, 0xBFFFFFFF}, {L::Base, 0x3FFFFFFF}, {L::NextPicture, 0x3FFFFFFF}}},
     };
     for (const Row& row : rows) {
