@@ -26,12 +26,9 @@ constexpr const char* kCheckAtlas = "check_box_atlas";
 constexpr const char* kHoverScene = "gamefield_small_button_hover_vta";
 constexpr const char16_t* kDottedLine = u"@. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @. @.";
 
-// Lengths of the 1920 x 1080 layout in window pixels.
+// Widths of the 1920 x 1080 layout in window pixels.
 float wpx(float n) {
     return std::floor(n * guiWindowWidth() / 1920.0f);
-}
-float hpx(float n) {
-    return std::floor(n * guiWindowHeight() / 1080.0f);
 }
 
 CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* key, float scale, float boxWidth, float boxHeight) {
