@@ -33,6 +33,12 @@ kiln::Picture* pictureResource(const char* id);
 // not define (for scenes a screen may go without).
 kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet = false);
 
+// The colour `rgb` (0xRRGGBB; white by default) with alpha `fraction`
+// (0 .. 1) of full, truncated to a byte.
+inline uint32_t withAlpha(float fraction, uint32_t rgb = 0xFFFFFFu) {
+    return (static_cast<uint32_t>(fraction * 255.0f) << 24) | (rgb & 0xFFFFFFu);
+}
+
 // Lengths of the 1920 x 1080 reference layout in window pixels, floored.
 float layoutWidth(float n);
 float layoutHeight(float n);

@@ -34,8 +34,7 @@ float CreditsScreen::ScrollSpeed(float height) {
 }
 
 uint32_t CreditsScreen::HintColor(float clock) {
-    const auto alpha = static_cast<uint32_t>((std::sin(2.0f * kPi * clock) + 1.0f) / 2.0f * 255.0f);
-    return (alpha << 24) | 0xFFFFFFu;
+    return withAlpha((std::sin(2.0f * kPi * clock) + 1.0f) / 2.0f);
 }
 
 // ---- Life.

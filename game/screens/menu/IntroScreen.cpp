@@ -61,11 +61,6 @@ std::optional<SplashLine> parseSplashLine(std::string_view line) {
     return SplashLine{leadingNumber(show), leadingNumber(fade), std::string(image)};
 }
 
-uint32_t withAlpha(uint32_t rgb, float progress) {
-    const auto alpha = static_cast<uint32_t>(255.0f * progress);
-    return (alpha << 24) | (rgb & 0xFFFFFFu);
-}
-
 std::string numberedId(const char* stem, int i) {
     char id[64];
     std::snprintf(id, sizeof id, "%s%d", stem, i);
@@ -101,30 +96,30 @@ std::vector<IntroDraw> introFrame(const kiln::CSegmentTimeline& timeline, std::o
                                   std::optional<uint32_t> nextColour) {
     if (!pageColour) return {{IntroLayer::Base, kOpaqueBlack}};
     const uint32_t page = *pageColour;
-    const uint32_t opaquePage = withAlpha(page, 1.0f);
+    const uint32_t opaquePage = withAlpha(1.0f, page);
     const uint32_t white = 0xFFFFFFu;
     switch (timeline.index) {
         case 0:
             return {{IntroLayer::Base, kOpaqueBlack},
-                    {IntroLayer::Cover, withAlpha(page, timeline.GetSegmentProgress(0, kiln::kCurveLinearRise))}};
+                    {IntroLayer::Cover, withAlpha(timeline.GetSegmentProgress(0, kiln::kCurveLinearRise), page)}};
         case 1:
             return {{IntroLayer::Base, opaquePage},
-                    {IntroLayer::Picture, withAlpha(white, 1.0f)},
-                    {IntroLayer::Cover, withAlpha(page, timeline.GetSegmentProgress(1, kiln::kCurveLinearFall))}};
+                    {IntroLayer::Picture, withAlpha(1.0f, white)},
+                    {IntroLayer::Cover, withAlpha(timeline.GetSegmentProgress(1, kiln::kCurveLinearFall), page)}};
         case 2:
-            return {{IntroLayer::Base, opaquePage}, {IntroLayer::Picture, withAlpha(white, 1.0f)}};
+            return {{IntroLayer::Base, opaquePage}, {IntroLayer::Picture, withAlpha(1.0f, white)}};
         default:
             break;
     }
     const float rise = timeline.GetSegmentProgress(3, kiln::kCurveLinearRise);
     if (!nextColour)
         return {{IntroLayer::Base, opaquePage},
-                {IntroLayer::Picture, withAlpha(white, 1.0f)},
-                {IntroLayer::Cover, withAlpha(0, rise)}};
+                {IntroLayer::Picture, withAlpha(1.0f, white)},
+                {IntroLayer::Cover, withAlpha(rise, 0)}};
     return {{IntroLayer::Base, opaquePage},
-            {IntroLayer::Picture, withAlpha(white, timeline.GetSegmentProgress(3, kiln::kCurveLinearFall))},
-            {IntroLayer::Base, withAlpha(*nextColour, rise)},
-            {IntroLayer::NextPicture, withAlpha(white, rise)}};
+            {IntroLayer::Picture, withAlpha(timeline.GetSegmentProgress(3, kiln::kCurveLinearFall), white)},
+            {IntroLayer::Base, withAlpha(rise, *nextColour)},
+            {IntroLayer::NextPicture, withAlpha(rise, white)}};
 }
 
 int introLoadingMode(const BaseScreen* target, bool strictMemory) {

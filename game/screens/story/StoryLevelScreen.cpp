@@ -211,7 +211,7 @@ void LevelPreview::Draw(const kiln::Matrix4& placement) {
     }
     p.m[14] += 0.01f;
     if (!picture) return;
-    picture->setColor((static_cast<uint32_t>(f * 255.0f) << 24) | 0x00FFFFFFu);
+    picture->setColor(withAlpha(f));
     picture->enqueue(multiplied(rotationZMatrix(std::sin(kPi * clock) * 0.03f * kPi / 2), p));
 }
 
@@ -668,7 +668,7 @@ void StoryLevelScreen::DrawStateChange(int level, const kiln::Matrix4& placement
     const float a = std::min(1.0f, (1.5f - changeDelay) * 2.0f / 3.0f);
     kiln::Sound* unlock = sounds.get("sfx_level_unlock");
     if (a < 0.5f && unlock && !unlock->isPlaying()) unlock->play();
-    currentIcons[level]->SetColor((static_cast<uint32_t>(a * 255.0f) << 24) | 0x00FFFFFFu);
+    currentIcons[level]->SetColor(withAlpha(a));
     currentIcons[level]->DrawWithMatrix(placement);
     const int state = shownStates[level];
     if (state >= 1 && state <= 3 && medalScenes[state - 1])

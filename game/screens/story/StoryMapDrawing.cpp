@@ -264,7 +264,7 @@ void StoryScreen::DrawTotemPass(int c, bool& crystalReady, kiln::Matrix4& crysta
             if (segment != 1) {
                 const float fade = std::min(videoOverlayTimeline.GetSegmentProgress(0, kiln::kCurveLinearRise),
                                             videoOverlayTimeline.GetSegmentProgress(2, kiln::kCurveLinearFall));
-                colour = (static_cast<uint32_t>(255.0f * fade) << 24) | 0x00FFFFFF;
+                colour = withAlpha(fade);
                 drawWidget(button);
                 if (segment == 2) enqueueScene(scenes.door, doorMatrix(c), 0);
             }
