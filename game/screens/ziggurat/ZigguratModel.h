@@ -1,0 +1,226 @@
+#pragma once
+// The temple scene: a stepped temple standing in a jungle valley with water,
+// waterfalls, a sky dome, clouds, birds and particle effects, seen by a
+// camera that slowly circles it or flies along scripted paths. One instance
+// serves the whole process; the menus, the credits, the achievements screen
+// and the growth screens draw it.
+//
+// The temple's height follows the player's temple level (0 to 14); the
+// three decorations bought in the shop choose variants of the scene: the wall
+// ring (fence level), the temple's texture set (its skin) and a ring of
+// flying crystals (aura level). Thirty-two achievement plaques hang in the
+// scene and light up as the player completes achievements.
+//
+// The scene is Z-up. The camera circles the origin in the X-Y plane; heights
+// are Z values. The model (ZigguratModel.cpp) runs without a device: its
+// scenes parse and its states and camera advance headless. Drawing is in
+// ZigguratDraw.cpp.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/render/Matrix4.h"
+#include "kiln/src/sound/SoundBank.h"
+
+namespace kiln {
+class Camera;
+class Lights;
+class RenderTechnique;
+class Texture;
+class VTAModel;
+class VTAScene;
+}  // namespace kiln
+
+// The presentation states of SetState.
+enum ZigguratState : int32_t {
+    kZigguratIdle = 0,
+    kZigguratAchievements = 1,
+    kZigguratFlyToStory = 2,
+    kZigguratFlyToQuest = 3,
+    kZigguratFlyToPuzzle = 4,
+    kZigguratLevelGrowth = 5,
+    kZigguratWallsUpgrade = 6,
+    kZigguratSkinUpgrade = 7,
+    kZigguratAuraUpgrade = 8,
+};
+
+constexpr int kZigguratMaxLevel = 14;
+constexpr int kZigguratAchievementCount = 32;
+
+// The temple's vertical offset in scene units by level 0 to 14 (the temple
+// stands sunk into the ground at level 0 and rises 55 or 50 units a level).
+float zigguratHeight(int level);
+
+// The texture of material slot 1 for a skin level: `base` ("ziggurat_1_diffuse"
+// or "ziggurat_2_diffuse") for level 0, else base + "_" + (level + 1); there
+// is no suffix 1.
+std::string zigguratSkinTexture(const std::string& base, int skinLevel);
+
+class ZigguratModel {
+public:
+    struct Vec3 {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+    };
+
+    static ZigguratModel& getInstance();
+    // Destroys the instance (every scene, the lights, the camera, the glow
+    // targets and the sounds); the next getInstance makes a new one.
+    static void Unload();
+
+    // Builds the scene on the first call; every call refreshes the walls, the
+    // temple's skin and the crystals from the current profile.
+    void Load();
+    void SetState(int32_t state);
+    void Update(float dt);
+    void Draw(const kiln::Matrix4& world, float dt);
+    // Moves the camera to achievement plaque `index` (0..31), or back to the
+    // orbit with -1.
+    void SetCameraView(int32_t index);
+    // turnSpeed += delta, clamped to [-10, 10].
+    void AddTurnSpeed(float delta);
+    void StopRiseSound();
+
+    // Read by the tests and the screens that drive the scene.
+    int32_t state() const { return state_; }
+    int32_t currentLevel() const { return currentLevel_; }
+    int32_t targetLevel() const { return targetLevel_; }
+    bool isLoaded() const { return loaded_; }
+    float sceneClock() const { return sceneClock_; }
+    float orbitAngle() const { return orbitAngle_; }
+    float fieldOfView() const { return fieldOfView_; }
+    float lift() const { return lift_; }
+    Vec3 goalCameraPosition() const { return goalPosition_; }
+    Vec3 goalCameraTarget() const { return goalTarget_; }
+    Vec3 cameraPosition() const { return cameraPosition_; }
+    Vec3 cameraTarget() const { return cameraTarget_; }
+    // The camera height offset hc of the rise in progress.
+    float cameraHeightOffset() const;
+    kiln::VTAScene* templeScene() const { return templeScene_; }
+    kiln::VTAScene* wallsScene() const { return wallsScene_; }
+    kiln::VTAScene* oldWallsScene() const { return oldWallsScene_; }
+    kiln::VTAScene* crystalsScene() const { return crystalsScene_; }
+    kiln::VTAScene* oldCrystalsScene() const { return oldCrystalsScene_; }
+
+    // The orbit and the camera's distance factor: the screens that show the
+    // temple let both settle after a drag.
+    float turnSpeed = 0.0f;
+    float zoom = 1.0f;
+    // 2 at the start of a rise, 0 when done.
+    float riseProgress = 0.0f;
+    // The phases of the growth states: the growth screen waits for them.
+    float wallTimer = 0.0f;
+    float stateTimer = 0.0f;
+    float holdTimer = 0.0f;
+    // The achievement plaques are shown (the achievements screen's selection).
+    bool achievementsShown = false;
+
+    ZigguratModel(const ZigguratModel&) = delete;
+    ZigguratModel& operator=(const ZigguratModel&) = delete;
+
+private:
+    ZigguratModel();
+    ~ZigguratModel();
+
+    // ZigguratModel.cpp
+    kiln::VTAScene* makeScene(const std::string& resource);
+    void retextureTemple(int skinLevel);
+    void ResetCamera();
+    void ApplyCamera();
+    void RaiseTo(int32_t level);
+    void playOnce(const std::string& sound);
+    void smoothCamera(float dt);
+    void orbit(float dt);
+    Vec3 achievementCentreOnScreen() const;
+    void UpdateIdle(float dt);
+    void UpdateAchievementsCamera(float dt);
+    void UpdateStoryFlight(float dt);
+    void UpdateQuestFlight(float dt);
+    void UpdatePuzzleFlight(float dt);
+    void UpdateGrowth(float dt);
+    void UpdateWallsUpgrade(float dt);
+    void UpdateSkinUpgrade(float dt);
+    void UpdateAuraUpgrade(float dt);
+
+    // ZigguratDraw.cpp
+    void DrawScene(const kiln::Matrix4& world, float dt, uint32_t flags);
+    void DrawLandscape(const kiln::Matrix4& landscape, float dt, uint32_t flags);
+    void DrawAchievements(const kiln::Matrix4& landscape, float dt);
+    void DrawLensFlare(uint32_t flags);
+    void drawFullWindowQuad(kiln::Texture* target, bool additive);
+
+    kiln::VTAScene* entranceScene_ = nullptr;
+    kiln::VTAScene* entranceDoorsScene_ = nullptr;
+    kiln::VTAScene* entranceDustScene_ = nullptr;
+    kiln::VTAScene* entranceFireScene_ = nullptr;
+    kiln::VTAScene* wallsScene_ = nullptr;
+    kiln::VTAScene* oldWallsScene_ = nullptr;
+    kiln::VTAScene* crystalsScene_ = nullptr;
+    kiln::VTAScene* oldCrystalsScene_ = nullptr;
+    std::vector<kiln::VTAScene*> groundScenes_;
+    kiln::VTAScene* fogScene_ = nullptr;
+    kiln::VTAScene* waterFogScene_ = nullptr;
+    kiln::VTAScene* waterScene_ = nullptr;
+    kiln::VTAScene* skyScene_ = nullptr;
+    kiln::VTAScene* lowPlantsScene_ = nullptr;
+    kiln::VTAScene* animatedPlantsScene_ = nullptr;
+    kiln::VTAScene* templeScene_ = nullptr;
+    kiln::VTAScene* staticPlantsScene_ = nullptr;
+    kiln::VTAScene* bottomScene_ = nullptr;
+    kiln::VTAScene* waterfallsScene_ = nullptr;
+    kiln::VTAScene* waterfallDustScene_ = nullptr;
+    kiln::VTAScene* cloudsScene_ = nullptr;
+    kiln::VTAScene* groundShadowsScene_ = nullptr;
+    kiln::VTAScene* stageShadowScene_ = nullptr;
+    kiln::VTAScene* eagleScene_ = nullptr;
+    kiln::VTAScene* parrotScenes_[3] = {nullptr, nullptr, nullptr};
+    kiln::VTAScene* rainbowScene_ = nullptr;
+    kiln::VTAScene* birdsScene_ = nullptr;
+    kiln::VTAScene* riseEffectScene_ = nullptr;
+    kiln::VTAScene* wallsDustScene_ = nullptr;
+    kiln::VTAScene* skinChangeEffectScene_ = nullptr;
+    // flies, scene fog, tornado, water dust, scene particles, water sparks
+    kiln::VTAScene* emitterScenes_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    kiln::VTAScene* magicLightScene_ = nullptr;
+    kiln::VTAScene* groundParticlesScene_ = nullptr;
+    kiln::VTAScene* sunRaysScene_ = nullptr;
+    kiln::VTAScene* testScene_ = nullptr;
+    kiln::VTAScene* cocoonScene_ = nullptr;
+    kiln::VTAScene* ornamentScene_ = nullptr;
+    std::array<kiln::VTAScene*, kZigguratAchievementCount> achievementScenes_{};
+    Vec3 achievementCentre_;
+    kiln::Lights* lights_ = nullptr;
+    bool loaded_ = false;
+    bool fog_ = false;
+    float sceneClock_ = 0.0f;
+    Vec3 goalPosition_, goalTarget_;
+    Vec3 cameraPosition_, cameraTarget_;
+    float smoothingTime_ = 0.0f, smoothingClock_ = 0.0f;
+    float fieldOfView_ = 50.0f;
+    float orbitAngle_ = 0.0f;
+    float lift_ = 0.0f;
+    Vec3 lastViewDirection_{1.0f, 0.0f, 0.0f};
+    float skyAngle_ = 0.0f;
+    int32_t currentLevel_ = 0;
+    int32_t targetLevel_ = 0;
+    bool skinSwapped_ = false;
+    bool effectTrigger_ = false;
+    float riseDelay_ = 0.0f;
+    float plaquesFade_ = 0.0f;
+    kiln::Camera* camera_ = nullptr;
+    kiln::CSegmentTimeline flightA_, flightB_;
+    float doorClock_ = 0.0f;
+    int32_t state_ = kZigguratIdle;
+    float startAngle_ = 0.0f, startTurnSpeed_ = 0.0f, startZoom_ = 1.0f;
+    int32_t viewIndex_ = -1;
+    kiln::CSegmentTimeline viewTimeline_;
+    kiln::Matrix4 achievementTransform_ = kiln::Matrix4::identity();
+    Vec3 startCameraPosition_, startCameraTarget_;
+    kiln::RenderTechnique* improvedTechnique_ = nullptr;
+    kiln::RenderTechnique* glowTechnique_ = nullptr;
+    kiln::RenderTechnique* blurTechnique_ = nullptr;
+    kiln::Texture* glowTargets_[2] = {nullptr, nullptr};
+    kiln::SoundBank sounds_;
+};
