@@ -59,6 +59,14 @@ float zigguratHeight(int level);
 // is no suffix 1.
 std::string zigguratSkinTexture(const std::string& base, int skinLevel);
 
+// The draw overrides a temple scene's model gets before the scene is made.
+struct ZigguratSceneOverrides {
+    int alphaTest = 0;  // reference; 0 leaves it
+    bool fog = false;   // fog = the model's fog flag
+    bool twoSided = false;
+    bool depthWrite = false;
+};
+
 class ZigguratModel {
 public:
     struct Vec3 {
@@ -82,6 +90,11 @@ public:
     // turnSpeed += delta, clamped to [-10, 10].
     void AddTurnSpeed(float delta);
     void StopRiseSound();
+    // One frame of the temple's rise, called by drawing: the rise delay
+    // counts down first, then the rise progress falls by dt to 0, when the
+    // current level becomes the target level. Answers the blend a of the
+    // rise (1 at its start, 0 once done), for h = H(target)(1 - a) + H(current) a.
+    float advanceRise(float dt);
 
     // Read by the tests and the screens that drive the scene.
     int32_t state() const { return state_; }
@@ -125,7 +138,14 @@ private:
     ~ZigguratModel();
 
     // ZigguratModel.cpp
-    kiln::VTAScene* makeScene(const std::string& resource);
+    // A scene over the model of `resource`, or null (one log line) when the
+    // resource lists have no such model.
+    kiln::VTAScene* makeScene(const std::string& resource, const ZigguratSceneOverrides& overrides = {});
+    void loadLandscape();
+    void loadAchievements();
+    void loadSounds();
+    void fetchTechniques();
+    void makeWalls(int fenceLevel, int alphaTest, kiln::VTAScene*& into);
     void retextureTemple(int skinLevel);
     void ResetCamera();
     void ApplyCamera();
@@ -133,7 +153,21 @@ private:
     void playOnce(const std::string& sound);
     void smoothCamera(float dt);
     void orbit(float dt);
+    // The goal position (cos, sin)(orbit angle) x `zoom` x 1600, its height kept.
+    void placeOnOrbit();
+    // The camera and the start values take the goal values.
+    void snapToGoal();
+    void saveOrbitStart();
+    void startUpgrade(float lift, float stateSeconds);
+    // r and x of the rise in progress.
+    float relativeDepth() const;
+    float relativeHeight() const;
     Vec3 achievementCentreOnScreen() const;
+    Vec3 plaqueOnScreen(int32_t index) const;
+    void blendViewMove(float dt, const Vec3& centre);
+    void turnToHeading(float heading, bool moveStart);
+    void descendFromOrbit();
+    void approachCentre(float depthFactor, float depthSlope, float cameraHeight, float targetHeight);
     void UpdateIdle(float dt);
     void UpdateAchievementsCamera(float dt);
     void UpdateStoryFlight(float dt);
@@ -197,7 +231,8 @@ private:
     float sceneClock_ = 0.0f;
     Vec3 goalPosition_, goalTarget_;
     Vec3 cameraPosition_, cameraTarget_;
-    float smoothingTime_ = 0.0f, smoothingClock_ = 0.0f;
+    // Update time not yet smoothed; the smoothing works it off in 10 ms steps.
+    float smoothingBacklog_ = 0.0f;
     float fieldOfView_ = 50.0f;
     float orbitAngle_ = 0.0f;
     float lift_ = 0.0f;
@@ -224,3 +259,7 @@ private:
     kiln::Texture* glowTargets_[2] = {nullptr, nullptr};
     kiln::SoundBank sounds_;
 };
+
+// The angle in radians between two unit directions; a dot product that
+// rounding pushed past +-1 counts as +-1.
+float zigguratTurnAngle(const ZigguratModel::Vec3& u, const ZigguratModel::Vec3& v);
