@@ -125,10 +125,6 @@ std::string zigguratSkinTexture(const std::string& base, int skinLevel) {
     return skinLevel <= 0 ? base : base + "_" + std::to_string(skinLevel + 1);
 }
 
-float zigguratTurnAngle(const ZigguratModel::Vec3& u, const ZigguratModel::Vec3& v) {
-    return std::acos(std::clamp(u.x * v.x + u.y * v.y + u.z * v.z, -1.0f, 1.0f));
-}
-
 // ---- Life.
 
 ZigguratModel& ZigguratModel::getInstance() {

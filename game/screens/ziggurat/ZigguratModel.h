@@ -16,7 +16,9 @@
 // scenes parse and its states and camera advance headless. Drawing is in
 // ZigguratDraw.cpp.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +68,12 @@ struct ZigguratSceneOverrides {
     bool twoSided = false;
     bool depthWrite = false;
 };
+
+// The angle between two unit directions (ux, uy) and (vx, vy); rounding that
+// takes their dot product past +-1 gives 0 or pi, never NaN.
+inline float zigguratTurnAngle(float ux, float uy, float vx, float vy) {
+    return std::acos(std::clamp(ux * vx + uy * vy, -1.0f, 1.0f));
+}
 
 class ZigguratModel {
 public:
@@ -259,7 +267,3 @@ private:
     kiln::Texture* glowTargets_[2] = {nullptr, nullptr};
     kiln::SoundBank sounds_;
 };
-
-// The angle in radians between two unit directions; a dot product that
-// rounding pushed past +-1 counts as +-1.
-float zigguratTurnAngle(const ZigguratModel::Vec3& u, const ZigguratModel::Vec3& v);

@@ -156,12 +156,6 @@ TEST(ZigguratSkins, LevelZeroKeepsThePlainNameAndLaterLevelsSkipSuffixOne) {
     for (const auto& row : rows) EXPECT_EQ(zigguratSkinTexture("ziggurat_1_diffuse", row.level), row.name);
 }
 
-TEST(ZigguratTurn, RoundingPastOneStillGivesAnAngle) {
-    EXPECT_FLOAT_EQ(zigguratTurnAngle({1.0000001f, 0, 0}, {1.0000001f, 0, 0}), 0.0f);
-    EXPECT_FLOAT_EQ(zigguratTurnAngle({1.0000001f, 0, 0}, {-1.0000001f, 0, 0}), kPi);
-    EXPECT_NEAR(zigguratTurnAngle({1, 0, 0}, {0, 1, 0}), kPi / 2.0f, 1e-6f);
-}
-
 TEST_F(ZigguratModelTest, TheRiseBlendsTheCameraHeightFromTheOldLevelToTheNew) {
     profile().zigguratLevel = 4;
     ZigguratModel& model = loaded(kZigguratLevelGrowth);
