@@ -16,7 +16,9 @@
 // scenes parse and its states and camera advance headless. Drawing is in
 // ZigguratDraw.cpp.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +61,20 @@ float zigguratHeight(int level);
 // is no suffix 1.
 std::string zigguratSkinTexture(const std::string& base, int skinLevel);
 
+// The draw overrides a temple scene's model gets before the scene is made.
+struct ZigguratSceneOverrides {
+    int alphaTest = 0;  // reference; 0 leaves it
+    bool fog = false;   // fog = the model's fog flag
+    bool twoSided = false;
+    bool depthWrite = false;
+};
+
+// The angle between two unit directions (ux, uy) and (vx, vy); rounding that
+// takes their dot product past +-1 gives 0 or pi, never NaN.
+inline float zigguratTurnAngle(float ux, float uy, float vx, float vy) {
+    return std::acos(std::clamp(ux * vx + uy * vy, -1.0f, 1.0f));
+}
+
 class ZigguratModel {
 public:
     struct Vec3 {
@@ -82,6 +98,11 @@ public:
     // turnSpeed += delta, clamped to [-10, 10].
     void AddTurnSpeed(float delta);
     void StopRiseSound();
+    // One frame of the temple's rise, called by drawing: the rise delay
+    // counts down first, then the rise progress falls by dt to 0, when the
+    // current level becomes the target level. Answers the blend a of the
+    // rise (1 at its start, 0 once done), for h = H(target)(1 - a) + H(current) a.
+    float advanceRise(float dt);
 
     // Read by the tests and the screens that drive the scene.
     int32_t state() const { return state_; }
@@ -125,7 +146,14 @@ private:
     ~ZigguratModel();
 
     // ZigguratModel.cpp
-    kiln::VTAScene* makeScene(const std::string& resource);
+    // A scene over the model of `resource`, or null (one log line) when the
+    // resource lists have no such model.
+    kiln::VTAScene* makeScene(const std::string& resource, const ZigguratSceneOverrides& overrides = {});
+    void loadLandscape();
+    void loadAchievements();
+    void loadSounds();
+    void fetchTechniques();
+    void makeWalls(int fenceLevel, int alphaTest, kiln::VTAScene*& into);
     void retextureTemple(int skinLevel);
     void ResetCamera();
     void ApplyCamera();
@@ -133,7 +161,21 @@ private:
     void playOnce(const std::string& sound);
     void smoothCamera(float dt);
     void orbit(float dt);
+    // The goal position (cos, sin)(orbit angle) x `zoom` x 1600, its height kept.
+    void placeOnOrbit();
+    // The camera and the start values take the goal values.
+    void snapToGoal();
+    void saveOrbitStart();
+    void startUpgrade(float lift, float stateSeconds);
+    // r and x of the rise in progress.
+    float relativeDepth() const;
+    float relativeHeight() const;
     Vec3 achievementCentreOnScreen() const;
+    Vec3 plaqueOnScreen(int32_t index) const;
+    void blendViewMove(float dt, const Vec3& centre);
+    void turnToHeading(float heading, bool moveStart);
+    void descendFromOrbit();
+    void approachCentre(float depthFactor, float depthSlope, float cameraHeight, float targetHeight);
     void UpdateIdle(float dt);
     void UpdateAchievementsCamera(float dt);
     void UpdateStoryFlight(float dt);
@@ -197,7 +239,8 @@ private:
     float sceneClock_ = 0.0f;
     Vec3 goalPosition_, goalTarget_;
     Vec3 cameraPosition_, cameraTarget_;
-    float smoothingTime_ = 0.0f, smoothingClock_ = 0.0f;
+    // Update time not yet smoothed; the smoothing works it off in 10 ms steps.
+    float smoothingBacklog_ = 0.0f;
     float fieldOfView_ = 50.0f;
     float orbitAngle_ = 0.0f;
     float lift_ = 0.0f;
