@@ -27,6 +27,7 @@
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundScreenHooks.h"
 #include "game/screens/story/StoryHooks.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -80,10 +81,6 @@ void callOr(const std::function<void()>& seam, void (*engineStep)()) {
         seam();
     else
         engineStep();
-}
-
-void call(const std::function<void()>& seam) {
-    if (seam) seam();
 }
 
 void installDeviceHooks(kiln::DeviceManager& device) {
@@ -223,6 +220,7 @@ RunResult runApplication() {
     installQuestScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
+    installTempleHooks();
     installResultsHooks();
     installMenuHooks();
     installStoryHooks();
@@ -381,7 +379,7 @@ void shutdownApplication() {
     callOr(seams.destroyVtaViewerScene, kiln::releaseVtaViewerScene);
     callOr(seams.shutdownWidgets, kiln::shutdownWidgets);
     callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
-    call(seams.unloadZiggurat);
+    callOr(seams.unloadZiggurat, ZigguratModel::Unload);
     kiln::SoundBank::releaseSharedBank();
     // Nothing is drawn any more: queued entries let go of their objects
     // before the resources that own them go.

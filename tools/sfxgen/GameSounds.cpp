@@ -227,6 +227,14 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"level_select", burst(3200, 900, 0.06, 0.6) +
                                            std::vector<Voice>{{Wave::kTriangle, 420, 300, 0, 0.07, 0.001, 0.02, 0.7}}});
     recipes.push_back({"level_unlock", chime({76, 81, 88}, 0.07, 0.6, 0.7) + whoosh(900, 4200, 0.45, 0.3)});
+    // The temple: stone grinding and rumbling while it shakes and rises a
+    // level, ending on a bright chord; and the shimmer of a new decoration.
+    recipes.push_back({"ziccurat_up", std::vector<Voice>{{Wave::kNoise, 180, 420, 0, 3.6, 0.6, 2.0, 0.9},
+                                                         {Wave::kSaw, 41, 55, 0, 3.6, 0.8, 2.2, 0.35, 0.4}} +
+                                          later(whoosh(300, 2200, 2.0, 0.5), 1.4) +
+                                          later(chime({60, 67, 72, 79}, 0.08, 1.4, 0.6), 3.3)});
+    recipes.push_back({"magic2", whoosh(1500, 7000, 1.2, 0.45) + chime({84, 91, 88, 96, 93, 100}, 0.07, 0.9, 0.5) +
+                                     later(chime({72, 79, 84}, 0, 1.5, 0.4), 0.45)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling
