@@ -57,7 +57,7 @@ P3 unit(P3 a) {
     return l > 0 ? a * (1 / l) : P3{0, 0, 1};
 }
 
-constexpr double kGround = -170;               // the valley floor round the temple
+constexpr double kGround = -170;              // the valley floor round the temple
 constexpr double kWaterLevel = kGround - 30;  // the lake
 const P3 kToSun = unit({820, -1400, 1100});
 
@@ -108,8 +108,8 @@ public:
         triangle(i, i + 2, i + 3);
     }
 
-    // A quad of a banded stone texture: u repeats every `tile` units along
-    // the face's width, v spans its band.
+    // A quad of a banded stone texture: v spans the face's band, u repeats
+    // every `tile` units along its width.
     void stoneQuad(P3 a, P3 b, P3 c, P3 d, double tile) {
         const int band = bandOf(cross(b - a, d - a));
         const double width = std::sqrt(dot(b - a, b - a));
@@ -118,8 +118,10 @@ public:
         quad(a, b, c, d, u0, v0, u0 + width / tile, v1);
     }
 
-    // A block from (x0, y0, z0) to (x1, y1, z1) without its floor.
-    void block(P3 lo, P3 hi, double tile) {
+    // A block from lo to hi without its floor. A side's band holds three
+    // courses of stones over its height; the stones are twice as wide as tall.
+    void block(P3 lo, P3 hi) {
+        const double tile = std::max(hi.z - lo.z, 1.0) * 8 / 3;
         const P3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                          {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
         stoneQuad(c[0], c[1], c[5], c[4], tile);  // -y
@@ -189,8 +191,8 @@ double groundHeight(double x, double y) {
 
 P3 groundNormal(double x, double y) {
     const double e = 20;
-    return unit({groundHeight(x - e, y) - groundHeight(x + e, y), groundHeight(x, y - e) - groundHeight(x, y + e),
-                 2 * e});
+    return unit(
+        {groundHeight(x - e, y) - groundHeight(x + e, y), groundHeight(x, y - e) - groundHeight(x, y + e), 2 * e});
 }
 
 constexpr double kValleyHalf = 9000;  // the ground's square half size
@@ -271,9 +273,8 @@ SceneDescription skyDome() {
             const double a = 2 * kPi * i / kAround;
             const P3 d{std::cos(elevation) * std::cos(a), std::cos(elevation) * std::sin(a), std::sin(elevation)};
             o.vertices.push_back({static_cast<float>(kRadius * d.x), static_cast<float>(kRadius * d.y),
-                                  static_cast<float>(kRadius * d.z), static_cast<float>(-d.x),
-                                  static_cast<float>(-d.y), static_cast<float>(-d.z),
-                                  static_cast<float>(static_cast<double>(i) / kAround),
+                                  static_cast<float>(kRadius * d.z), static_cast<float>(-d.x), static_cast<float>(-d.y),
+                                  static_cast<float>(-d.z), static_cast<float>(static_cast<double>(i) / kAround),
                                   static_cast<float>(1 - static_cast<double>(j) / kUp)});
         }
     for (uint32_t j = 0; j < kUp; ++j)
@@ -289,7 +290,6 @@ SceneDescription skyDome() {
 constexpr int kTerraces = 14;
 constexpr double kTerraceHeight = 720.0 / kTerraces;
 constexpr double kTopHalf = 110;  // the top terrace's half width
-constexpr double kStoneTile = 110;
 
 double terraceHalf(int i) {
     return kTopHalf + 0.5 * kTerraceHeight * (kTerraces - i);
@@ -301,7 +301,7 @@ SceneDescription temple() {
         Mesh steps(addObject(scene, "terraces", "ziggurat_1_diffuse"));
         for (int i = 0; i < kTerraces; ++i) {
             const double half = terraceHalf(i), z0 = kGround + i * kTerraceHeight;
-            steps.block({-half, -half, z0}, {half, half, z0 + kTerraceHeight}, kStoneTile);
+            steps.block({-half, -half, z0}, {half, half, z0 + kTerraceHeight});
         }
     }
     {
@@ -311,23 +311,23 @@ SceneDescription temple() {
         const double run = (front - back) / kSteps;
         for (int s = 0; s < kSteps; ++s) {
             const double y = front - s * run;
-            stair.block({-55, back, kGround + s * rise}, {55, y, kGround + (s + 1) * rise}, 55);
+            stair.block({-55, back, kGround + s * rise}, {55, y, kGround + (s + 1) * rise});
         }
         for (double side : {-1.0, 1.0}) {
             for (int s = 0; s < kSteps; s += 2) {
                 const double y = front - s * run, x = side * 70;
-                stair.block({x - 15, back, kGround}, {x + 15, y + 4, kGround + (s + 2) * rise + 10}, 55);
+                stair.block({x - 15, back, kGround}, {x + 15, y + 4, kGround + (s + 2) * rise + 10});
             }
         }
     }
     {
         Mesh shrine(addObject(scene, "shrine", "ziggurat_2_diffuse"));
         const double top = kGround + 720;
-        shrine.block({-82, -82, top}, {82, 82, top + 80}, 82);
-        shrine.block({-96, -96, top + 80}, {96, 96, top + 98}, 96);
-        shrine.block({-60, -60, top + 98}, {60, 60, top + 122}, 60);
-        shrine.block({-26, -26, top + 122}, {26, 26, top + 150}, 52);
-        for (double x : {-62.0, 62.0}) shrine.block({x - 12, 82, top}, {x + 12, 100, top + 80}, 24);
+        shrine.block({-82, -82, top}, {82, 82, top + 80});
+        shrine.block({-96, -96, top + 80}, {96, 96, top + 98});
+        shrine.block({-60, -60, top + 98}, {60, 60, top + 122});
+        shrine.block({-26, -26, top + 122}, {26, 26, top + 150});
+        for (double x : {-62.0, 62.0}) shrine.block({x - 12, 82, top}, {x + 12, 100, top + 80});
     }
     return scene;
 }
@@ -397,21 +397,20 @@ void wallRun(Mesh& mesh, P3 a, P3 b, const WallLook& look) {
     const P3 lo = P3{std::min(a.x, b.x), std::min(a.y, b.y), kGround} - P3{std::fabs(across.x), std::fabs(across.y), 0};
     const P3 hi = P3{std::max(a.x, b.x), std::max(a.y, b.y), kGround + look.height} +
                   P3{std::fabs(across.x), std::fabs(across.y), 0};
-    mesh.block(lo, hi, 60);
+    mesh.block(lo, hi);
     if (!look.battlements) return;
     const double length = std::sqrt(dot(b - a, b - a));
     for (double s = 10; s + 14 < length; s += 34) {
         const P3 p = a + along * s;
         const P3 q = p + along * 14;
         mesh.block({std::min(p.x, q.x) - std::fabs(across.x), std::min(p.y, q.y) - std::fabs(across.y), hi.z},
-                   {std::max(p.x, q.x) + std::fabs(across.x), std::max(p.y, q.y) + std::fabs(across.y), hi.z + 16},
-                   60);
+                   {std::max(p.x, q.x) + std::fabs(across.x), std::max(p.y, q.y) + std::fabs(across.y), hi.z + 16});
     }
 }
 
 void tower(Mesh& mesh, double x, double y, double half, double height) {
-    mesh.block({x - half, y - half, kGround}, {x + half, y + half, kGround + height}, 60);
-    mesh.block({x - half - 6, y - half - 6, kGround + height}, {x + half + 6, y + half + 6, kGround + height + 14}, 60);
+    mesh.block({x - half, y - half, kGround}, {x + half, y + half, kGround + height});
+    mesh.block({x - half - 6, y - half - 6, kGround + height}, {x + half + 6, y + half + 6, kGround + height + 14});
 }
 
 SceneDescription walls(int level) {
@@ -444,9 +443,9 @@ constexpr double kGateY = 640;  // the entrance stands at the stair's foot
 SceneDescription entrance() {
     SceneDescription scene;
     Mesh mesh(addObject(scene, "entrance", "ziggurat_walls_diffuse"));
-    for (double x : {-75.0, 75.0}) mesh.block({x - 18, kGateY - 18, kGround}, {x + 18, kGateY + 18, kGround + 120}, 36);
-    mesh.block({-100, kGateY - 24, kGround + 120}, {100, kGateY + 24, kGround + 146}, 100);
-    mesh.block({-70, kGateY - 16, kGround + 146}, {70, kGateY + 16, kGround + 162}, 70);
+    for (double x : {-75.0, 75.0}) mesh.block({x - 18, kGateY - 18, kGround}, {x + 18, kGateY + 18, kGround + 96});
+    mesh.block({-100, kGateY - 24, kGround + 96}, {100, kGateY + 24, kGround + 118});
+    mesh.block({-70, kGateY - 16, kGround + 118}, {70, kGateY + 16, kGround + 130});
     return scene;
 }
 
@@ -459,7 +458,7 @@ SceneDescription doors() {
         ObjectDescription& o = addObject(scene, side < 0 ? "door_left" : "door_right", "ziggurat_door_diffuse");
         Mesh mesh(o);
         const double hinge = side * 57;
-        mesh.block({std::min(hinge, 0.0), kGateY - 5, kGround}, {std::max(hinge, 0.0), kGateY + 5, kGround + 118}, 57);
+        mesh.block({std::min(hinge, 0.0), kGateY - 5, kGround}, {std::max(hinge, 0.0), kGateY + 5, kGround + 94});
         const P3 pivot = toScene({hinge, kGateY, kGround});
         for (int c = 0; c < 3; ++c)
             o.channels[c] = {{0, static_cast<float>(c == 0 ? pivot.x : c == 1 ? pivot.y : pivot.z)}};
@@ -490,7 +489,7 @@ SceneDescription torches() {
     SceneDescription scene;
     {
         Mesh poles(addObject(scene, "torch_poles", "ziggurat_walls_diffuse"));
-        for (double x : {-125.0, 125.0}) poles.block({x - 5, kGateY + 20, kGround}, {x + 5, kGateY + 30, kGround + 70}, 10);
+        for (double x : {-125.0, 125.0}) poles.block({x - 5, kGateY + 20, kGround}, {x + 5, kGateY + 30, kGround + 70});
     }
     for (int side : {-1, 1}) {
         ObjectDescription& o = addObject(scene, side < 0 ? "flame_left" : "flame_right", "ziggurat_torch_flame", true);
@@ -509,8 +508,7 @@ SceneDescription torches() {
 SceneDescription water() {
     SceneDescription scene;
     scene.length = 1;
-    auto lake = [&](const std::string& name, const std::string& texture, bool blended, double z, double du,
-                    double dv) {
+    auto lake = [&](const std::string& name, const std::string& texture, bool blended, double z, double du, double dv) {
         ObjectDescription& o = addObject(scene, name, texture, blended);
         Mesh mesh(o);
         constexpr int kSides = 40;
@@ -638,8 +636,7 @@ SceneDescription groundShadows() {
 
 SceneDescription stageShadow() {
     SceneDescription scene;
-    Mesh(addObject(scene, "stage_shadow", "ziggurat_shadow", true))
-        .flat({40, 120, kGround + 2}, 330, 380);
+    Mesh(addObject(scene, "stage_shadow", "ziggurat_shadow", true)).flat({40, 120, kGround + 2}, 330, 380);
     return scene;
 }
 
@@ -751,12 +748,16 @@ struct Texture {
 
 std::vector<Texture> textures() {
     std::vector<Texture> list = {
-        {"ziggurat_bottom_diffuse", 64, 64, [](double x, double y) { return mix(rgb(0x244A2A), rgb(0x3A6A3A), valueNoise(x * 8, y * 8)); }},
+        {"ziggurat_bottom_diffuse", 64, 64,
+         [](double x, double y) { return mix(rgb(0x244A2A), rgb(0x3A6A3A), valueNoise(x * 8, y * 8)); }},
         {"ziggurat_sky_diffuse", 512, 256, skyTexture},
         {"ziggurat_water_diffuse", 256, 256, waterTexture},
         {"ziggurat_water_glint", 256, 256, waterGlint},
         {"ziggurat_waterfall", 64, 256, waterfallTexture},
-        {"ziggurat_mist", 128, 128, [](double x, double y) { return softBlob(x, y, {1, 1, 1, 0.55}, 1.5); }},
+        {"ziggurat_mist", 128, 128,
+         [](double x, double y) {
+             return softBlob(x, y, {1, 1, 1, 0.35}, 1.5);
+         }},
         {"ziggurat_dust", 128, 128, [](double x, double y) { return softBlob(x, y, rgb(0xD8C8A0, 0.8), 1.2); }},
         {"ziggurat_shadow", 128, 128, [](double x, double y) { return softBlob(x, y, rgb(0x102008, 0.5), 0.8); }},
         {"ziggurat_cloud", 256, 128, cloudTexture},

@@ -17,7 +17,6 @@
 #include "kiln/src/graphics/VTAObject.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
-#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Lights.h"
 #include "kiln/src/render/RenderStates.h"
@@ -33,7 +32,6 @@ using namespace zigguratdraw;
 namespace {
 
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
-constexpr float kPi = 3.14159265358979f;
 constexpr int kParticleLayer = 2;
 constexpr float kOrthoDepth = 1000.0f;
 constexpr kiln::Vector3 kSunDirection{-820.0f, 1400.0f, -1100.0f};
@@ -44,7 +42,7 @@ struct FlareElement {
     float k, scale;
 };
 constexpr FlareElement kFlareElements[] = {
-    {"lens_flare_1", 0.7f, 0.2f}, {"lens_flare_5", 0.73f, 0.4f}, {"lens_flare_3", 0.77f, 0.2f},
+    {"lens_flare_1", 0.7f, 0.2f},  {"lens_flare_5", 0.73f, 0.4f}, {"lens_flare_3", 0.77f, 0.2f},
     {"lens_flare_1", 0.8f, 0.55f}, {"lens_flare_4", 0.85f, 1.0f}, {"lens_flare_6", 0.95f, 0.8f},
     {"lens_flare_2", 1.1f, 1.0f},  {"lens_flare_4", 1.15f, 1.4f},
 };
@@ -74,8 +72,7 @@ kiln::Matrix4 scaledThen(float s, const kiln::Matrix4& m) {
 }
 
 kiln::RenderTechnique* techniqueResource(const char* id) {
-    auto* resource =
-        dynamic_cast<kiln::RenderTechniqueResource*>(kiln::ResourceManager::getInstance().getResource(id));
+    auto* resource = dynamic_cast<kiln::RenderTechniqueResource*>(kiln::ResourceManager::getInstance().getResource(id));
     return resource ? resource->technique() : nullptr;
 }
 
@@ -316,7 +313,8 @@ void ZigguratModel::drawSkyDetail(const kiln::Matrix4& landscape, uint32_t flags
     }
     drawScene(emitterScenes_[kWaterSparks], landscape, clock);
 
-    if (featureOn("CS_LENS_FLARE_ZICURATE") && detail) drawScene(magicLightScene_, moved(landscape, 0, 700, -100), clock);
+    if (featureOn("CS_LENS_FLARE_ZICURATE") && detail)
+        drawScene(magicLightScene_, moved(landscape, 0, 700, -100), clock);
     drawScene(emitterScenes_[kSceneParticles], moved(landscape, 0, 0, 750), clock);
 }
 

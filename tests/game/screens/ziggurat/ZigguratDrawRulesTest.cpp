@@ -23,17 +23,17 @@ TEST(ZigguratDrawRules, StageShadowHidesThroughTheWallsPhase) {
         bool detail, shown;
     };
     const Case cases[] = {
-        {kZigguratIdle, 20.0f, true, true},              // other states: the detail flag alone
-        {kZigguratIdle, 0.0f, false, false},             //
-        {kZigguratSkinUpgrade, 30.0f, true, true},       //
-        {kZigguratWallsUpgrade, 35.0f, true, true},      // the phase's first 1.5 s
-        {kZigguratWallsUpgrade, 33.6f, true, true},      //
-        {kZigguratWallsUpgrade, 33.5f, true, false},     // hidden from 33.5 s left
-        {kZigguratWallsUpgrade, 10.0f, true, false},     //
-        {kZigguratWallsUpgrade, 0.001f, true, false},    //
-        {kZigguratWallsUpgrade, 0.0f, true, true},       // back once the timer has run out
-        {kZigguratWallsUpgrade, 0.0f, false, true},      // even without the detail set
-        {kZigguratWallsUpgrade, 34.0f, false, false},    //
+        {kZigguratIdle, 20.0f, true, true},            // other states: the detail flag alone
+        {kZigguratIdle, 0.0f, false, false},           //
+        {kZigguratSkinUpgrade, 30.0f, true, true},     //
+        {kZigguratWallsUpgrade, 35.0f, true, true},    // the phase's first 1.5 s
+        {kZigguratWallsUpgrade, 33.6f, true, true},    //
+        {kZigguratWallsUpgrade, 33.5f, true, false},   // hidden from 33.5 s left
+        {kZigguratWallsUpgrade, 10.0f, true, false},   //
+        {kZigguratWallsUpgrade, 0.001f, true, false},  //
+        {kZigguratWallsUpgrade, 0.0f, true, true},     // back once the timer has run out
+        {kZigguratWallsUpgrade, 0.0f, false, true},    // even without the detail set
+        {kZigguratWallsUpgrade, 34.0f, false, false},  //
     };
     for (const Case& c : cases)
         EXPECT_EQ(stageShadowShown(c.state, c.wallTimer, c.detail), c.shown)

@@ -193,12 +193,24 @@ TEST_F(ShippedScenes, TheHintArrowFadesAfterItsLoopingPulse) {
 }
 
 TEST_F(ShippedScenes, TheTemplesLandscapeFindsEveryTextureItNames) {
-    std::vector<std::string> ids = {"vta_zigurat_entrance", "vta_ziggurat_entrance_door_animations",
-                                    "vta_ziggurat_entrance_dust", "vta_ziggurat_entrance_fire",
-                                    "vta_ziggurat_ground", "vta_bottom", "vta_ziggurat_skybox", "vta_water",
-                                    "vta_fog", "vta_fog_water", "vta_plants_animated", "vta_plants_animated_low",
-                                    "vta_shadows_ground", "vta_shadow_stage_5", "vta_waterfalls",
-                                    "vta_waterfalls_dust", "vta_clouds", "vta_reflections"};
+    std::vector<std::string> ids = {"vta_zigurat_entrance",
+                                    "vta_ziggurat_entrance_door_animations",
+                                    "vta_ziggurat_entrance_dust",
+                                    "vta_ziggurat_entrance_fire",
+                                    "vta_ziggurat_ground",
+                                    "vta_bottom",
+                                    "vta_ziggurat_skybox",
+                                    "vta_water",
+                                    "vta_fog",
+                                    "vta_fog_water",
+                                    "vta_plants_animated",
+                                    "vta_plants_animated_low",
+                                    "vta_shadows_ground",
+                                    "vta_shadow_stage_5",
+                                    "vta_waterfalls",
+                                    "vta_waterfalls_dust",
+                                    "vta_clouds",
+                                    "vta_reflections"};
     for (int level = 1; level <= 5; ++level) ids.push_back("vta_walls_level_" + std::to_string(level));
     for (const std::string& id : ids) {
         kiln::VTAModel* m = model(id);
@@ -207,7 +219,9 @@ TEST_F(ShippedScenes, TheTemplesLandscapeFindsEveryTextureItNames) {
         for (const kiln::VTAObject* o : m->objects())
             for (int slot : {1, 6}) {
                 const std::string& texture = o->textureName(slot);
-                if (!texture.empty()) EXPECT_NE(kiln::findTextureResource(texture), nullptr) << id << " " << o->name();
+                if (!texture.empty()) {
+                    EXPECT_NE(kiln::findTextureResource(texture), nullptr) << id << " " << o->name();
+                }
             }
     }
     // The water's two layers are the objects the drawing names.
