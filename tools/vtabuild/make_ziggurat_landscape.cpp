@@ -540,29 +540,39 @@ SceneDescription mist(const std::string& name, P3 centre, double spread, int cou
     return scene;
 }
 
-// The waterfall runs from the cliff's lower flank, where the slope bends
-// outward, straight down to the lake's edge.
+// The waterfall comes down the cliff's face to the lake, a ribbon laid over
+// the slope a little above it.
 P3 waterfallFoot() {
     const P3 toCliff = unit({kCliff.x - kLake.x, kCliff.y - kLake.y, 0});
-    const P3 foot = kLake + toCliff * (kLakeRadius * 0.95);
+    const P3 foot = kLake + toCliff * (kLakeRadius * 0.8);
     return {foot.x, foot.y, kWaterLevel};
-}
-
-P3 waterfallTop() {
-    const P3 toCliff = unit({kCliff.x - kLake.x, kCliff.y - kLake.y, 0});
-    const P3 top = kCliff - toCliff * 380;
-    return {top.x, top.y, groundHeight(top.x, top.y) + 15};
 }
 
 SceneDescription waterfalls() {
     SceneDescription scene;
     scene.length = 1;
     ObjectDescription& o = addObject(scene, "waterfall", "ziggurat_waterfall", true);
-    const P3 top = waterfallTop(), foot = waterfallFoot();
+    Mesh mesh(o);
+    const P3 foot = waterfallFoot(), top = kCliff - unit(kCliff - kLake) * 150;
     const P3 side = unit(cross(top - foot, {0, 0, 1})) * 110;
-    const double length = std::sqrt(dot(top - foot, top - foot));
-    Mesh(o).quad(foot - side, foot + side, top + side, top - side, 0, 0, 1, length / 250);
-    o.poses = {{0.0f}, {1.0f, 1.0f, 0, 0, 0, 0, 0, -10}};
+    constexpr int kSteps = 24;
+    double run = 0;
+    P3 last = foot;
+    for (int k = 0; k <= kSteps; ++k) {
+        P3 p = foot + (top - foot) * (static_cast<double>(k) / kSteps);
+        p.z = std::max(groundHeight(p.x, p.y) + 45, kWaterLevel + 2);
+        run += std::sqrt(dot(p - last, p - last));
+        last = p;
+        const P3 n = unit(cross(side, p - foot + P3{0, 0, 1}));
+        mesh.vertex(p - side, n, 0, run / 250);
+        mesh.vertex(p + side, n, 1, run / 250);
+        if (k > 0) {
+            const uint32_t i = mesh.next() - 4;
+            mesh.triangle(i, i + 1, i + 3);
+            mesh.triangle(i, i + 3, i + 2);
+        }
+    }
+    o.poses = {{0.0f}, {1.0f, 1.0f, 0, 0, 0, 0, 0, 10}};
     return scene;
 }
 
