@@ -129,37 +129,7 @@ void ZigguratModel::Draw(const kiln::Matrix4& world, float dt) {
     kiln::Renderer* renderer = kiln::currentRenderer();
     if (!renderer) return;
     const bool glow = renderer->areShadersEnabled() && glowTargets_[0] && glowTargets_[1];
-    if (glow) {
-        renderer->setRenderTarget(glowTargets_[0]);
-        renderer->pushTechnique(improvedTechnique_);
-        DrawScene(world, dt, 0);
-        renderer->popTechnique();
-        renderer->resetRenderTarget();
-
-        renderer->setRenderTarget(glowTargets_[1]);
-        renderer->pushTechnique(glowTechnique_);
-        setWindowOrtho(*renderer);
-        renderer->clearDepth();
-        drawFullWindowQuad(glowTargets_[0], false);
-        renderer->resetRenderTarget();
-        renderer->popTechnique();
-
-        renderer->setRenderTarget(glowTargets_[0]);
-        renderer->pushTechnique(blurTechnique_);
-        if (blurTechnique_) blurTechnique_->setParam("direction", "0");
-        setWindowOrtho(*renderer);
-        renderer->clearDepth();
-        drawFullWindowQuad(glowTargets_[1], false);
-        renderer->resetRenderTarget();
-
-        renderer->setRenderTarget(glowTargets_[1]);
-        if (blurTechnique_) blurTechnique_->setParam("direction", "1");
-        setWindowOrtho(*renderer);
-        renderer->clearDepth();
-        drawFullWindowQuad(glowTargets_[0], false);
-        renderer->popTechnique();
-        renderer->resetRenderTarget();
-    }
+    if (glow) drawGlow(world, dt);
     renderer->clearDepth();
     renderer->pushTechnique(improvedTechnique_);
     DrawScene(world, glow ? 0.0f : dt, kAllFlags);
@@ -169,6 +139,37 @@ void ZigguratModel::Draw(const kiln::Matrix4& world, float dt) {
         renderer->clearDepth();
         drawFullWindowQuad(glowTargets_[1], true);
     }
+}
+
+// The scene without its detail into the first target, its glow into the
+// second, then blurred across and down, ending in the second target.
+void ZigguratModel::drawGlow(const kiln::Matrix4& world, float dt) {
+    kiln::Renderer* renderer = kiln::currentRenderer();
+    renderer->setRenderTarget(glowTargets_[0]);
+    renderer->pushTechnique(improvedTechnique_);
+    DrawScene(world, dt, 0);
+    renderer->popTechnique();
+    renderer->resetRenderTarget();
+
+    renderer->pushTechnique(glowTechnique_);
+    filterPass(glowTargets_[0], glowTargets_[1]);
+    renderer->popTechnique();
+
+    renderer->pushTechnique(blurTechnique_);
+    if (blurTechnique_) blurTechnique_->setParam("direction", "0");
+    filterPass(glowTargets_[1], glowTargets_[0]);
+    if (blurTechnique_) blurTechnique_->setParam("direction", "1");
+    filterPass(glowTargets_[0], glowTargets_[1]);
+    renderer->popTechnique();
+}
+
+void ZigguratModel::filterPass(kiln::Texture* from, kiln::Texture* to) {
+    kiln::Renderer* renderer = kiln::currentRenderer();
+    renderer->setRenderTarget(to);
+    setWindowOrtho(*renderer);
+    renderer->clearDepth();
+    drawFullWindowQuad(from, false);
+    renderer->resetRenderTarget();
 }
 
 void ZigguratModel::drawFullWindowQuad(kiln::Texture* target, bool additive) {
@@ -186,7 +187,7 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     if (!renderer) return;
     const bool detail = hasFlag(flags, kDetailFlag);
 
-    // 1-2: the sun, the camera and the clock.
+    // The sun, the camera and the clock.
     if (lights_) {
         (*lights_)["sun_light"] = sunLight();
         renderer->setLights(lights_);
@@ -197,14 +198,40 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     renderer->applyCamera();
     sceneClock_ += dt;
 
-    // 3-4: the landscape's placement and what lies under it.
+    // The landscape's placement and what lies under it.
     const kiln::Matrix4 landscape =
         matrixProduct(matrixProduct(kiln::Matrix4::translation(20, -160, -146), scaleMatrix(6)), world);
     renderer->setState(kiln::kStateCullingLock, 0);
     drawScene(bottomScene_, landscape, 0);
     renderer->clearDepth();
 
-    // 5-6: the sky dome, turning a little against the orbit.
+    // The sky dome, turning a little against the orbit.
+    drawSky(landscape, flags);
+
+    // The landscape and the water's two layers.
+    DrawLandscape(landscape, dt, flags);
+    drawWater(landscape, detail);
+
+    // The rise, the temple shaking as it starts to move, its entrance.
+    const float h = drawTemple(landscape, dt);
+
+    // The effects of the growth states, placed in the caller's world.
+    drawStateEffects(world);
+
+    // Plaques, sun rays, birds and emitters, magic light, crystals, rainbow.
+    DrawAchievements(landscape, dt);
+    drawSkyDetail(landscape, flags);
+    drawCrystals(landscape, h, flags);
+    if (featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(rainbowScene_, landscape, sceneClock_ * 0.1f);
+
+    // The sorted queue, the particles and the flare.
+    flushSceneQueue(world);
+    drawParticles(dt);
+    DrawLensFlare(flags);
+}
+
+void ZigguratModel::drawSky(const kiln::Matrix4& landscape, uint32_t flags) {
+    kiln::Renderer* renderer = kiln::currentRenderer();
     const Vec3 view = horizontalDirection(goalTarget_, goalPosition_);
     skyAngle_ += skyDrift(lastViewDirection_.x, lastViewDirection_.y, view.x, view.y);
     lastViewDirection_ = view;
@@ -219,19 +246,19 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     renderer->popTechnique();
     renderer->setState(kiln::kStateCullingLock, 0);
     renderer->clearDepth();
+}
 
-    // 7-8: the landscape and the water's two layers.
-    DrawLandscape(landscape, dt, flags);
-    if (waterScene_) {
-        waterScene_->getModel()->setDepthWrite(false);
-        waterScene_->setObjectAlpha("water", 1.0f);
-        waterScene_->setObjectAlpha("Object789", 1.0f);
-        drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
-        waterScene_->setObjectAlpha("water", 0.0f);
-        if (featureOn("CS_HIGTH_WATER_ZICURATE") && detail) drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
-    }
+void ZigguratModel::drawWater(const kiln::Matrix4& landscape, bool detail) {
+    if (!waterScene_) return;
+    waterScene_->getModel()->setDepthWrite(false);
+    waterScene_->setObjectAlpha("water", 1.0f);
+    waterScene_->setObjectAlpha("Object789", 1.0f);
+    drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
+    waterScene_->setObjectAlpha("water", 0.0f);
+    if (featureOn("CS_HIGTH_WATER_ZICURATE") && detail) drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
+}
 
-    // 9-10: the rise and the temple, shaking while it starts to move.
+float ZigguratModel::drawTemple(const kiln::Matrix4& landscape, float dt) {
     const float a = advanceRise(dt);
     const float h = zigguratHeight(targetLevel_) * (1 - a) + zigguratHeight(currentLevel_) * a;
     kiln::Matrix4 temple = landscape;
@@ -242,29 +269,27 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     temple.m[14] += h;
     drawScene(templeScene_, temple, 0);
 
-    // 11: the entrance, its doors opening at the end of the story flight.
     const kiln::Matrix4 entrance = moved(landscape, 0.043f * h, 0.5f * h, 0);
     if (state_ == kZigguratFlyToStory && flightB_.index > 0) doorClock_ += dt;
     for (kiln::VTAScene* scene : {entranceScene_, entranceDoorsScene_, entranceDustScene_})
         drawScene(scene, entrance, doorClock_);
     drawScene(entranceFireScene_, entrance, sceneClock_);
+    return h;
+}
 
-    // 12: the effects of the growth states, placed in the caller's world.
-    drawStateEffects(world);
-
-    // 13-18: plaques, sun rays, birds and emitters, magic light, crystals, rainbow.
-    DrawAchievements(landscape, dt);
-    drawSkyDetail(landscape, flags);
-    drawCrystals(landscape, h, flags);
-    if (featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(rainbowScene_, landscape, sceneClock_ * 0.1f);
-
-    // 19-21: the sorted queue, the particles and the flare.
+// The deferred draws sorted along the camera's view, in the caller's world.
+void ZigguratModel::flushSceneQueue(const kiln::Matrix4& world) {
+    kiln::Renderer* renderer = kiln::currentRenderer();
     renderer->SetMatrix(kiln::kTransformWorld, &world);
     ApplyCamera();
     const kiln::Vector3 look{cameraTarget_.x - cameraPosition_.x, cameraTarget_.y - cameraPosition_.y,
                              cameraTarget_.z - cameraPosition_.z};
     kiln::flushDrawQueue(look.x, look.y, look.z);
     renderer->SetMatrix(kiln::kTransformWorld, &world);
+}
+
+void ZigguratModel::drawParticles(float dt) {
+    kiln::Renderer* renderer = kiln::currentRenderer();
     kiln::Matrix4 viewMatrix;
     renderer->getTransform(kiln::kTransformView, &viewMatrix);
     Magic_SetViewMatrix(viewMatrix.m);
@@ -273,7 +298,6 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
             static_cast<void>(particles->renderEmitters(kParticleLayer));
         kiln::updateEmitterLayer(kParticleLayer, dt);
     }
-    DrawLensFlare(flags);
 }
 
 void ZigguratModel::drawStateEffects(const kiln::Matrix4& world) {
