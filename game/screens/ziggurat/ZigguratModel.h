@@ -190,7 +190,20 @@ private:
     void DrawScene(const kiln::Matrix4& world, float dt, uint32_t flags);
     void DrawLandscape(const kiln::Matrix4& landscape, float dt, uint32_t flags);
     void DrawAchievements(const kiln::Matrix4& landscape, float dt);
+    void drawSky(const kiln::Matrix4& landscape, uint32_t flags);
+    void drawWater(const kiln::Matrix4& landscape, bool detail);
+    // Answers the temple's height offset h of this frame.
+    float drawTemple(const kiln::Matrix4& landscape, float dt);
+    void flushSceneQueue(const kiln::Matrix4& world);
+    void drawParticles(float dt);
+    void drawStateEffects(const kiln::Matrix4& world);
+    void drawSkyDetail(const kiln::Matrix4& landscape, uint32_t flags);
+    void drawCrystals(const kiln::Matrix4& landscape, float templeOffset, uint32_t flags);
+    void drawCocoon(float opacity);
     void DrawLensFlare(uint32_t flags);
+    void drawGlow(const kiln::Matrix4& world, float dt);
+    // `from` drawn over the whole of `to` through the technique on top.
+    void filterPass(kiln::Texture* from, kiln::Texture* to);
     void drawFullWindowQuad(kiln::Texture* target, bool additive);
 
     kiln::VTAScene* entranceScene_ = nullptr;
