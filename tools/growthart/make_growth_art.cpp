@@ -351,7 +351,7 @@ Shader sprite(const std::string& name) {
         return [](double x, double y) {
             const double d = std::hypot(x - 64, y - 64) / 60;
             const double puff = valueNoise(x / 14, y / 14) * 0.5 + 0.5;
-            return rgb(0xc8aa80, 0.8 * smooth(1.0, 0.3, d) * puff);
+            return rgb(0xe6d8c0, 0.9 * smooth(1.0, 0.3, d) * puff);
         };
     if (name == "growth_fog")
         return [](double x, double y) {
@@ -365,11 +365,13 @@ Shader sprite(const std::string& name) {
         };
     if (name == "growth_rainbow")
         return [](double x, double y) {
-            const double d = std::hypot(x - 128, y - 128) / 120;
-            if (y > 128 || d < 0.7 || d > 1) return Rgba{};
-            const double t = (d - 0.7) / 0.3;
-            Rgba c = mix(mix(rgb(0x8a5aff), rgb(0x4ad8ff), t * 2.5), mix(rgb(0x6aff6a), rgb(0xff5a4a), t * 2 - 1), t);
-            c.a = 0.55 * std::sin(t * kPi);
+            // The bands from violet inside to red outside, soft at both rims.
+            const double d = std::hypot(x - 128, y - 128) / 122;
+            if (y > 128 || d < 0.72 || d > 1) return Rgba{};
+            const double t = (d - 0.72) / 0.28, hue = 0.78 * (1 - t) * 6;
+            auto band = [hue](double centre) { return std::clamp(2 - std::abs(hue - centre), 0.0, 1.0); };
+            Rgba c{band(0) + band(6), band(2), band(4), 0.6 * std::clamp(std::min(t, 1 - t) * 7, 0.0, 1.0)};
+            c.r = std::min(1.0, c.r + 0.25), c.g = std::min(1.0, c.g + 0.25), c.b = std::min(1.0, c.b + 0.25);
             return c;
         };
     if (name == "growth_bird" || name == "growth_parrot") {

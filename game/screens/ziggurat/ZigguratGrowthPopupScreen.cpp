@@ -1,7 +1,5 @@
 #include "game/screens/ziggurat/ZigguratGrowthPopupScreen.h"
 
-#include <cstdio>
-
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/ziggurat/ZigguratGrowthScreen.h"
@@ -11,6 +9,7 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "kiln/src/app/Text.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -26,31 +25,21 @@ constexpr const char* kCardAtlas = "lvl_up_atlas";
 // The layer of the card's sparkles.
 constexpr int kCardParticleLayer = 5;
 
-std::string numbered(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
-
-void colourButton(CGuiButton* button, uint32_t argb) {
-    for (kiln::Picture* p : {button->GetPicture(), button->GetHoverPicture(), button->GetPressedPicture()})
-        if (p) p->setColor(argb);
-}
-
 }  // namespace
 
 GrowthCard growthCard(int32_t kind, int zigguratLevel, int fenceLevel, int decorationsLevel, int auraLevel) {
     constexpr const char* kDecorations = "decoration_lvl_up_atlas";
     switch (kind) {
         case kZigguratLevelGrowth:
-            return {numbered("ziggurat_%d.png", zigguratLevel), "lvl_up_ziggurat_atlas",
+            return {kiln::formatString("ziggurat_%d.png", zigguratLevel), "lvl_up_ziggurat_atlas",
                     "ziggurat_level_growth_header"};
         case kZigguratWallsUpgrade:
-            return {numbered("lvl_%d.png", fenceLevel + 1), kDecorations, "ziggurat_walls_growth_header"};
+            return {kiln::formatString("lvl_%d.png", fenceLevel + 1), kDecorations, "ziggurat_walls_growth_header"};
         case kZigguratSkinUpgrade:
-            return {numbered("lvl_t_%d.png", decorationsLevel + 1), kDecorations, "ziggurat_skin_growth_header"};
+            return {kiln::formatString("lvl_t_%d.png", decorationsLevel + 1), kDecorations,
+                    "ziggurat_skin_growth_header"};
         case kZigguratAuraUpgrade:
-            return {numbered("ring_%d.png", auraLevel), kDecorations, "ziggurat_aura_growth_header"};
+            return {kiln::formatString("ring_%d.png", auraLevel), kDecorations, "ziggurat_aura_growth_header"};
         default:
             return {};
     }
@@ -71,7 +60,7 @@ CGuiButton* ZigguratGrowthPopupScreen::makeButton(float anchorX, float anchorY, 
     button->SetPicture(atlasPicture(kCardAtlas, (name + "_active.png").c_str()));
     button->SetHoverPicture(atlasPicture(kCardAtlas, (name + "_hover.png").c_str()));
     button->SetPressedPicture(atlasPicture(kCardAtlas, (name + "_pressed.png").c_str()));
-    colourButton(button, 0xFFFFFFFFu);
+    colourButtonPictures(button, 0xFFFFFFFFu);
     button->SetHoverScene(buttonHoverScene);
     button->SetListener(this, 0);
     return button;
@@ -188,8 +177,8 @@ void ZigguratGrowthPopupScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int
 void ZigguratGrowthPopupScreen::colourWidgets(uint32_t argb) {
     frameImage->SetColor(argb);
     pictureImage->SetColor(argb);
-    colourButton(okButton, argb);
-    if (offerReplay) colourButton(replayButton, argb);
+    colourButtonPictures(okButton, argb);
+    if (offerReplay) colourButtonPictures(replayButton, argb);
     headerLabel->SetColor(argb);
 }
 

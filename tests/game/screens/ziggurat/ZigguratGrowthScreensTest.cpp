@@ -130,7 +130,9 @@ TEST_F(ZigguratGrowthScreensTest, PressesAndKeysSkipTheCinematicButMovesAndRelea
         post(c.type);
         updateScreens(0.0f);
         EXPECT_EQ(growth->running, !c.skips);
-        if (c.skips) EXPECT_FLOAT_EQ(growth->GetFade(), 0.0f) << "the fade to black starts at once";
+        if (c.skips) {
+            EXPECT_FLOAT_EQ(growth->GetFade(), 0.0f) << "the fade to black starts at once";
+        }
         run(kFade + kStep);
         updateScreens(0.0f);
         EXPECT_EQ(screenStackSize(), c.skips ? 1 : 2);
