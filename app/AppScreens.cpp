@@ -4,6 +4,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/ScreenManager.h"
@@ -42,6 +43,11 @@ void installScreenManagerHooks() {
         [](int event, int parameter) { CEventNotifier::getInstance().PushEvent(event, parameter); });
     kiln::SceneManagerHooks& scene = kiln::sceneManagerHooks();
     if (!scene.reloadScreens) scene.reloadScreens = reloadScreens;
+}
+
+void installTempleHooks() {
+    LoadingScreenHooks& hooks = loadingScreenHooks();
+    if (!hooks.unloadTemple) hooks.unloadTemple = ZigguratModel::Unload;
 }
 
 void switchToFirstScreen() {

@@ -12,6 +12,11 @@
 // through the event notifier.
 void installScreenManagerHooks();
 
+// Fills the loading screen's release of the temple scene (when not set
+// already): the way back from a round drops the whole scene, and the next
+// screen that shows the temple builds it again.
+void installTempleHooks();
+
 // The question a close request asks: "exit_confirmation" with yes and no.
 BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
 

@@ -2,7 +2,7 @@
 // The steps of the start and the shutdown that belong to parts of the game
 // not built yet (the particle layer,
 // videos, the screens and the screen manager, the engine
-// widgets, the temple scene), and a few engine steps tests stand in for
+// widgets), and a few engine steps tests stand in for
 // (renderer, quad indices, clear colour, profiler). Each is a named seam that the
 // part's owner fills in when it arrives; an empty seam is a step that does
 // nothing yet (nothing stands in for it unless its comment says so).
@@ -66,6 +66,7 @@ struct AppSeams {
     // Empty: the engine's widget registry deletes what is still registered.
     std::function<void()> shutdownWidgets;
     std::function<void()> releaseDebugOverlay;  // empty: the text overlays' own
+    // Empty: the temple scene's own (ZigguratModel::Unload).
     std::function<void()> unloadZiggurat;
     // Deletes the objects whose release was deferred (textures). Empty: the textures' own.
     std::function<void()> deleteAllDeferred;

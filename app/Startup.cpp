@@ -28,6 +28,7 @@
 #include "game/screens/round/RoundScreenHooks.h"
 #include "game/screens/story/StoryHooks.h"
 #include "game/screens/ziggurat/ZigguratHooks.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -81,10 +82,6 @@ void callOr(const std::function<void()>& seam, void (*engineStep)()) {
         seam();
     else
         engineStep();
-}
-
-void call(const std::function<void()>& seam) {
-    if (seam) seam();
 }
 
 void installDeviceHooks(kiln::DeviceManager& device) {
@@ -224,6 +221,7 @@ RunResult runApplication() {
     installQuestScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
+    installTempleHooks();
     installResultsHooks();
     installMenuHooks();
     installStoryHooks();
@@ -383,7 +381,7 @@ void shutdownApplication() {
     callOr(seams.destroyVtaViewerScene, kiln::releaseVtaViewerScene);
     callOr(seams.shutdownWidgets, kiln::shutdownWidgets);
     callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
-    call(seams.unloadZiggurat);
+    callOr(seams.unloadZiggurat, ZigguratModel::Unload);
     kiln::SoundBank::releaseSharedBank();
     // Nothing is drawn any more: queued entries let go of their objects
     // before the resources that own them go.

@@ -8,6 +8,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
@@ -67,7 +68,27 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     kiln::sceneManagerHooks().reloadScreens = nullptr;
     screenManagerHooks() = ScreenManagerHooks{};
     resetScreenManager();
+    ZigguratModel::Unload();
     CPlayerProfile::release();
+    kiln::DeviceManager::release();
+}
+
+TEST(AppScreens, TheWayBackFromARoundDropsTheTempleSceneUnlessAHookStandsIn) {
+    testsupport::CapturedOutput quiet;
+    bool stoodIn = false;
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        loadingScreenHooks() = LoadingScreenHooks{};
+        if (given) loadingScreenHooks().unloadTemple = [&stoodIn] { stoodIn = true; };
+        installTempleHooks();
+        ZigguratModel::getInstance().turnSpeed = 7.0f;
+        loadingScreenHooks().unloadTemple();
+        // A dropped scene comes back as a fresh one.
+        EXPECT_FLOAT_EQ(ZigguratModel::getInstance().turnSpeed, given ? 7.0f : 0.0f);
+        EXPECT_EQ(stoodIn, given);
+    }
+    loadingScreenHooks() = LoadingScreenHooks{};
+    ZigguratModel::Unload();
     kiln::DeviceManager::release();
 }
 

@@ -349,9 +349,12 @@ Shader sprite(const std::string& name) {
         };
     if (name == "growth_dust")
         return [](double x, double y) {
+            // A billow lit from the upper left: light on top, brown shade under.
             const double d = std::hypot(x - 64, y - 64) / 60;
             const double puff = valueNoise(x / 14, y / 14) * 0.5 + 0.5;
-            return rgb(0xe6d8c0, 0.9 * smooth(1.0, 0.3, d) * puff);
+            Rgba c = mix(rgb(0xf4ecdc), rgb(0x7a6448), smooth(20, 110, x * 0.4 + y * 0.8 + 20 * puff));
+            c.a = 0.95 * smooth(1.0, 0.35, d) * puff;
+            return c;
         };
     if (name == "growth_fog")
         return [](double x, double y) {
@@ -371,7 +374,6 @@ Shader sprite(const std::string& name) {
             const double t = (d - 0.72) / 0.28, hue = 0.78 * (1 - t) * 6;
             auto band = [hue](double centre) { return std::clamp(2 - std::abs(hue - centre), 0.0, 1.0); };
             Rgba c{band(0) + band(6), band(2), band(4), 0.6 * std::clamp(std::min(t, 1 - t) * 7, 0.0, 1.0)};
-            c.r = std::min(1.0, c.r + 0.25), c.g = std::min(1.0, c.g + 0.25), c.b = std::min(1.0, c.b + 0.25);
             return c;
         };
     if (name == "growth_bird" || name == "growth_parrot") {

@@ -73,7 +73,7 @@ constexpr Frame kLandscape{6, {120, -960, -876}};
 // floor round the temple, the lake and the temple's terraces, 14 of them
 // from the floor, each half as wide as 110 + 25.7 x (14 - i), its stair on
 // the +y side.
-constexpr float kFloor = -300, kWater = -330;
+constexpr float kFloor = -170, kWater = -200;
 constexpr Vec kLake{-1500, -2300, kWater};
 constexpr float kLakeRadius = 1100;
 constexpr int kTerraces = 14;
@@ -171,29 +171,25 @@ void addTurn(ObjectDescription& o, float seconds, float turns, float phase, int 
     }
 }
 
-// A puff that swells from `from` to `to` times its size while rising `rise`
-// (scene units) and fading in and out over `seconds`, starting `delay` into
-// the loop.
+// A puff that lives `seconds` of the loop from `delay` on (wrapping round
+// the loop's end): it swells from `from` to `to` times its size while rising
+// `rise` (scene units) and fading in and out to `peak`. Sampled in 16 poses,
+// the last equal to the first, so the loop has no seam.
 void addBillow(ObjectDescription& o, float delay, float seconds, float loop, float from, float to, float rise,
                float peak) {
-    const float end = std::min(delay + seconds, loop);
-    auto pose = [](float t, float scale, float dz) {
-        Pose p;
-        p.time = t;
-        p.scale = scale;
-        p.dz = dz;
-        return p;
-    };
-    if (delay > 0) o.poses.push_back(pose(0, from, 0));
-    o.poses.push_back(pose(delay, from, 0));
-    o.poses.push_back(pose(end, to, rise));
-    if (end < loop) o.poses.push_back(pose(loop, from, 0));
+    constexpr int kSamples = 16;
     std::vector<std::pair<float, float>> keys;
-    if (delay > 0) keys.push_back({0, 0});
-    keys.push_back({delay, 0});
-    keys.push_back({delay + (end - delay) * 0.25f, peak});
-    keys.push_back({end, 0});
-    if (end < loop) keys.push_back({loop, 0});
+    for (int k = 0; k <= kSamples; ++k) {
+        const float time = loop * k / kSamples;
+        const float age = std::fmod(time - delay + 2 * loop, loop);
+        const float life = age <= seconds ? age / seconds : 0.0f;
+        Pose pose;
+        pose.time = time;
+        pose.scale = from + (to - from) * life;
+        pose.dz = rise * life;
+        o.poses.push_back(pose);
+        keys.push_back({time, peak * std::sin(kPi * life)});
+    }
     setOpacity(o, keys);
 }
 
@@ -203,7 +199,7 @@ std::string numbered(const std::string& stem, int n) {
 
 // ---- The crystals. The drawing scales the ring's model by 0.7 x 0.19 and
 // lifts it with the temple: at the top level its frame is this one, and the
-// rings float 180 to 350 world units over the temple's top.
+// rings float 80 to 250 world units over the shrine on the temple's top.
 constexpr Frame kCrystalRing{0.7f * 0.19f * 6.0f, {-50, -60, 924}};
 
 SceneDescription flyingCrystals(int rings) {
@@ -212,7 +208,7 @@ SceneDescription flyingCrystals(int rings) {
     const Frame& f = kCrystalRing;
     for (int r = 0; r < rings; ++r) {
         const int count = 8 + 2 * r;
-        const float radius = 340.0f + 55.0f * r, height = 600.0f + 55.0f * r;
+        const float radius = 340.0f + 55.0f * r, height = 780.0f + 55.0f * r;
         const float turns = r % 2 ? -1.0f : 1.0f;
         const Vec axis = f.in({0, 0, height});
         for (int i = 0; i < count; ++i) {
@@ -331,10 +327,10 @@ SceneDescription riseEffect() {
     const Frame& f = kRiseFrame;
     Dice dice(5);
     for (int i = 0; i < 16; ++i) {
-        const float a = 2 * kPi * i / 16, r = dice.range(300, 360);
+        const float a = 2 * kPi * i / 16, r = dice.range(380, 450);
         ObjectDescription& puff = addSprite(scene, f, numbered("dust", i + 1), "growth_dust_texture", false,
-                                            {r * std::cos(a), r * std::sin(a), kFloor + 40}, 220, 180);
-        addBillow(puff, dice.range(0, 1.0f), 1.2f, scene.length, 0.6f, 1.5f, f.size(80), 0.85f);
+                                            {r * std::cos(a), r * std::sin(a), kFloor + 20}, 300, 240);
+        addBillow(puff, dice.range(0, scene.length), 1.2f, scene.length, 0.6f, 1.5f, f.size(80), 0.85f);
     }
     for (int i = 0; i < 8; ++i) {
         const float a = 2 * kPi * (i + 0.5f) / 8;
@@ -365,7 +361,7 @@ SceneDescription wallsDust() {
         const Vec at = sides[i / 8] + Vec{0, 0, kFloor + 90};
         ObjectDescription& puff =
             addSprite(scene, f, numbered("dust", i + 1), "growth_dust_texture", false, at, 320, 260);
-        addBillow(puff, dice.range(0, 0.8f), 1.2f, scene.length, 0.5f, 1.4f, 100, 1.0f);
+        addBillow(puff, dice.range(0, scene.length), 1.2f, scene.length, 0.5f, 1.4f, 100, 1.0f);
     }
     return scene;
 }
@@ -433,10 +429,10 @@ SceneDescription rainbow() {
     scene.length = 10;
     const Frame& f = kLandscape;
     ObjectDescription& bow = addObject(scene, "rainbow", "growth_rainbow_texture", true);
-    const Vec centre{-2600, -3800, kWater + 900}, across{0.82f, -0.58f, 0};
+    const Vec centre{-2600, -3800, kWater + 700}, across{0.82f, -0.58f, 0};
     setPivot(bow, f.in(centre));
     addPanel(bow, f.in(centre), across * f.size(2400), Vec{0, 0, f.size(1200)}, {0.58f, 0.82f, 0});
-    setOpacity(bow, {{0, 0.5f}, {5, 0.8f}, {10, 0.5f}});
+    setOpacity(bow, {{0, 0.3f}, {5, 0.5f}, {10, 0.3f}});
     return scene;
 }
 

@@ -4,10 +4,6 @@
 //                                      transparent inside
 //   hint_arrow.png          256 x 128  a two-headed gold arrow with a dark rim
 //   sparkle.png              64 x 64   a four-pointed white-gold star in a soft glow
-//   ziggurat_1_diffuse.png  256 x 256  sandstone courses in three bands: the
-//                                      lit top, the sunny sides, the shaded sides
-//   ziggurat_2_diffuse.png  128 x 128  the same bands in turquoise and gold
-//                                      for the shrine on top of the temple
 //   totem_plate.png         256 x 256  the stone disc under the totems, ringed in gold
 //   totem_glow_<colour>.png  64 x 64   a soft glow of a totem's colour with a white core
 //   ring_glow.png           128 x 128  a warm halo round a round button: a soft
@@ -108,26 +104,6 @@ Rgba sparkle(double x, double y) {
     return c;
 }
 
-// Stone courses: `rows` rows of blocks per band, a band's colour `base`,
-// joints darker, a worn highlight on each block's upper edge.
-Rgba stone(double x, double y, const Rgba bands[3], int rows, int blocksPerRow) {
-    const int band = std::min(2, static_cast<int>(y * 3));
-    const double by = y * 3 - band;  // 0..1 inside the band
-    const double row = by * rows;
-    const int r = static_cast<int>(row);
-    const double fy = row - r;
-    const double shifted = x * blocksPerRow + (r % 2) * 0.5;
-    const double fx = shifted - std::floor(shifted);
-    const double n = smoothNoise(x * 32, y * 32, 32) * 0.5 + smoothNoise(x * 8, y * 8, 8) * 0.5;
-    Rgba c = extend(bands[band], rgb(0x000000), (n - 0.5) * 0.18);
-    const double joint = 0.06;
-    if (fy < joint || fx < joint * 0.5 || fx > 1 - joint * 0.5) return extend(c, rgb(0x3A2A18), 0.45);
-    if (fy < joint * 2.2) c = extend(c, rgb(0xFFFFFF), 0.16);
-    if (fy > 1 - joint * 1.5) c = extend(c, rgb(0x000000), 0.12);
-    c.a = 1;
-    return c;
-}
-
 }  // namespace
 
 // The totem plate: a carved stone disc with a gold rim and an inner groove,
@@ -176,23 +152,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const Rgba sandstone[3] = {rgb(0xE8CD95), rgb(0xC9A264), rgb(0x8C6A3C)};
-    const Rgba shrine[3] = {rgb(0x7FD8C8), rgb(0x3FA79A), rgb(0x23675F)};
     bool ok = writePicture((dir / "board_cursor.png").string(), 128, 128, cursorFrame);
     ok = writePicture((dir / "hint_arrow.png").string(), 256, 128, hintArrow) && ok;
     ok = writePicture((dir / "sparkle.png").string(), 64, 64, sparkle) && ok;
-    ok = writePicture((dir / "ziggurat_1_diffuse.png").string(), 256, 256,
-                      [&](double x, double y) { return stone(x, y, sandstone, 4, 4); }) &&
-         ok;
-    ok = writePicture((dir / "ziggurat_2_diffuse.png").string(), 128, 128,
-                      [&](double x, double y) {
-                          Rgba c = stone(x, y, shrine, 2, 2);
-                          // A gold band through the middle of each course.
-                          const double by = y * 3 - std::floor(y * 3);
-                          if (std::fabs(by - 0.5) < 0.06) c = extend(c, rgb(0xF2C24A), 0.85);
-                          return c;
-                      }) &&
-         ok;
     ok = writePicture((dir / "totem_plate.png").string(), 256, 256, totemPlate) && ok;
     static const struct {
         const char* name;

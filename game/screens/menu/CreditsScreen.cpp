@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/GuiContainer.h"
-#include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
@@ -56,9 +55,9 @@ void CreditsScreen::Load() {
     skipHint->SetFont("menu_font");
     skipHint->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
     skipHint->SetSize(layoutWidth(300), layoutHeight(100));
-    // The temple is drawn as the flat picture of the player's rank, as on the main menu.
-    templeImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
-    templeImage->SetPicture(pictureResource(MainScreen::TemplePicture(CPlayerProfile::getInstance().zigguratLevel)));
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    temple.Load();
+    temple.SetState(kZigguratAchievements);
 }
 
 void CreditsScreen::startMusic() {
@@ -100,12 +99,14 @@ void CreditsScreen::Unload() {
     }
     delete skipHint;
     skipHint = nullptr;
-    delete templeImage;
-    templeImage = nullptr;
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    temple.SetState(kZigguratIdle);
+    temple.achievementsShown = false;
     sounds.clear();
 }
 
 void CreditsScreen::Reload() {
+    ZigguratModel::Unload();
     Unload();
     Load();
 }
@@ -113,6 +114,12 @@ void CreditsScreen::Reload() {
 // ---- Frame.
 
 void CreditsScreen::FixedUpdate(float step) {
+    // The temple turns at 30 % speed, easing towards speed 1 whatever a
+    // previous screen left.
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    temple.Update(step * 0.3f);
+    temple.turnSpeed = temple.turnSpeed * 0.9f + 0.1f;
+    temple.zoom = 1.0f;
     lastStep = step;
     scrollOffset -= ScrollSpeed(guiWindowHeight()) * step;
 }
@@ -136,10 +143,8 @@ void CreditsScreen::End() {
 }
 
 void CreditsScreen::Draw() {
-    kiln::Renderer* renderer = beginPopupDraw();
-    if (templeImage) templeImage->Draw();
-    kiln::flushDrawQueue(0, 0, -1);
-    if (renderer) renderer->clearDepth();
+    ZigguratModel::getInstance().Draw(kiln::Matrix4::identity(), lastStep);
+    if (kiln::Renderer* renderer = beginPopupDraw()) renderer->clearDepth();
     if (text) text->enqueue(kiln::Matrix4::translation(0.0f, scrollOffset, 0.0f));
     if (skipHint) {
         skipHint->SetColor(HintColor(clock));

@@ -20,7 +20,6 @@ namespace kiln {
 class TextObject;
 }  // namespace kiln
 
-class CGuiImage;
 class CGuiLabel;
 
 class CreditsScreen : public BaseScreen {
@@ -55,7 +54,6 @@ public:
     CGuiLabel* skipHint = nullptr;
     float clock = 0;
     int afterOutro = 0;
-    CGuiImage* templeImage = nullptr;
     // Set by the first end; a later key, release or end of scroll does nothing.
     bool ended = false;
 

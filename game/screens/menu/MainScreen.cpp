@@ -8,6 +8,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/ProfileCreationScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
@@ -15,6 +16,7 @@
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
@@ -111,15 +113,34 @@ constexpr ButtonRow kButtons[6] = {
 struct FlightRow {
     float segments[3];
     uint32_t fadeColour;  // 0x00RRGGBB
+    int32_t templeState;  // the temple's flight
     const char* name;     // for the log
 };
 
 constexpr FlightRow kFlights[4] = {
-    {{0, 0, 0}, 0, ""},
-    {{2.7f, 0.5f, 0.1f}, 0x000000, "story"},
-    {{2.6f, 0.5f, 0.2f}, 0xFFFFFF, "quest"},
-    {{3.1f, 0.5f, 0.2f}, 0xFFFFFF, "puzzle"},
+    {{0, 0, 0}, 0, kZigguratIdle, ""},
+    {{2.7f, 0.5f, 0.1f}, 0x000000, kZigguratFlyToStory, "story"},
+    {{2.6f, 0.5f, 0.2f}, 0xFFFFFF, kZigguratFlyToQuest, "quest"},
+    {{3.1f, 0.5f, 0.2f}, 0xFFFFFF, kZigguratFlyToPuzzle, "puzzle"},
 };
+
+// The slowest machines (a benchmark score above 15000: the score is the
+// graphics test's time) show a flat picture of the temple and fly nowhere.
+bool templeIn3D() {
+    return !kiln::FeatureTable::getInstance().isHighPerformance();
+}
+
+void showTemple() {
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    temple.Load();
+    temple.SetState(kZigguratIdle);
+}
+
+// The temple from scratch: the profile may have changed under it.
+void reloadTemple() {
+    ZigguratModel::Unload();
+    showTemple();
+}
 
 }  // namespace
 
@@ -172,9 +193,12 @@ void MainScreen::Load() {
     static_cast<void>(kiln::LocaleManager::getInstance());
     shownTime = 0;
     CPlayerProfile& profile = CPlayerProfile::getInstance();
-    // The temple scene is drawn as the flat picture of the player's rank.
-    templePictureImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
-    templePictureImage->SetPicture(pictureResource(TemplePicture(profile.zigguratLevel)));
+    if (templeIn3D()) {
+        showTemple();
+    } else {
+        templePictureImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+        templePictureImage->SetPicture(pictureResource(TemplePicture(profile.zigguratLevel)));
+    }
 
     frameImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
     frameImage->SetPicture(
@@ -367,6 +391,7 @@ void MainScreen::Unload() {
 void MainScreen::Reload() {
     if (fadeRect) fadeRect->release();
     fadeRect = new kiln::ColorRect(wpx(1920), hpx(1080));
+    if (templeIn3D()) reloadTemple();
     if (frameImage)
         frameImage->SetPicture(
             pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
@@ -395,6 +420,10 @@ void MainScreen::Show() {
     }
     if (profileNameLabel) profileNameLabel->SetText(profile.name);
     RefreshLocks();
+    if (templeIn3D()) {
+        reloadTemple();
+        shownTime = 0;
+    }
 }
 
 // ---- Locks.
@@ -434,7 +463,14 @@ void MainScreen::Update(float dt) {
     lastDt = dt;
     shownTime += dt;
     kiln::clearActiveWidgets();
+    if (templeIn3D()) ZigguratModel::getInstance().Update(dt);
     dragIdleTime += dt;
+    if (dragIdleTime > 0 && templeIn3D()) {
+        // The turning settles back to speed 1 two seconds after the last drag.
+        ZigguratModel& temple = ZigguratModel::getInstance();
+        temple.turnSpeed = 0.9f * temple.turnSpeed + 0.1f;
+        temple.zoom = 1.0f;
+    }
     updateLogo(dt);
 
     CPlayerProfile& profile = CPlayerProfile::getInstance();
@@ -544,11 +580,15 @@ void MainScreen::HandleEvent(const InputEvent& event) {
         return;
     }
     // The temple drag: the temple turns with the pointer while the button is held.
+    const float dx = event.x - g_lastPointerX;
     g_lastPointerX = event.x;
     g_lastPointerY = event.y;
     if (event.type == kInputButtonDown) g_dragging = true;
     if (event.type == kInputButtonUp) g_dragging = false;
-    if (event.type == kInputPointerMoved && g_dragging) dragIdleTime = -2.0f;
+    if (event.type == kInputPointerMoved && g_dragging) {
+        dragIdleTime = -2.0f;
+        if (templeIn3D()) ZigguratModel::getInstance().AddTurnSpeed(dx * -0.25f);
+    }
 
     bool moreTook = false;
     for (CGuiButton* button : {profileArrowButton, changeProfileButton, achievementsButton, moreButton}) {
@@ -680,6 +720,10 @@ bool MainScreen::StartFlight(int target) {
         cloudTimeline.AddSegment(1.0f);
         cloudTimeline.AddSegment(3.0f);
     }
+    if (templeIn3D())
+        ZigguratModel::getInstance().SetState(kFlights[target].templeState);
+    else
+        switchToFlightTarget(true);
     if (kiln::Sound* flying = sounds.get("camera_flying"); flying && !flying->isPlaying()) flying->play();
     return true;
 }
@@ -763,6 +807,10 @@ void MainScreen::Draw() {
 }
 
 void MainScreen::DrawBackground() {
+    if (templeIn3D()) {
+        ZigguratModel::getInstance().Draw(kiln::Matrix4::identity(), lastDt);
+        return;
+    }
     setOrtho(1.0f);
     if (templePictureImage) templePictureImage->Draw();
     kiln::flushDrawQueue(0, 0, -1);

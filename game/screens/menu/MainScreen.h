@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: the hub of the game, over the temple.
 //
-// Over the temple picture of the player's rank it shows the menu frame with
+// Over the temple scene (ZigguratModel, turning slowly; dragging with the
+// button held turns it faster) it shows the menu frame with
 // six buttons (achievements, more, quest, story, puzzle, exit), the game's
 // logo animation at the top centre and a profile panel that slides in from
 // the right edge (the player's name, a change-profile button and an arrow
@@ -9,10 +10,12 @@
 // puzzle buttons while those modes are locked; when the story opens them the
 // chains are pulled and break.
 //
-// Story, quest and puzzle start a flight into the temple: the menu zooms out
-// of the way while the window fades to black (story) or white (quest,
-// puzzle), then the mode screen replaces the menu. A press during the flight
-// skips to the switch. The screens the menu leads to come through
+// Story, quest and puzzle start a flight into the temple: the temple flies
+// its camera in while the menu zooms out of the way and the window fades to
+// black (story) or white (quest, puzzle), then the mode screen replaces the
+// menu. A press during the flight skips to the switch. The slowest machines
+// show a flat picture of the player's rank in place of the temple scene and
+// open the modes at once. The screens the menu leads to come through
 // menuNavigation() (MenuNavigation.h); a button whose screen is missing logs
 // one line and the menu stays.
 //

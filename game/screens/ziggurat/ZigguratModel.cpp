@@ -565,8 +565,8 @@ ZigguratModel::Vec3 ZigguratModel::achievementCentreOnScreen() const {
 }
 
 ZigguratModel::Vec3 ZigguratModel::plaqueOnScreen(int32_t index) const {
-    const kiln::VTAScene* scene = index < kZigguratAchievementCount ? achievementScenes_[static_cast<size_t>(index)]
-                                                                     : nullptr;
+    const kiln::VTAScene* scene =
+        index < kZigguratAchievementCount ? achievementScenes_[static_cast<size_t>(index)] : nullptr;
     if (!scene || !scene->getModel()) return {};
     const kiln::VTAModel& model = *scene->getModel();
     const auto found = model.nameIndex().find(numbered("achievment_%d", index + 1));
@@ -732,7 +732,8 @@ void ZigguratModel::UpdateAchievementsCamera(float dt) {
     if (viewIndex_ < 0) {
         orbit(dt);
         goalPosition_.z = (0.5f * zoom + 1.2f) * 300.0f - 150.0f;
-        goalTarget_ = {0.0f, 0.0f, 0.5f * cameraHeightOffset() + (1.0f - 0.5f * zoom - 1.2f) * 300.0f - 150.0f + 900.0f};
+        goalTarget_ = {0.0f, 0.0f,
+                       0.5f * cameraHeightOffset() + (1.0f - 0.5f * zoom - 1.2f) * 300.0f - 150.0f + 900.0f};
     } else {
         const Vec3 plaque = plaqueOnScreen(viewIndex_);
         const float dx = plaque.x - centre.x, dy = plaque.y - centre.y;

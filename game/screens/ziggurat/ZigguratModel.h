@@ -16,7 +16,9 @@
 // scenes parse and its states and camera advance headless. Drawing is in
 // ZigguratDraw.cpp.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +68,12 @@ struct ZigguratSceneOverrides {
     bool twoSided = false;
     bool depthWrite = false;
 };
+
+// The angle between two unit directions (ux, uy) and (vx, vy); rounding that
+// takes their dot product past +-1 gives 0 or pi, never NaN.
+inline float zigguratTurnAngle(float ux, float uy, float vx, float vy) {
+    return std::acos(std::clamp(ux * vx + uy * vy, -1.0f, 1.0f));
+}
 
 class ZigguratModel {
 public:
@@ -182,6 +190,10 @@ private:
     void DrawScene(const kiln::Matrix4& world, float dt, uint32_t flags);
     void DrawLandscape(const kiln::Matrix4& landscape, float dt, uint32_t flags);
     void DrawAchievements(const kiln::Matrix4& landscape, float dt);
+    void drawStateEffects(const kiln::Matrix4& world);
+    void drawSkyDetail(const kiln::Matrix4& landscape, uint32_t flags);
+    void drawCrystals(const kiln::Matrix4& landscape, float templeOffset, uint32_t flags);
+    void drawCocoon(float opacity);
     void DrawLensFlare(uint32_t flags);
     void drawFullWindowQuad(kiln::Texture* target, bool additive);
 

@@ -8,6 +8,7 @@
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/TextObject.h"
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
+        ZigguratModel::Unload();
         CPlayerProfile::release();
         kiln::DeviceManager::release();
     }
@@ -140,6 +142,25 @@ TEST_F(CreditsScreenTest, ReloadKeepsTheTextInStepWithTheScroll) {
     EXPECT_EQ(credits.text->y, home) << "the scroll offset would count twice";
     EXPECT_EQ(credits.scrollOffset, offset);
     EXPECT_EQ(credits.clock, 3.5f);
+}
+
+TEST_F(CreditsScreenTest, TheTempleTurnsAtThirtyPercentUnderTheCreditsAndIsLeftIdle) {
+    CreditsScreen credits(0);
+    credits.Load();
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    EXPECT_EQ(temple.state(), kZigguratAchievements);
+    temple.turnSpeed = 5.0f;  // left turning fast by a drag on the menu
+    const float angle = temple.orbitAngle();
+    credits.FixedUpdate(0.01f);
+    EXPECT_NEAR(temple.orbitAngle() - angle, 5.0f * 0.003f * 0.1f, 1e-7f);
+    EXPECT_FLOAT_EQ(temple.turnSpeed, 4.6f);
+    temple.zoom = 2.0f;
+    temple.achievementsShown = true;
+    credits.FixedUpdate(0.01f);
+    EXPECT_FLOAT_EQ(temple.zoom, 1.0f);
+    credits.Unload();
+    EXPECT_EQ(temple.state(), kZigguratIdle);
+    EXPECT_FALSE(temple.achievementsShown);
 }
 
 }  // namespace

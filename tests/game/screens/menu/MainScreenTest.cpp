@@ -10,9 +10,11 @@
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/ProfileCreationScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,6 +31,8 @@ protected:
     void TearDown() override {
         resetScreenManager();
         menuNavigation() = MenuNavigation{};
+        ZigguratModel::Unload();
+        kiln::FeatureTable::getInstance().setScore(0);
         CPlayerProfile::release();
         kiln::DeviceManager::release();
     }
@@ -293,6 +297,59 @@ TEST_F(MainScreenTest, PopupAnswersNameTheProfileAskBeforeQuittingAndQuit) {
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
     menu->OnScreenResult(question, MainScreen::kExitRequest, 1);
     EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
+}
+
+TEST_F(MainScreenTest, TheTempleFliesUnlessTheMachineIsOfTheSlowestThenTheModeOpensAtOnce) {
+    profile().nameNotApproved = false;
+    const struct {
+        int score;
+        bool in3D;
+    } rows[] = {{0, true}, {15000, true}, {15001, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.score);
+        resetScreenManager();
+        ZigguratModel::Unload();
+        kiln::FeatureTable::getInstance().setScore(row.score);
+        Target* made = nullptr;
+        menuNavigation().createQuestScreen = [&made]() -> BaseScreen* { return made = new Target(); };
+        profile().questLocked = profile().storyLockQuest = false;
+        auto* menu = new MainScreen(false);
+        switchScreen(menu, true, false, false, 1.0f);
+        updateScreens(0.0f);
+        EXPECT_EQ(menu->templePictureImage == nullptr, row.in3D);
+        ASSERT_TRUE(menu->StartFlight(MainScreen::kQuestFlight));
+        ZigguratModel& temple = ZigguratModel::getInstance();
+        EXPECT_EQ(temple.isLoaded(), row.in3D);
+        EXPECT_EQ(temple.state(), row.in3D ? kZigguratFlyToQuest : kZigguratIdle);
+        EXPECT_EQ(made != nullptr, !row.in3D) << "the mode opens at once without the temple";
+    }
+}
+
+TEST_F(MainScreenTest, DraggingTurnsTheTempleAndTwoSecondsLaterTheTurnSettles) {
+    profile().nameNotApproved = false;
+    auto* menu = new MainScreen(false);
+    switchScreen(menu, true, false, false, 1.0f);
+    updateScreens(0.0f);
+    ZigguratModel& temple = ZigguratModel::getInstance();
+    auto pointer = [menu](int32_t type, float x) {
+        InputEvent event;
+        event.type = type;
+        event.x = x;
+        menu->HandleEvent(event);
+    };
+    pointer(kInputPointerMoved, 300.0f);  // not held: no turn
+    EXPECT_FLOAT_EQ(temple.turnSpeed, 0.0f);
+    pointer(kInputButtonDown, 300.0f);
+    pointer(kInputPointerMoved, 308.0f);
+    EXPECT_FLOAT_EQ(temple.turnSpeed, -2.0f);
+    temple.zoom = 1.5f;
+    const struct { float dt, speed, zoom; } rows[] = {{1.9f, -2.0f, 1.5f}, {0.2f, -1.7f, 1.0f}, {0.1f, -1.43f, 1.0f}};
+    for (const auto& row : rows) {
+        menu->Update(row.dt);
+        EXPECT_NEAR(temple.turnSpeed, row.speed, 1e-5f);
+        EXPECT_FLOAT_EQ(temple.zoom, row.zoom);
+    }
+    pointer(kInputButtonUp, 308.0f);
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
         r->applyCamera();
         kiln::VTAScene(temple, 0).drawNow(kiln::Matrix4::identity(), 0, 0, false, 0xFFFFFFFF);
         kiln::flushDrawQueue(0, 0, -1);
-        f.templeTop = r->projectPoint({0, -55, 420});
-        f.templeBase = r->projectPoint({0, -300, 40});
+        // The shrine's front and the lowest terrace's front, in scene units.
+        f.templeTop = r->projectPoint({-20, 146.3f, 244});
+        f.templeBase = r->projectPoint({-20, 81.6f, 122});
         f.sky = r->projectPoint({0, 0, 800});
         // The cursor at the start of its pulse and the arrow in its common phase, in pixels.
         r->clearDepth();

@@ -192,26 +192,42 @@ TEST_F(ShippedScenes, TheHintArrowFadesAfterItsLoopingPulse) {
     EXPECT_EQ(renderer.draws.size(), 1u) << "still shown while looping";
 }
 
-TEST_F(ShippedScenes, TheTempleStandsInLevelsWithItsSkinSlots) {
+TEST_F(ShippedScenes, TheTemplesLandscapeFindsEveryTextureItNames) {
+    std::vector<std::string> ids = {"vta_zigurat_entrance", "vta_ziggurat_entrance_door_animations",
+                                    "vta_ziggurat_entrance_dust", "vta_ziggurat_entrance_fire",
+                                    "vta_ziggurat_ground", "vta_bottom", "vta_ziggurat_skybox", "vta_water",
+                                    "vta_fog", "vta_fog_water", "vta_plants_animated", "vta_plants_animated_low",
+                                    "vta_shadows_ground", "vta_shadow_stage_5", "vta_waterfalls",
+                                    "vta_waterfalls_dust", "vta_clouds", "vta_reflections"};
+    for (int level = 1; level <= 5; ++level) ids.push_back("vta_walls_level_" + std::to_string(level));
+    for (const std::string& id : ids) {
+        kiln::VTAModel* m = model(id);
+        ASSERT_NE(m, nullptr) << id;
+        ASSERT_FALSE(m->objects().empty()) << id;
+        for (const kiln::VTAObject* o : m->objects())
+            for (int slot : {1, 6}) {
+                const std::string& texture = o->textureName(slot);
+                if (!texture.empty()) EXPECT_NE(kiln::findTextureResource(texture), nullptr) << id << " " << o->name();
+            }
+    }
+    // The water's two layers are the objects the drawing names.
+    ASSERT_NE(model("vta_water"), nullptr);
+    for (const char* layer : {"water", "Object789"}) EXPECT_NE(model("vta_water")->findObject(layer), nullptr);
+}
+
+TEST_F(ShippedScenes, TheTempleTakesItsTexturesFromEverySkin) {
     kiln::VTAModel* temple = model("vta_ziggurat");
     ASSERT_NE(temple, nullptr);
-    float lastTop = 0;
-    for (int level = 1; level <= 5; ++level) {
-        kiln::VTAObject* o = temple->findObject("level_" + std::to_string(level));
-        ASSERT_NE(o, nullptr) << level;
-        EXPECT_EQ(o->getTextureSlot(1).substr(0, 18), "ziggurat_1_diffuse");
-        EXPECT_GT(o->getPosition().z, lastTop) << "each level stands on the one below";
-        lastTop = o->getPosition().z;
+    // The terraces and the stair wear the stone of the skin, the shrine its ornament.
+    for (const char* name : {"terraces", "stair", "shrine"}) {
+        const kiln::VTAObject* o = temple->findObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->getTextureSlot(1), std::string(name) == "shrine" ? "ziggurat_2_diffuse" : "ziggurat_1_diffuse");
     }
-    kiln::VTAObject* shrine = temple->findObject("shrine");
-    ASSERT_NE(shrine, nullptr);
-    EXPECT_EQ(shrine->getTextureSlot(1), "ziggurat_2_diffuse");
-    // Hiding the lowest level hides the levels standing on it, not the stairs.
-    kiln::VTAScene scene(temple, 0);
-    scene.setObjectAlpha("level_1", 0.0f);
-    for (size_t i = 0; i < temple->objects().size(); ++i)
-        EXPECT_EQ(scene.alphaTable()[i].effective > 0, temple->objects()[i]->name() == "stairs")
-            << temple->objects()[i]->name();
+    // Skin levels 0 to 4: the plain names, then the suffixes 2 to 5.
+    for (const char* suffix : {"", "_2", "_3", "_4", "_5"})
+        for (const char* base : {"ziggurat_1_diffuse", "ziggurat_2_diffuse"})
+            EXPECT_NE(kiln::findTextureResource(std::string(base) + suffix), nullptr) << base << suffix;
 }
 
 }  // namespace
