@@ -16,7 +16,6 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/ziggurat/ZigguratGrowthPopupScreen.h"
 #include "game/screens/ziggurat/ZigguratGrowthScreen.h"
-#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
@@ -55,8 +54,6 @@ TEST(ZigguratGrowthOnGl, TheCardFollowsTheCinematicOfATempleLevelUp) {
         ok = popup->okButton->GetRect();
         replay = popup->replayButton->GetRect();
         ASSERT_TRUE(roundgl::readWindow(kWidth, kHeight, card));
-        // The temple's sounds go while the program's sound does.
-        ZigguratModel::Unload();
         kiln::DeviceManager::getInstance().quit();
     };
     std::string log;
