@@ -27,6 +27,7 @@
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundScreenHooks.h"
 #include "game/screens/story/StoryHooks.h"
+#include "game/screens/ziggurat/ZigguratHooks.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
@@ -224,6 +225,7 @@ RunResult runApplication() {
     installResultsHooks();
     installMenuHooks();
     installStoryHooks();
+    installZigguratHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

@@ -17,6 +17,11 @@
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/VTAResource.h"
 
+void colourButtonPictures(CGuiButton* button, uint32_t argb) {
+    for (kiln::Picture* p : {button->GetPicture(), button->GetHoverPicture(), button->GetPressedPicture()})
+        if (p) p->setColor(argb);
+}
+
 kiln::Picture* atlasPicture(const char* atlas, const char* name) {
     auto* resource = dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(atlas));
     // The resource manager reports a missing atlas.

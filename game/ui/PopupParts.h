@@ -39,6 +39,10 @@ inline uint32_t withAlpha(float fraction, uint32_t rgb = 0xFFFFFFu) {
     return (static_cast<uint32_t>(fraction * 255.0f) << 24) | (rgb & 0xFFFFFFu);
 }
 
+// Colours the three pictures of `button` (normal, hover, pressed; those it
+// has) `argb`: the pictures are shared, so a fade must leave them white.
+void colourButtonPictures(CGuiButton* button, uint32_t argb);
+
 // Lengths of the 1920 x 1080 reference layout in window pixels, floored.
 float layoutWidth(float n);
 float layoutHeight(float n);

@@ -10,7 +10,8 @@
 //   lvl_up_atlas.png/.txt  the level-up badges by tier (bronze, silver, gold),
 //       plain and with the stepped temple for a temple growth; the card of
 //       the popups over the results and the quest map with its OK button
-//       (normal, pressed and hover glow).
+//       (normal, pressed and hover glow), and the temple growth card with
+//       its replay button.
 //   menu_bg_8x5.png, menu_bg_5x4.png  the backgrounds: a dusk jungle glade
 //       with the temple's silhouette, for wide and narrow windows.
 // Usage: make_results_art <output folder>
@@ -286,6 +287,42 @@ Rgba okButton(double x, double y, int state) {
     return out;
 }
 
+// The card of the temple growth popup with its replay button: the popup card
+// with two dark sockets in its lower rim, under the replay (left) and OK
+// (right) buttons.
+Rgba replayCard(double x, double y) {
+    Rgba out = popupCard(x, y);
+    for (double sx : {316.0, 572.0}) {
+        const double socket = roundedBox(x, y, sx, 625, 122, 50, 40);
+        if (socket < 1) over(out, socket > -3 ? goldRim(socket, 3) : rgb(0x06141a, 0.85), fill(socket));
+    }
+    return out;
+}
+
+// A triangle's approximate signed distance (its corners counter-clockwise
+// on screen, y down): the largest distance outside one of its edges.
+double triangle(double x, double y, double ax, double ay, double bx, double by, double cx, double cy) {
+    auto edge = [x, y](double px, double py, double qx, double qy) {
+        const double ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+        return ((x - px) * ey - (y - py) * ex) / len;
+    };
+    return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+}
+
+// The replay button, 220 x 84: a blue gem plate with a white arrow circling
+// back to its start.
+Rgba replayButton(double x, double y, int state) {
+    Rgba out = button(x, y, 220, 84, 0x86c8ff, 0x1c4fa0, state);
+    if (state == 3) return out;
+    const double a = std::atan2(y - 42, x - 110);
+    double shape = std::abs(std::hypot(x - 110, y - 42) - 18) - 4.5;
+    if (a > -1.5 && a < -0.2) shape = 1e9;  // the gap the head points into
+    shape = std::min(shape, triangle(x, y, 116, 17, 128, 34, 134, 14));
+    over(out, rgb(0x0a2040, 0.6), fill(shape - 2, 2));
+    over(out, rgb(0xffffff), fill(shape));
+    return out;
+}
+
 // A dusk glade: a sky from violet to amber, the temple's stepped silhouette,
 // layered jungle hills and glowing motes.
 Shader background(double w, double h) {
@@ -374,11 +411,14 @@ int main(int argc, char** argv) {
         }
 
     levelUp.push_back({"video_frame_achievements.png", 900, 714, popupCard});
+    levelUp.push_back({"video_frame.png", 900, 714, replayCard});
     const std::pair<const char*, int> kOkLooks[3] = {{"active", 0}, {"pressed", 2}, {"hover", 3}};
     for (const auto& look : kOkLooks) {
         const int state = look.second;
         levelUp.push_back({std::string("button_1_") + look.first + ".png", 220, 84,
                            [state](double x, double y) { return okButton(x, y, state); }});
+        levelUp.push_back({std::string("replay_") + look.first + ".png", 220, 84,
+                           [state](double x, double y) { return replayButton(x, y, state); }});
     }
 
     const bool ok = writeAtlas(folder, "level_results_atlas", 2048, results) &&

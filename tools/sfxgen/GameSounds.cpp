@@ -227,14 +227,18 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"level_select", burst(3200, 900, 0.06, 0.6) +
                                            std::vector<Voice>{{Wave::kTriangle, 420, 300, 0, 0.07, 0.001, 0.02, 0.7}}});
     recipes.push_back({"level_unlock", chime({76, 81, 88}, 0.07, 0.6, 0.7) + whoosh(900, 4200, 0.45, 0.3)});
-    // The temple: stone grinding and rumbling while it shakes and rises a
-    // level, ending on a bright chord; and the shimmer of a new decoration.
-    recipes.push_back({"ziccurat_up", std::vector<Voice>{{Wave::kNoise, 180, 420, 0, 3.6, 0.6, 2.0, 0.9},
-                                                         {Wave::kSaw, 41, 55, 0, 3.6, 0.8, 2.2, 0.35, 0.4}} +
-                                          later(whoosh(300, 2200, 2.0, 0.5), 1.4) +
-                                          later(chime({60, 67, 72, 79}, 0.08, 1.4, 0.6), 3.3)});
-    recipes.push_back({"magic2", whoosh(1500, 7000, 1.2, 0.45) + chime({84, 91, 88, 96, 93, 100}, 0.07, 0.9, 0.5) +
-                                     later(chime({72, 79, 84}, 0, 1.5, 0.4), 0.45)});
+    // The temple: the deep rumble of stone rising for 3.5 s (a low grinding
+    // hum that climbs under rolling noise, with knocks of settling blocks),
+    // and the shimmering swell of a new decoration.
+    std::vector<Voice> rumble = {{Wave::kSaw, 38, 62, 0, 3.5, 0.6, 3.0, 0.5, 0.15},
+                                 {Wave::kTriangle, 55, 92, 0, 3.5, 0.8, 3.0, 0.45},
+                                 {Wave::kNoise, 180, 520, 0, 3.5, 0.4, 2.6, 0.9},
+                                 {Wave::kNoise, 900, 1600, 0.3, 3.0, 1.2, 1.5, 0.25}};
+    for (double knock : {0.35, 0.9, 1.6, 2.2, 2.9}) rumble = rumble + later(burst(700, 70, 0.5, 0.55), knock);
+    recipes.push_back({"ziccurat_up", rumble});
+    recipes.push_back(
+        {"magic2", whoosh(900, 7000, 1.5, 0.45) + chime({76, 83, 88, 95}, 0.18, 0.9, 0.55) +
+                       std::vector<Voice>{{Wave::kSine, midi(64), midi(76), 0, 1.5, 0.6, 1.0, 0.35, 0.3}}});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling

@@ -51,11 +51,6 @@ CGuiCheckBox* makeBox(CGuiLabel* label, IEventCallback* listener, bool checked) 
     return box;
 }
 
-void colourButton(CGuiButton* button, uint32_t argb) {
-    for (kiln::Picture* p : {button->GetPicture(), button->GetPressedPicture(), button->GetHoverPicture()})
-        if (p) p->setColor(argb);
-}
-
 }  // namespace
 
 ProfileCreationScreen::ProfileCreationScreen(IScreenCallback* listener_, int requestId_)
@@ -137,7 +132,7 @@ void ProfileCreationScreen::build(bool reload) {
     okButton->SetHoverPicture(atlasPicture(kPopupAtlas, "button_1_hover.png"));
     okButton->SetHoverScene(buttonHoverScene);
     okButton->SetListener(this, 0);
-    colourButton(okButton, 0xFFFFFFFF);
+    colourButtonPictures(okButton, 0xFFFFFFFF);
     cancelButton = new CGuiButton(GuiAnchor(0.5171f, 0.4718f, cancelFrame));
     cancelButton->SetPicture(atlasPicture(kPopupAtlas, "button_2_active.png"));
     cancelButton->SetPressedPicture(atlasPicture(kPopupAtlas, "button_2_pressed.png"));
@@ -269,7 +264,7 @@ void ProfileCreationScreen::Draw() {
         label->Draw();
     }
     for (CGuiCheckBox* box : {easyBox, hardBox}) {
-        colourButton(box, c);
+        colourButtonPictures(box, c);
         if (box->GetCheckPicture()) box->GetCheckPicture()->setColor(c);
         box->Draw();
     }

@@ -24,15 +24,6 @@ namespace {
 constexpr const char* kLevelUpAtlas = "lvl_up_atlas";
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void colourPicture(kiln::Picture* p, uint32_t argb) {
-    if (p) p->setColor(argb);
-}
-
-void colourButton(CGuiButton* button, uint32_t argb) {
-    for (kiln::Picture* p : {button->GetPicture(), button->GetHoverPicture(), button->GetPressedPicture()})
-        colourPicture(p, argb);
-}
-
 // The floored centre of a widget's rectangle.
 kiln::Matrix4 centreOf(CGuiContainer* widget) {
     const GuiRect r = widget->GetRect();
@@ -95,7 +86,7 @@ void QuestCompletePopupScreen::Load() {
     closeButton->SetPicture(atlasPicture(kLevelUpAtlas, "button_1_active.png"));
     closeButton->SetHoverPicture(atlasPicture(kLevelUpAtlas, "button_1_hover.png"));
     closeButton->SetPressedPicture(atlasPicture(kLevelUpAtlas, "button_1_pressed.png"));
-    colourButton(closeButton, 0xFFFFFFFF);
+    colourButtonPictures(closeButton, 0xFFFFFFFF);
     closeButton->SetHoverScene(hoverScene);
     closeButton->SetListener(this, 0);
 
@@ -107,7 +98,7 @@ void QuestCompletePopupScreen::Unload() {
     releasePopupCover(dim);
     releasePopupCover(blackCover);
     // The atlas pictures are shared: they leave as white as they came.
-    if (closeButton) colourButton(closeButton, 0xFFFFFFFF);
+    if (closeButton) colourButtonPictures(closeButton, 0xFFFFFFFF);
     if (frame) frame->SetColor(0xFFFFFFFF);
     delete closeButton;
     delete header;
@@ -200,7 +191,7 @@ void QuestCompletePopupScreen::Draw() {
     const uint32_t content = popupWhite(fade);
     drawPopupCover(dim, popupBlack(fade, 0.5f));
     frame->SetColor(content);
-    colourButton(closeButton, content);
+    colourButtonPictures(closeButton, content);
     header->SetColor(content);
     rays->SetColor(content);
     frame->Draw();
