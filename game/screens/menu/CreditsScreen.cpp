@@ -5,6 +5,7 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/SkipHint.h"
 #include "game/ui/GuiContainer.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -17,12 +18,6 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/sound/Sound.h"
 
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
-
 // ---- The pure parts.
 
 float CreditsScreen::StartOffset(float height) {
@@ -31,10 +26,6 @@ float CreditsScreen::StartOffset(float height) {
 
 float CreditsScreen::ScrollSpeed(float height) {
     return std::floor(60.0f * height / 1080.0f);
-}
-
-uint32_t CreditsScreen::HintColor(float clock) {
-    return withAlpha((std::sin(2.0f * kPi * clock) + 1.0f) / 2.0f);
 }
 
 // ---- Life.
@@ -52,10 +43,7 @@ CreditsScreen::~CreditsScreen() {
 void CreditsScreen::Load() {
     startMusic();
     loadText();
-    skipHint = new CGuiLabel(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
-    skipHint->SetFont("menu_font");
-    skipHint->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
-    skipHint->SetSize(layoutWidth(300), layoutHeight(100));
+    skipHint = makeSkipHint();
     // The temple is drawn as the flat picture of the player's rank, as on the main menu.
     templeImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
     templeImage->SetPicture(pictureResource(MainScreen::TemplePicture(CPlayerProfile::getInstance().zigguratLevel)));
@@ -142,7 +130,7 @@ void CreditsScreen::Draw() {
     if (renderer) renderer->clearDepth();
     if (text) text->enqueue(kiln::Matrix4::translation(0.0f, scrollOffset, 0.0f));
     if (skipHint) {
-        skipHint->SetColor(HintColor(clock));
+        skipHint->SetColor(skipHintColor(clock));
         skipHint->Draw();
     }
     kiln::flushDrawQueue(0, 0, -1);
