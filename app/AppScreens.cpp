@@ -2,7 +2,9 @@
 
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -51,10 +53,8 @@ void installTempleHooks() {
 }
 
 void switchToFirstScreen() {
-    BaseScreen* target = new MainScreen(false);
-    // The first load: every list at once, or the menus' alone when the machine asks for lean memory.
-    const int mode = shouldUseLoadingScreen() ? kLoadingFirstStrict : kLoadingFirstRelaxed;
-    switchScreen(new LoadingScreen(mode, target), true, false, true, 1.0f);
+    // The intro leads through the first loading screen to the trailer, which leads to the main menu.
+    switchScreen(new IntroScreen(new MoveScreen(0)), true, false, true, 1.0f);
 }
 
 BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {

@@ -24,8 +24,7 @@ BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
 // announcing and the notifier goes with its plates and sound.
 void destroyEventNotifier();
 
-// The first switch: a loading screen of the first load (mode 1 when the
-// machine asks for the loading screen, else 0) that then switches on to the
-// main menu (a new player is asked for a name over it); owned, with a
-// fade-in at speed 1.
+// The first switch: the intro, whose pages lead through the first loading
+// screen to the trailer, which leads on to the main menu (a new player is
+// asked for a name over it); owned, with a fade-in at speed 1.
 void switchToFirstScreen();

@@ -50,9 +50,8 @@ struct AppSeams {
     // The video decoder threads. Empty: the engine's six (stopped and joined
     // at the shutdown).
     std::function<void()> startVideoDecoders;
-    // The first screen: the intro, followed by the trailer (in debug mode by
-    // the debug start screen). Empty: the first loading screen, then the main
-    // menu (switchToFirstScreen, AppScreens.h).
+    // The first screen. Empty: the intro, the first loading screen, the
+    // trailer, then the main menu (switchToFirstScreen, AppScreens.h).
     std::function<void()> showFirstScreen;
 
     // ---- Shutdown, in the order called.

@@ -7,6 +7,7 @@
 #include "app/AppScreens.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
@@ -27,12 +28,17 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     switchToFirstScreen();
     EXPECT_EQ(getTopScreen(), nullptr);  // queued until the first frame
     updateScreens(0.0f);
-    // The first load of the run comes first, with the lists of a relaxed memory policy.
+    // The intro comes first; without pages it hands over at once to the
+    // first load of the run, with the lists of a relaxed memory policy.
+    updateScreens(0.0f);
     auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->GetMode(), kLoadingFirstRelaxed);
-    EXPECT_NE(dynamic_cast<const MainScreen*>(loading->PendingScreen()), nullptr);
-    for (int frame = 0; frame < 100 && getTopScreen() == loading; ++frame) {
+    const auto* trailer = dynamic_cast<const MoveScreen*>(loading->PendingScreen());
+    ASSERT_NE(trailer, nullptr);
+    EXPECT_EQ(trailer->mode, 0);
+    // The trailer follows the load; without its film here it ends at once.
+    for (int frame = 0; frame < 100 && !dynamic_cast<MainScreen*>(getTopScreen()); ++frame) {
         updateScreens(0.05f);
         drawScreens();
     }
@@ -43,6 +49,7 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->active);
     EXPECT_TRUE(first->ShowsCursorSparks());  // the pointer sparks follow the pointer over it
+    EXPECT_TRUE(quiet.contains("Switch to screen class IntroScreen - finish."));
     EXPECT_TRUE(quiet.contains("Switch to screen class MainScreen - begin."));
 
     // Input of the listeners reaches the top screen when no hook stands in.

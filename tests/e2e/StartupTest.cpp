@@ -352,6 +352,21 @@ protected:
             kPatience, 50ms);
     }
 
+    // Passes the intro's pages and the trailer as a player does, clicking the
+    // window's middle once a second while the program's output says neither
+    // has made way for the main menu yet.
+    bool passIntroAndTrailer(Window window, const XWindowAttributes& a, const std::string& output) {
+        return testsupport::waitUntil(
+            [&] {
+                if (testsupport::readFile(output).find("Switch to screen class MainScreen - finish.") !=
+                    std::string::npos)
+                    return true;
+                static_cast<void>(display.click(window, a.width / 2, a.height / 2));
+                return false;
+            },
+            kPatience, 1s);
+    }
+
     TestDisplay display;
 };
 
@@ -388,7 +403,8 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
 
 // Closing the window of a windowed run asks first, over a dimmed game: no
 // returns to the game, yes ends it through the shutdown, saving the profile,
-// whose own fullscreen choice stays. The game opens on the main menu, where
+// whose own fullscreen choice stays. Past the intro and the trailer, clicked
+// through, the game opens on the main menu, where
 // the new profile's name popup waits with its own OK and cancel buttons; the
 // question comes over it, in other places. The question as shown is kept as
 // close_confirmation.png in the test's build folder.
@@ -400,6 +416,7 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     const XWindowAttributes a = display.attributes(window);
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
+    ASSERT_TRUE(passIntroAndTrailer(window, a, home.file("out.txt"))) << testsupport::readFile(home.file("out.txt"));
 
     using Place = std::optional<std::pair<int, int>>;
     using Pixels = std::vector<uint32_t>;

@@ -1,4 +1,4 @@
-// clipgen <clip list> <working folder>
+// clipgen <clip list> <working folder> <title font file>
 //
 // Draws and encodes every clip the list names. A line of the list:
 //   <kind> <path> <colour RRGGBB> <width> <height> <frames> [alpha]
@@ -6,7 +6,9 @@
 // value, and equal groups in one line take the same value (so
 // "lvl{1,2}/x_lvl{1,2}.mkv" makes two clips, not four). The drawing takes
 // the motion from the last "_" word of the file name and a level from the
-// digits after "lvl". '#' starts a comment.
+// digits after "lvl". '#' starts a comment. The films ("film") play at 25
+// frames a second and set their title in the font given; every other clip
+// plays at 30.
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/clipgen/BossClips.h"
 #include "tools/clipgen/ClipEncode.h"
+#include "tools/clipgen/FilmClips.h"
 #include "tools/clipgen/UnlockClips.h"
 
 namespace {
@@ -100,20 +104,6 @@ void drawClip(const Clip& clip, int index, uint8_t* rgba) {
     const Rgb c = clip.colour;
     const std::string& m = clip.motion;
     if (bossclips::drawBossClip(clip.kind, m, w, h, t, rgba)) return;
-    if (clip.kind == "trailer") {
-        // A full picture: a dusk gradient with gems drifting across.
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float k = static_cast<float>(y) / h;
-                cv.blend(x, y, Rgb{0.10f + 0.25f * k, 0.16f + 0.20f * k, 0.38f - 0.10f * k}, 1.0f);
-            }
-        const Rgb gems[5] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.5f, 0.95f}, {0.25f, 0.8f, 0.3f}, {0.95f, 0.6f, 0.15f}, c};
-        for (int g = 0; g < 5; ++g) {
-            const float gx = w * (0.12f + 0.19f * g) + w * 0.05f * t, gy = h * (0.5f + 0.15f * std::sin(g + 6 * t));
-            gem(cv, gx, gy, h * 0.09f, h * 0.09f, gems[g], 1.0f);
-        }
-        return;
-    }
     if (clip.kind == "totem" || clip.kind == "head") {
         float grow = 1.0f, glow = 0.35f + 0.15f * std::sin(2 * kPi * t), tilt = 0.0f;
         if (m == "1") grow = 0.3f + 0.7f * std::sin(0.5f * kPi * t);
@@ -171,8 +161,55 @@ Clip describe(const std::string& kind, const std::string& path) {
     return clip;
 }
 
+// Frames drawn ahead in batches of up to four, one thread a frame, for drawers that are
+// safe to call from several threads at once.
+class FrameBatch {
+public:
+    explicit FrameBatch(const clipgen::ClipShape& shape)
+        : shape_(shape), frameBytes_(static_cast<size_t>(shape.width) * shape.height * 4) {}
+
+    template <typename Draw>
+    void fetch(int index, uint8_t* rgba, const Draw& draw) {
+        if (index < first_ || index >= first_ + static_cast<int>(frames_.size())) fill(index, draw);
+        const std::vector<uint8_t>& frame = frames_[static_cast<size_t>(index - first_)];
+        std::copy(frame.begin(), frame.end(), rgba);
+    }
+
+private:
+    template <typename Draw>
+    void fill(int first, const Draw& draw) {
+        const int count =
+            std::min(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), shape_.frames - first);
+        first_ = first;
+        frames_.assign(static_cast<size_t>(std::max(count, 1)), std::vector<uint8_t>(frameBytes_));
+        std::vector<std::thread> threads;
+        for (int k = 0; k < count; ++k)
+            threads.emplace_back([&, k] { draw(first + k, frames_[static_cast<size_t>(k)].data()); });
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    clipgen::ClipShape shape_;
+    size_t frameBytes_;
+    int first_ = 0;
+    std::vector<std::vector<uint8_t>> frames_;
+};
+
+// The drawer of a film: the outro when its name says "2nd", else the trailer.
+clipgen::FrameDrawer filmDrawer(const Clip& clip, FT_Face titleFont) {
+    artkit::TextMask title;
+    if (!filmclips::Film::setTitle(titleFont, clip.shape.width, clip.shape.height, title)) return {};
+    const auto film = std::make_shared<filmclips::Film>(clip.stem.find("2nd") != std::string::npos, clip.shape.width,
+                                                        clip.shape.height, std::move(title));
+    // The frames are drawn ahead, a batch at a time on threads of their own.
+    const auto batch = std::make_shared<FrameBatch>(clip.shape);
+    return [film, batch](int index, uint8_t* rgba) {
+        batch->fetch(index, rgba, [&film](int i, uint8_t* out) { film->draw(i, out); });
+    };
+}
+
 // The drawer of a clip's frames; empty when the clip can't be drawn.
-clipgen::FrameDrawer drawerFor(const Clip& clip) {
+clipgen::FrameDrawer drawerFor(const Clip& clip, FT_Face titleFont) {
+    if (clip.kind == "film") return filmDrawer(clip, titleFont);
     if (clip.kind != "unlock") return [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
     const int colour = unlockclips::colourOf(clip.stem);
     if (colour < 0) return {};
@@ -185,9 +222,14 @@ clipgen::FrameDrawer drawerFor(const Clip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: clipgen <clip list> <working folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: clipgen <clip list> <working folder> <title font file>\n");
         return 2;
+    }
+    const artkit::FontFace titleFont(argv[3]);
+    if (!titleFont.ok()) {
+        std::fprintf(stderr, "clipgen: can't open the font %s\n", argv[3]);
+        return 1;
     }
     std::ifstream list(argv[1]);
     if (!list) {
@@ -211,9 +253,9 @@ int main(int argc, char** argv) {
         for (const std::string& one : expand(path)) {
             Clip clip = describe(kind, one);
             clip.colour = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f};
-            clip.shape = {width, height, frames, 30};
+            clip.shape = {width, height, frames, kind == "film" ? filmclips::kFramesPerSecond : 30};
             clip.alpha = flag == "alpha";
-            const clipgen::FrameDrawer draw = drawerFor(clip);
+            const clipgen::FrameDrawer draw = drawerFor(clip, titleFont.face());
             if (!draw) {
                 std::fprintf(stderr, "clipgen: no drawing for %s\n", one.c_str());
                 return 1;

@@ -55,10 +55,6 @@ const Skin kSkins[kDecorationLevels] = {{0xd9b77a, 0x8e6a3c, 0x5a4022},
                                         {0x6cc7a0, 0x2f7a5e, 0x164634},
                                         {0xb8ecff, 0x5aa2c8, 0x2a5878}};
 
-double hash1(double n) {
-    return sineHash(n, n * 0.37 + 1.3);
-}
-
 Rgba sky(double u, double v) {
     Rgba c = mix(rgb(0x2f64a8), rgb(0xf6d59a), std::pow(std::clamp(v / 0.62, 0.0, 1.0), 1.6));
     // The sun high on the right and its glow.

@@ -68,14 +68,9 @@ double leadVoice(Lead lead, double f, double t, double hold) {
     const double w = 2.0 * kPi * f * t;
     switch (lead) {
         case Lead::kBell:
-            return std::min(1.0, t / 0.003) *
-                   (0.9 * std::sin(w) * std::exp(-t * 2.2) + 0.35 * std::sin(w * 2.76) * std::exp(-t * 5.0) +
-                    0.12 * std::sin(w * 5.4) * std::exp(-t * 9.0));
-        case Lead::kFlute: {
-            const double vibrato = 1.0 + 0.003 * std::sin(2.0 * kPi * 5.2 * t) * std::min(1.0, t / 0.4);
-            return envelope(t, 0.06, hold, 0.35) *
-                   (std::sin(w * vibrato) + 0.18 * std::sin(2.0 * w * vibrato) + 0.05 * std::sin(3.0 * w));
-        }
+            return bell(f, t);
+        case Lead::kFlute:
+            return flute(f, t, hold);
         case Lead::kPluck:
             return 1.2 * pluck(f, t);
         case Lead::kMarimba:
@@ -91,14 +86,8 @@ void renderPad(Stereo& mix, const Style& style, double bar) {
         for (int v = 0; v < 4; ++v) {
             const double f = midiToHz(noteOf(style, degree + 2 * v) - (v == 3 ? 12 : 0));
             const double pan = v % 2 == 0 ? -0.4 : 0.4;
-            mix.add(b * bar, bar + 2.0, pan, [f, bar](double t) {
-                double s = 0.0;
-                for (double detune : {0.997, 1.003}) {
-                    const double w = 2.0 * kPi * f * detune * t;
-                    s += std::sin(w) + 0.25 * std::sin(2.0 * w);
-                }
-                return 0.022 * envelope(t, 0.8, bar, 2.0) * s;
-            });
+            mix.add(b * bar, bar + 2.0, pan,
+                    [f, bar](double t) { return 0.022 * envelope(t, 0.8, bar, 2.0) * padTone(f, t); });
         }
     }
 }

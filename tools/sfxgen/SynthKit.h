@@ -52,6 +52,32 @@ inline double pluck(double f, double t) {
             0.1 * std::exp(-t / 0.06) * std::sin(3.0 * w));
 }
 
+// A bell: a struck partial with two inharmonic overtones that die sooner.
+inline double bell(double f, double t) {
+    const double w = 2.0 * kPi * f * t;
+    return std::min(1.0, t / 0.003) *
+           (0.9 * std::sin(w) * std::exp(-t * 2.2) + 0.35 * std::sin(w * 2.76) * std::exp(-t * 5.0) +
+            0.12 * std::sin(w * 5.4) * std::exp(-t * 9.0));
+}
+
+// A breathy flute held until `hold`, with a vibrato that grows in.
+inline double flute(double f, double t, double hold) {
+    const double w = 2.0 * kPi * f * t;
+    const double vibrato = 1.0 + 0.003 * std::sin(2.0 * kPi * 5.2 * t) * std::min(1.0, t / 0.4);
+    return envelope(t, 0.06, hold, 0.35) *
+           (std::sin(w * vibrato) + 0.18 * std::sin(2.0 * w * vibrato) + 0.05 * std::sin(3.0 * w));
+}
+
+// The raw tone of a pad: two slightly detuned voices with a soft octave.
+inline double padTone(double f, double t) {
+    double s = 0.0;
+    for (double detune : {0.997, 1.003}) {
+        const double w = 2.0 * kPi * f * detune * t;
+        s += std::sin(w) + 0.25 * std::sin(2.0 * w);
+    }
+    return s;
+}
+
 // A small Schroeder reverb: parallel damped combs into two all-passes.
 class Reverb {
 public:

@@ -1,13 +1,14 @@
 // Writes the interface sounds into the working folder given as the argument:
 // store/sfx/button.wav, store/sfx/achievement_unlock.wav and
-// store/music/main_menu.ogg, the round's sounds under store/sfx and the
-// round music under store/music.
+// store/music/main_menu.ogg, the round's sounds under store/sfx, the
+// round music under store/music and the films' soundtracks.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/sfxgen/AudioEncode.h"
+#include "tools/sfxgen/FilmMusic.h"
 #include "tools/sfxgen/GameSounds.h"
 #include "tools/sfxgen/RoundMusic.h"
 #include "tools/sfxgen/Synth.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(root / "store/sfx", error);
     std::filesystem::create_directories(root / "store/music", error);
+    std::filesystem::create_directories(root / "screens/move", error);
 
     constexpr int kRate = 44100;
     const std::string button = (root / "store/sfx/button.wav").string();
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const sfx::RoundTrack& track : sfx::makeRoundMusic(kRate)) {
+        const std::string path = (root / track.file).string();
+        if (!sfx::encodeOgg(track.samples, 2, kRate, 0.4f, ogg) || !sfx::writeBytes(path, ogg)) {
+            std::fprintf(stderr, "sfxgen: can't write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    for (const sfx::FilmTrack& track : sfx::makeFilmMusic(kRate)) {
         const std::string path = (root / track.file).string();
         if (!sfx::encodeOgg(track.samples, 2, kRate, 0.4f, ogg) || !sfx::writeBytes(path, ogg)) {
             std::fprintf(stderr, "sfxgen: can't write %s\n", path.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/screens/menu/MainScreen.h"
+#include "game/ui/SkipHint.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/GuiContainer.h"
 #include "game/ui/GuiLabel.h"
@@ -16,12 +17,6 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/sound/Sound.h"
 
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
-
 // ---- The pure parts.
 
 float CreditsScreen::StartOffset(float height) {
@@ -30,10 +25,6 @@ float CreditsScreen::StartOffset(float height) {
 
 float CreditsScreen::ScrollSpeed(float height) {
     return std::floor(60.0f * height / 1080.0f);
-}
-
-uint32_t CreditsScreen::HintColor(float clock) {
-    return withAlpha((std::sin(2.0f * kPi * clock) + 1.0f) / 2.0f);
 }
 
 // ---- Life.
@@ -51,10 +42,7 @@ CreditsScreen::~CreditsScreen() {
 void CreditsScreen::Load() {
     startMusic();
     loadText();
-    skipHint = new CGuiLabel(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
-    skipHint->SetFont("menu_font");
-    skipHint->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
-    skipHint->SetSize(layoutWidth(300), layoutHeight(100));
+    skipHint = makeSkipHint();
     ZigguratModel& temple = ZigguratModel::getInstance();
     temple.Load();
     temple.SetState(kZigguratAchievements);
@@ -147,7 +135,7 @@ void CreditsScreen::Draw() {
     if (kiln::Renderer* renderer = beginPopupDraw()) renderer->clearDepth();
     if (text) text->enqueue(kiln::Matrix4::translation(0.0f, scrollOffset, 0.0f));
     if (skipHint) {
-        skipHint->SetColor(HintColor(clock));
+        skipHint->SetColor(skipHintColor(clock));
         skipHint->Draw();
     }
     kiln::flushDrawQueue(0, 0, -1);

@@ -43,8 +43,6 @@ public:
     static float StartOffset(float height);
     // Pixels per second the text rises: 60 reference pixels.
     static float ScrollSpeed(float height);
-    // The skip hint's colour `clock` seconds in: white, pulsing once a second.
-    static uint32_t HintColor(float clock);
 
     kiln::TextObject* text = nullptr;  // one reference held
     float scrollOffset = 0;

@@ -122,6 +122,11 @@ std::vector<IntroDraw> introFrame(const kiln::CSegmentTimeline& timeline, std::o
             {IntroLayer::NextPicture, withAlpha(rise, white)}};
 }
 
+std::function<bool()>& shiftHeldQuery() {
+    static std::function<bool()> query = [] { return win32::isKeyDown(win32::VK_SHIFT); };
+    return query;
+}
+
 int introLoadingMode(const BaseScreen* target, bool strictMemory) {
     if (target && screenClassName(*target) == "class DebugStartScreen") return kLoadingDeveloper;
     return strictMemory ? kLoadingFirstStrict : kLoadingFirstRelaxed;
@@ -236,7 +241,7 @@ void IntroScreen::Leave() {
 
 void IntroScreen::Update(float dt) {
     if (!shown) return;
-    if (win32::isKeyDown(win32::VK_SHIFT)) CPlayerProfile::getInstance().launchCount = 0;
+    if (shiftHeldQuery()()) CPlayerProfile::getInstance().launchCount = 0;
     pageTimeline.Advance(skipping ? kSkipSpeed * dt : dt);
     if (!pageTimeline.IsFinished()) return;
     if (pages.size() > 1)

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ struct IntroDraw {
 // empty or a cross-fade to the next page's colour. No page: black alone.
 std::vector<IntroDraw> introFrame(const kiln::CSegmentTimeline& timeline, std::optional<uint32_t> pageColour,
                                   std::optional<uint32_t> nextColour);
+
+// Whether a Shift key is held now. By default the platform's key state;
+// tests put their own answer here.
+std::function<bool()>& shiftHeldQuery();
 
 // The loading mode that follows the intro: the developer start screen's, or
 // the first load's by the machine's memory policy.

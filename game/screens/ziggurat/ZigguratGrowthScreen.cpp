@@ -1,18 +1,17 @@
 #include "game/screens/ziggurat/ZigguratGrowthScreen.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/SkipHint.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/Matrix4.h"
-#include "kiln/src/resource/LocaleManager.h"
 
 namespace {
 
@@ -38,10 +37,7 @@ void ZigguratGrowthScreen::Load() {
     bottomBar = new kiln::ColorRect(popupWidth(1920), popupHeight(kBarHeight));
     bottomBar->setColor(0xFF000000u);
 
-    skipLabel = new CGuiLabel(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
-    skipLabel->SetFont("menu_font");
-    skipLabel->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
-    skipLabel->SetSize(300, 100);
+    skipLabel = makeSkipHint();
 
     running = true;
     fadeTimeline.Reset();
@@ -96,8 +92,7 @@ void ZigguratGrowthScreen::drawBarsAndHint() {
     topBar->drawNow(kiln::Matrix4::translation(std::trunc(width / 2), std::trunc(barHeight / 2), 0.0f));
     bottomBar->drawNow(kiln::Matrix4::translation(std::trunc(width / 2),
                                                   popupHeight(1080) - barHeight + std::trunc(barHeight / 2), 0.0f));
-    const float pulse = (std::sin(2.0f * std::numbers::pi_v<float> * clock) + 1.0f) / 2.0f;
-    skipLabel->SetColor(popupWhite(pulse));
+    skipLabel->SetColor(skipHintColor(clock));
     skipLabel->Draw();
 }
 

@@ -8,6 +8,7 @@
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
+#include "game/ui/SkipHint.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -74,7 +75,7 @@ TEST_F(CreditsScreenTest, SkipHintPulsesOnceASecond) {
     };
     for (const Row row : {Row{0.0f, 127}, Row{0.25f, 255}, Row{0.75f, 0}, Row{1.25f, 255}}) {
         SCOPED_TRACE(row.clock);
-        EXPECT_EQ(CreditsScreen::HintColor(row.clock), (row.alpha << 24) | 0xFFFFFFu);
+        EXPECT_EQ(skipHintColor(row.clock), (row.alpha << 24) | 0xFFFFFFu);
     }
 }
 

@@ -1,9 +1,10 @@
 // The intro's rules without a window: the "splash.ini" lines, what each
 // moment of a page draws, the hurrying of the sequence and its way on to the
-// loading screen.
+// loading screen, and the Shift key's clearing of the launch count.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +145,27 @@ TEST_F(IntroScreenTest, AClickHurriesAFadeOrEndsTheShowUntilTheNextPageStarts) {
     EXPECT_FALSE(intro.leaving);
     intro.Update(0.1f);
     EXPECT_TRUE(intro.leaving);
+}
+
+TEST_F(IntroScreenTest, HoldingShiftWhileTheIntroIsShownClearsTheLaunchCount) {
+    struct Row {
+        bool shown, shift;
+        int launchCount;
+    };
+    const std::function<bool()> platform = shiftHeldQuery();
+    for (const Row row : {Row{true, true, 0}, Row{true, false, 7}, Row{false, true, 7}}) {
+        SCOPED_TRACE(testing::Message() << (row.shown ? "shown" : "hidden") << (row.shift ? ", Shift held" : ""));
+        CPlayerProfile::getInstance().launchCount = 7;
+        shiftHeldQuery() = [&row] { return row.shift; };
+        IntroScreen intro(new Target);
+        intro.pages = {{0, nullptr, nullptr, 1.0f, 1.0f}};
+        intro.StartFirstPage();
+        if (row.shown) intro.Show();
+        intro.Update(0.1f);
+        EXPECT_EQ(CPlayerProfile::getInstance().launchCount, row.launchCount);
+        delete intro.target;
+    }
+    shiftHeldQuery() = platform;
 }
 
 TEST_F(IntroScreenTest, ANewIntroWaitsUntilShown) {

@@ -1,5 +1,6 @@
 // The game from its own start-up on the GL device and the shipped content,
-// with a fresh save folder: the main menu asks the new player for a name,
+// with a fresh save folder: past the intro's pages and the trailer (clicked
+// through as a player would), the main menu asks the new player for a name,
 // the test types one through the device manager's key events and clicks OK,
 // the menu shows, the exit button asks and yes ends the game. The popup with
 // the typed name and the menu are kept as profile_creation.png and menu.png
@@ -57,6 +58,7 @@ struct MenuDriver {
         BaseScreen* top = getTopScreen();
         switch (step) {
             case kWaitingForPopup: {
+                if (roundgl::clickThroughStart()) return;
                 auto* popup = dynamic_cast<ProfileCreationScreen*>(top);
                 if (!popup || !popup->open || ++waitFrames < 10) return;
                 // The popup comes preset with the new profile's default name:

@@ -7,6 +7,8 @@
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
 #include "game/board/GameController.h"
+#include "game/screens/menu/IntroScreen.h"
+#include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
@@ -47,6 +49,15 @@ void typeKey(char16_t c) {
     device.fireKeyEvent(key);
     key.up = 1;
     device.fireKeyEvent(key);
+}
+
+bool clickThroughStart() {
+    BaseScreen* top = getTopScreen();
+    auto* intro = dynamic_cast<IntroScreen*>(top);
+    auto* movie = dynamic_cast<MoveScreen*>(top);
+    if (intro && intro->pageTimeline.index == 2) clickAt(640, 360);
+    if (movie && !movie->skipRequested) clickAt(640, 360);
+    return intro || movie || dynamic_cast<LoadingScreen*>(top);
 }
 
 bool frameLimitReached(int& frames, int limit) {

@@ -37,6 +37,12 @@ void clickCentre(const GuiRect& rect);
 // the window would send it for a typed character (backspace is u'\b').
 void typeKey(char16_t c);
 
+// Passes the start-up's intro and trailer as a player does, from a frame
+// callback: one click on each splash page once it is fully shown, one on
+// the trailer. Answers true while one of them (or the loading screen
+// between) is still on top.
+bool clickThroughStart();
+
 // Counts a drawn frame; at the `limit`th it ends the run
 // (kiln::DeviceManager::quit) and answers true.
 bool frameLimitReached(int& frames, int limit);

@@ -1,6 +1,7 @@
 // The story campaign's first steps as a new player takes them, from the
 // program's own start-up on the GL device and the shipped content, with a
-// fresh save folder and real clicks at the widgets' places: the player names
+// fresh save folder and real clicks at the widgets' places: the player clicks
+// through the intro's pages and skips the trailer, names
 // the profile and picks easy in the popup over the main menu, presses story,
 // clicks through the first conversation over the map, follows the map's hint
 // to the first totem and the wheel's hint to play, follows the round's swap
@@ -194,6 +195,7 @@ struct CampaignDriver {
     // The popup comes preset with a default name: backspace clears it, a key
     // a frame; then the name, easy, and OK.
     void nameProfile() {
+        if (roundgl::clickThroughStart()) return;
         auto* popup = top<ProfileCreationScreen>();
         if (!popup || !popup->open || stepFrames < 10) return;
         if (typed == 0 && popup->nameLength > 0) return roundgl::typeKey(u'\b');

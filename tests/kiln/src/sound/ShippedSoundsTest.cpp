@@ -1,4 +1,5 @@
-// The interface sounds the build writes into the working folder.
+// The interface sounds, the music and the films' soundtracks the build
+// writes into the working folder.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,29 @@ TEST(ShippedSounds, EveryRoundTrackIsAStereoLoopWithoutASeam) {
                              "store/music/quest_3.ogg", "store/music/puzzle_1.ogg", "store/music/puzzle_2.ogg",
                              "store/music/puzzle_3.ogg", "store/music/puzzle_4.ogg", "store/music/puzzle_5.ogg"})
         expectSeamlessLoop(file, 15.0, 40.0);
+}
+
+// The films' soundtracks: stereo, audible, as long as their twelve-second
+// films, and faded to silence at their end (they do not loop).
+TEST(ShippedSounds, EachFilmSoundtrackLastsItsFilmAndFadesOut) {
+    for (const char* file : {"store/music/GLS_Main_v10_m2.ogg", "screens/move/Outro_Animatic_1.4_2.ogg"}) {
+        SCOPED_TRACE(file);
+        kiln::OggStream stream;
+        ASSERT_TRUE(stream.openFile(runFolder() + "/" + file));
+        EXPECT_EQ(stream.channels(), 2);
+        EXPECT_NEAR(stream.duration(), 12.0, 0.05);
+        std::vector<int16_t> samples(static_cast<size_t>(stream.duration() * stream.rate() + 4096) * 2);
+        samples.resize(stream.read(reinterpret_cast<uint8_t*>(samples.data()), samples.size() * 2) / 2);
+        const auto loudness = [&samples](size_t from, size_t count) {
+            double energy = 0.0;
+            for (size_t i = from; i < from + count; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+            return std::sqrt(energy / static_cast<double>(count));
+        };
+        const size_t tenth = static_cast<size_t>(stream.rate()) / 10 * 2;
+        ASSERT_GT(samples.size(), 20 * tenth);
+        EXPECT_GT(loudness(0, samples.size()), 1000.0) << "audible";
+        EXPECT_LT(loudness(samples.size() - tenth / 2, tenth / 2), 100.0) << "silent at its end";
+    }
 }
 
 }  // namespace
