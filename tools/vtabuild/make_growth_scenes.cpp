@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
 
 using vtabuild::ObjectDescription;
@@ -41,19 +42,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Vec {
-    float x = 0, y = 0, z = 0;
-};
-
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(Vec a, float k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
+using Vec = valley::Vec3<float>;
 
 // How the drawing places a scene: a world point w comes from the scene's
 // point w / scale - offset / scale. Geometry below is laid out in world
@@ -69,18 +58,16 @@ struct Frame {
 // The landscape: translate (20, -160, -146), then scale by 6.
 constexpr Frame kLandscape{6, {120, -960, -876}};
 
-// The valley as the landscape builds it (make_ziggurat_landscape): the
-// floor round the temple, the lake and the temple's terraces, 14 of them
-// from the floor, each half as wide as 110 + 25.7 x (14 - i), its stair on
-// the +y side.
-constexpr float kFloor = -170, kWater = -200;
-constexpr Vec kLake{-1500, -2300, kWater};
-constexpr float kLakeRadius = 1100;
-constexpr int kTerraces = 14;
-constexpr float kTerraceHeight = 720.0f / kTerraces;
+// The valley as the landscape builds it: the floor round the temple, the
+// lake and the temple's terraces.
+constexpr auto kFloor = static_cast<float>(valley::kGround), kWater = static_cast<float>(valley::kWaterLevel);
+constexpr Vec kLake{static_cast<float>(valley::kLakeX), static_cast<float>(valley::kLakeY), kWater};
+constexpr auto kLakeRadius = static_cast<float>(valley::kLakeRadius);
+constexpr int kTerraces = valley::kTerraces;
+constexpr auto kTerraceHeight = static_cast<float>(valley::kTerraceHeight);
 
 float terraceHalf(int i) {
-    return 110.0f + 0.5f * kTerraceHeight * (kTerraces - i);
+    return static_cast<float>(valley::terraceHalf(i));
 }
 
 // A small deterministic generator, so every build writes the same scenes.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/vtabuild/TexturePaint.h"
+#include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
 
 namespace {
@@ -33,19 +34,15 @@ using vtabuild::SceneDescription;
 using vtapaint::rgb;
 using vtapaint::Rgba;
 
-struct P3 {
-    double x = 0, y = 0, z = 0;
-};
+using P3 = valley::Vec3<double>;
+using valley::kGround;
+using valley::kLakeRadius;
+using valley::kTerraceHeight;
+using valley::kTerraces;
+using valley::kTopHalf;
+using valley::kWaterLevel;
+using valley::terraceHalf;
 
-P3 operator+(P3 a, P3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-P3 operator-(P3 a, P3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-P3 operator*(P3 a, double s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
 P3 cross(P3 a, P3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -57,8 +54,6 @@ P3 unit(P3 a) {
     return l > 0 ? a * (1 / l) : P3{0, 0, 1};
 }
 
-constexpr double kGround = -170;              // the valley floor round the temple
-constexpr double kWaterLevel = kGround - 30;  // the lake
 const P3 kToSun = unit({820, -1400, 1100});
 
 // World units to the scene units the drawing's landscape matrix expects.
@@ -172,8 +167,7 @@ double hillNoise(double x, double y) {
            valueNoise(x / 120, y / 120 + 3) * 0.1;
 }
 
-const P3 kLake{-1500, -2300, 0};
-constexpr double kLakeRadius = 1100;
+const P3 kLake{valley::kLakeX, valley::kLakeY, 0};
 const P3 kCliff{-2511, -3667, 0};  // the hill the waterfall comes down
 
 double lakeDepth(double x, double y) {
@@ -224,7 +218,7 @@ Rgba valleyColour(double x, double y) {
     return {c.r * l, c.g * l, c.b * l, 1};
 }
 
-SceneDescription valley() {
+SceneDescription valleyFloor() {
     SceneDescription scene;
     Mesh mesh(addObject(scene, "ground", "ziggurat_ground_diffuse"));
     const double step = 2 * kValleyHalf / kValleyCells;
@@ -286,14 +280,6 @@ SceneDescription skyDome() {
 }
 
 // ---------------------------------------------------------------- the temple
-
-constexpr int kTerraces = 14;
-constexpr double kTerraceHeight = 720.0 / kTerraces;
-constexpr double kTopHalf = 110;  // the top terrace's half width
-
-double terraceHalf(int i) {
-    return kTopHalf + 0.5 * kTerraceHeight * (kTerraces - i);
-}
 
 SceneDescription temple() {
     SceneDescription scene;
@@ -840,7 +826,7 @@ int main(int argc, char** argv) {
     const P3 fallFoot = waterfallFoot();
     const std::vector<std::pair<std::string, SceneDescription>> scenes = {
         {"ziggurat", temple()},
-        {"ziggurat_ground", valley()},
+        {"ziggurat_ground", valleyFloor()},
         {"bottom", bottom()},
         {"ziggurat_skybox", skyDome()},
         {"water", water()},
