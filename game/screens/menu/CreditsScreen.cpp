@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "game/screens/menu/MainScreen.h"
-#include "game/ui/SkipHint.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/GuiContainer.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/SkipHint.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/Matrix4.h"
