@@ -226,6 +226,7 @@ RunResult runApplication() {
     installMenuHooks();
     installStoryHooks();
     installZigguratHooks();
+    installProfileScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication();

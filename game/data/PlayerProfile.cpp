@@ -212,7 +212,7 @@ CPlayerProfile::CPlayerProfile(int16_t slotNumber) {
 }
 
 CPlayerProfile::~CPlayerProfile() {
-    if (!corrupted) Save();
+    if (!corrupted && !saveFileDeleted) Save();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -436,6 +436,7 @@ bool CPlayerProfile::Save() {
         KILN_ERROR("CPlayerProfile::Save() Can't save slot %d: %s\n", slot, error.c_str());
         return false;
     }
+    saveFileDeleted = false;
     return true;
 }
 

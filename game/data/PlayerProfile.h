@@ -153,6 +153,9 @@ public:
     std::string saveFolder;
     float fileVersion = 0.0f;  // "version" of the document read last
     bool corrupted = false;    // the save file was damaged; suppresses the save on release
+    // The slot's file was deleted while this profile was still held: the
+    // release does not write it back. The next Save clears it.
+    bool saveFileDeleted = false;
     int16_t slot = 0;
     bool is_default_profile = false;  // the profile start-up selects
     ProfileStatistics statistics;     // reset 0

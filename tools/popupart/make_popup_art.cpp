@@ -5,7 +5,9 @@
 //   events_icons.png           the event plate and the icons of the totems,
 //                              bonuses and achievements
 //   collection_screen.png      the collection items' "*_active.png" icons
-//   profiles.png               the profile slots
+//   profiles.png               the profile screen's slot rows, name
+//                              plates, active marker and the rename (pencil)
+//                              and delete (cross) buttons
 //   carriage.png               the text entry's caret
 //   button_glow.png            the glow of the small buttons' hover scene
 // Flat shapes with gradients, rims and highlights, drawn from signed
@@ -313,6 +315,104 @@ Picture button(std::string name, int w, int h, bool yes, ButtonState state) {
             }};
 }
 
+// ---- The profile screen.
+
+constexpr int kSlotRowWidth = 880, kSlotRowHeight = 150;
+
+// A carved sandstone row that holds one profile slot, with a gem of its own
+// colour at each end.
+Picture slotRow(std::string name, uint32_t gem) {
+    const int w = kSlotRowWidth, h = kSlotRowHeight;
+    return {std::move(name), w, h, [=](double x, double y) {
+                Rgba out = plateSample(x, y, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 12, 26, 0xD8BC88, 0x8C6A40,
+                                       0xC9A24A, 5, true);
+                // The recess the buttons sit in, lit from above.
+                const double inner = roundedBox(x, y, w / 2.0, h / 2.0, w / 2.0 - 40, h / 2.0 - 30, 20);
+                if (inner < 0) over(out, mix(rgb(0x3A2812, 0.55), rgb(0x5A4022, 0.35), (y - 30) / (h - 60.0)));
+                if (inner < 0 && inner > -4 && y < h / 2.0) over(out, {0, 0, 0, 0.3});
+                if (inner > 0 && inner < 3 && y > h / 2.0) over(out, {1, 0.95, 0.8, 0.35});
+                for (double cx : {22.0, w - 22.0}) {
+                    const double d = polygon(x - cx, y - h / 2.0, {{0, -14}, {11, 0}, {0, 14}, {-11, 0}});
+                    if (d <= 0)
+                        over(out, mix(mix(rgb(gem), rgb(0xFFFFFF), 0.5), mix(rgb(gem), rgb(0), 0.3), (y - 60) / 30));
+                }
+                return out;
+            }};
+}
+
+// The warm glowing outline round the current profile's row.
+Picture activeMarker(std::string name) {
+    const int w = kSlotRowWidth + 24, h = kSlotRowHeight + 24;
+    return {std::move(name), w, h, [=](double x, double y) {
+                Rgba out;
+                const double d = std::abs(roundedBox(x, y, w / 2.0, h / 2.0, w / 2.0 - 18, h / 2.0 - 22, 30));
+                const double glow = std::clamp(1 - d / 14, 0.0, 1.0);
+                over(out, {1.0, 0.82, 0.36, 0.8 * glow * glow});
+                if (d < 2.5) over(out, rgb(0xFFF2C0));
+                return out;
+            }};
+}
+
+// A round button of `size` pixels in `base` carrying a sign drawn by `sign`
+// (a signed distance over -40 ... 40).
+Picture roundButton(std::string name, int size, uint32_t base, ButtonState state,
+                    const std::function<double(double, double)>& sign) {
+    return {std::move(name), size, size, [=](double x, double y) {
+                const uint32_t body = state == kInactive ? 0x7A828C : base;
+                const double c = size / 2.0, r = size / 2.0 - (state == kPressed ? 8 : 7);
+                const double cy = c + (state == kPressed ? 2 : 0);
+                Rgba out;
+                if (state != kPressed)
+                    over(out, {0, 0, 0, 0.4}, std::clamp(1 - (circle(x, y - 4, c, cy, r) + 1) / 5, 0.0, 1.0));
+                const double d = circle(x, y, c, cy, r);
+                if (d > 0) return out;
+                const double t = (y - (cy - r)) / (2 * r);
+                Rgba fill = mix(mix(rgb(body), rgb(0xFFFFFF), 0.35), mix(rgb(body), rgb(0), 0.45), t);
+                if (d > -4) fill = mix(rgb(0xF4E2A8), rgb(0x9A7A3A), t);
+                over(out, fill);
+                if (state == kHover) over(out, {1, 1, 0.85, 0.22});
+                if (state == kPressed) over(out, {0, 0, 0, 0.18});
+                const double s = r / 46.0;
+                for (int pass = 0; pass < 2; ++pass) {
+                    const double gx = (x - c) / s - (pass ? 0 : 2), gy = (y - cy) / s - (pass ? 0 : 3);
+                    if (sign(gx, gy) <= 0 && d < -4)
+                        over(out, pass ? mix(rgb(0xFFFFFF), rgb(0xE8DDC0), (gy + 30) / 60) : Rgba{0, 0, 0, 0.3});
+                }
+                if (d < -5 && circle(x, y, c, cy - r * 0.5, r * 0.7) < 0)
+                    over(out, {1, 1, 1, 0.15 * std::clamp((cy - y) / r + 0.3, 0.0, 1.0)});
+                return out;
+            }};
+}
+
+// The slot rows, the name plates, the active marker, and the rename (a
+// pencil) and delete (a cross) buttons in their four states.
+std::vector<Picture> profilePictures() {
+    std::vector<Picture> out;
+    const uint32_t gems[] = {0x3A86E8, 0x3CC060, 0xF09A30, 0xB060E0};
+    for (int row = 0; row < 4; ++row)
+        out.push_back(slotRow("button_frame" + std::to_string(row + 1) + ".png", gems[row]));
+    out.push_back(activeMarker("button_active.png"));
+    out.push_back(plate("button.png", 540, 104, 34, 0x2C5494, 0x0C1A40, 0xD9B04E, 5));
+    out.push_back(plate("button_hover.png", 540, 104, 34, 0x4A86D8, 0x183A80, 0xFFE08A, 5));
+    // A pencil leaning to the right: its body, a band near the top and the sharpened tip.
+    const auto pencil = [](double x, double y) {
+        const double body = segment(x, y, -8, 8, 22, -22) - 9;
+        const double band = std::abs((x - 14) - (y + 14)) / std::sqrt(2.0) - 1.5;
+        const double tip = polygon(x, y, {{-30, 30}, {-21, 7}, {-7, 21}});
+        return std::min(std::max(body, -band), tip);
+    };
+    const auto cross = [](double x, double y) {
+        return std::min(segment(x, y, -18, -18, 18, 18), segment(x, y, -18, 18, 18, -18)) - 7;
+    };
+    const std::pair<const char*, ButtonState> states[] = {
+        {"active", kActive}, {"inactive", kInactive}, {"hover", kHover}, {"pressed", kPressed}};
+    for (const auto& [state, value] : states) {
+        out.push_back(roundButton(std::string("create_") + state + ".png", 100, 0x2E8A6A, value, pencil));
+        out.push_back(roundButton(std::string("delet_") + state + ".png", 100, 0xC0452E, value, cross));
+    }
+    return out;
+}
+
 // ---- Sheets.
 
 struct Placed {
@@ -513,9 +613,7 @@ int main(int argc, char** argv) {
     for (const Icon& icon : kCollectionIcons)
         collection.push_back(medallion(icon.name, kIconSize, 0xE8D6A8, 0x8A5A2A, icon.glyph, icon.base));
 
-    std::vector<Picture> profiles;
-    profiles.push_back(plate("profile_slot.png", 520, 96, 30, 0x2C5494, 0x0C1A40, 0xD9B04E, 5));
-    profiles.push_back(plate("profile_slot_selected.png", 520, 96, 30, 0x3A78C8, 0x163070, 0xFFE08A, 5));
+    std::vector<Picture> profiles = profilePictures();
 
     // The entries place the caret's centre a little above their text's
     // middle: the bar sits low in its picture so that it stands on the line.

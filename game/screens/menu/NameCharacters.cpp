@@ -87,7 +87,60 @@ constexpr Range kRanges[] = {
     {0xFFC2, 0xFFC7}, {0xFFCA, 0xFFCF}, {0xFFD2, 0xFFD7}, {0xFFDA, 0xFFDC},
 };
 
+// Capital letters whose small letter lies `offset` code units above, as
+// closed ranges; `step` 2 marks the blocks where capitals and small letters
+// alternate (the capital at the even or odd start of the range).
+struct CaseRange {
+    char16_t first, last;
+    int offset;
+    int step;
+};
+
+constexpr CaseRange kCaseRanges[] = {
+    {0x0041, 0x005A, 32, 1},  // Latin
+    {0x00C0, 0x00D6, 32, 1},  // Latin-1
+    {0x00D8, 0x00DE, 32, 1},  //
+    {0x0100, 0x012E, 1, 2},   // Latin Extended-A
+    {0x0132, 0x0136, 1, 2},   //
+    {0x0139, 0x0147, 1, 2},   //
+    {0x014A, 0x0176, 1, 2},   //
+    {0x0179, 0x017D, 1, 2},   //
+    {0x0386, 0x0386, 38, 1},  // Greek with tonos
+    {0x0388, 0x038A, 37, 1},  //
+    {0x038C, 0x038C, 64, 1},  //
+    {0x038E, 0x038F, 63, 1},  //
+    {0x0391, 0x03A1, 32, 1},  // Greek
+    {0x03A3, 0x03AB, 32, 1},  //
+    {0x0400, 0x040F, 80, 1},  // Cyrillic
+    {0x0410, 0x042F, 32, 1},  //
+    {0x0460, 0x0480, 1, 2},   //
+    {0x048A, 0x04BE, 1, 2},   //
+    {0x04C1, 0x04CD, 1, 2},   //
+    {0x04D0, 0x052E, 1, 2},   //
+    {0x0531, 0x0556, 48, 1},  // Armenian
+    {0x1E00, 0x1E94, 1, 2},   // Latin Extended Additional
+    {0x1EA0, 0x1EFE, 1, 2},   //
+    {0xFF21, 0xFF3A, 32, 1},  // full-width Latin
+};
+
 }  // namespace
+
+char16_t foldNameCase(char16_t c) {
+    if (c == 0x0178) return 0x00FF;  // Y with diaeresis
+    if (c == 0x03C2) return 0x03C3;  // final sigma
+    for (const CaseRange& range : kCaseRanges) {
+        if (c < range.first || c > range.last) continue;
+        if (range.step == 2 && (c - range.first) % 2 != 0) return c;
+        return static_cast<char16_t>(c + range.offset);
+    }
+    return c;
+}
+
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return foldNameCase(x) == foldNameCase(y);
+           });
+}
 
 bool isNameLetterOrDigit(char16_t c) {
     const auto* end = std::end(kRanges);
