@@ -188,14 +188,17 @@ std::vector<Picture> backButtonPictures() {
                            arrow(c, x, y - lift, size / 2.0 - 2, size / 2.0, 50, state == 3 ? 0.5 : 1.0);
                            return c;
                        }});
-    // The plate the back button sits on, in the window's bottom-left corner.
-    out.push_back({"back.png", 260, 200, [](double x, double y) {
+    // The plate the back button sits on, in the window's bottom-left corner:
+    // wide enough that the button (at a quarter of its width) clears the
+    // stone frame round the menus, with a thin gold line inside its rim.
+    out.push_back({"back.png", 400, 240, [](double x, double y) {
                        Rgba c;
-                       const double d = roundedBox(x, y, 70, 170, 180, 160, 70);
+                       const double d = roundedBox(x, y, 110, 200, 270, 180, 90);
                        if (d < 8) over(c, withAlpha(kShadow, 0.35 * falloff(d, 8)));
                        if (d < 0.5) {
-                           Rgba body = mix(rgb(0x2C5BA6), rgb(0x0C2356), y / 200.0);
-                           if (d > -4) body = rimColour(y, 10, 190, 0);
+                           Rgba body = mix(rgb(0x2C5BA6), rgb(0x0C2356), y / 240.0);
+                           if (d > -4) body = rimColour(y, 12, 228, 0);
+                           if (d < -12 && d > -14.5) body = mix(body, rimColour(y, 12, 228, 0.3), 0.6);
                            over(c, withAlpha(body, std::clamp(0.5 - d, 0.0, 1.0)));
                        }
                        return c;

@@ -1,7 +1,8 @@
 #pragma once
 // The screens the main menu leads to that live in libraries of their own
 // (the story map, the quest map, the puzzle screen, the achievements, the
-// more menu and the profile screen). Each is a named hook that the owner of
+// more menu, the profile screen, and the help, hiscores and statistics the
+// more menu opens). Each is a named hook that the owner of
 // that screen fills; the program fills them at start-up. An empty hook is
 // told in one log line and the player stays on the menu.
 
@@ -22,6 +23,10 @@ struct MenuNavigation {
     // The profile screen with the save of `slot` dropped (a damaged profile
     // the player was told about), pushed over the menu.
     std::function<BaseScreen*(int slot)> createProfileScreenDroppingSlot;
+    // Pushed over the more menu (which also pushes the profile screen).
+    std::function<BaseScreen*()> createHelpScreen;
+    std::function<BaseScreen*()> createHiscoresScreen;
+    std::function<BaseScreen*()> createStatsScreen;
 };
 
 MenuNavigation& menuNavigation();

@@ -159,7 +159,8 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
                 for (int x = 0; x < size.width; x += 16) clear += (pixel(x, y) & 0xFFFFFF) == (kClear & 0xFFFFFF);
             EXPECT_EQ(clear, 0);
             // Foliage frames the window: green dominates in the top corners'
-            // and bottom corners' regions, and not in the middle.
+            // regions, the bottom-right corner's and beside the bottom-left corner
+            // (which stays clear for the back button), and not in the middle.
             auto greenShare = [&](int x0, int y0, int x1, int y1) {
                 int green = 0, all = 0;
                 for (int y = y0; y < y1; y += 2)
@@ -173,7 +174,7 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
             const int w = size.width, h = size.height;
             EXPECT_GT(greenShare(0, 0, w / 8, h / 6), 0.3f) << name << " top left";
             EXPECT_GT(greenShare(w - w / 8, 0, w, h / 6), 0.3f) << name << " top right";
-            EXPECT_GT(greenShare(0, h - h / 5, w / 10, h), 0.3f) << name << " bottom left";
+            EXPECT_GT(greenShare(w / 8, h - h / 5, w / 4, h), 0.3f) << name << " bottom left";
             EXPECT_GT(greenShare(w - w / 10, h - h / 5, w, h), 0.3f) << name << " bottom right";
             EXPECT_LT(greenShare(w / 3, h / 3, 2 * w / 3, 2 * h / 3), 0.05f) << name << " middle";
         }

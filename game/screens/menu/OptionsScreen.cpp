@@ -1,0 +1,241 @@
+#include "game/screens/menu/OptionsScreen.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "game/data/PlayerProfile.h"
+#include "game/data/TutorialFlags.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/GuiSlider.h"
+#include "game/ui/PopupParts.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/Text.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
+#include "kiln/src/sound/SoundManager.h"
+
+namespace {
+
+constexpr const char* kSliderAtlas = "options_atlas";
+constexpr const char* kBoxAtlas = "check_box_atlas";
+constexpr float kSilence = 0.005f;
+constexpr float kSliderMargin = 0.2f;
+// The tooltips of the boxes open on this side of them.
+constexpr int kBoxTooltipSide = 1;
+
+struct LabelLayout {
+    float x, y;
+    const char* key;
+    float width;
+    int16_t alignment;
+};
+constexpr LabelLayout kSoundLabel{0.5f, 0.2519f, "sound", 350, kGuiAlignCentre};
+constexpr LabelLayout kMusicLabel{0.5f, 0.4231f, "music", 350, kGuiAlignCentre};
+constexpr LabelLayout kFullscreenLabel{0.4138f, 0.615f, "fullscreen", 450, kGuiAlignRight};
+constexpr LabelLayout kTutorialLabel{0.4138f, 0.6975f, "tutorial", 450, kGuiAlignRight};
+constexpr LabelLayout kCursorLabel{0.4138f, 0.7788f, "system_cursor", 450, kGuiAlignRight};
+constexpr float kBoxX = 0.57f;
+
+kiln::SoundManager* soundManager() {
+    return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getSoundManager() : nullptr;
+}
+
+CGuiLabel* makeLabel(CGuiImage* background, float x, float y, float width, const char* font, float scale) {
+    auto* label = new CGuiLabel(GuiAnchor(x, y, background));
+    label->SetSize(layoutWidth(width), layoutHeight(50));
+    label->SetFont(font);
+    label->SetScale(scale, scale);
+    return label;
+}
+
+CGuiLabel* makeCaption(CGuiImage* background, const LabelLayout& layout) {
+    CGuiLabel* label = makeLabel(background, layout.x, layout.y, layout.width, "gui_font", 1.0f);
+    label->SetAlignment(layout.alignment);
+    label->SetText(menuText(layout.key));
+    return label;
+}
+
+CGuiSlider* makeSlider(CGuiImage* background, float y, float value, IEventCallback* listener) {
+    auto* slider = new CGuiSlider(GuiAnchor(0.5f, y, background));
+    slider->SetTrackPicture(atlasPicture(kSliderAtlas, "bar.png"));
+    slider->SetThumbPicture(atlasPicture(kSliderAtlas, "slider.png"));
+    slider->SetPressedThumbPicture(atlasPicture(kSliderAtlas, "slider_ptessed.png"));
+    slider->SetMargin(kSliderMargin);
+    slider->SetValue(value);
+    slider->SetListener(listener, 0);
+    return slider;
+}
+
+CGuiCheckBox* makeBox(CGuiImage* background, float y, bool checked, const char* tooltip, IEventCallback* listener) {
+    auto* box = new CGuiCheckBox(GuiAnchor(kBoxX, y, background));
+    box->SetPicture(atlasPicture(kBoxAtlas, "box.png"));
+    box->SetHoverPicture(atlasPicture(kBoxAtlas, "box_hover.png"));
+    box->SetCheckPicture(atlasPicture(kBoxAtlas, "check.png"));
+    box->SetChecked(checked);
+    box->SetListener(listener, 0);
+    box->SetTooltipText(menuText(tooltip));
+    box->SetTooltipPlacement(kBoxTooltipSide);
+    return box;
+}
+
+using Widgets = std::initializer_list<CGuiContainer*>;
+
+template <typename Widget>
+void drop(Widget*& widget) {
+    delete widget;
+    widget = nullptr;
+}
+
+}  // namespace
+
+float OptionsScreen::SliderVolume(float value) {
+    return value < kSilence ? 0.0f : value;
+}
+
+OptionsScreen::OptionsScreen() {
+    opaque = true;
+}
+
+OptionsScreen::~OptionsScreen() {
+    OptionsScreen::Unload();
+}
+
+void OptionsScreen::Load() {
+    background = makeMenuBackground();
+    back.Build(this, -0.6f);
+    buildSliders();
+    buildLabels();
+    buildBoxes();
+    backdrop.create();
+}
+
+void OptionsScreen::buildSliders() {
+    const CPlayerProfile& profile = CPlayerProfile::getInstance();
+    soundSlider = makeSlider(background, 0.3381f, profile.sound_volume, this);
+    musicSlider = makeSlider(background, 0.5131f, profile.music_volume, this);
+    // Only the effects slider clicks when its thumb is grabbed.
+    musicSlider->SetClickSound(nullptr);
+}
+
+void OptionsScreen::buildLabels() {
+    header = makeMenuHeader(background, "options", 0.9f);
+    char version[32];
+    std::snprintf(version, sizeof version, "v. %s", kVersion);
+    versionLabel = makeLabel(background, 0.5f, 0.85f, 350, "gui_font", 0.7f);
+    versionLabel->SetText(kiln::utf8ToWide(version));
+    soundLabel = makeCaption(background, kSoundLabel);
+    musicLabel = makeCaption(background, kMusicLabel);
+    fullscreenLabel = makeCaption(background, kFullscreenLabel);
+    tutorialLabel = makeCaption(background, kTutorialLabel);
+    cursorLabel = makeCaption(background, kCursorLabel);
+}
+
+void OptionsScreen::buildBoxes() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    // The box shows the display mode in force, whatever the profile last asked for.
+    if (kiln::DeviceManager::exists()) profile.fullscreen = kiln::DeviceManager::getInstance().isFullscreen();
+    fullscreenBox = makeBox(background, kFullscreenLabel.y, profile.fullscreen, "settings_screen_fullscreen", this);
+    tutorialBox = makeBox(background, kTutorialLabel.y, CTutorialFlags::getInstance().enableFlag,
+                          "settings_screen_tutorial", this);
+    cursorBox = makeBox(background, kCursorLabel.y, profile.systemCursor, "system_cursor_tooltip", this);
+}
+
+void OptionsScreen::Unload() {
+    drop(background);
+    back.Free();
+    drop(soundSlider);
+    drop(musicSlider);
+    drop(header);
+    drop(soundLabel);
+    drop(musicLabel);
+    drop(fullscreenLabel);
+    drop(fullscreenBox);
+    drop(tutorialLabel);
+    drop(tutorialBox);
+    drop(cursorLabel);
+    drop(cursorBox);
+    drop(versionLabel);
+    backdrop.destroy();
+}
+
+void OptionsScreen::Update(float dt) {
+    if (deviceResetPending) resetDevice();
+    clock += dt;
+    lastFrameTime = dt;
+    if (back.button) back.button->UpdateHover(dt);
+}
+
+void OptionsScreen::FixedUpdate(float step) {
+    for (CGuiContainer* widget : Widgets{fullscreenBox, tutorialBox, cursorBox, back.button})
+        if (widget) widget->Update(step);
+}
+
+void OptionsScreen::HandleEvent(const InputEvent& event) {
+    if (back.button && back.button->HandleEvent(&event)) return;
+    for (CGuiContainer* widget : Widgets{soundSlider, musicSlider, fullscreenBox, tutorialBox, cursorBox})
+        if (widget) widget->HandleEvent(&event);
+}
+
+void OptionsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    if (sender == back.button) {
+        popScreen(true, true);
+    } else if (sender == soundSlider) {
+        profile.sound_volume = SliderVolume(soundSlider->GetValue());
+        if (kiln::SoundManager* sound = soundManager()) sound->setEffectsVolume(profile.sound_volume);
+    } else if (sender == musicSlider) {
+        profile.music_volume = SliderVolume(musicSlider->GetValue());
+        if (kiln::SoundManager* sound = soundManager()) sound->setMusicVolume(profile.music_volume);
+    } else if (sender == fullscreenBox) {
+        applyFullscreen(fullscreenBox->IsChecked());
+    } else if (sender == tutorialBox) {
+        CTutorialFlags::getInstance().SetEnabled(tutorialBox->IsChecked());
+    } else if (sender == cursorBox) {
+        profile.systemCursor = cursorBox->IsChecked();
+        if (kiln::DeviceManager::exists()) kiln::DeviceManager::getInstance().useSystemCursor(profile.systemCursor);
+    }
+}
+
+void OptionsScreen::applyFullscreen(bool wanted) {
+    CPlayerProfile::getInstance().fullscreen = wanted;
+    if (!kiln::DeviceManager::exists()) return;
+    kiln::DeviceManager::getInstance().setFullscreen(wanted);
+    // The reset reloads this screen and deletes the box whose event is running: it waits for Update.
+    deviceResetPending = true;
+}
+
+void OptionsScreen::resetDevice() {
+    deviceResetPending = false;
+    if (kiln::IRendererHost* host = kiln::DeviceManager::getInstance().getRendererHost()) host->resetDevice();
+}
+
+void OptionsScreen::Draw() {
+    kiln::Renderer* renderer = drawMenuUnderlay(backdrop, background, header, clock);
+    if (!renderer) return;
+    for (CGuiContainer* widget :
+         Widgets{soundSlider, musicSlider, soundLabel, musicLabel, fullscreenLabel, fullscreenBox, tutorialLabel,
+                 tutorialBox, cursorLabel, cursorBox, versionLabel})
+        if (widget) widget->Draw();
+    kiln::flushDrawQueue(0, 0, -1);
+    renderer->clearDepth();
+    backdrop.applyCamera(true);
+    backdrop.queueFrame(clock);
+    kiln::flushDrawQueue(0, 0, -1);
+    setMenuProjection();
+    renderer->clearDepth();
+    back.Draw();
+    kiln::flushDrawQueue(0, 0, -1);
+    renderer->clearDepth();
+    backdrop.applyCamera(true);
+    backdrop.queueScenes(clock);
+    backdrop.flushScenes();
+    backdrop.stepEmitter(lastFrameTime);
+    backdrop.setTooltipProjection();
+    for (CGuiContainer* widget : Widgets{fullscreenBox, tutorialBox, cursorBox, back.button})
+        if (widget) widget->DrawTooltip();
+    kiln::flushDrawQueue(0, 0, -1);
+    backdrop.drawParticles(lastFrameTime);
+}
