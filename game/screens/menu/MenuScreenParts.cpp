@@ -7,6 +7,7 @@
 #include "game/ui/PopupParts.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 

@@ -13,6 +13,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/VTAModel.h"
 
 namespace {
 

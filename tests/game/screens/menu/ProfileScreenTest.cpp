@@ -315,8 +315,11 @@ TEST_F(ProfileScreenTest, DamagedSavesAreMovedAsideOnceEach) {
         EXPECT_EQ(current.slot, row.named);
         EXPECT_EQ(current.name, u"Eve");
         EXPECT_FALSE(current.corrupted);
-        for (int slot : row.damaged)
-            if (slot != row.named) EXPECT_FALSE(saved(slot)) << "the emptied slot " << slot << " stays empty";
+        for (int slot : row.damaged) {
+            if (slot != row.named) {
+                EXPECT_FALSE(saved(slot)) << "the emptied slot " << slot << " stays empty";
+            }
+        }
         for (int slot : row.good) EXPECT_TRUE(saved(slot)) << slot;
         resetScreenManager();
         CPlayerProfile::release();
