@@ -1,7 +1,7 @@
 #pragma once
 // The screens the main menu leads to that live in libraries of their own
 // (the story map, the quest map, the puzzle screen, the achievements, the
-// more menu and the profile screen). Each is a named hook that the owner of
+// more menu, the profile screen and the help). Each is a named hook that the owner of
 // that screen fills; the program fills them at start-up. An empty hook is
 // told in one log line and the player stays on the menu.
 
@@ -22,6 +22,8 @@ struct MenuNavigation {
     // The profile screen with the save of `slot` dropped (a damaged profile
     // the player was told about), pushed over the menu.
     std::function<BaseScreen*(int slot)> createProfileScreenDroppingSlot;
+    // The help, pushed over the more menu.
+    std::function<BaseScreen*()> createHelpScreen;
 };
 
 MenuNavigation& menuNavigation();
