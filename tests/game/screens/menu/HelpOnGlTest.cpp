@@ -1,5 +1,6 @@
 // The help book on the GL device with the shipped content, page by page:
-// every page's texts fit their boxes on the page, the page is drawn (its
+// every page's texts fit their boxes on the page (also as laid out for a
+// narrow window), the page is drawn (its
 // golden rim and light letters in the middle of the window), and turning to
 // the last page completes the "Well Read" achievement. Each page is kept as
 // help_page_<n>.png in the test's build folder (and in G4_SHOT_DIR when that
@@ -38,6 +39,30 @@ int lightPixelsInTheMiddle(const std::vector<uint32_t>& shot) {
     return count;
 }
 
+// "text height > box height" for each text of the page shown that does not fit.
+std::vector<std::string> overflowingTexts(HelpScreen& help) {
+    std::vector<std::string> overflowing;
+    for (CGuiLabel* label : help.pageTexts)
+        if (label->GetTextHeight() > label->GetHeight())
+            overflowing.push_back(std::to_string(label->GetTextHeight()) + " > " + std::to_string(label->GetHeight()));
+    return overflowing;
+}
+
+// The same for every page laid out for a 4:3 window of 1024 x 768 (layout
+// only; nothing is drawn at that size).
+std::vector<std::string> overflowingInANarrowWindow(HelpScreen& help) {
+    kiln::DeviceManager::getInstance().setWindowSize(1024, 768);
+    help.Reload();
+    std::vector<std::string> overflowing;
+    for (unsigned page = 1; page <= help.pageCount; ++page) {
+        help.ClearPage();
+        help.BuildPage(page);
+        for (const std::string& text : overflowingTexts(help))
+            overflowing.push_back("page " + std::to_string(page) + ": " + text);
+    }
+    return overflowing;
+}
+
 struct PageSeen {
     unsigned page = 0;
     int lightPixels = 0;
@@ -51,6 +76,7 @@ TEST(HelpOnGl, EveryShippedPageIsDrawnWithItsTextsInsideTheirBoxes) {
     std::vector<PageSeen> seen;
     unsigned pageCount = 0;
     bool wellRead = false;
+    std::vector<std::string> narrowOverflowing;
     int frames = 0, total = 0;
     auto frame = [&] {
         auto* help = dynamic_cast<HelpScreen*>(getTopScreen());
@@ -58,11 +84,7 @@ TEST(HelpOnGl, EveryShippedPageIsDrawnWithItsTextsInsideTheirBoxes) {
         pageCount = help->pageCount;
         std::vector<uint32_t> shot(static_cast<size_t>(kWidth) * kHeight);
         if (!roundgl::readWindow(kWidth, kHeight, shot)) return;
-        PageSeen page{help->currentPage, lightPixelsInTheMiddle(shot), {}};
-        for (CGuiLabel* label : help->pageTexts)
-            if (label->GetTextHeight() > label->GetHeight())
-                page.overflowing.push_back(std::to_string(label->GetTextHeight()) + " > " +
-                                           std::to_string(label->GetHeight()));
+        const PageSeen page{help->currentPage, lightPixelsInTheMiddle(shot), overflowingTexts(*help)};
         roundgl::keepShot("help_page_" + std::to_string(page.page) + ".png", kWidth, kHeight, shot);
         seen.push_back(page);
         if (help->currentPage < help->pageCount) {
@@ -70,6 +92,7 @@ TEST(HelpOnGl, EveryShippedPageIsDrawnWithItsTextsInsideTheirBoxes) {
             return;
         }
         wellRead = CPlayerProfile::getInstance().achievements[HelpScreen::kReadToTheEndAchievement].complete;
+        narrowOverflowing = overflowingInANarrowWindow(*help);
         kiln::DeviceManager::getInstance().quit();
     };
     std::string log;
@@ -84,6 +107,7 @@ TEST(HelpOnGl, EveryShippedPageIsDrawnWithItsTextsInsideTheirBoxes) {
         EXPECT_GT(seen[k].lightPixels, 2000) << "page " << k + 1 << " shows no text";
     }
     EXPECT_TRUE(wellRead);
+    EXPECT_TRUE(narrowOverflowing.empty()) << "in a narrow window " << narrowOverflowing.front();
     for (const char* missing : {"Not found", "has no picture"})
         EXPECT_EQ(log.find(missing), std::string::npos) << "a resource is missing:\n" << log;
 }
