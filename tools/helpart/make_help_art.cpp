@@ -284,22 +284,40 @@ Rgba bonusesPicture(const Sheet& sheet, double x, double y) {
     });
 }
 
-Rgba totemsPicture(const Sheet& sheet, double x, double y) {
-    // A totem of three carved blocks between two columns of crystal chips.
+// One carved head of the totem at height cy: a wooden block with a brow, eyes
+// and a mouth painted in the colour of its gems, and a band of that colour.
+Rgba totemHead(double x, double y, double cy, double half, uint32_t paint) {
     Rgba p{};
-    for (int block = 0; block < 3; ++block) {
-        const double cy = 70 + block * 100, d = roundedBox(x, y, 160, cy, 60 - block * 4, 46, 12);
-        Rgba wood = mix(rgb(0xB07838), rgb(0x5A3414), (y - cy + 46) / 92);
-        over(wood, rgb(0x2A1406, 0.8), fill(std::min(circle(x, y, 140, cy - 8, 8), circle(x, y, 180, cy - 8, 8))));
-        over(wood, rgb(0x2A1406, 0.8), fill(roundedBox(x, y, 160, cy + 22, 24, 5, 4)));
-        wood.a = fill(d);
-        over(p, wood);
+    const double d = roundedBox(x, y, 160, cy, half, 44, 10);
+    if (d > 1) return p;
+    Rgba wood = mix(rgb(0xC08848), rgb(0x5A3414), (y - cy + 44) / 88 + 0.25 * std::abs(x - 160) / half);
+    over(wood, rgb(0x3A1E08, 0.25), 0.5 + 0.5 * std::sin(y * 0.9 + std::sin(x * 0.15) * 2));
+    over(wood, rgb(paint, 0.9), fill(roundedBox(x, y, 160, cy - 30, half - 6, 5, 3)));
+    over(wood, rgb(0x2A1406, 0.7), fill(roundedBox(x, y, 160, cy - 16, half - 16, 4, 3)));
+    for (double ex : {138.0, 182.0}) {
+        over(wood, rgb(0xF4E8D0), fill(ellipse(x, y, ex, cy - 2, 11, 8)));
+        over(wood, rgb(paint), fill(circle(x, y, ex, cy - 2, 5)));
     }
-    const char* crystals[] = {"jewel_red.png", "jewel_blue.png", "jewel_green.png"};
+    over(wood, rgb(0x2A1406, 0.85), fill(roundedBox(x, y, 160, cy + 24, 22, 6, 5)));
+    over(wood, rgb(0xF4E8D0, 0.9), fill(std::max(roundedBox(x, y, 160, cy + 24, 18, 3, 2), -std::fmod(x, 8) + 2)));
+    over(wood, rgb(0x000000, 0.4), std::exp(-std::pow((d + 1) / 1.5, 2)));
+    wood.a = fill(d);
+    over(p, wood);
+    return p;
+}
+
+Rgba totemsPicture(const Sheet& sheet, double x, double y) {
+    // A totem of three carved heads between two columns of chips carrying
+    // crystals, the chips of each row in the colour of the head beside them.
+    const uint32_t paints[] = {0xD83030, 0x2FB8D8, 0x3AB040};
     const char* chips[] = {"red.png", "blue.png", "green.png"};
+    const char* crystals[] = {"jewel_red.png", "jewel_blue.png", "jewel_green.png"};
+    Rgba p{};
+    over(p, rgb(0x3A2410), fill(roundedBox(x, y, 160, 312, 70, 8, 4)));
+    for (int head = 2; head >= 0; --head) over(p, totemHead(x, y, 56 + head * 98, 62 - head * 3, paints[head]));
     for (int i = 0; i < 3; ++i)
         for (double left : {0.0, 240.0}) {
-            const double u = (x - left) / kCell, v = (y - 30 - i * 100) / kCell;
+            const double u = (x - left) / kCell, v = (y - 16 - i * 98) / kCell;
             over(p, sheet.sample(chips[i], u, v));
             over(p, sheet.sample(crystals[i], u, v));
         }
