@@ -1,9 +1,9 @@
 #pragma once
 // What the build-time picture tools share: straight-alpha colours, signed
 // distances of simple shapes, smooth steps and value noise, supersampled
-// rendering of a shader into RGBA pixels, PNG writing (a picture on its own
-// or atlas sheets with their lists, "name,x,y,width,height,0,0,0,0" a
-// line). Header only; each tool includes it once.
+// rendering of a shader into RGBA pixels, PNG reading and writing (a picture
+// on its own or atlas sheets with their lists, "name,x,y,width,height,0,0,0,0"
+// a line). Header only; each tool includes it once.
 
 #include <png.h>
 
@@ -176,6 +176,25 @@ inline bool writePng(const std::string& path, int width, int height, const std::
     image.format = PNG_FORMAT_RGBA;
     if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0) return true;
     std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), image.message);
+    return false;
+}
+
+// Reads a PNG as straight RGBA rows from the top. False, with a line on
+// standard error, when the file cannot be read.
+inline bool readPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) != 0) {
+        image.format = PNG_FORMAT_RGBA;
+        rgba.assign(PNG_IMAGE_SIZE(image), 0);
+        if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) {
+            width = static_cast<int>(image.width);
+            height = static_cast<int>(image.height);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), image.message);
+    png_image_free(&image);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/menu/MenuHooks.h"
 
+#include "game/screens/menu/HelpScreen.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/MoreScreen.h"
@@ -12,4 +13,6 @@ void installMenuHooks() {
     roundNavigation().options = [] { return new OptionsScreen(); };
     resultsNavigation().mainMenu = [] { return new MainScreen(false); };
     menuNavigation().createMoreScreen = [] { return new MoreScreen(); };
+    menuNavigation().createHelpScreen = [] { return new HelpScreen; };
+    roundNavigation().help = [] { return new HelpScreen; };
 }
