@@ -235,8 +235,8 @@ void IntroScreen::NextPage() {
 void IntroScreen::Leave() {
     if (leaving) return;
     leaving = true;
-    const int mode = introLoadingMode(target, shouldUseLoadingScreen());
-    switchScreen(new LoadingScreen(mode, target), true, true, true, 1.0f);
+    const int mode = introLoadingMode(target.get(), shouldUseLoadingScreen());
+    switchScreen(new LoadingScreen(mode, target.release()), true, true, true, 1.0f);
 }
 
 void IntroScreen::Update(float dt) {

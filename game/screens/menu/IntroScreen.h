@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,9 @@ int introLoadingMode(const BaseScreen* target, bool strictMemory);
 
 class IntroScreen : public BaseScreen, public IEventCallback {
 public:
-    // `target` (not owned here) is handed on to the loading screen.
+    // `target` is handed on to the loading screen when the pages end; until
+    // then it is held here, and it goes with this screen should this screen
+    // go first.
     explicit IntroScreen(BaseScreen* target);
     ~IntroScreen() override;
 
@@ -88,7 +91,7 @@ public:
 
     bool skipping = false;
     bool leaving = false;
-    BaseScreen* target;
+    std::unique_ptr<BaseScreen> target;
     bool shown = false;
     kiln::ColorRect* baseRect = nullptr;
     kiln::ColorRect* coverRect = nullptr;

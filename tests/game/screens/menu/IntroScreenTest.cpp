@@ -163,7 +163,6 @@ TEST_F(IntroScreenTest, HoldingShiftWhileTheIntroIsShownClearsTheLaunchCount) {
         if (row.shown) intro.Show();
         intro.Update(0.1f);
         EXPECT_EQ(CPlayerProfile::getInstance().launchCount, row.launchCount);
-        delete intro.target;
     }
     shiftHeldQuery() = platform;
 }
@@ -172,7 +171,19 @@ TEST_F(IntroScreenTest, ANewIntroWaitsUntilShown) {
     IntroScreen intro(new Target);
     intro.Update(1.0f);
     EXPECT_FALSE(intro.leaving);
-    delete intro.target;
+}
+
+// The game may end during the pages (a closed window, SIGTERM): the screen
+// that was to follow goes with the intro.
+TEST_F(IntroScreenTest, AnIntroEndedBeforeItsPagesAreOverTakesItsTargetWithIt) {
+    struct Watched : BaseScreen {
+        explicit Watched(bool& gone) : gone(gone) {}
+        ~Watched() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    delete new IntroScreen(new Watched(gone));
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(IntroScreenTest, WithoutPagesTheLoadingScreenFollowsAtOnceWithTheTarget) {
