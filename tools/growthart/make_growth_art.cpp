@@ -246,7 +246,7 @@ Shader flare(int n) {
             case 1:
                 return rgb(0xfff2d8, std::exp(-d * d * 6));
             case 2:
-                return rgb(0xd8e8ff, 0.7 * std::exp(-std::pow((d - 0.8) * 14, 2)));
+                return rgb(0xd8e8ff, 0.35 * std::exp(-std::pow((d - 0.8) * 8, 2)));
             case 3: {
                 const double a = std::atan2(y - 64, x - 64);
                 const double hex = d * std::cos(std::fmod(a + kPi / 6 + 2 * kPi, kPi / 3) - kPi / 6);
