@@ -24,8 +24,8 @@ const std::array<BonusItem, kBonusCount> kBonuses = {{
 }};
 
 const std::array<DecorationItem, kDecorationCount> kDecorations = {{
-    {"fence", "fence", &CPlayerProfile::fenceLevel, "shop_wall_purchase_confirm", 6},
-    {"ziggurat", "ziggurat", &CPlayerProfile::decorationsLevel, "shop_skin_purchase_confirm", 7},
+    {"wall", "fence", &CPlayerProfile::fenceLevel, "shop_wall_purchase_confirm", 6},
+    {"skin", "ziggurat", &CPlayerProfile::decorationsLevel, "shop_skin_purchase_confirm", 7},
     {"aura", "aura", &CPlayerProfile::auraLevel, "shop_aura_purchase_confirm", 8},
 }};
 

@@ -51,7 +51,7 @@ struct BonusItem {
 };
 
 struct DecorationItem {
-    const char* name;
+    const char* textWord;      // of its locale keys ("shop_<word>_purchase_confirm")
     const char* priceElement;  // name in "shop_ziggurat_prices"
     int32_t CPlayerProfile::*level;
     const char* confirmText;
@@ -64,8 +64,12 @@ extern const std::array<BonusItem, kBonusCount> kBonuses;
 extern const std::array<DecorationItem, kDecorationCount> kDecorations;
 
 // The profile's upgrade record of a totem or bonus.
-inline constexpr int totemRecord(int totem) { return totem; }
-inline constexpr int bonusRecord(int bonus) { return kTotemCount + bonus; }
+inline constexpr int totemRecord(int totem) {
+    return totem;
+}
+inline constexpr int bonusRecord(int bonus) {
+    return kTotemCount + bonus;
+}
 
 // The order in which pending unlocks are announced, as profile records.
 extern const std::array<int, CPlayerProfile::ItemCount> kUnlockPlateOrder;

@@ -93,13 +93,15 @@ bool ShopPrices::loadShopPrices(int32_t gameKind) {
 }
 
 bool ShopPrices::loadUpgradePrices() {
-    return readPriceDocument({"shop_totems_prices", "totem", totemName, totemPrices.data(), totemPrices.size(), false}) &&
-           readPriceDocument({"shop_bonuses_prices", "bonus", bonusName, bonusPrices.data(), bonusPrices.size(), false});
+    return readPriceDocument(
+               {"shop_totems_prices", "totem", totemName, totemPrices.data(), totemPrices.size(), false}) &&
+           readPriceDocument(
+               {"shop_bonuses_prices", "bonus", bonusName, bonusPrices.data(), bonusPrices.size(), false});
 }
 
 bool ShopPrices::loadDecorationPrices() {
-    return readPriceDocument({"shop_ziggurat_prices", "decoration", decorationName, decorationPrices.data(),
-                              decorationPrices.size(), true});
+    return readPriceDocument(
+        {"shop_ziggurat_prices", "decoration", decorationName, decorationPrices.data(), decorationPrices.size(), true});
 }
 
 int32_t ShopPrices::getTotemPrice(int totem, int level) const {

@@ -23,8 +23,8 @@ enum class PurchaseOutcome {
 // What a purchase did and what the screen shows for it.
 struct PurchaseResult {
     PurchaseOutcome outcome = PurchaseOutcome::NoSuchItem;
-    int32_t price = 0;     // paid; 0 when nothing was bought
-    int32_t level = 0;     // the item's level afterwards
+    int32_t price = 0;       // paid; 0 when nothing was bought
+    int32_t level = 0;       // the item's level afterwards
     int32_t starIndex = -1;  // upgrades: the level star the purchase effect flies to; -1 none
     int32_t growthKind = 0;  // decorations: the temple growth popup to push; 0 none
 

@@ -24,9 +24,12 @@ struct TotemRow {
 
 TEST(ShopCatalogueTest, TotemOrders) {
     const TotemRow rows[] = {
-        {"blue", 0, CPlayerProfile::TotemBlue, 2, 1, 21, 32},       {"green", 1, CPlayerProfile::TotemGreen, 1, 2, 1, 2},
-        {"orange", 2, CPlayerProfile::TotemOrange, 5, 3, 25, 64},   {"purple", 3, CPlayerProfile::TotemPurple, 4, 4, 5, 1},
-        {"red", 4, CPlayerProfile::TotemRed, 0, 5, 17, 16},         {"white", 5, CPlayerProfile::TotemWhite, 3, 6, 9, 4},
+        {"blue", 0, CPlayerProfile::TotemBlue, 2, 1, 21, 32},
+        {"green", 1, CPlayerProfile::TotemGreen, 1, 2, 1, 2},
+        {"orange", 2, CPlayerProfile::TotemOrange, 5, 3, 25, 64},
+        {"purple", 3, CPlayerProfile::TotemPurple, 4, 4, 5, 1},
+        {"red", 4, CPlayerProfile::TotemRed, 0, 5, 17, 16},
+        {"white", 5, CPlayerProfile::TotemWhite, 3, 6, 9, 4},
         {"yellow", 6, CPlayerProfile::TotemYellow, 6, 7, 13, 8},
     };
     for (const TotemRow& row : rows) {
@@ -98,27 +101,30 @@ TEST(ShopCatalogueTest, BonusOrders) {
 
 TEST(ShopCatalogueTest, DecorationOrder) {
     struct Row {
+        const char* textWord;
         const char* priceElement;
         int32_t CPlayerProfile::*level;
-        const char* confirmText;
         int growthKind;
     };
     const Row rows[] = {
-        {"fence", &CPlayerProfile::fenceLevel, "shop_wall_purchase_confirm", 6},
-        {"ziggurat", &CPlayerProfile::decorationsLevel, "shop_skin_purchase_confirm", 7},
-        {"aura", &CPlayerProfile::auraLevel, "shop_aura_purchase_confirm", 8},
+        {"wall", "fence", &CPlayerProfile::fenceLevel, 6},
+        {"skin", "ziggurat", &CPlayerProfile::decorationsLevel, 7},
+        {"aura", "aura", &CPlayerProfile::auraLevel, 8},
     };
     for (size_t d = 0; d < std::size(rows); ++d) {
         SCOPED_TRACE(rows[d].priceElement);
+        EXPECT_STREQ(shop::kDecorations[d].textWord, rows[d].textWord);
         EXPECT_STREQ(shop::kDecorations[d].priceElement, rows[d].priceElement);
         EXPECT_EQ(shop::kDecorations[d].level, rows[d].level);
-        EXPECT_STREQ(shop::kDecorations[d].confirmText, rows[d].confirmText);
+        EXPECT_EQ(std::string(shop::kDecorations[d].confirmText),
+                  std::string("shop_") + rows[d].textWord + "_purchase_confirm");
         EXPECT_EQ(shop::kDecorations[d].growthKind, rows[d].growthKind);
     }
 }
 
 TEST(ShopCatalogueTest, RecordsOutsideTheCatalogueHaveNoPlate) {
-    for (int record : {-1, static_cast<int>(CPlayerProfile::ItemCount)}) EXPECT_EQ(shop::notifierEventOfRecord(record), 0) << record;
+    for (int record : {-1, static_cast<int>(CPlayerProfile::ItemCount)})
+        EXPECT_EQ(shop::notifierEventOfRecord(record), 0) << record;
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST_F(ShopPricesTest, UpgradeDocumentsFillEverySlotOfTheirItems) {
 }
 
 TEST_F(ShopPricesTest, LevelsFillTheirOwnSlotsInAnyOrder) {
-    documents["shop_totems_prices"] = document(
-        item("totem", "red", 0,
-             R"(<level name="4" price="40"/><level name="3" price="30"/><level name="2" price="20"/>)"
-             R"(<level name="1" price="10"/>)"));
+    documents["shop_totems_prices"] =
+        document(item("totem", "red", 0,
+                      R"(<level name="4" price="40"/><level name="3" price="30"/><level name="2" price="20"/>)"
+                      R"(<level name="1" price="10"/>)"));
     documents["shop_bonuses_prices"] = document(item("bonus", "hint", 0));
     EXPECT_TRUE(prices.loadUpgradePrices());
     EXPECT_EQ(prices.totemPrices[4], (shop::PriceRow{10, 20, 30, 40}));
