@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ui/EventNotifier.h"
+#include "kiln/src/app/Text.h"
 
 namespace shop {
 namespace {
@@ -90,6 +91,14 @@ void pushShopUnlockEvents(const CPlayerProfile& profile) {
         const ItemLevel& r = profile.itemLevels[static_cast<size_t>(record)];
         if (r.playUnlockAnimation) CEventNotifier::getInstance().PushEvent(notifierEventOfRecord(record), r.max_level);
     }
+}
+
+std::u16string formatInt64(int64_t value) {
+    return kiln::utf8ToWide(std::to_string(value));
+}
+
+std::u16string formatUInt64(uint64_t value) {
+    return kiln::utf8ToWide(std::to_string(value));
 }
 
 }  // namespace shop

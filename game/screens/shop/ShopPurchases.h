@@ -6,6 +6,7 @@
 // marks an unlock.
 
 #include <cstdint>
+#include <string>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/shop/ShopPrices.h"
@@ -58,5 +59,10 @@ bool hasPendingShopUpgrade(const CPlayerProfile& profile);
 // record that waits to announce its unlock, in kUnlockPlateOrder; none in
 // the decorations face. The marks stay set.
 void pushShopUnlockEvents(const CPlayerProfile& profile);
+
+// The decimal text of a ring count or score, as the ring counter and the
+// hiscores show it.
+std::u16string formatInt64(int64_t value);
+std::u16string formatUInt64(uint64_t value);
 
 }  // namespace shop

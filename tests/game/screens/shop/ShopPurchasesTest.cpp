@@ -69,6 +69,13 @@ TEST(ShopPayRingsTest, ComparesAndSubtractsInSixtyFourBits) {
     }
 }
 
+TEST(ShopRingTextTest, FullRangeOfSixtyFourBits) {
+    EXPECT_EQ(shop::formatUInt64(UINT64_MAX), u"18446744073709551615");
+    EXPECT_EQ(shop::formatUInt64(0), u"0");
+    EXPECT_EQ(shop::formatInt64(-1), u"-1");
+    EXPECT_EQ(shop::formatInt64(INT64_MIN), u"-9223372036854775808");
+}
+
 struct UpgradeCase {
     const char* name;
     int16_t current, max;
