@@ -10,40 +10,22 @@
 
 #include "game/data/Documents.h"
 #include "game/screens/shop/ShopPrices.h"
+#include "tests/game/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class ShopPricesTest : public ::testing::Test {
+class ShopPricesTest : public DataFixture {
 protected:
-    void SetUp() override {
-        setDocumentProvider([this](const std::string& id, std::string& text) {
-            auto it = documents.find(id);
-            if (it == documents.end()) return false;
-            text = it->second;
-            return true;
-        });
-    }
-    void TearDown() override { setDocumentProvider(nullptr); }
-
-    // What `load` printed (the log echoes its lines to the standard output).
-    template <typename F>
-    static std::string loadPrinting(F&& load) {
-        ::testing::internal::CaptureStdout();
-        load();
-        std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
-    }
     // A missing or broken price document is not the shop's to report; the
     // names it cannot take are.
-    static void expectLogged(const std::string& printed, const char* line) {
+    static void expectLogged(const std::string& output, const char* line) {
         if (line)
-            EXPECT_NE(printed.find(line), std::string::npos) << printed;
+            EXPECT_NE(output.find(line), std::string::npos) << output;
         else
-            EXPECT_EQ(printed.find("ShopPrices"), std::string::npos) << printed;
+            EXPECT_EQ(output.find("ShopPrices"), std::string::npos) << output;
     }
 
-    std::map<std::string, std::string> documents;
     shop::ShopPrices prices;
 };
 
@@ -143,8 +125,8 @@ TEST_F(ShopPricesTest, FaultsEndTheUpgradeLoad) {
         if (!c.totems.empty()) documents["shop_totems_prices"] = c.totems;
         documents["shop_bonuses_prices"] = c.bonuses;
         prices = {};
-        const std::string printed = loadPrinting([&] { EXPECT_FALSE(prices.loadShopPrices(1)); });
-        expectLogged(printed, c.logLine);
+        const std::string output = printed([&] { EXPECT_FALSE(prices.loadShopPrices(1)); });
+        expectLogged(output, c.logLine);
         for (int t = 0; t < shop::kTotemCount; ++t) EXPECT_EQ(prices.getTotemPrice(t, 1) != 0, t < c.totemsRead) << t;
         EXPECT_EQ(prices.getBonusPrice(7, 4), 0);
     }
@@ -179,8 +161,8 @@ TEST_F(ShopPricesTest, FaultsEndTheDecorationLoad) {
         SCOPED_TRACE(c.name);
         documents["shop_ziggurat_prices"] = c.text;
         prices = {};
-        const std::string printed = loadPrinting([&] { EXPECT_FALSE(prices.loadDecorationPrices()); });
-        expectLogged(printed, c.logLine);
+        const std::string output = printed([&] { EXPECT_FALSE(prices.loadDecorationPrices()); });
+        expectLogged(output, c.logLine);
         EXPECT_EQ(prices.decorationPrices[0], (shop::PriceRow{21, 22, 23, 24}));
         EXPECT_EQ(prices.decorationPrices[2], (shop::PriceRow{}));
     }
