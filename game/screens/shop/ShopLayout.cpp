@@ -36,8 +36,7 @@ std::vector<StarMark> starRow(const StarRowShape& shape, const GuiRect& panel, f
     const float x0 = panel.left + unrounded(shape.left, windowWidth) + column * unrounded(shape.pitch, windowWidth);
     const float y = panel.top + scaled(shape.top, windowWidth);
     std::vector<StarMark> row;
-    for (int i = 0; i < available; ++i)
-        row.push_back({std::floor(x0 + unrounded(31, windowWidth) * i), y, i < bought});
+    for (int i = 0; i < available; ++i) row.push_back({std::floor(x0 + unrounded(31, windowWidth) * i), y, i < bought});
     return row;
 }
 
@@ -121,15 +120,13 @@ int totemHeadFrame(float clock) {
 
 std::string totemHeadAtlas(int totem, int level) {
     char name[64];
-    std::snprintf(name, sizeof name, "shop_%s_totem_head_%d_atlas", kTotems[static_cast<size_t>(totem)].colour,
-                  level);
+    std::snprintf(name, sizeof name, "shop_%s_totem_head_%d_atlas", kTotems[static_cast<size_t>(totem)].colour, level);
     return name;
 }
 
 std::string totemHeadPicture(int totem, float clock) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s%.2d.png", kTotems[static_cast<size_t>(totem)].colour,
-                  totemHeadFrame(clock));
+    std::snprintf(name, sizeof name, "%s%.2d.png", kTotems[static_cast<size_t>(totem)].colour, totemHeadFrame(clock));
     return name;
 }
 

@@ -213,11 +213,10 @@ void ShopScreen::drawTotemPanel() {
         const int totem = shop::totemOfColumn(column);
         const ItemLevel& r = record(shop::totemRecord(totem));
         drawTotemStars(column, r.current_level, r.max_level);
-        kiln::Picture* head =
-            r.current_level > 0
-                ? optionalAtlasPicture(shop::totemHeadAtlas(totem, r.current_level),
-                                       shop::totemHeadPicture(totem, totemHeadClock))
-                : atlasPicture("shop_upgrades_atlas", shop::kTotems[static_cast<size_t>(totem)].lockedHead);
+        kiln::Picture* head = r.current_level > 0 ? optionalAtlasPicture(shop::totemHeadAtlas(totem, r.current_level),
+                                                                         shop::totemHeadPicture(totem, totemHeadClock))
+                                                  : atlasPicture("shop_upgrades_atlas",
+                                                                 shop::kTotems[static_cast<size_t>(totem)].lockedHead);
         queue(head, placement(panel.left + shop::totemItemX(column, w), panel.top + shop::totemItemY(w), kItemDepth));
     }
 }
@@ -239,7 +238,8 @@ static void drawBonusItem(ShopScreen& screen, int bonus, int bought, float x, fl
     const shop::BonusItem& item = shop::kBonuses[static_cast<size_t>(bonus)];
     if (item.chip == shop::ChipColour::None) {
         // Crystals and supermode show their level picture (grey until bought).
-        kiln::Picture* picture = std::string_view(item.textWord) == "crystals" ? screen.crystalsPicture : screen.supermodePicture;
+        kiln::Picture* picture =
+            std::string_view(item.textWord) == "crystals" ? screen.crystalsPicture : screen.supermodePicture;
         queue(picture, placement(x, y, kItemDepth, 0.7f));
         return;
     }
@@ -283,8 +283,8 @@ void ShopScreen::drawTotemDetails() {
     const float x = floorCentreX(r) + shop::scaled(17, w), y = r.top - shop::scaled(95, w);
     if (totemVideo) totemVideo->enqueue(placement(x, y, z - 0.01f, 0.95f));
     if (detailsPicture)
-        queue(detailsPicture, offsetPlacement(x, y - shop::scaled(10, w), z - 0.01f, detailsPictureOffset,
-                                              detailsPictureScale));
+        queue(detailsPicture,
+              offsetPlacement(x, y - shop::scaled(10, w), z - 0.01f, detailsPictureOffset, detailsPictureScale));
     drawDetailsFrame(*this);
 }
 
@@ -336,7 +336,8 @@ void ShopScreen::drawInfoPanel() {
     const float angle = fromPanel ? kPi / 2 : 3 * kPi / 2;
     const float startX = infoMatrix.m[12] + (fromPanel ? -shop::scaled(60, w) : shop::scaled(120, w));
     const float y = std::floor(infoMatrix.m[13]), z = infoMatrix.m[14];
-    const std::array<float, 7> offsets = shop::tooltipStripOffsets(cap->getHeight(), middle->getHeight(), end->getHeight());
+    const std::array<float, 7> offsets =
+        shop::tooltipStripOffsets(cap->getHeight(), middle->getHeight(), end->getHeight());
     for (size_t i = 0; i < offsets.size(); ++i) {
         kiln::Picture* piece = i == 0 ? cap : i == offsets.size() - 1 ? end : middle;
         queue(piece, turnedAbout(angle, startX + direction * offsets[i], y, z));
@@ -422,10 +423,13 @@ static void resizeLabels(ShopScreen& screen) {
     sizeLabel(screen.ringsLabel, 550, 50);
     sizeLabel(screen.infoHeaderLabel, 300, 100, 25);
     sizeLabel(screen.infoLevelLabel, 340, 150, 10);
-    for (CGuiLabel* title : {screen.fenceTitleLabel, screen.skinTitleLabel, screen.auraTitleLabel}) sizeLabel(title, 400, 50, 40);
-    for (CGuiLabel* caption : {screen.fencePriceCaptionLabel, screen.skinPriceCaptionLabel, screen.auraPriceCaptionLabel})
+    for (CGuiLabel* title : {screen.fenceTitleLabel, screen.skinTitleLabel, screen.auraTitleLabel})
+        sizeLabel(title, 400, 50, 40);
+    for (CGuiLabel* caption :
+         {screen.fencePriceCaptionLabel, screen.skinPriceCaptionLabel, screen.auraPriceCaptionLabel})
         sizeLabel(caption, 300, 50);
-    for (CGuiLabel* price : {screen.fencePriceLabel, screen.skinPriceLabel, screen.auraPriceLabel}) sizeLabel(price, 450, 50);
+    for (CGuiLabel* price : {screen.fencePriceLabel, screen.skinPriceLabel, screen.auraPriceLabel})
+        sizeLabel(price, 450, 50);
     for (CGuiContainer* slot : {screen.fenceSlot, screen.skinSlot, screen.auraSlot})
         if (slot) slot->SetSize(layoutWidth(200), layoutWidth(200));
 }
@@ -503,7 +507,8 @@ void ShopScreen::Draw() {
 }
 
 static void drawUpgradesFace(ShopScreen& screen, kiln::Renderer* renderer) {
-    draw({screen.totemPanel, screen.bonusPanel, screen.totemsTitleLabel, screen.bonusesTitleLabel, screen.detailsPanel});
+    draw(
+        {screen.totemPanel, screen.bonusPanel, screen.totemsTitleLabel, screen.bonusesTitleLabel, screen.detailsPanel});
     if (screen.totemHoverVisible) queue(screen.totemHoverPicture, screen.totemHoverMatrix);
     if (screen.bonusHoverVisible) queue(screen.bonusHoverPicture, screen.bonusHoverMatrix);
     flush();
@@ -538,7 +543,8 @@ static void drawScenery(ShopScreen& screen, int firstTrack, int endTrack, bool n
 static kiln::VTAScene* sceneryScene(ShopScreen& screen, int track) {
     const auto t = static_cast<size_t>(track);
     if (t < screen.bugScenes.size()) return screen.bugScenes[t];
-    if (t < screen.bugScenes.size() + screen.butterflyScenes.size()) return screen.butterflyScenes[t - screen.bugScenes.size()];
+    if (t < screen.bugScenes.size() + screen.butterflyScenes.size())
+        return screen.butterflyScenes[t - screen.bugScenes.size()];
     return screen.leafScenes[t - screen.bugScenes.size() - screen.butterflyScenes.size()];
 }
 
@@ -566,8 +572,8 @@ static void drawFlames(ShopScreen& screen) {
     for (int k = 0; k < 3; ++k) {
         const FlameLook look = flameLook(k, screen.totemHeadClock);
         const shop::FlamePlacement p = shop::flamePlacement(k, guiWindowWidth(), guiWindowHeight());
-        const kiln::Matrix4 m = product(placement(w / 2 + p.dx, p.dy, 0, look.scale),
-                                        kiln::Matrix4::translation(-w / 2, p.ty, 0));
+        const kiln::Matrix4 m =
+            product(placement(w / 2 + p.dx, p.dy, 0, look.scale), kiln::Matrix4::translation(-w / 2, p.ty, 0));
         flame->setColor(static_cast<uint32_t>(look.alpha) << 24 | 0xFFFFFFu);
         flame->drawNow(m);
         flame->drawNow(product(kiln::Matrix4::translation(p.c, 0, 0), m));
@@ -604,9 +610,10 @@ static void drawAllTooltips(ShopScreen& screen) {
         drawTooltips({screen.buyButton});
         return;
     }
-    drawTooltips({screen.fenceSlot, screen.skinSlot, screen.auraSlot, screen.wallBuyButton, screen.skinBuyButton, screen.auraBuyButton, screen.fenceReplayButton,
-                  screen.skinReplayButton, screen.auraReplayButton});
-    for (size_t i = 0; i < screen.fenceStars.size(); ++i) drawTooltips({screen.fenceStars[i], screen.skinStars[i], screen.auraStars[i]});
+    drawTooltips({screen.fenceSlot, screen.skinSlot, screen.auraSlot, screen.wallBuyButton, screen.skinBuyButton,
+                  screen.auraBuyButton, screen.fenceReplayButton, screen.skinReplayButton, screen.auraReplayButton});
+    for (size_t i = 0; i < screen.fenceStars.size(); ++i)
+        drawTooltips({screen.fenceStars[i], screen.skinStars[i], screen.auraStars[i]});
 }
 
 // --- Input ----------------------------------------------------------------------------

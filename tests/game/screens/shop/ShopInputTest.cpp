@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -149,8 +150,8 @@ TEST_F(ShopInputTest, PointerMovesHighlightTheColumnUnderThePointerUnlessSelecte
     EXPECT_TRUE(shop->totemHoverVisible);
     EXPECT_FALSE(shop->bonusHoverVisible);
     const GuiRect panel = shop->totemPanel->GetRect();
-    EXPECT_TRUE(sameMatrix(shop->totemHoverMatrix,
-                           shop::totemHoverPlacement(shop::totemGrid(panel, 1280), panel, 1280, 4)));
+    EXPECT_TRUE(
+        sameMatrix(shop->totemHoverMatrix, shop::totemHoverPlacement(shop::totemGrid(panel, 1280), panel, 1280, 4)));
 
     // Onto the selected bonus column: its hover stays off, the totem's goes.
     const auto bonus = bonusColumn(3);
@@ -214,10 +215,11 @@ TEST_F(ShopInputTest, ANarrowWindowTakesItsAnchorsAndLabelSizesOnRelayout) {
     shop->Reload();
 
     const shop::ShapeAnchors expected = shop::shapeAnchors(shop::WindowShape::Narrow);
-    const std::array<std::pair<CGuiContainer*, GuiAnchor>, 4> anchored{{{shop->backButton, expected.backButton},
-                                                                        {shop->ringCounterIcon, expected.ringCounterIcon},
-                                                                        {shop->shopTitleLabel, expected.title},
-                                                                        {shop->ringsLabel, expected.ringsLabel}}};
+    const std::array<std::pair<CGuiContainer*, GuiAnchor>, 4> anchored{
+        {{shop->backButton, expected.backButton},
+         {shop->ringCounterIcon, expected.ringCounterIcon},
+         {shop->shopTitleLabel, expected.title},
+         {shop->ringsLabel, expected.ringsLabel}}};
     for (const auto& [widget, anchor] : anchored) {
         EXPECT_FLOAT_EQ(widget->GetAnchor().anchorX, anchor.anchorX);
         EXPECT_FLOAT_EQ(widget->GetAnchor().anchorY, anchor.anchorY);
@@ -233,14 +235,46 @@ TEST_F(ShopInputTest, ANarrowWindowTakesItsAnchorsAndLabelSizesOnRelayout) {
     }
 }
 
+TEST_F(ShopInputTest, TheBonusPanelShowsOnlyUnlockedStarsAndTheSelectionOverItsColumn) {
+    buildPanels();
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.itemLevels = {};
+    const int bonus = shop::bonusOfColumn(2);
+    ItemLevel& record = profile.itemLevels[static_cast<size_t>(shop::bonusRecord(bonus))];
+    record.max_level = 3;
+    record.current_level = 1;
+    shop->starFullPicture = picture("star_small.png", 20, 20);
+    shop->starEmptyPicture = picture("star_small_inactive.png", 20, 20);
+    shop->bonusSelectedPicture = picture("slot_selected.png", 100, 200);
+    shop->selectedBonus = bonus;
+    shop->bonusSelectedMatrix = kiln::Matrix4::translation(7, 8, -0.6f);
+
+    shop->Draw();
+    const std::vector<guitest::DrawnPicture> drawn = guitest::flushDraws();
+    std::vector<guitest::DrawnPicture> stars;
+    for (const guitest::DrawnPicture& d : drawn)
+        if (d.name.rfind("star_small", 0) == 0) stars.push_back(d);
+    const std::vector<shop::StarMark> expected =
+        shop::bonusStarRow(shop->bonusPanel->GetRect(), 1280, 2, record.current_level, record.max_level);
+    ASSERT_EQ(stars.size(), expected.size());  // the other columns have no level open
+    for (size_t i = 0; i < stars.size(); ++i) {
+        EXPECT_EQ(stars[i].name, expected[i].full ? "star_small.png" : "star_small_inactive.png");
+        EXPECT_FLOAT_EQ(stars[i].x, expected[i].x);
+        EXPECT_FLOAT_EQ(stars[i].y, expected[i].y);
+    }
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                            [](const guitest::DrawnPicture& d) { return d.name == "slot_selected.png" && d.x == 7; }),
+              1);
+    profile.itemLevels = {};
+}
+
 // The first tutorial panel over the details lets a click on the buy button
 // through to the shop and keeps every other click.
 TEST(ShopTutorialInputTest, TheFirstPanelPassesOnlyTheBuyButton) {
     graphicstest::ShippedScope shipped;
     kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-    ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists({"xml/materials.xml", "xml/tutorial.xml",
-                                                            "xml/confirmation_screen.xml", "xml/ui.xml",
-                                                            "xml/fonts_sd.xml"}));
+    ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
+        {"xml/materials.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml"}));
     kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
     ASSERT_TRUE(locale.load("locales/QLX_2.1"));
     static_cast<void>(locale.selectLanguage("English"));
