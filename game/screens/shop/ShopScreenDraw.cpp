@@ -136,7 +136,7 @@ void queueStar(kiln::Picture* picture, float x, float y) {
     queue(picture, placement(x, y, 0));
 }
 
-// Re-sizes a label on the reference width; a negative gap keeps the label's.
+// Sizes a label on the reference width; a gap of 0 keeps the label's line gap.
 void sizeLabel(CGuiLabel* label, float width, float height, float lineGap = 0) {
     if (!label) return;
     label->SetSize(layoutWidth(width), layoutWidth(height));
@@ -156,6 +156,8 @@ void replaceScene(kiln::VTAScene*& scene, const char* id) {
 
 }  // namespace
 
+// The steps of the operations below, each defined beside the operation it
+// serves.
 static void drawStar(ShopScreen& screen, const shop::StarMark& star);
 static void drawBonusItem(ShopScreen& screen, int bonus, int bought, float x, float y);
 static void drawDetailsFrame(ShopScreen& screen);
