@@ -239,6 +239,20 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back(
         {"magic2", whoosh(900, 7000, 1.5, 0.45) + chime({76, 83, 88, 95}, 0.18, 0.9, 0.55) +
                        std::vector<Voice>{{Wave::kSine, midi(64), midi(76), 0, 1.5, 0.6, 1.0, 0.35, 0.3}}});
+    // The shop: a purchase (a handful of coins clinking down onto the counter,
+    // then a bright chime) and a new upgrade announced (a soft rush rising
+    // into a short fanfare).
+    std::vector<Voice> coins;
+    const double drops[] = {0.0, 0.05, 0.09, 0.16, 0.21, 0.3};
+    for (size_t i = 0; i < std::size(drops); ++i) {
+        const double f = 3100.0 + 460.0 * static_cast<double>((i * 3) % 5);
+        coins.push_back({Wave::kSine, f, f * 0.99, drops[i], 0.3, 0.001, 0.07, 0.5});
+        coins.push_back({Wave::kSine, f * 1.52, f * 1.5, drops[i], 0.2, 0.001, 0.04, 0.3});
+        coins.push_back({Wave::kNoise, 7000, 4000, drops[i], 0.03, 0.001, 0.01, 0.3});
+    }
+    recipes.push_back({"shop_buy", coins + later(chime({79, 84, 88, 91}, 0.06, 0.9, 0.8), 0.32)});
+    recipes.push_back({"shop_update", whoosh(500, 3600, 0.6, 0.35) + later(chime({72, 79, 84}, 0.1, 0.7, 0.7), 0.3) +
+                                          later(chime({88, 91}, 0.05, 1.1, 0.6), 0.65)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling

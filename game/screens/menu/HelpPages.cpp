@@ -92,7 +92,7 @@ HelpPage readHelpPage(const std::string& document, unsigned number) {
     for (const TiXmlElement* item = page->FirstChildElement(); item; item = item->NextSiblingElement()) {
         if (equals(item->Value(), "text")) {
             items.texts.push_back(readText(item));
-        } else if (equals(item->Value(), "image") && item->Attribute("file")) {
+        } else if (equals(item->Value(), "image") && !textOf(item, "file").empty()) {
             items.images.push_back({intOf(item, "x"), intOf(item, "y"), textOf(item, "file")});
         }
     }

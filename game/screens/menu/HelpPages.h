@@ -40,7 +40,8 @@ struct HelpImage {
     std::string file;  // a picture of "help_images_atlas"; never empty
 };
 
-// The items of one page in document order; images without a "file" are left out.
+// The items of one page in document order; images without a "file", or
+// with an empty one, are left out.
 struct HelpPage {
     std::vector<HelpText> texts;
     std::vector<HelpImage> images;

@@ -126,12 +126,12 @@ TEST(HelpPages, ReadsTextsLenientlyWithTheirDefaults) {
 TEST(HelpPages, KeepsTextsAndImagesInOrderAndIgnoresEverythingElse) {
     const HelpPage page = readHelpPage(
         "<document><page number='1'>words<image x='5' y='x9' file='a.png'/><text font='one'/><box/>"
-        "<image x='1'/><!-- note --><text font='two'/><image file='b.png'/></page></document>",
+        "<image x='1'/><!-- note --><text font='two'/><image file=''/><image file='b.png'/></page></document>",
         1);
     ASSERT_EQ(page.texts.size(), 2u);
     EXPECT_EQ(page.texts[0].font, "one");
     EXPECT_EQ(page.texts[1].font, "two");
-    ASSERT_EQ(page.images.size(), 2u);  // the image without a file adds nothing
+    ASSERT_EQ(page.images.size(), 2u);  // the images without a file add nothing
     EXPECT_EQ(std::make_tuple(page.images[0].x, page.images[0].y, page.images[0].file), std::make_tuple(5, 0, "a.png"));
     EXPECT_EQ(std::make_tuple(page.images[1].x, page.images[1].y, page.images[1].file), std::make_tuple(0, 0, "b.png"));
 }

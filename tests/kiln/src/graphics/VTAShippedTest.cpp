@@ -24,7 +24,8 @@ protected:
         engine = std::make_unique<vtatest::EngineScope>();
         vtatest::loadShippedLists({"xml/materials.xml", "xml/game_field.xml", "xml/ziggurat.xml",
                                    "xml/board_elements.xml", "xml/story_screen.xml", "xml/level_results_screen.xml",
-                                   "xml/pause_more_screen.xml", "xml/quest_screen.xml", "xml/menu.xml"});
+                                   "xml/pause_more_screen.xml", "xml/quest_screen.xml", "xml/menu.xml",
+                                   "xml/shop_screen.xml"});
     }
     void TearDown() override { engine.reset(); }
     kiln::VTAModel* model(const std::string& id) {
@@ -106,6 +107,13 @@ std::vector<std::string> resultsSceneIds() {
     return ids;
 }
 
+// The shop's scenes: the stars' sparkle, a purchase's glow, the crystals'
+// and the hourglass's previews and the frame round the window.
+std::vector<std::string> shopSceneIds() {
+    return {"shop_star_glow_vta",  "shop_star_pulse_vta", "shop_upgrade_glow_vta", "bonus_extra_crystals_vta",
+            "bonus_supermode_vta", "shop_frame_vta",      "shop_frame_4x3_vta"};
+}
+
 TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     testsupport::CapturedOutput out;
     std::vector<std::string> ids = {"vta_board_cursor_corner_border", "vta_hint_arrow", "vta_sparks_area_effect",
@@ -113,6 +121,7 @@ TEST_F(ShippedScenes, EveryShippedSceneLoadsAndDrawsWithItsTextures) {
     for (const std::string& id : roundSceneIds()) ids.push_back(id);
     for (const std::string& id : storyMapSceneIds()) ids.push_back(id);
     for (const std::string& id : resultsSceneIds()) ids.push_back(id);
+    for (const std::string& id : shopSceneIds()) ids.push_back(id);
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         kiln::VTAModel* m = model(id);
