@@ -249,37 +249,86 @@ inline void bleedEdges(std::vector<uint8_t>& pixels, int stride, int rows, int x
         }
 }
 
+// Where pictures of `sizes` go in rows on a sheet `sheetWidth` wide, 4
+// pixels apart, and the power of two high that holds them.
+struct AtlasPlan {
+    std::vector<std::pair<int, int>> places;
+    int height = 1;
+};
+
+inline AtlasPlan planAtlas(int sheetWidth, const std::vector<std::pair<int, int>>& sizes, int gap) {
+    AtlasPlan plan;
+    int x = gap, y = gap, row = 0;
+    for (const auto& [width, height] : sizes) {
+        if (x + width + gap > sheetWidth) x = gap, y += row + gap, row = 0;
+        plan.places.emplace_back(x, y);
+        x += width + gap;
+        row = std::max(row, height);
+    }
+    while (plan.height < y + row + gap) plan.height *= 2;
+    return plan;
+}
+
+// Writes a drawn sheet as <stem>.png and its list <stem>.txt.
+inline bool writeAtlasSheet(const std::filesystem::path& folder, const std::string& stem, int sheetWidth,
+                            int sheetHeight, const std::vector<uint8_t>& pixels, const std::string& list) {
+    if (!writePng((folder / (stem + ".png")).string(), sheetWidth, sheetHeight, pixels)) return false;
+    FILE* file = std::fopen((folder / (stem + ".txt")).string().c_str(), "wb");
+    const bool ok = file && std::fwrite(list.data(), 1, list.size(), file) == list.size();
+    if (file && std::fclose(file) != 0) return false;
+    return ok;
+}
+
+inline std::string atlasLine(const std::string& name, std::pair<int, int> place, int width, int height) {
+    return name + "," + std::to_string(place.first) + "," + std::to_string(place.second) + "," + std::to_string(width) +
+           "," + std::to_string(height) + ",0,0,0,0\n";
+}
+
 // The pictures in rows on a sheet `sheetWidth` wide (its height the power of
 // two that holds them), 4 x 4 samples a pixel: <stem>.png and <stem>.txt.
 // `bleed` (at most 2) repeats each picture's edge pixels into its gap.
 inline bool writeAtlas(const std::filesystem::path& folder, const std::string& stem, int sheetWidth,
                        const std::vector<AtlasPicture>& list, int bleed = 0) {
     constexpr int kGap = 4;
-    int x = kGap, y = kGap, row = 0;
-    std::vector<std::pair<int, int>> places;
-    for (const AtlasPicture& p : list) {
-        if (x + p.width + kGap > sheetWidth) x = kGap, y += row + kGap, row = 0;
-        places.emplace_back(x, y);
-        x += p.width + kGap;
-        row = std::max(row, p.height);
-    }
-    int height = 1;
-    while (height < y + row + kGap) height *= 2;
-    std::vector<uint8_t> pixels(static_cast<size_t>(sheetWidth) * height * 4, 0);
+    std::vector<std::pair<int, int>> sizes;
+    for (const AtlasPicture& p : list) sizes.emplace_back(p.width, p.height);
+    const AtlasPlan plan = planAtlas(sheetWidth, sizes, kGap);
+    std::vector<uint8_t> pixels(static_cast<size_t>(sheetWidth) * plan.height * 4, 0);
     std::string text;
     for (size_t i = 0; i < list.size(); ++i) {
-        render(pixels, sheetWidth, places[i].first, places[i].second, list[i].width, list[i].height, 4, list[i].shade);
+        const auto [x, y] = plan.places[i];
+        render(pixels, sheetWidth, x, y, list[i].width, list[i].height, 4, list[i].shade);
         if (bleed > 0)
-            bleedEdges(pixels, sheetWidth, height, places[i].first, places[i].second, list[i].width, list[i].height,
-                       std::min(bleed, kGap / 2));
-        text += list[i].name + "," + std::to_string(places[i].first) + "," + std::to_string(places[i].second) + "," +
-                std::to_string(list[i].width) + "," + std::to_string(list[i].height) + ",0,0,0,0\n";
+            bleedEdges(pixels, sheetWidth, plan.height, x, y, list[i].width, list[i].height, std::min(bleed, kGap / 2));
+        text += atlasLine(list[i].name, plan.places[i], list[i].width, list[i].height);
     }
-    if (!writePng((folder / (stem + ".png")).string(), sheetWidth, height, pixels)) return false;
-    FILE* file = std::fopen((folder / (stem + ".txt")).string().c_str(), "wb");
-    const bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0) return false;
-    return ok;
+    return writeAtlasSheet(folder, stem, sheetWidth, plan.height, pixels, text);
+}
+
+// A picture drawn already: straight RGBA rows from the top.
+struct AtlasFrame {
+    std::string name;
+    int width, height;
+    std::vector<uint8_t> rgba;
+};
+
+// Like writeAtlas, for pictures drawn already.
+inline bool writeAtlasFrames(const std::filesystem::path& folder, const std::string& stem, int sheetWidth,
+                             const std::vector<AtlasFrame>& list) {
+    constexpr int kGap = 4;
+    std::vector<std::pair<int, int>> sizes;
+    for (const AtlasFrame& f : list) sizes.emplace_back(f.width, f.height);
+    const AtlasPlan plan = planAtlas(sheetWidth, sizes, kGap);
+    std::vector<uint8_t> pixels(static_cast<size_t>(sheetWidth) * plan.height * 4, 0);
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto [x, y] = plan.places[i];
+        for (int row = 0; row < list[i].height; ++row)
+            std::copy_n(&list[i].rgba[static_cast<size_t>(row) * list[i].width * 4], list[i].width * 4,
+                        &pixels[(static_cast<size_t>(y + row) * sheetWidth + x) * 4]);
+        text += atlasLine(list[i].name, plan.places[i], list[i].width, list[i].height);
+    }
+    return writeAtlasSheet(folder, stem, sheetWidth, plan.height, pixels, text);
 }
 
 }  // namespace artkit

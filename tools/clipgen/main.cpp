@@ -19,12 +19,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/clipgen/BossClips.h"
 #include "tools/clipgen/ClipEncode.h"
 #include "tools/clipgen/FilmClips.h"
 #include "tools/clipgen/UnlockClips.h"
+#include "tools/storymapart/TotemLevels.h"
 
 namespace {
 
@@ -104,21 +106,13 @@ void drawClip(const Clip& clip, int index, uint8_t* rgba) {
     const Rgb c = clip.colour;
     const std::string& m = clip.motion;
     if (bossclips::drawBossClip(clip.kind, m, w, h, t, rgba)) return;
-    if (clip.kind == "totem" || clip.kind == "head") {
-        float grow = 1.0f, glow = 0.35f + 0.15f * std::sin(2 * kPi * t), tilt = 0.0f;
-        if (m == "1") grow = 0.3f + 0.7f * std::sin(0.5f * kPi * t);
-        if (m == "2") tilt = 0.12f * std::sin(2 * kPi * t);
-        if (m == "3") glow = 1.0f - t * 0.6f;
-        const float body = r * grow;
-        // A pillar of stacked stones, one more ring per level, crowned by a gem.
-        for (int k = 0; k < clip.level; ++k) {
-            const float ky = cy + body * (0.85f - 0.28f * k);
-            gem(cv, cx + tilt * body * k, ky, body * (0.62f - 0.06f * k), body * 0.2f, shade(c, 0.75f), 1.0f);
-        }
-        const float headY = cy + body * (0.75f - 0.28f * clip.level) - body * 0.1f;
-        ring(cv, cx, headY, body * 0.55f, body * 0.18f, c, glow);
-        gem(cv, cx + tilt * body * 3, headY, body * 0.5f, body * 0.45f, c, 1.0f);
-        if (m == "3") ring(cv, cx, headY, body * (0.6f + t * 0.9f), body * 0.12f, c, 1.0f - t);
+    if (clip.kind == "head") {
+        const float glow = 0.35f + 0.15f * std::sin(2 * kPi * t);
+        // A stone under the head's glowing gem.
+        gem(cv, cx, cy + r * 0.85f, r * 0.62f, r * 0.2f, shade(c, 0.75f), 1.0f);
+        const float headY = cy + r * 0.37f;
+        ring(cv, cx, headY, r * 0.55f, r * 0.18f, c, glow);
+        gem(cv, cx, headY, r * 0.5f, r * 0.45f, c, 1.0f);
         return;
     }
     // logo: a golden gem dropping in, or turning in place.
@@ -207,9 +201,41 @@ clipgen::FrameDrawer filmDrawer(const Clip& clip, FT_Face titleFont) {
     };
 }
 
+// The totem of a colour and level, carved once for the level's four clips.
+std::shared_ptr<const totemlevels::LevelTotem> carvedTotem(int colour, int level) {
+    static std::map<std::pair<int, int>, std::shared_ptr<const totemlevels::LevelTotem>> carved;
+    auto& totem = carved[{colour, level}];
+    if (!totem) totem = std::make_shared<const totemlevels::LevelTotem>(totemlevels::Piece::kTotem, colour, level);
+    return totem;
+}
+
+// The drawer of a totem of a bought level ("leveltotem"): the colour from
+// the name, the moment from its last word ("1" appearing, "2" a gesture,
+// "idle" the loop, "3" firing); empty unless the frame is the totem's size.
+clipgen::FrameDrawer levelTotemDrawer(const Clip& clip) {
+    using namespace totemlevels;
+    const int colour = unlockclips::colourOf(clip.stem);
+    if (colour < 0 || clip.shape.width != kTotemW || clip.shape.height != kTotemH) return {};
+    const auto totem = carvedTotem(colour, clip.level);
+    const int frames = clip.shape.frames;
+    const std::string motion = clip.motion;
+    const auto pose = [frames, motion](int index) {
+        const double t = frames > 1 ? static_cast<double>(index) / (frames - 1) : 1.0;
+        if (motion == "1") return appearPose(t);
+        if (motion == "2") return gesturePose(t);
+        if (motion == "3") return firePose(t);
+        return idlePose(static_cast<double>(index) / frames);
+    };
+    const auto batch = std::make_shared<FrameBatch>(clip.shape);
+    return [totem, batch, pose](int index, uint8_t* rgba) {
+        batch->fetch(index, rgba, [&totem, &pose](int i, uint8_t* out) { totem->draw(pose(i), out); });
+    };
+}
+
 // The drawer of a clip's frames; empty when the clip can't be drawn.
 clipgen::FrameDrawer drawerFor(const Clip& clip, FT_Face titleFont) {
     if (clip.kind == "film") return filmDrawer(clip, titleFont);
+    if (clip.kind == "leveltotem") return levelTotemDrawer(clip);
     if (clip.kind != "unlock") return [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
     const int colour = unlockclips::colourOf(clip.stem);
     if (colour < 0) return {};

@@ -50,6 +50,17 @@ inline double fbm(double x, double y) {
     return noise(x, y) * 0.5 + noise(x * 2.1, y * 2.1) * 0.3 + noise(x * 4.3, y * 4.3) * 0.2;
 }
 
+// The carved stone at (x, y) of a block: `t` from its top (0) to its bottom
+// (1), `side` from its middle to its right edge (1); `lit` takes the colour.
+inline Rgba stoneColour(double x, double y, int colour, bool lit, double t, double side) {
+    Rgba stone = mix(rgb(0xb4ae9e), rgb(0x5c574c), 0.25 + 0.5 * t + 0.25 * side);
+    if (lit)
+        stone = mix(stone, mix(rgb(kLight[colour]), rgb(kDeep[colour]), 0.3 + 0.4 * t), 0.55);
+    else
+        stone = mix(stone, rgb(kDeep[colour]), 0.12);
+    return mix(stone, rgb(0x2a2620), 0.25 * fbm(x * 0.15 + colour * 7, y * 0.15));
+}
+
 // A carved totem; `lit` in its colour, `hover` with a glow round it.
 inline Rgba totem(double x, double y, int colour, bool lit, bool hover) {
     Rgba out;
@@ -68,13 +79,7 @@ inline Rgba totem(double x, double y, int colour, bool lit, bool hover) {
         const double box = roundedBox(x, y, cx, by, hw, hh, 8);
         if (box > 1) continue;
         const double t = std::clamp((y - by + hh) / (2 * hh), 0.0, 1.0);
-        const double side = (x - cx) / hw;
-        Rgba stone = mix(rgb(0xb4ae9e), rgb(0x5c574c), 0.25 + 0.5 * t + 0.25 * side);
-        if (lit)
-            stone = mix(stone, mix(light, deep, 0.3 + 0.4 * t), 0.55);
-        else
-            stone = mix(stone, deep, 0.12);
-        stone = mix(stone, rgb(0x2a2620), 0.25 * fbm(x * 0.15 + colour * 7, y * 0.15));
+        Rgba stone = stoneColour(x, y, colour, lit, t, (x - cx) / hw);
         // The carved face: eyes and a mouth, the runes lit when the totem is.
         const double eyeL = std::hypot(x - cx + hw * 0.42, y - by + hh * 0.2),
                      eyeR = std::hypot(x - cx - hw * 0.42, y - by + hh * 0.2);

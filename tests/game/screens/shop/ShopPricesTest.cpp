@@ -195,7 +195,7 @@ TEST(ShippedShopPricesTest, EveryItemAndLevelHasAPrice) {
     ASSERT_TRUE(list.LoadFile((content + "xml/shop_screen.xml").c_str()));
     for (const TiXmlElement* r = list.RootElement()->FirstChildElement("resource"); r;
          r = r->NextSiblingElement("resource"))
-        files[r->Attribute("id")] = r->FirstChildElement("params")->Attribute("file");
+        if (const char* file = r->FirstChildElement("params")->Attribute("file")) files[r->Attribute("id")] = file;
     setDocumentProvider([&](const std::string& id, std::string& text) {
         auto it = files.find(id);
         if (it == files.end()) return false;
