@@ -196,7 +196,9 @@ ShopScreen::ShopScreen() {
     opaque = true;
 }
 
-ShopScreen::~ShopScreen() = default;
+ShopScreen::~ShopScreen() {
+    Unload();
+}
 
 bool ShopScreen::decorationsFace() {
     return CPlayerProfile::getInstance().gameKind == CPlayerProfile::GameOther;
