@@ -26,6 +26,7 @@
 #include "game/screens/results/ResultsHooks.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundScreenHooks.h"
+#include "game/screens/shop/ShopHooks.h"
 #include "game/screens/story/StoryHooks.h"
 #include "game/screens/ziggurat/ZigguratHooks.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
@@ -226,6 +227,7 @@ RunResult runApplication() {
     installMenuHooks();
     installStoryHooks();
     installZigguratHooks();
+    installShopHooks();
     installProfileScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");

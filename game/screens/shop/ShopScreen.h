@@ -60,7 +60,8 @@ public:
     static constexpr std::array<int, 3> kTutorialIds{7, 8, 15};
 
     ShopScreen();
-    // Destroys the sound bank and the timeline only; Unload releases the rest.
+    // Unloads: a shop the screen manager drops without its Unload (a reset)
+    // leaves nothing behind.
     ~ShopScreen() override;
     ShopScreen(const ShopScreen&) = delete;
     ShopScreen& operator=(const ShopScreen&) = delete;
