@@ -39,10 +39,10 @@ float windowWidth() {
     return guiWindowWidth();
 }
 
-// A translation to (x, y, z) combined with a uniform scale.
+// A picture or scene scaled about its own centre, then put at (x, y, z).
 kiln::Matrix4 placement(float x, float y, float z, float scale = 1.0f) {
     kiln::Matrix4 m = kiln::Matrix4::translation(x, y, z);
-    applyUniformScale(m, scale);
+    m.m[0] = m.m[5] = m.m[10] = scale;
     return m;
 }
 
@@ -574,8 +574,10 @@ static void drawFlames(ShopScreen& screen) {
     for (int k = 0; k < 3; ++k) {
         const FlameLook look = flameLook(k, screen.totemHeadClock);
         const shop::FlamePlacement p = shop::flamePlacement(k, guiWindowWidth(), guiWindowHeight());
+        // Moved, then scaled about the window's origin, then moved again.
         const kiln::Matrix4 m =
-            product(placement(w / 2 + p.dx, p.dy, 0, look.scale), kiln::Matrix4::translation(-w / 2, p.ty, 0));
+            product(product(kiln::Matrix4::translation(w / 2 + p.dx, p.dy, 0), placement(0, 0, 0, look.scale)),
+                    kiln::Matrix4::translation(-w / 2, p.ty, 0));
         flame->setColor(static_cast<uint32_t>(look.alpha) << 24 | 0xFFFFFFu);
         flame->drawNow(m);
         flame->drawNow(product(kiln::Matrix4::translation(p.c, 0, 0), m));

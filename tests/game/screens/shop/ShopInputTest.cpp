@@ -69,15 +69,14 @@ protected:
     void TearDown() override {
         shop->tutorialPanels = {};
         shop.reset();
-        widgets.clear();
         GuiTest::TearDown();
     }
 
+    // A widget for one of the shop's fields: the shop deletes it with the
+    // rest of what it holds.
     template <class W, class... Args>
-    W* make(Args&&... args) {
-        auto* widget = new W(std::forward<Args>(args)...);
-        widgets.emplace_back(widget);
-        return widget;
+    static W* make(Args&&... args) {
+        return new W(std::forward<Args>(args)...);
     }
 
     // The two item panels (900 x 300 each) and the details panel, where the
@@ -105,7 +104,6 @@ protected:
     }
 
     std::unique_ptr<ShopScreen> shop;
-    std::vector<std::unique_ptr<CGuiContainer>> widgets;
 };
 
 TEST_F(ShopInputTest, KeysReachOnlyTheRoutedWidgetsAndABackPressStopsThere) {
@@ -248,6 +246,7 @@ TEST_F(ShopInputTest, TheBonusPanelShowsOnlyUnlockedStarsAndTheSelectionOverItsC
     shop->bonusSelectedPicture = picture("slot_selected.png", 100, 200);
     shop->selectedBonus = bonus;
     shop->bonusSelectedMatrix = kiln::Matrix4::translation(7, 8, -0.6f);
+    shop->supermodePicture = picture("timer_lvl_1.png", 40, 40);
 
     shop->Draw();
     const std::vector<guitest::DrawnPicture> drawn = guitest::flushDraws();
@@ -265,6 +264,13 @@ TEST_F(ShopInputTest, TheBonusPanelShowsOnlyUnlockedStarsAndTheSelectionOverItsC
     EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
                             [](const guitest::DrawnPicture& d) { return d.name == "slot_selected.png" && d.x == 7; }),
               1);
+    // The column's level picture stands on its item point, whatever its scale.
+    const GuiRect panel = shop->bonusPanel->GetRect();
+    const auto timer = std::find_if(drawn.begin(), drawn.end(),
+                                    [](const guitest::DrawnPicture& d) { return d.name == "timer_lvl_1.png"; });
+    ASSERT_NE(timer, drawn.end());
+    EXPECT_FLOAT_EQ(timer->x, panel.left + shop::bonusItemX(2, 1280));
+    EXPECT_FLOAT_EQ(timer->y, panel.top + shop::bonusItemY(1280));
     profile.itemLevels = {};
 }
 

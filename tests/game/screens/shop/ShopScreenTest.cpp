@@ -103,7 +103,7 @@ TEST_F(ShopScreenTest, TheFirstStateFollowsTheGameKindAndTheFirstPurchaseHints) 
         bool dynamiteShown;  // tutorial 7 already shown
         uint64_t rings;
         uint64_t ringsAfter;
-        int32_t selectedTotem;  // -1: the details refresh decides
+        int32_t selectedTotem;
         std::array<bool, 3> suppressed;
     };
     const Case cases[] = {
@@ -115,7 +115,7 @@ TEST_F(ShopScreenTest, TheFirstStateFollowsTheGameKindAndTheFirstPurchaseHints) 
          70,
          shop::kNoTotem,
          {false, false, true}},
-        {"story, red totem hint", CPlayerProfile::GameStory, true, 10, 101, -1, {true, true, false}},
+        {"story, red totem hint", CPlayerProfile::GameStory, true, 10, 101, kRed, {true, true, false}},
         {"quest", CPlayerProfile::GameQuest, false, 10, 10, kRed, {true, true, true}},
         {"puzzle", CPlayerProfile::GamePuzzle, false, 10, 10, kRed, {true, true, true}},
     };
@@ -131,16 +131,15 @@ TEST_F(ShopScreenTest, TheFirstStateFollowsTheGameKindAndTheFirstPurchaseHints) 
         ShopScreen& screen = open(c.gameKind);
         EXPECT_EQ(profile().light_rings, c.ringsAfter);
         EXPECT_EQ(ringsText(screen), shop::formatUInt64(c.ringsAfter));
-        if (c.selectedTotem >= 0) {
-            EXPECT_EQ(screen.selectedTotem, c.selectedTotem);
-        }
+        const bool dynamite = c.suppressed[0] == false;
+        EXPECT_EQ(screen.selectedTotem, c.selectedTotem);
+        EXPECT_EQ(screen.selectedBonus, dynamite ? kDynamite : shop::kNoBonus);
         EXPECT_EQ(suppressedPanels(screen), c.suppressed);
         EXPECT_TRUE(screen.tutorialPanels[1]->closeButtonVisible);
         EXPECT_FALSE(screen.tutorialPanels[0]->closeButtonVisible);
         // The highlight of the hinted item (else of the red totem) sits on the panels' plane.
-        const bool dynamite = c.suppressed[0] == false;
         EXPECT_FLOAT_EQ((dynamite ? screen.bonusSelectedMatrix : screen.totemSelectedMatrix).m[14], -0.6f);
-        EXPECT_EQ(screen.shownLevel, -1);
+        EXPECT_EQ(screen.shownLevel, 0);  // the selected item as bought, no star hovered
         EXPECT_TRUE(screen.upgradePending);
         // Only the upgrades face has one ring icon, beside the details price.
         EXPECT_EQ(screen.priceRingIcon->GetAnchor().parent, screen.priceLabel);
