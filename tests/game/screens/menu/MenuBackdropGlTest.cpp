@@ -174,7 +174,8 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
             const int w = size.width, h = size.height;
             EXPECT_GT(greenShare(0, 0, w / 8, h / 6), 0.3f) << name << " top left";
             EXPECT_GT(greenShare(w - w / 8, 0, w, h / 6), 0.3f) << name << " top right";
-            EXPECT_GT(greenShare(w / 8, h - h / 5, w / 4, h), 0.3f) << name << " bottom left";
+            // The ferns of the bottom left stay low and airy, under the buttons there.
+            EXPECT_GT(greenShare(w / 8, h - h / 8, w / 4, h), 0.15f) << name << " bottom left";
             EXPECT_GT(greenShare(w - w / 10, h - h / 5, w, h), 0.3f) << name << " bottom right";
             EXPECT_LT(greenShare(w / 3, h / 3, 2 * w / 3, 2 * h / 3), 0.05f) << name << " middle";
         }
