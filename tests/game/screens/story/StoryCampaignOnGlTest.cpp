@@ -6,9 +6,11 @@
 // clicks through the first conversation over the map, follows the map's hint
 // to the first totem and the wheel's hint to play, follows the round's swap
 // lessons on the cells their arrows show, plays the round to a win by
-// reading the board, follows the results' hint to the shop and returns to
-// the level wheel, which shows the first level's medal and the second level
-// open. Clicks outside what a hint lets through must leave the screen as it
+// reading the board, follows the results' hint to the shop, buys the first
+// dynamite upgrade there through the shop's own hints (the rings go down and
+// the level star lights), leaves the shop by its back button as the next hint
+// shows and returns to the level wheel, which shows the first level's medal
+// and the second level open. Clicks outside what a hint lets through must leave the screen as it
 // is. The screens are read only to find where to click and to check
 // outcomes.
 //
@@ -37,10 +39,13 @@
 #include "game/screens/results/LevelResultsScreen.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
+#include "game/screens/shop/ShopCatalogue.h"
+#include "game/screens/shop/ShopScreen.h"
 #include "game/screens/story/ConversationScreen.h"
 #include "game/screens/story/StoryLevelScreen.h"
 #include "game/screens/story/StoryMapRules.h"
 #include "game/screens/story/StoryScreen.h"
+#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/PopupParts.h"
@@ -114,6 +119,9 @@ struct CampaignDriver {
         kPlaying,
         kResults,
         kResultsBlocked,
+        kShopHint,
+        kShopConfirm,
+        kShopBought,
         kResultsHintClosing,
         kWheelAfter,
         kDone
@@ -130,6 +138,10 @@ struct CampaignDriver {
     float roundSeconds = 0;
     int medal = -1;
     bool resultsHintShown = false;
+    // The shop.
+    uint64_t ringsBefore = 0, ringsAfter = 0;
+    int dynamiteBefore = -1, dynamiteAfter = -1;
+    bool dynamiteSelected = false, starLit = false, exitHintShown = false;
     // The wheel after the round.
     int firstState = -2, selectedAfter = -1;
     bool firstIconShowsState = false, secondOpen = false, thirdLocked = false;
@@ -183,6 +195,12 @@ struct CampaignDriver {
                 return tryLevelsPastResultsHint();
             case kResultsBlocked:
                 return followResultsHint();
+            case kShopHint:
+                return followShopHint();
+            case kShopConfirm:
+                return confirmPurchase();
+            case kShopBought:
+                return leaveShop();
             case kResultsHintClosing:
                 return backToWheel();
             case kWheelAfter:
@@ -326,6 +344,44 @@ struct CampaignDriver {
         resultsHeldLevelsClick = results && !results->pendingScreen;
         if (!results) return finish();
         clickWidget(results->shopButton);
+        go(kShopHint);
+    }
+
+    static int dynamiteLevel() { return CPlayerProfile::getInstance(0).itemLevels[shop::bonusRecord(0)].current_level; }
+
+    // The shop opens on dynamite with rings enough for its first level, and
+    // its hint points at the buy button.
+    void followShopHint() {
+        auto* shopScreen = top<ShopScreen>();
+        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[0]) || stepFrames < 10) return;
+        ringsBefore = CPlayerProfile::getInstance(0).light_rings;
+        dynamiteBefore = dynamiteLevel();
+        dynamiteSelected = shopScreen->selectedBonus == 0;
+        shoot("shop_hint");
+        clickWhereArrowPoints(*shopScreen->tutorialPanels[0]);
+        go(kShopConfirm);
+    }
+
+    void confirmPurchase() {
+        auto* popup = top<ConfirmationScreen>();
+        if (!popup || !popup->timeline.IsFinished() || stepFrames < 5) return;
+        clickWidget(popup->widgets.left);
+        go(kShopBought);
+    }
+
+    // Bought: the rings went down, the first level star is lit, and the next
+    // hint points the way out; its close button is not needed, the back
+    // button gets through.
+    void leaveShop() {
+        auto* shopScreen = top<ShopScreen>();
+        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[1]) || stepFrames < 40) return;
+        ringsAfter = CPlayerProfile::getInstance(0).light_rings;
+        dynamiteAfter = dynamiteLevel();
+        CGuiImage* star = shopScreen->levelStarImages[0];
+        starLit = star && star->IsVisible() && star->GetPicture() == shopScreen->starBoughtPicture;
+        exitHintShown = true;
+        shoot("shop_bought");
+        clickWidget(shopScreen->backButton);
         go(kResultsHintClosing);
     }
 
@@ -383,6 +439,13 @@ TEST(StoryCampaignOnGl, ANewPlayerFollowsTheHintsFromTheMenuThroughTheFirstLevel
     EXPECT_TRUE(driver.resultsHintShown);
     EXPECT_TRUE(driver.resultsHeldLevelsClick) << "the results' hint let the levels button through";
 
+    EXPECT_TRUE(driver.dynamiteSelected) << "the shop opens on the hinted upgrade";
+    EXPECT_EQ(driver.dynamiteBefore, 0);
+    EXPECT_EQ(driver.dynamiteAfter, 1);
+    EXPECT_LT(driver.ringsAfter, driver.ringsBefore) << "the purchase costs rings";
+    EXPECT_TRUE(driver.starLit) << "the first level star shows the purchase";
+    EXPECT_TRUE(driver.exitHintShown);
+
     EXPECT_EQ(driver.firstState, driver.medal);
     EXPECT_TRUE(driver.firstIconShowsState);
     EXPECT_EQ(driver.selectedAfter, 1) << "the wheel turns to the newly opened level";
@@ -394,5 +457,6 @@ TEST(StoryCampaignOnGl, ANewPlayerFollowsTheHintsFromTheMenuThroughTheFirstLevel
         // A painted screen, not an empty or flat one.
         EXPECT_GE(shot.colours, 40u) << shot.name;
     }
-    EXPECT_EQ(shots, (std::vector<std::string>{"map_hint", "wheel_hint", "swap_lesson", "results", "wheel_after"}));
+    EXPECT_EQ(shots, (std::vector<std::string>{"map_hint", "wheel_hint", "swap_lesson", "results", "shop_hint",
+                                               "shop_bought", "wheel_after"}));
 }
