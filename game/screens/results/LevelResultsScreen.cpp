@@ -6,6 +6,7 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
+#include "game/data/ShopUpgrades.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
@@ -87,9 +88,7 @@ bool playing(kiln::Sound* sound) {
 
 // The new upgrade marker of the shop: some item waits to show its unlock.
 bool shopHasNewUpgrade() {
-    for (const ItemLevel& item : CPlayerProfile::getInstance().itemLevels)
-        if (item.playUnlockAnimation) return true;
-    return false;
+    return shop::hasNewShopUpgrade(CPlayerProfile::getInstance());
 }
 
 // The centre of a widget in whole pixels.

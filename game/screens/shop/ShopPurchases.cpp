@@ -40,10 +40,6 @@ PurchaseResult buyUpgrade(CPlayerProfile& profile, int record, const ShopPrices&
     return result;
 }
 
-bool upgradesFace(const CPlayerProfile& profile) {
-    return profile.gameKind != CPlayerProfile::GameOther;
-}
-
 }  // namespace
 
 bool payRings(uint64_t& rings, int32_t price) {
@@ -73,16 +69,6 @@ PurchaseResult buyDecoration(CPlayerProfile& profile, const ShopPrices& prices, 
     level = result.level;
     result.growthKind = item.growthKind;
     return result;
-}
-
-bool hasNewShopUpgrade(const CPlayerProfile& profile) {
-    return upgradesFace(profile) && std::any_of(profile.itemLevels.begin(), profile.itemLevels.end(),
-                                                [](const ItemLevel& r) { return r.playUnlockAnimation; });
-}
-
-bool hasPendingShopUpgrade(const CPlayerProfile& profile) {
-    return upgradesFace(profile) && std::any_of(profile.itemLevels.begin(), profile.itemLevels.end(),
-                                                [](const ItemLevel& r) { return r.current_level < r.max_level; });
 }
 
 void pushShopUnlockEvents(const CPlayerProfile& profile) {

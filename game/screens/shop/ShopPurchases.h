@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/data/PlayerProfile.h"
+#include "game/data/ShopUpgrades.h"
 #include "game/screens/shop/ShopPrices.h"
 
 namespace shop {
@@ -49,12 +50,6 @@ PurchaseResult buySelectedBonus(CPlayerProfile& profile, const ShopPrices& price
 // do not cover the price.
 PurchaseResult buyDecoration(CPlayerProfile& profile, const ShopPrices& prices, int decoration);
 
-// Some record waits to announce its unlock; never in the decorations face
-// (game kind 3).
-bool hasNewShopUpgrade(const CPlayerProfile& profile);
-// Some record has a level that may be bought and is not yet; never in the
-// decorations face.
-bool hasPendingShopUpgrade(const CPlayerProfile& profile);
 // Pushes one notifier plate (parameter: the record's max_level) for every
 // record that waits to announce its unlock, in kUnlockPlateOrder; none in
 // the decorations face. The marks stay set.

@@ -8,6 +8,7 @@
 #include "game/board/ElementDrawing.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
+#include "game/data/ShopUpgrades.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
@@ -80,9 +81,7 @@ kiln::Matrix4 moved(kiln::Matrix4 m, float dx, float dy) {
 
 // The shop has something new to show.
 bool shopHasNewUpgrade() {
-    for (const ItemLevel& item : CPlayerProfile::getInstance().itemLevels)
-        if (item.playUnlockAnimation) return true;
-    return false;
+    return shop::hasNewShopUpgrade(CPlayerProfile::getInstance());
 }
 
 }  // namespace
