@@ -55,6 +55,13 @@ inline double roundedBox(double x, double y, double cx, double cy, double hw, do
     return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
+// The warm hover halo round a button whose body has the signed distance
+// `body` (negative inside): light at the edge, fading over 40 pixels.
+inline Rgba buttonHoverHalo(double body) {
+    const double a = std::clamp(1 - std::max(body, -4.0) / 6, 0.0, 1.0) * std::clamp(1 + body / 40, 0.0, 1.0);
+    return rgb(0xfff0b0, 0.85 * a);
+}
+
 inline double circle(double x, double y, double cx, double cy, double r) {
     return std::hypot(x - cx, y - cy) - r;
 }

@@ -71,9 +71,7 @@ Rgba button(double x, double y, double w, double h, uint32_t light, uint32_t dee
     const double cx = w / 2, cy = h / 2;
     const double body = roundedBox(x, y, cx, cy, cx - 6, cy - 6, cy - 6);
     if (state == 3) {
-        // A soft halo round the button, light in the middle.
-        const double a = std::clamp(1 - std::max(body, -4.0) / 6, 0.0, 1.0) * std::clamp(1 + body / 40, 0.0, 1.0);
-        over(out, rgb(0xfff0b0, 0.85 * a));
+        over(out, artkit::buttonHoverHalo(body));
         return out;
     }
     if (body > 1) return out;

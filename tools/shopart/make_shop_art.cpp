@@ -188,8 +188,7 @@ Rgba gemButton(double x, double y, double w, double h, int state) {
     const double cx = w / 2, cy = h / 2;
     const double body = roundedBox(x, y, cx, cy, cx - 6, cy - 6, cy - 6);
     if (state == 3) {
-        const double a = std::clamp(1 - std::max(body, -4.0) / 6, 0.0, 1.0) * std::clamp(1 + body / 40, 0.0, 1.0);
-        over(out, rgb(0xfff0b0, 0.85 * a));
+        over(out, artkit::buttonHoverHalo(body));
         return out;
     }
     shadow(out, roundedBox(x, y - 3, cx, cy, cx - 6, cy - 6, cy - 6), 5, 0.45);
