@@ -6,6 +6,7 @@
 
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
@@ -30,7 +31,12 @@ protected:
         for (const char* list : kiln::kStartupResourceLists)
             ASSERT_TRUE(ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list << errors;
     }
-    void TearDown() override { ResourceManager::release(); }
+    void TearDown() override {
+        ResourceManager::release();
+        kiln::deleteAllDeferred();
+        kiln::removeRenderResourceHooks();
+        kiln::removeGraphicsResourceHooks();
+    }
 
     static kiln::Picture* picture(const char* atlas, const std::string& name) {
         auto* sheet = dynamic_cast<kiln::TextureAtlasResource*>(ResourceManager::getInstance().getResource(atlas));
