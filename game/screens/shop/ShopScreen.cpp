@@ -8,6 +8,7 @@
 #include "game/data/Services.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/round/TutorialPopupScreen.h"
+#include "game/screens/shop/ShopLayout.h"
 #include "game/screens/shop/ShopPurchases.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/GuiButton.h"
@@ -50,14 +51,9 @@ float s(float n) {
     return layoutWidth(n);
 }
 
-bool narrowWindow() {
+shop::WindowShape windowShapeNow() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    return device.isAspect4x3() || device.isAspect5x4();
-}
-
-bool wideWindow() {
-    const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    return device.isAspectWide() || device.isAspect16x10();
+    return shop::windowShape(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()));
 }
 
 template <typename T>
@@ -82,12 +78,11 @@ CGuiImage* shopImage(const GuiAnchor& anchor, const char* name, float depth = 0.
     return makeImage(anchor, atlasPicture(kShopAtlas, name), depth);
 }
 
-// A label of the reference size `width` x `height`.
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width, float height) {
+// A label; ShopScreen::sizeLabels gives it its size once all are built.
+CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text) {
     auto* label = new CGuiLabel(anchor);
     label->SetFont(font);
     label->SetText(text);
-    label->SetSize(s(width), s(height));
     return label;
 }
 
@@ -263,6 +258,7 @@ void ShopBuilder::Build() {
     buildDecorations();
     buildRingIcons();
     buildDecorationButtons();
+    screen.sizeLabels();
     buildEmitter();
     buildScenery();
     static_cast<void>(screen.loadShopPrices());
@@ -299,34 +295,34 @@ void ShopBuilder::buildPanels() {
 }
 
 void ShopBuilder::buildSharedWidgets() {
-    const bool narrow = narrowWindow();
-    screen.background = makeImage(GuiAnchor(0.5f, 0.5f), pictureResource(narrow ? "shop_bg_5x4" : "shop_bg_8x5"));
+    const shop::WindowShape shape = windowShapeNow();
+    screen.background = makeImage(GuiAnchor(0.5f, 0.5f), pictureResource(shop::backgroundResource(shape)));
     CGuiImage* bg = screen.background;
-    screen.backButton = makeButton(wideWindow() ? GuiAnchor(0.05547f, 0.8487f, bg) : GuiAnchor(0.0542f, 0.8907f, bg),
-                                   kBackAtlas, "back", &screen);
+    shop::ShapeAnchors anchors = shop::shapeAnchors(shape);
+    for (GuiAnchor* anchor : {&anchors.backButton, &anchors.ringCounterIcon, &anchors.title, &anchors.ringsLabel})
+        anchor->parent = bg;
+    screen.backButton = makeButton(anchors.backButton, kBackAtlas, "back", &screen);
     screen.backButton->SetHoverScene(screen.backButtonHoverScene);
     screen.backButton->SetTooltipText(localeText("back_button"));
-    screen.ringCounterIcon = shopImage(GuiAnchor(0.5602f, narrow ? 0.925f : 0.895f, bg), "coin_amount.png");
-    screen.shopTitleLabel =
-        makeLabel(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, bg), "header_font", localeText("shop"), 550, 300);
+    screen.ringCounterIcon = shopImage(anchors.ringCounterIcon, "coin_amount.png");
+    screen.shopTitleLabel = makeLabel(anchors.title, "header_font", localeText("shop"));
     screen.shopTitleLabel->SetScale(0.9f, 0.9f);
-    screen.totemsTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.2f), "gui_font", localeText("totems"), 350, 50);
-    screen.bonusesTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.53f), "gui_font", localeText("bonuses"), 350, 50);
+    screen.totemsTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.2f), "gui_font", localeText("totems"));
+    screen.bonusesTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.53f), "gui_font", localeText("bonuses"));
 
     CGuiImage* details = screen.detailsPanel;
-    screen.descriptionLabel = makeLabel(GuiAnchor(0.54f, 0.1f, details), "info_font", localeText("level"), 400, 50);
+    screen.descriptionLabel = makeLabel(GuiAnchor(0.54f, 0.1f, details), "info_font", localeText("level"));
     screen.descriptionLabel->SetScale(0.75f, 0.75f);
-    screen.priceCaptionLabel = makeLabel(GuiAnchor(0.5f, 0.7f, details), "info_font", localeText("price"), 300, 50);
+    screen.priceCaptionLabel = makeLabel(GuiAnchor(0.5f, 0.7f, details), "info_font", localeText("price"));
     screen.priceCaptionLabel->SetScale(0.8f, 0.8f);
     screen.priceCaptionLabel->SetAlignment(kGuiAlignTop);
-    screen.priceCaptionLabel->SetLineGap(-s(25));
-    screen.priceLabel = makeLabel(GuiAnchor(0.48f, 0.77f, details), "price_font", u"0", 450, 50);
+    screen.priceLabel = makeLabel(GuiAnchor(0.48f, 0.77f, details), "price_font", u"0");
     screen.detailsImage = shopImage(GuiAnchor(0.485f, 0.58f, details), "totem_plate.png", -0.6f);
     screen.starBoughtPicture = atlasPicture(kShopAtlas, "upgrade_bought_star.png");
     screen.starReadyPicture = atlasPicture(kShopAtlas, "upgrade_active.png");
     makeLevelStars(screen.levelStarImages, screen.detailsImage);
 
-    screen.ringsLabel = makeLabel(GuiAnchor(0.535f, narrow ? 0.922f : 0.89f, 1.0f, 0.5f, bg), "gui_font", u"", 550, 50);
+    screen.ringsLabel = makeLabel(anchors.ringsLabel, "gui_font", u"");
     screen.ringsLabel->SetAlignment(kGuiAlignRight);
     screen.ringsLabel->SetTooltipText(localeText("shop_money_count"));
     screen.ringsLabel->SetTooltipDelay(kRaiseDelay);
@@ -345,16 +341,13 @@ void ShopBuilder::buildInfoPanel() {
         screen.tooltipFramePictures[i] = atlasPicture(kTooltipAtlas, kFrames[i]);
         if (screen.tooltipFramePictures[i]) screen.tooltipFramePictures[i]->depthWrite = 1;
     }
-    screen.infoHeaderLabel = makeLabel(GuiAnchor(0.5f, 0.5f), "menu_font", u"", 300, 100);
+    screen.infoHeaderLabel = makeLabel(GuiAnchor(0.5f, 0.5f), "menu_font", u"");
     screen.infoHeaderLabel->SetScale(0.75f, 0.75f);
-    screen.infoHeaderLabel->SetLineGap(-s(25));
     screen.infoHeaderLabel->SetDepth(0.2f);
-    screen.infoLevelLabel =
-        makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, screen.infoHeaderLabel), "info_font", u"", 340, 150);
+    screen.infoLevelLabel = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, screen.infoHeaderLabel), "info_font", u"");
     screen.infoLevelLabel->SetScale(0.6f, 0.6f);
     screen.infoLevelLabel->SetAlignment(kGuiAlignTop);
     screen.infoLevelLabel->SetDepth(0.2f);
-    screen.infoLevelLabel->SetLineGap(-s(10));
 }
 
 void ShopBuilder::buildUpgradePictures() {
@@ -386,12 +379,11 @@ void ShopBuilder::buildDecoration(float x, CGuiImage*& plate, CGuiImage*& frame,
     plate = shopImage(GuiAnchor(x, 0.5028f), "details_plate.png", -0.7f);
     frame = shopImage(GuiAnchor(0.5f, 0.56f, plate), "totem_plate.png", -0.6f);
     makeLevelStars(stars, frame);
-    title = makeLabel(GuiAnchor(0.5f, 0.16f, plate), "info_font", localeText(titleKey), 400, 50);
-    title->SetLineGap(-s(40));
+    title = makeLabel(GuiAnchor(0.5f, 0.16f, plate), "info_font", localeText(titleKey));
     title->SetScale(0.8f, 0.8f);
-    caption = makeLabel(GuiAnchor(0.5f, 0.68f, plate), "info_font", localeText("price"), 300, 50);
+    caption = makeLabel(GuiAnchor(0.5f, 0.68f, plate), "info_font", localeText("price"));
     caption->SetScale(0.8f, 0.8f);
-    price = makeLabel(GuiAnchor(0.5f, 0.76f, plate), "price_font", u"0", 450, 50);
+    price = makeLabel(GuiAnchor(0.5f, 0.76f, plate), "price_font", u"0");
 }
 
 void ShopBuilder::buildRingIcons() {
@@ -431,7 +423,6 @@ void ShopBuilder::buildDecorationButtons() {
             localeText(column.level > 0 ? "shop_decoration_replay" : "shop_decoration_replay_disabled"));
         *column.replay = replay;
         auto* slot = new CGuiContainer(GuiAnchor(0.5f, 0.1f, 0.5f, 1.0f, column.frame));
-        slot->SetSize(s(200), s(200));
         slot->SetTooltipDelay(kRaiseDelay);
         *column.slot = slot;
     }
@@ -450,9 +441,9 @@ void ShopBuilder::buildEmitter() {
 }
 
 void ShopBuilder::buildScenery() {
-    const bool narrow = narrowWindow();
-    screen.foliageScene = makeVtaScene(narrow ? "foliage_back_4x3_vta" : "foliage_back_vta");
-    screen.frameScene = makeVtaScene(narrow ? "shop_frame_4x3_vta" : "shop_frame_vta");
+    const shop::WindowShape shape = windowShapeNow();
+    screen.foliageScene = makeVtaScene(shop::foliageResource(shape));
+    screen.frameScene = makeVtaScene(shop::frameResource(shape));
     screen.bugScenes = {makeVtaScene("bug_1_vta"), makeVtaScene("bug_3_vta")};
     screen.butterflyScenes = {makeVtaScene("butterfly_1_vta"), makeVtaScene("butterfly_2_vta"),
                               makeVtaScene("butterfly_3_vta")};

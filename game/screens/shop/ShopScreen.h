@@ -77,6 +77,9 @@ public:
     void HandleEvent(const InputEvent& event) override;
     // Relayout for the window's shape.
     void Reload() override;
+    // The sizes and line gaps of the labels and decoration slots on the
+    // reference width (Load and Reload).
+    void sizeLabels();
     bool ShowsCursorSparks() override { return true; }
 
     // Button clicks: the back button pops the shop, the buy buttons raise

@@ -163,7 +163,6 @@ static void drawBonusItem(ShopScreen& screen, int bonus, int bought, float x, fl
 static void drawDetailsFrame(ShopScreen& screen);
 static void drawDecorationStars(ShopScreen& screen, const std::array<CGuiImage*, 4>& stars, int level);
 static void fadeInfoPanel(ShopScreen& screen);
-static void resizeLabels(ShopScreen& screen);
 static void pointTutorialPanels(ShopScreen& screen);
 static void placeSelection(ShopScreen& screen);
 static void drawUpgradesFace(ShopScreen& screen, kiln::Renderer* renderer);
@@ -407,7 +406,7 @@ void ShopScreen::Reload() {
     reanchor(ringCounterIcon, anchors.ringCounterIcon, background);
     reanchor(shopTitleLabel, anchors.title, background);
     reanchor(ringsLabel, anchors.ringsLabel, background);
-    resizeLabels(*this);
+    sizeLabels();
     replaceScene(foliageScene, shop::foliageResource(shape));
     replaceScene(frameScene, shop::frameResource(shape));
     pointTutorialPanels(*this);
@@ -415,24 +414,21 @@ void ShopScreen::Reload() {
     placeSelection(*this);
 }
 
-static void resizeLabels(ShopScreen& screen) {
-    sizeLabel(screen.shopTitleLabel, 550, 300);
-    sizeLabel(screen.totemsTitleLabel, 350, 50);
-    sizeLabel(screen.bonusesTitleLabel, 350, 50);
-    sizeLabel(screen.descriptionLabel, 400, 50);
-    sizeLabel(screen.priceCaptionLabel, 300, 50);
-    sizeLabel(screen.priceLabel, 450, 50);
-    sizeLabel(screen.ringsLabel, 550, 50);
-    sizeLabel(screen.infoHeaderLabel, 300, 100, 25);
-    sizeLabel(screen.infoLevelLabel, 340, 150, 10);
-    for (CGuiLabel* title : {screen.fenceTitleLabel, screen.skinTitleLabel, screen.auraTitleLabel})
-        sizeLabel(title, 400, 50, 40);
-    for (CGuiLabel* caption :
-         {screen.fencePriceCaptionLabel, screen.skinPriceCaptionLabel, screen.auraPriceCaptionLabel})
+void ShopScreen::sizeLabels() {
+    sizeLabel(shopTitleLabel, 550, 300);
+    sizeLabel(totemsTitleLabel, 350, 50);
+    sizeLabel(bonusesTitleLabel, 350, 50);
+    sizeLabel(descriptionLabel, 400, 50);
+    sizeLabel(priceCaptionLabel, 300, 50, 25);
+    sizeLabel(priceLabel, 450, 50);
+    sizeLabel(ringsLabel, 550, 50);
+    sizeLabel(infoHeaderLabel, 300, 100, 25);
+    sizeLabel(infoLevelLabel, 340, 150, 10);
+    for (CGuiLabel* title : {fenceTitleLabel, skinTitleLabel, auraTitleLabel}) sizeLabel(title, 400, 50, 40);
+    for (CGuiLabel* caption : {fencePriceCaptionLabel, skinPriceCaptionLabel, auraPriceCaptionLabel})
         sizeLabel(caption, 300, 50);
-    for (CGuiLabel* price : {screen.fencePriceLabel, screen.skinPriceLabel, screen.auraPriceLabel})
-        sizeLabel(price, 450, 50);
-    for (CGuiContainer* slot : {screen.fenceSlot, screen.skinSlot, screen.auraSlot})
+    for (CGuiLabel* price : {fencePriceLabel, skinPriceLabel, auraPriceLabel}) sizeLabel(price, 450, 50);
+    for (CGuiContainer* slot : {fenceSlot, skinSlot, auraSlot})
         if (slot) slot->SetSize(layoutWidth(200), layoutWidth(200));
 }
 
