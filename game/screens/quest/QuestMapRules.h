@@ -70,4 +70,10 @@ bool capShowsAvailableGlow(int temple, int status);
 // The map camera's field of view: 31.5 on 4:3 and 5:4, 29.5 on 16:10, else 27.5.
 float fieldOfView(bool aspect4x3or5x4, bool aspect16x10);
 
+// --- Hover looks ---------------------------------------------------------------
+// The hover-idle scene's time at a hovered marker's idle time: it swings
+// between 0 and 0.5 every 2 s. A marker leaving its idle hover fades out
+// from this look.
+float hoverIdleLook(float idleTime);
+
 }  // namespace questmap
