@@ -50,7 +50,8 @@ bool markerBoxHolds(const QuestStepMarker& marker, float x, float y, int windowW
 
 // The pointer moved onto `hit` (null: onto no marker): the old hovered marker
 // fades out from its current look, `hit` starts its hover unless it is closed
-// or already hovered. Answers the new hovered marker.
+// or already hovered. Answers the new hovered marker: null when `hit` is
+// null or closed, so a closed cap leaves nothing hovered.
 QuestStepMarker* handOverHover(std::vector<QuestStepMarker>& markers, QuestStepMarker* hit, QuestStepMarker* hovered);
 // One frame of the hover clocks and, when `effectsRun`, the opening effects.
 void advanceMarkerClocks(std::vector<QuestStepMarker>& markers, const QuestStepMarker* hovered, float dt,
