@@ -1,5 +1,10 @@
 #include "game/screens/quest/QuestMapRules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/data/QuestStore.h"
 #include "game/screens/quest/QuestScreen.h"
 
 namespace questmap {
@@ -17,43 +22,149 @@ const std::array<Temple, 5> kTemples{{
      "spawn_echo", "tag_echo_%.2d"},
 }};
 
-// Stubs: filled by the markers' task.
-bool goodStyle(int) {
-    return true;
+namespace {
+
+// The hover clocks fall by twice the frame time and stop below this.
+constexpr float kHoverRate = 2.0f;
+constexpr float kHoverEnd = 0.01f;
+
+bool isTemple(int temple) {
+    return temple >= 0 && temple < static_cast<int>(kTemples.size());
 }
-int refX(float, int) {
-    return 0;
+
+// The first step of alpha, charlie and delta stands at the path's start and
+// has no waypoint before it.
+bool pathStartsAtStepTwo(int temple) {
+    return temple == 0 || temple == 2 || temple == 3;
 }
-int refY(float, int) {
-    return 0;
+
+// Falls by 2 dt; reaching below the end it stops at 0.
+float fallen(float value, float dt) {
+    value -= kHoverRate * dt;
+    return value < kHoverEnd ? 0.0f : value;
 }
-Ndc projectToNdc(const kiln::Matrix4&, const kiln::Vector3&) {
-    return {};
+
+// The look a marker leaves its hover from.
+float leavingLook(const QuestStepMarker& marker) {
+    if (marker.idleTime > 0) return hoverIdleLook(marker.idleTime);
+    return marker.hoverIn != 0 ? marker.hoverIn : 1.0f;
 }
-void projectToWindow(const kiln::Matrix4&, const kiln::Vector3&, int, int, int& x, int& y) {
-    x = y = 0;
+
+void startHoverOut(QuestStepMarker& marker) {
+    marker.hoverOut = leavingLook(marker);
+    marker.hoverIn = 0;
+    marker.idleTime = -1;
 }
-bool markerBoxHolds(const QuestStepMarker&, float, float, int, int) {
-    return false;
+
+void startHoverIn(QuestStepMarker& marker) {
+    marker.hoverIn = marker.hoverOut != 0 ? marker.hoverOut : 1.0f;
+    marker.hoverOut = 0;
+    marker.idleTime = 0;
 }
-QuestStepMarker* handOverHover(std::vector<QuestStepMarker>&, QuestStepMarker*, QuestStepMarker* hovered) {
-    return hovered;
+
+}  // namespace
+
+bool goodStyle(int temple) {
+    return temple == 0 || temple == 2 || temple == 4;
 }
-void advanceMarkerClocks(std::vector<QuestStepMarker>&, const QuestStepMarker*, float, bool) {}
-int waypointSceneCount(int, int) {
-    return 0;
+
+int refX(float n, int windowWidth) {
+    return static_cast<int>(std::floor(n * static_cast<float>(windowWidth) / 1920.0f));
 }
-int waypointIndex(int, int) {
-    return -1;
+
+int refY(float n, int windowHeight) {
+    return static_cast<int>(std::floor(n * static_cast<float>(windowHeight) / 1080.0f));
 }
-int capLook(int) {
-    return 0;
+
+Ndc projectToNdc(const kiln::Matrix4& m, const kiln::Vector3& p) {
+    const float w = p.x * m.at(0, 3) + p.y * m.at(1, 3) + p.z * m.at(2, 3) + m.at(3, 3);
+    if (w == 0) return {};
+    return {(p.x * m.at(0, 0) + p.y * m.at(1, 0) + p.z * m.at(2, 0) + m.at(3, 0)) / w,
+            (p.x * m.at(0, 1) + p.y * m.at(1, 1) + p.z * m.at(2, 1) + m.at(3, 1)) / w};
 }
-bool capShowsAvailableGlow(int, int) {
-    return false;
+
+void projectToWindow(const kiln::Matrix4& viewProjection, const kiln::Vector3& point, int windowWidth, int windowHeight,
+                     int& x, int& y) {
+    const Ndc ndc = projectToNdc(viewProjection, point);
+    x = static_cast<int>(std::floor((ndc.x + 1) * static_cast<float>(windowWidth) / 2));
+    y = static_cast<int>(std::floor((1 - ndc.y) * static_cast<float>(windowHeight) / 2));
 }
-float fieldOfView(bool, bool) {
-    return 27.5f;
+
+bool markerBoxHolds(const QuestStepMarker& marker, float x, float y, int windowWidth, int windowHeight) {
+    const float halfWidth = static_cast<float>(refX(20, windowWidth));
+    const float above = static_cast<float>(refY(25, windowHeight));
+    const float below = static_cast<float>(refY(10, windowHeight));
+    const auto sx = static_cast<float>(marker.screenX);
+    const auto sy = static_cast<float>(marker.screenY);
+    return sx - halfWidth < x && x < sx + halfWidth && sy - above < y && y < sy + below;
+}
+
+float hoverIdleLook(float idleTime) {
+    return (1 - std::cos((1 - idleTime) * std::numbers::pi_v<float>)) * 0.25f;
+}
+
+QuestStepMarker* handOverHover(std::vector<QuestStepMarker>& markers, QuestStepMarker* hit, QuestStepMarker* hovered) {
+    const bool hitHovers = hit && hit->status != QuestStep::kClosed;
+    for (QuestStepMarker& marker : markers) {
+        const bool keepsHover = hitHovers && &marker == hit;
+        if (!keepsHover && marker.idleTime >= 0)
+            startHoverOut(marker);
+        else if (keepsHover && &marker != hovered)
+            startHoverIn(marker);
+    }
+    return hitHovers ? hit : nullptr;
+}
+
+void advanceMarkerClocks(std::vector<QuestStepMarker>& markers, const QuestStepMarker* hovered, float dt,
+                         bool effectsRun) {
+    for (QuestStepMarker& marker : markers) {
+        if (effectsRun && marker.effectTime >= 0) marker.effectTime += dt;
+        if (marker.hoverIn != 0)
+            marker.hoverIn = fallen(marker.hoverIn, dt);
+        else if (marker.hoverOut != 0)
+            marker.hoverOut = fallen(marker.hoverOut, dt);
+        else if (&marker == hovered)
+            marker.idleTime += dt;
+    }
+}
+
+int waypointSceneCount(int temple, int stepCount) {
+    if (!isTemple(temple)) return 0;
+    // Charlie and delta have no dot before their first step; alpha neither,
+    // but its path keeps one dot past its last step.
+    const bool dotPerLaterStep = temple == 2 || temple == 3;
+    return std::max(0, dotPerLaterStep ? stepCount - 1 : stepCount);
+}
+
+int waypointIndex(int temple, int stepNumber) {
+    if (!isTemple(temple)) return -1;
+    const int index = pathStartsAtStepTwo(temple) ? stepNumber - 2 : stepNumber - 1;
+    return std::max(-1, index);
+}
+
+int capLook(int status) {
+    switch (status) {
+        case QuestStep::kClosed:
+            return QuestScreen::kCapClosed;
+        case QuestStep::kOpened:
+            return QuestScreen::kCapOpened;
+        case QuestStep::kBronze:
+            return QuestScreen::kCapBronze;
+        case QuestStep::kSilver:
+            return QuestScreen::kCapSilver;
+        default:
+            return QuestScreen::kCapGold;
+    }
+}
+
+bool capShowsAvailableGlow(int temple, int status) {
+    if (status == QuestStep::kClosed) return false;
+    return status == QuestStep::kOpened || !goodStyle(temple);
+}
+
+float fieldOfView(bool aspect4x3or5x4, bool aspect16x10) {
+    if (aspect4x3or5x4) return 31.5f;
+    return aspect16x10 ? 29.5f : 27.5f;
 }
 
 }  // namespace questmap

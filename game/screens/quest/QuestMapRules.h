@@ -50,7 +50,8 @@ bool markerBoxHolds(const QuestStepMarker& marker, float x, float y, int windowW
 
 // The pointer moved onto `hit` (null: onto no marker): the old hovered marker
 // fades out from its current look, `hit` starts its hover unless it is closed
-// or already hovered. Answers the new hovered marker.
+// or already hovered. Answers the new hovered marker: null when `hit` is
+// null or closed, so a closed cap leaves nothing hovered.
 QuestStepMarker* handOverHover(std::vector<QuestStepMarker>& markers, QuestStepMarker* hit, QuestStepMarker* hovered);
 // One frame of the hover clocks and, when `effectsRun`, the opening effects.
 void advanceMarkerClocks(std::vector<QuestStepMarker>& markers, const QuestStepMarker* hovered, float dt,
@@ -69,5 +70,11 @@ bool capShowsAvailableGlow(int temple, int status);
 
 // The map camera's field of view: 31.5 on 4:3 and 5:4, 29.5 on 16:10, else 27.5.
 float fieldOfView(bool aspect4x3or5x4, bool aspect16x10);
+
+// --- Hover looks ---------------------------------------------------------------
+// The hover-idle scene's time at a hovered marker's idle time: it swings
+// between 0 and 0.5 every 2 s. A marker leaving its idle hover fades out
+// from this look.
+float hoverIdleLook(float idleTime);
 
 }  // namespace questmap
