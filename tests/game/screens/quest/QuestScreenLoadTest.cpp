@@ -65,9 +65,12 @@ protected:
         ASSERT_TRUE(locale.load("locales/QLX_2.1"));
         static_cast<void>(locale.selectLanguage("English"));
         resetScreenManager();
+        // A new profile resets the stores: made first, so that the tests'
+        // quest and tutorial state stays.
+        CPlayerProfile::release();
+        static_cast<void>(CPlayerProfile::getInstance());
         CTutorialFlags::getInstance().Reset();
         CQuestStore::release();
-        CPlayerProfile::release();
     }
     void TearDown() override {
         resetScreenManager();
