@@ -123,8 +123,9 @@ public:
     // The new-quest question: yes restarts the quest.
     void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) override;
     // The quest form of the level start: mechanics, settings and the step's
-    // parameters (the switch to the round follows in HandleEvent).
-    void StartQuestRound(const QuestStep& step);
+    // parameters (the switch to the round follows in HandleEvent). False,
+    // with nothing changed, when no round mode has the step's mechanics.
+    bool StartQuestRound(const QuestStep& step);
     void GrantPrizeAndOfferRestart();
     void RestartQuest();
     // The first update of a medallion temple's reveal: the medallion is
