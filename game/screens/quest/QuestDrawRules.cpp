@@ -121,20 +121,31 @@ WindowShape windowShape(bool aspect4x3, bool aspect5x4, bool aspect16x10) {
 kiln::Matrix4 foliageMatrix(WindowShape shape) {
     kiln::Matrix4 m = kiln::Matrix4::identity();
     switch (shape) {
-        case WindowShape::k4x3: m = kiln::Matrix4::translation(-15, 0, -20); break;
-        case WindowShape::k5x4: m = kiln::Matrix4::translation(-15, 0, -30); break;
-        case WindowShape::k16x10: m = kiln::Matrix4::translation(28, 0, 10); break;
-        case WindowShape::kOther: break;
+        case WindowShape::k4x3:
+            m = kiln::Matrix4::translation(-15, 0, -20);
+            break;
+        case WindowShape::k5x4:
+            m = kiln::Matrix4::translation(-15, 0, -30);
+            break;
+        case WindowShape::k16x10:
+            m = kiln::Matrix4::translation(28, 0, 10);
+            break;
+        case WindowShape::kOther:
+            break;
     }
     return matrixProduct(m, scaleMatrix(0.9f));
 }
 
 kiln::Matrix4 achievementsFrameMatrix(WindowShape shape) {
     switch (shape) {
-        case WindowShape::k4x3: return moved(scaleMatrix(0.77f), 0, 0, -50);
-        case WindowShape::k5x4: return moved(scaleMatrix(0.73f), 0, 0, -60);
-        case WindowShape::k16x10: return moved(scaleMatrix(0.9f), 0, 0, -20);
-        case WindowShape::kOther: break;
+        case WindowShape::k4x3:
+            return moved(scaleMatrix(0.77f), 0, 0, -50);
+        case WindowShape::k5x4:
+            return moved(scaleMatrix(0.73f), 0, 0, -60);
+        case WindowShape::k16x10:
+            return moved(scaleMatrix(0.9f), 0, 0, -20);
+        case WindowShape::kOther:
+            break;
     }
     return kiln::Matrix4::identity();
 }

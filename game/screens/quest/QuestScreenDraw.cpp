@@ -119,12 +119,64 @@ void drawIntroFade(const QuestScreen& screen, kiln::Renderer& renderer) {
     screen.fadeRect->drawNow(windowCentreMatrix(windowWidth(), windowHeight()));
 }
 
+// The sky, the sea, the far waterfalls and the temples.
+void drawFarLayer(QuestScreen& screen) {
+    const float t = screen.sceneClock;
+    const kiln::Matrix4& world = screen.worldMatrix;
+    queue(screen.backgroundScene, world, t);
+    queue(screen.waterfallScenes[1], world, 0.3f * t);
+    queue(screen.waterfallScenes[2], world, 0.3f * t);
+    queue(screen.oceanAScene, world, screen.halfClock);
+    if (t > 0.5f) queue(screen.oceanBScene, world, screen.halfClock - 0.5f);
+    screen.DrawTemples();
+    queue(screen.templeGlowScene, world, t);
+    if (screen.revealRunning && screen.revealTemple != QuestScreen::kNoTemple)
+        screen.DrawTempleCollapse(screen.revealTemple);
+}
+
+// The near waterfall, the clouds and the fog, the paths.
+void drawMiddleLayer(QuestScreen& screen) {
+    const float t5 = screen.slowClock;
+    const kiln::Matrix4& world = screen.worldMatrix;
+    queue(screen.waterfallScenes[0], world, 0.3f * screen.sceneClock);
+    queue(screen.cloudScenes[0], world, t5);
+    if (t5 > 2) queue(screen.cloudScenes[1], world, t5 - 2);
+    if (t5 > 4) queue(screen.cloudScenes[2], world, t5 - 4);
+    queue(screen.cloudScenes[3], world, 0.5f * t5);
+    queue(screen.fogScene, world, t5);
+    screen.DrawPathWaypoints();
+}
+
+// The birds, one after the other, and the hovered cap's glow.
+void drawNearLayer(QuestScreen& screen) {
+    const float t = screen.sceneClock;
+    queue(screen.birdScenes[0], screen.worldMatrix, t);
+    if (t > 4) queue(screen.birdScenes[1], screen.worldMatrix, t - 4);
+    if (t > 9) queue(screen.birdScenes[2], screen.worldMatrix, t - 9);
+    screen.DrawHoverEffects();
+}
+
+// In window pixels: the amulet, the marks, the plates and buttons.
+void drawWindowLayer(QuestScreen& screen) {
+    screen.DrawAmuletSlot();
+    screen.DrawMarks();
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(screen.stoneImage), static_cast<CGuiContainer*>(screen.backButton),
+          static_cast<CGuiContainer*>(screen.shopButton), static_cast<CGuiContainer*>(screen.titlePlateImage),
+          static_cast<CGuiContainer*>(screen.titleLabel)})
+        draw(widget);
+    drawShopNotifier(screen);
+    if (screen.prizePaid) {
+        draw(screen.restartFrameImage);
+        draw(screen.restartButton);
+    }
+}
+
 }  // namespace
 
 void QuestScreen::Draw() {
     kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
     if (!camera || !renderer) return;
-    const float t = sceneClock;
 
     static_cast<void>(beginPopupDraw(100.0f));
     draw(leftCornerImage);
@@ -134,56 +186,25 @@ void QuestScreen::Draw() {
     // The particles follow the map camera.
     ApplyMapCamera();
     handViewToParticles(*renderer);
-
-    queue(backgroundScene, worldMatrix, t);
-    queue(waterfallScenes[1], worldMatrix, 0.3f * t);
-    queue(waterfallScenes[2], worldMatrix, 0.3f * t);
-    queue(oceanAScene, worldMatrix, halfClock);
-    if (t > 0.5f) queue(oceanBScene, worldMatrix, halfClock - 0.5f);
-    DrawTemples();
-    queue(templeGlowScene, worldMatrix, t);
-    if (revealRunning && revealTemple != kNoTemple) DrawTempleCollapse(revealTemple);
+    drawFarLayer(*this);
     flushLayer(*renderer);
-
-    queue(waterfallScenes[0], worldMatrix, 0.3f * t);
-    queue(cloudScenes[0], worldMatrix, slowClock);
-    if (slowClock > 2) queue(cloudScenes[1], worldMatrix, slowClock - 2);
-    if (slowClock > 4) queue(cloudScenes[2], worldMatrix, slowClock - 4);
-    queue(cloudScenes[3], worldMatrix, 0.5f * slowClock);
-    queue(fogScene, worldMatrix, slowClock);
-    DrawPathWaypoints();
+    drawMiddleLayer(*this);
     flushLayer(*renderer);
-
     DrawCaps();
     flushLayer(*renderer);
-
-    queue(birdScenes[0], worldMatrix, t);
-    if (t > 4) queue(birdScenes[1], worldMatrix, t - 4);
-    if (t > 9) queue(birdScenes[2], worldMatrix, t - 9);
-    DrawHoverEffects();
+    drawNearLayer(*this);
 
     beginOverlay(*renderer);
-    DrawAmuletSlot();
-    DrawMarks();
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(stoneImage), static_cast<CGuiContainer*>(backButton),
-                                  static_cast<CGuiContainer*>(shopButton), static_cast<CGuiContainer*>(titlePlateImage),
-                                  static_cast<CGuiContainer*>(titleLabel)})
-        draw(widget);
-    drawShopNotifier(*this);
-    if (prizePaid) {
-        draw(restartFrameImage);
-        draw(restartButton);
-    }
+    drawWindowLayer(*this);
     flush();
 
     drawFoliage(*this, *renderer);
-
     flush();
+
     beginOverlay(*renderer);
     drawTooltip(backButton);
     drawTooltip(amuletArea);
     drawTooltip(shopButton);
-
     if (!hintQueue.empty()) hintQueue.front()->Draw();
     drawIntroFade(*this, *renderer);
 }
@@ -193,9 +214,14 @@ void QuestScreen::DrawTemples() {
     const Medallions medallions{goodMedallionTemple, evilMedallionTemple};
     for (int i = 0; i < kTempleCount; ++i) {
         switch (templeLook(i, completedSet, medallions, revealTemple)) {
-            case TempleLook::kIntact: queue(templeScenes[i], worldMatrix, sceneClock); break;
-            case TempleLook::kCollapsed: queue(collapsedScenes[i], worldMatrix, 1.0f); break;
-            case TempleLook::kCollapsing: break;
+            case TempleLook::kIntact:
+                queue(templeScenes[i], worldMatrix, sceneClock);
+                break;
+            case TempleLook::kCollapsed:
+                queue(collapsedScenes[i], worldMatrix, 1.0f);
+                break;
+            case TempleLook::kCollapsing:
+                break;
         }
     }
 }
@@ -207,16 +233,21 @@ void QuestScreen::DrawTempleCollapse(int temple) {
 }
 
 void QuestScreen::DrawAmuletSlot() {
-    const AmuletState state{{goodMedallionTemple, evilMedallionTemple},
-                            revealTemple,
-                            goodDiscovered,
-                            evilDiscovered,
-                            amuletCompleting};
+    const AmuletState state{
+        {goodMedallionTemple, evilMedallionTemple}, revealTemple, goodDiscovered, evilDiscovered, amuletCompleting};
     switch (slotPicture(state)) {
-        case SlotPicture::kEmpty: queue(emptySlotPicture, amuletSlotTransform); break;
-        case SlotPicture::kOnlyGreen: queue(onlyGreenPicture, amuletSlotTransform); break;
-        case SlotPicture::kOnlyRed: queue(onlyRedPicture, amuletSlotTransform); break;
-        case SlotPicture::kCompletion: DrawAmuletCompletion(); break;
+        case SlotPicture::kEmpty:
+            queue(emptySlotPicture, amuletSlotTransform);
+            break;
+        case SlotPicture::kOnlyGreen:
+            queue(onlyGreenPicture, amuletSlotTransform);
+            break;
+        case SlotPicture::kOnlyRed:
+            queue(onlyRedPicture, amuletSlotTransform);
+            break;
+        case SlotPicture::kCompletion:
+            DrawAmuletCompletion();
+            break;
         case SlotPicture::kBoth:
             if (bothPicture) {
                 bothPicture->setColor(kWhite);
@@ -241,8 +272,8 @@ void QuestScreen::DrawMedallionReveal(int temple) {
         return;
     }
     const Point start = flightStart(sx, sy);
-    const Point target = flightTarget(good, amuletSlotTransform.at(3, 0), amuletSlotTransform.at(3, 1),
-                                      windowWidth(), windowHeight());
+    const Point target =
+        flightTarget(good, amuletSlotTransform.at(3, 0), amuletSlotTransform.at(3, 1), windowWidth(), windowHeight());
     const Point at = flightPosition(start, target, flightClock);
     queue(flightFrame(good, flightClock), kiln::Matrix4::translation(at.x, at.y, 0));
 }
@@ -258,12 +289,17 @@ void QuestScreen::DrawMarks() {
             case QuestMapMark::kCheckAppearing:
                 if (mark.time > 0) drawAtOnce(checkInScene, m, mark.time);
                 break;
-            case QuestMapMark::kCheckShown: drawAtOnce(checkIdleScene, m, mark.time); break;
+            case QuestMapMark::kCheckShown:
+                drawAtOnce(checkIdleScene, m, mark.time);
+                break;
             case QuestMapMark::kCrossAppearing:
                 if (mark.time > 0) drawAtOnce(crossInScene, m, mark.time);
                 break;
-            case QuestMapMark::kCrossShown: drawAtOnce(crossIdleScene, m, mark.time); break;
-            default: break;
+            case QuestMapMark::kCrossShown:
+                drawAtOnce(crossIdleScene, m, mark.time);
+                break;
+            default:
+                break;
         }
     }
 }

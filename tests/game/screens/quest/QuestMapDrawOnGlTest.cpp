@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,20 +76,26 @@ struct MapRun {
     size_t look = 0;
     bool shown = false;
     bool scenesLoaded = false;
-    kiln::Camera* lentCamera = nullptr;  // the test's, while the map has none of its own
+    // The test's camera while the map has none of its own; the map gives it
+    // back before the run ends.
+    std::unique_ptr<kiln::Camera> lentCamera;
+    QuestScreen* borrower = nullptr;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     static void start() { switchScreen(new QuestScreen(), true, false, false, 1.0f); }
 
     void frame() {
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (roundgl::frameLimitReached(frames, 300)) return;
         auto* map = dynamic_cast<QuestScreen*>(getTopScreen());
+        if (roundgl::frameLimitReached(frames, 300)) {
+            giveBack();
+            return;
+        }
         // Past the screen manager's fade-in.
         if (!map || frames < 40) return;
         if (!map->camera) {
-            lentCamera = new kiln::Camera(kWidth, kHeight);
-            map->camera = lentCamera;
+            lentCamera = std::make_unique<kiln::Camera>(kWidth, kHeight);
+            map->camera = lentCamera.get();
+            borrower = map;
         }
         map->goodMedallionTemple = kGood;
         map->evilMedallionTemple = kEvil;
@@ -98,9 +105,13 @@ struct MapRun {
         }
         scenesLoaded = map->backgroundScene != nullptr;
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        if (map->camera == lentCamera) map->camera = nullptr;
-        delete lentCamera;
-        device.quit();
+        giveBack();
+        kiln::DeviceManager::getInstance().quit();
+    }
+
+    void giveBack() {
+        if (borrower) borrower->camera = nullptr;
+        borrower = nullptr;
     }
 };
 
@@ -108,7 +119,8 @@ TEST(QuestMapDrawOnGl, EveryPictureOfTheMapDrawsAndTheIslandCoversTheWindow) {
     G4_NEEDS_DISPLAY_GL();
     MapRun run;
     std::string log;
-    const RunResult result = roundgl::runProgram(MapRun::start, [&run] { run.frame(); }, log);
+    const RunResult result = roundgl::runProgram(
+        MapRun::start, [&run] { run.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
     roundgl::keepShot("quest_map.png", kWidth, kHeight, run.pixels);
@@ -116,7 +128,8 @@ TEST(QuestMapDrawOnGl, EveryPictureOfTheMapDrawsAndTheIslandCoversTheWindow) {
     // The island, sea and sky: many colours over the whole window, no empty band.
     std::set<uint32_t> colours;
     for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8) colours.insert(roundgl::colourBox(roundgl::shotPixel(run.pixels, kWidth, x, y)));
+        for (int x = 0; x < kWidth; x += 8)
+            colours.insert(roundgl::colourBox(roundgl::shotPixel(run.pixels, kWidth, x, y)));
     EXPECT_GE(colours.size(), 40u);
 }
 
