@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "game/screens/quest/QuestDrawRules.h"
@@ -136,8 +137,7 @@ TEST(QuestDrawRules, AMedallionFliesInAStraightLineFromItsTempleToItsSideOfTheSl
         EXPECT_EQ(evil.x, slotX + static_cast<float>(refX(50, w)));
         EXPECT_EQ(evil.y, slotY - static_cast<float>(refY(4, h)));
     }
-    EXPECT_EQ(flightTarget(true, 20.7f, 9.9f, 1920, 1080).x,
-              static_cast<float>(static_cast<int>(20.7f - refX(35, 1920))))
+    EXPECT_EQ(flightTarget(true, 200.7f, 9.9f, 1920, 1080).x, std::floor(200.7f - static_cast<float>(refX(35, 1920))))
         << "the target is truncated as the start";
 
     const Point start{600, 500}, target{120, 140};
