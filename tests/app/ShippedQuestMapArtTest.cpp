@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +31,9 @@ std::string frameName(const char* stem, int frame) {
 
 // The completion frame's sheet, as the map picks it.
 const char* completionAtlas(int frame) {
-    return frame < 25 ? "quest_medallion_completed_1_atlas"
-                      : frame < 50 ? "quest_medallion_completed_2_atlas" : "quest_medallion_completed_3_atlas";
+    return frame < 25   ? "quest_medallion_completed_1_atlas"
+           : frame < 50 ? "quest_medallion_completed_2_atlas"
+                        : "quest_medallion_completed_3_atlas";
 }
 
 // A decoded sheet of the working folder, read by pixel from the top left.
@@ -73,7 +74,8 @@ TEST_F(ShippedQuestMapArt, TheAtlasesHoldEveryPictureTheMapNames) {
         {"level_results_atlas", {"update_notification.png"}},
     };
     for (const auto& entry : kPictures)
-        for (const std::string& name : entry.names) EXPECT_NE(picture(entry.atlas, name), nullptr) << entry.atlas << " " << name;
+        for (const std::string& name : entry.names)
+            EXPECT_NE(picture(entry.atlas, name), nullptr) << entry.atlas << " " << name;
 
     const struct {
         const char* atlas;
@@ -149,13 +151,13 @@ TEST_F(ShippedQuestMapArt, TheAmuletsSocketsWaitWhereTheMedallionsLand) {
 TEST(ShippedQuestMapSounds, TheMapsSoundsDecode) {
     kiln::OpenALSoundManager manager(/*runWorker=*/false);
     ASSERT_TRUE(manager.isInitialized());
-    for (const char* file : {"store/sfx/quest_artefect.wav", "store/sfx/quest_full.wav", "store/sfx/quest_failed.wav"}) {
+    for (const char* file :
+         {"store/sfx/quest_artefect.wav", "store/sfx/quest_full.wav", "store/sfx/quest_failed.wav"}) {
         SCOPED_TRACE(file);
         const std::string bytes = testsupport::readFile(std::string(G4_RUN_FOLDER) + "/" + file);
         kiln::WavPcm pcm;
         std::string error;
-        ASSERT_TRUE(kiln::decodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error))
-            << error;
+        ASSERT_TRUE(kiln::decodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
         const double seconds = static_cast<double>(pcm.size) / kiln::bytesPerFrame(pcm.format) / pcm.frequency;
         EXPECT_GT(seconds, 0.5);
         EXPECT_LT(seconds, 5.0);

@@ -139,7 +139,8 @@ struct AmuletLook {
 void drawSocket(Rgba& face, double x, double y, double sx, double sy) {
     const double d = circle(x, y, sx, sy, kSocketRadius);
     if (d > 1) return;
-    Rgba hollow = mix(rgb(0x0c1412), rgb(0x2c3a34), std::clamp((y - sy + kSocketRadius) / (2 * kSocketRadius), 0.0, 1.0));
+    Rgba hollow =
+        mix(rgb(0x0c1412), rgb(0x2c3a34), std::clamp((y - sy + kSocketRadius) / (2 * kSocketRadius), 0.0, 1.0));
     if (d > -5) hollow = goldRim(d, 5);
     face = mix(face, hollow, fill(d));
 }
@@ -189,10 +190,8 @@ Rgba amulet(double x, double y, const AmuletLook& look) {
     drawSocket(face, x, y, goodX, goodY);
     drawSocket(face, x, y, evilX, evilY);
     over(out, face, fill(disc));
-    if (look.green)
-        drawMedallion(out, x, y, {true, goodX, goodY, kSetRadius, look.medallionTurn, look.medallionGlow});
-    if (look.red)
-        drawMedallion(out, x, y, {false, evilX, evilY, kSetRadius, look.medallionTurn, look.medallionGlow});
+    if (look.green) drawMedallion(out, x, y, {true, goodX, goodY, kSetRadius, look.medallionTurn, look.medallionGlow});
+    if (look.red) drawMedallion(out, x, y, {false, evilX, evilY, kSetRadius, look.medallionTurn, look.medallionGlow});
     if (look.wholeness > 0) {
         const double g = std::hypot(x - cx, y - cy) / 22;
         over(out, rgb(0xfffbe6, look.wholeness * 0.8 * std::exp(-g * g)));
@@ -205,7 +204,8 @@ Rgba amulet(double x, double y, const AmuletLook& look) {
 // fades to the whole amulet ("red_green.png" at t = 1).
 Rgba completion(double x, double y, double t) {
     const double spin = smooth(0.0, 0.45, t);
-    AmuletLook look{true, true, smooth(0.45, 0.65, t), 2 * kPi * spin, 0.9 * smooth(0.0, 0.3, t) * (1 - smooth(0.5, 0.7, t))};
+    AmuletLook look{true, true, smooth(0.45, 0.65, t), 2 * kPi * spin,
+                    0.9 * smooth(0.0, 0.3, t) * (1 - smooth(0.5, 0.7, t))};
     Rgba out = amulet(x, y, look);
     const double cx = kSlotCentre + kDiscX, cy = kSlotCentre + kDiscY;
     // The light running in: a bright thread from each socket to the stone.
@@ -234,8 +234,8 @@ Rgba completion(double x, double y, double t) {
 // A little four-pointed glint.
 void drawGlint(Rgba& out, double x, double y, double gx, double gy, double size, double strength) {
     const double dx = std::abs(x - gx) / size, dy = std::abs(y - gy) / size;
-    const double spikes = std::max(std::exp(-dy * dy * 120) * std::max(0.0, 1 - dx),
-                                   std::exp(-dx * dx * 120) * std::max(0.0, 1 - dy));
+    const double spikes =
+        std::max(std::exp(-dy * dy * 120) * std::max(0.0, 1 - dx), std::exp(-dx * dx * 120) * std::max(0.0, 1 - dy));
     over(out, rgb(0xffffff, std::clamp(strength * (spikes + std::exp(-(dx * dx + dy * dy) * 40)), 0.0, 1.0)));
 }
 
@@ -255,7 +255,8 @@ Rgba spawnFrame(double x, double y, double t, bool good) {
     const double size = 0.3 + 0.7 * rise;
     const double alpha = smooth(0.1, 0.35, t);
     Rgba medallion;
-    drawMedallion(medallion, x, y, {good, c, c + 40 * (1 - rise), kRisenRadius * size, 3 * kPi * (1 - rise), 0.5 * size});
+    drawMedallion(medallion, x, y,
+                  {good, c, c + 40 * (1 - rise), kRisenRadius * size, 3 * kPi * (1 - rise), 0.5 * size});
     over(out, medallion, alpha);
     for (int i = 0; i < 4; ++i) {
         const double a = t * 5 + i * kPi / 2, reach = 30 + 16 * std::sin(t * 9 + i);
@@ -347,8 +348,7 @@ Rgba titlePlate(double x, double y) {
     shadow(out, roundedBox(x, y - 5, w / 2, h / 2, w / 2 - 30, h / 2 - 22, 40), 9, 0.4);
     const double body = roundedBox(x, y, w / 2, h / 2, w / 2 - 30, h / 2 - 24, 40);
     if (body < 1) over(out, carvedStone(x, y, body, y / h), fill(body));
-    for (const double sx : {46.0, w - 46})
-        drawMedallion(out, x, y, {sx < w / 2, sx, h / 2, 18, 0, 0});
+    for (const double sx : {46.0, w - 46}) drawMedallion(out, x, y, {sx < w / 2, sx, h / 2, 18, 0, 0});
     return out;
 }
 
@@ -381,9 +381,9 @@ bool writeMedallionAtlases(const std::filesystem::path& folder) {
                               drawFrames(good ? "b" : "a", 0, kFrameCount, kFrameSize, flight));
     }
     for (int sheet = 0; sheet < 3; ++sheet)
-        ok = ok && writeAtlasFrames(folder, "quest_medallion_completed_" + std::to_string(sheet + 1) + "_atlas", 2048,
-                                    drawFrames("two", kCompletionSplit[sheet], kCompletionSplit[sheet + 1], kSlotSize,
-                                               completion));
+        ok = ok && writeAtlasFrames(
+                       folder, "quest_medallion_completed_" + std::to_string(sheet + 1) + "_atlas", 2048,
+                       drawFrames("two", kCompletionSplit[sheet], kCompletionSplit[sheet + 1], kSlotSize, completion));
     return ok;
 }
 

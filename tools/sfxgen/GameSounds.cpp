@@ -257,9 +257,9 @@ std::vector<GameSound> makeGameSounds(int rate) {
     // climbing into a bright bell phrase), the amulet made whole (a swell into
     // a full major fanfare) and a temple crumbling to dust without a medallion
     // (stone grinding down, settling knocks and a falling, hollow phrase).
-    recipes.push_back({"quest_artefect",
-                       whoosh(700, 5200, 1.1, 0.4) + later(chime({79, 83, 86, 91, 95}, 0.09, 1.2, 0.75), 0.45) +
-                           std::vector<Voice>{{Wave::kSine, midi(67), midi(79), 0, 1.4, 0.5, 1.2, 0.3, 0.2}}});
+    recipes.push_back(
+        {"quest_artefect", whoosh(700, 5200, 1.1, 0.4) + later(chime({79, 83, 86, 91, 95}, 0.09, 1.2, 0.75), 0.45) +
+                               std::vector<Voice>{{Wave::kSine, midi(67), midi(79), 0, 1.4, 0.5, 1.2, 0.3, 0.2}}});
     recipes.push_back({"quest_full", whoosh(400, 6000, 1.2, 0.45) + chime({60, 64, 67}, 0.12, 1.0, 0.6) +
                                          later(chime({72, 76, 79, 84}, 0.1, 1.4, 0.8), 0.5) +
                                          later(chime({84, 88, 91, 96}, 0, 2.0, 0.6), 1.0)});
