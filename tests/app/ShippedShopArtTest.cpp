@@ -1,51 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "kiln/src/graphics/GraphicsResourceHooks.h"
-#include "kiln/src/graphics/Picture.h"
-#include "kiln/src/render/DirectX9Texture.h"
-#include "kiln/src/render/RenderResourceHooks.h"
-#include "kiln/src/resource/ResourceManager.h"
-#include "kiln/src/resource/StartupLists.h"
-#include "kiln/src/resource/TextureAtlasResource.h"
-#include "tests/kiln/src/render/DeviceRenderer.h"
-#include "tests/kiln/src/resource/ResourceTestSupport.h"
-
-using kiln::ResourceManager;
+#include "tests/app/ShippedArtFixture.h"
 
 namespace {
 
-class ShippedShopArt : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* runDir = std::getenv("G4_RUN_DIR");
-        ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
-        cwd = std::make_unique<resourcetest::ScopedCwd>(runDir);
-        ResourceManager::release();
-        kiln::installRenderResourceHooks();
-        kiln::installGraphicsResourceHooks();
-        std::string errors;
-        for (const char* list : kiln::kStartupResourceLists)
-            ASSERT_TRUE(ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list << errors;
-    }
-    void TearDown() override {
-        ResourceManager::release();
-        kiln::deleteAllDeferred();
-        kiln::removeRenderResourceHooks();
-        kiln::removeGraphicsResourceHooks();
-    }
-
-    static kiln::Picture* picture(const char* atlas, const std::string& name) {
-        auto* sheet = dynamic_cast<kiln::TextureAtlasResource*>(ResourceManager::getInstance().getResource(atlas));
-        return sheet ? sheet->getPicture(name) : nullptr;
-    }
-
-    rendertest::DeviceRenderer renderer;
-    std::unique_ptr<resourcetest::ScopedCwd> cwd;
-};
+using ShippedShopArt = ShippedArt;
 
 // The shop's trays are hit-tested and filled by fixed offsets from their
 // left and top edges: each head or chip and each star row must stand inside

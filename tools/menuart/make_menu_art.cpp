@@ -538,9 +538,9 @@ int main(int argc, char** argv) {
                            return out;
                        }});
     const Plaque profileColours{0x58A0D8, 0x1C3E6E};
-    const char* profileStates[4] = {"profile_button_active.png", "", "profile_button_pressed.png",
-                                    "profile_button_hover.png"};
-    for (int s : {0, 2, 3})
+    const char* profileStates[4] = {"profile_button_active.png", "profile_button_inactive.png",
+                                    "profile_button_pressed.png", "profile_button_hover.png"};
+    for (int s = 0; s < 4; ++s)
         buttons.push_back({profileStates[s], 276, 70, [profileColours, s](double x, double y) {
                                return plaque(x, y, 276, 70, 20, profileColours, s);
                            }});

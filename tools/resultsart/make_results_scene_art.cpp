@@ -1,5 +1,5 @@
 // Draws the light the level results' scenes and the quest-complete popup are
-// made of into <output folder>/textures (all drawn additively but the amulet):
+// made of into <output folder>/textures (all drawn additively):
 //   results_glow.png        a soft round glow, white in the middle, warm gold out.
 //   results_streak.png      a horizontal streak of light with a hot core line.
 //   results_glint.png       a four-pointed glint with long thin spikes.
@@ -10,9 +10,6 @@
 //   results_spark_<tier>.png a glint in the tier's metal.
 //   button_hover_halo.png   the warm halo round a hovered menu button: a pill
 //                           of light fading outwards (the button covers its middle).
-//   quest_atlas.png/.txt    "red_green.png", the quest amulet with both
-//                           medallions found: a gold disc holding a green and
-//                           a red half gem round a gold boss, in a crown of rays.
 // Usage: make_results_scene_art <output folder>
 
 #include <cmath>
@@ -112,49 +109,6 @@ Rgba hoverHalo(double x, double y) {
     return light(kGold, 0.25 + std::max(0.0, d) / 40, a);
 }
 
-// The quest amulet on a 360 x 360 picture: a crown of soft rays, a gold disc
-// with a hanging loop, a green half gem on the left and a red one on the
-// right, parted by a gold bar with a round boss.
-Rgba amulet(double x, double y) {
-    constexpr double c = 180, outer = 112, inner = 92;
-    Rgba out;
-    const double r = std::hypot(x - c, y - c) / c, a = std::atan2(y - c, x - c);
-    const double crown = std::pow(std::abs(std::cos(a * 6)), 10) * smooth(0.55, 0.68, r) * (1 - smooth(0.75, 1.0, r));
-    over(out, light(kGold, r, 0.55 * crown + 0.3 * std::exp(-std::pow((r - 0.66) / 0.12, 2))));
-
-    const double disc = circle(x, y, c, c, outer);
-    shadow(out, circle(x - 2, y - 6, c, c, outer), 10, 0.5);
-    const double loop = std::abs(circle(x, y, c, c - outer - 10, 14)) - 5;
-    if (loop < 1) over(out, goldRim(-std::abs(loop + 2.5) - 0.5, 5), fill(loop));
-    if (disc >= 1) return out;
-    Rgba face = goldRim(disc, outer - inner);
-    // Beads round the rim: the nearest of 24.
-    const double step = kPi / 12, at = std::round(a / step) * step, mid = (outer + inner) / 2;
-    const double bead = circle(x, y, c + mid * std::cos(at), c + mid * std::sin(at), 4);
-    if (bead < 1) face = mix(face, rgb(0xfff6d0), 0.6 * fill(bead, 2));
-    if (disc < -(outer - inner)) {
-        const bool green = x < c;
-        const double gx = green ? c - 40 : c + 40, t = std::hypot(x - gx, y - (c - 30)) / 120;
-        face = green ? mix(rgb(0x9dffb0), rgb(0x0b5a26), t) : mix(rgb(0xff9c86), rgb(0x7a0a12), t);
-        // Facets: a faint star of lines from each half's middle.
-        const double facet = std::abs(std::sin(std::atan2(y - c, x - gx) * 3));
-        face = mix(face, rgb(0x000000), 0.12 * (1 - smooth(0.0, 0.15, facet)));
-        const double gloss = ellipse(x, y, gx - 8, c - 46, 26, 14);
-        if (gloss < 0) face = mix(face, rgb(0xffffff), 0.45 * std::clamp(-gloss / 8, 0.0, 1.0));
-        if (disc > -(outer - inner) - 4) face = mix(face, rgb(0x000000), 0.45);
-    }
-    const double bar = roundedBox(x, y, c, c, 7, inner, 3);
-    if (bar < 1) face = mix(face, goldRim(bar, 7), fill(bar));
-    const double boss = circle(x, y, c, c, 18);
-    if (boss < 1) {
-        Rgba b = goldRim(boss, 18);
-        if (circle(x, y, c - 5, c - 6, 6) < 0) b = mix(b, rgb(0xffffff), 0.55);
-        face = mix(face, b, fill(boss));
-    }
-    over(out, face, fill(disc));
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,8 +125,7 @@ int main(int argc, char** argv) {
               writePicture(folder / "results_glint.png", 128, 128, 4,
                            [](double x, double y) { return glint(x, y, 128, kGold); }) &&
               writePicture(folder / "results_ring.png", 256, 256, 4, ring) &&
-              writePicture(folder / "button_hover_halo.png", 512, 192, 4, hoverHalo) &&
-              writeAtlas(folder, "quest_atlas", 512, {{"red_green.png", 360, 360, amulet}});
+              writePicture(folder / "button_hover_halo.png", 512, 192, 4, hoverHalo);
     for (const Metal& m : kTiers) {
         const std::string tier = m.name;
         ok = ok &&

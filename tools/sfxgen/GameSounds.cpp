@@ -253,6 +253,20 @@ std::vector<GameSound> makeGameSounds(int rate) {
     recipes.push_back({"shop_buy", coins + later(chime({79, 84, 88, 91}, 0.06, 0.9, 0.8), 0.32)});
     recipes.push_back({"shop_update", whoosh(500, 3600, 0.6, 0.35) + later(chime({72, 79, 84}, 0.1, 0.7, 0.7), 0.3) +
                                           later(chime({88, 91}, 0.05, 1.1, 0.6), 0.65)});
+    // The quest map: a medallion rising out of its temple's light (a shimmer
+    // climbing into a bright bell phrase), the amulet made whole (a swell into
+    // a full major fanfare) and a temple crumbling to dust without a medallion
+    // (stone grinding down, settling knocks and a falling, hollow phrase).
+    recipes.push_back(
+        {"quest_artefect", whoosh(700, 5200, 1.1, 0.4) + later(chime({79, 83, 86, 91, 95}, 0.09, 1.2, 0.75), 0.45) +
+                               std::vector<Voice>{{Wave::kSine, midi(67), midi(79), 0, 1.4, 0.5, 1.2, 0.3, 0.2}}});
+    recipes.push_back({"quest_full", whoosh(400, 6000, 1.2, 0.45) + chime({60, 64, 67}, 0.12, 1.0, 0.6) +
+                                         later(chime({72, 76, 79, 84}, 0.1, 1.4, 0.8), 0.5) +
+                                         later(chime({84, 88, 91, 96}, 0, 2.0, 0.6), 1.0)});
+    std::vector<Voice> collapse = {{Wave::kNoise, 400, 120, 0, 1.6, 0.05, 0.8, 0.9},
+                                   {Wave::kTriangle, 70, 40, 0, 1.4, 0.02, 0.7, 0.5}};
+    for (double knock : {0.1, 0.35, 0.55, 0.8}) collapse = collapse + later(burst(900, 60, 0.35, 0.5), knock);
+    recipes.push_back({"quest_failed", collapse + later(chime({69, 65, 62}, 0.18, 0.9, 0.45), 0.6)});
     std::vector<GameSound> sounds;
     for (const Recipe& r : recipes) sounds.push_back({"store/sfx/" + r.name + ".wav", render(r.voices, rate)});
     // The results' jingles: a rising fanfare for a medal, a gentle falling

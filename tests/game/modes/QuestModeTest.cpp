@@ -241,6 +241,39 @@ TEST_F(QuestTasks, ShippedQuestTasksHaveTheirTexts) {
     EXPECT_FALSE(std::filesystem::exists(dir.file(kQuestShortDetailFile)));
 }
 
+// Every word of every shipped task is understood (an unknown cause or
+// condition would silently count everything), and every step has a task a
+// player without bonuses or totems can finish: one done task wins the step
+// and opens the next, so no path can dead-end for them.
+TEST_F(QuestTasks, EveryShippedStepCanBeWonFromTheBoardAlone) {
+    const std::string document = testsupport::readFile(G4_CONTENT_DIR "/files/store/game_quest_mod.xml");
+    const std::regex step("<step name=\"(\\d+)\">([\\s\\S]*?)</step>");
+    const std::regex task("quest_task_[123]=\"([^\"]*)\"");
+    constexpr int32_t kFirstBonusTarget = 10, kLastBonusTarget = 12, kLastTotemOrBonusCause = 5;
+    int steps = 0;
+    for (auto s = std::sregex_iterator(document.begin(), document.end(), step); s != std::sregex_iterator(); ++s) {
+        const std::string body = (*s)[2].str();
+        SCOPED_TRACE("step " + (*s)[1].str() + " #" + std::to_string(++steps));
+        bool boardAlone = false;
+        for (auto t = std::sregex_iterator(body.begin(), body.end(), task); t != std::sregex_iterator(); ++t) {
+            const std::string words = (*t)[1].str();
+            const auto made = CQuestRoundMode::ParseTask(words, 0);
+            auto* counting = dynamic_cast<CollectQuestTask*>(made.get());
+            ASSERT_NE(counting, nullptr) << words;
+            EXPECT_GT(counting->required, 0) << words;
+            const bool causeGiven = words.find(" cause ") != std::string::npos;
+            const bool conditionGiven = words.find(" nomore ") != std::string::npos;
+            EXPECT_EQ(counting->cause != kQuestCauseAny, causeGiven) << words;
+            EXPECT_EQ(counting->condition != kQuestConditionNone, conditionGiven) << words;
+            const bool bonusTarget = counting->target >= kFirstBonusTarget && counting->target <= kLastBonusTarget;
+            const bool helperCause = counting->cause <= kLastTotemOrBonusCause;
+            boardAlone = boardAlone || (!bonusTarget && !helperCause);
+        }
+        EXPECT_TRUE(boardAlone);
+    }
+    EXPECT_GT(steps, 0);
+}
+
 // ---- counting ------------------------------------------------------------------------------------
 
 // Destroyed chips by target and cause, and what they bump.

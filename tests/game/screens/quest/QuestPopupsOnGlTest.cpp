@@ -248,16 +248,22 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
                                driver.questCard.top + 0.42f * (driver.questCard.bottom - driver.questCard.top));
     EXPECT_GT(channel(amulet, 8), channel(amulet, 16)) << std::hex << amulet;
 
-    // The quest amulet: its green half on the left, its red half on the
-    // right, in the warm flare that shines round it.
+    // The quest amulet, drawn at 1.3 times its size: the good medallion set
+    // 35 layout pixels left of its middle and 2 down, the evil one 50 right
+    // and 4 up (where the map's medallions land); a point below right of
+    // each medallion's middle shows its enamel. The warm flare shines round
+    // the amulet's rim.
     const float cx = (driver.amulet.left + driver.amulet.right) / 2,
                 cy = (driver.amulet.top + driver.amulet.bottom) / 2;
-    const uint32_t greenHalf = at(driver.complete, cx - 30, cy), redHalf = at(driver.complete, cx + 30, cy);
+    const float k = 1.3f * kHeight / 1080.0f;
+    const uint32_t greenHalf = at(driver.complete, cx + (-35 + 14) * k, cy + (2 + 12) * k),
+                   redHalf = at(driver.complete, cx + (50 + 14) * k, cy + (-4 + 12) * k);
     EXPECT_GT(channel(greenHalf, 8), channel(greenHalf, 16) + 40) << std::hex << greenHalf;
     EXPECT_GT(channel(redHalf, 16), channel(redHalf, 8) + 40) << std::hex << redHalf;
+    const float rim = 0.9f * 1.3f * (driver.amulet.right - driver.amulet.left) / 2;
     int flare = 0, samples = 0;
     for (float a = 0; a < 6.28f; a += 0.05f, ++samples) {
-        const uint32_t c = at(driver.complete, cx + 110 * std::cos(a), cy + 110 * std::sin(a));
+        const uint32_t c = at(driver.complete, cx + rim * std::cos(a), cy + rim * std::sin(a));
         flare += brightness(c) > 450 && channel(c, 16) > channel(c, 0);
     }
     EXPECT_GT(flare, samples / 2) << flare << " of " << samples;

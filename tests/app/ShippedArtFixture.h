@@ -1,0 +1,51 @@
+#pragma once
+// A fixture for tests of the shipped pictures: the working folder assembled
+// by the build becomes the current folder, the start's resource lists are
+// read with the loaders the program installs, and `picture` finds a picture
+// of an atlas by its name. Everything is released after each test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/Picture.h"
+#include "kiln/src/render/DirectX9Texture.h"
+#include "kiln/src/render/RenderResourceHooks.h"
+#include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
+#include "kiln/src/resource/TextureAtlasResource.h"
+#include "tests/kiln/src/render/DeviceRenderer.h"
+#include "tests/kiln/src/resource/ResourceTestSupport.h"
+
+class ShippedArt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* runDir = std::getenv("G4_RUN_DIR");
+        ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+        cwd = std::make_unique<resourcetest::ScopedCwd>(runDir);
+        kiln::ResourceManager::release();
+        kiln::installRenderResourceHooks();
+        kiln::installGraphicsResourceHooks();
+        std::string errors;
+        for (const char* list : kiln::kStartupResourceLists)
+            ASSERT_TRUE(kiln::ResourceManager::getInstance().loadListFile(list, 0, 0, errors, true)) << list << errors;
+    }
+    void TearDown() override {
+        kiln::ResourceManager::release();
+        kiln::deleteAllDeferred();
+        kiln::removeRenderResourceHooks();
+        kiln::removeGraphicsResourceHooks();
+    }
+
+    static kiln::Picture* picture(const char* atlas, const std::string& name) {
+        auto* sheet =
+            dynamic_cast<kiln::TextureAtlasResource*>(kiln::ResourceManager::getInstance().getResource(atlas));
+        return sheet ? sheet->getPicture(name) : nullptr;
+    }
+
+    rendertest::DeviceRenderer renderer;
+    std::unique_ptr<resourcetest::ScopedCwd> cwd;
+};
