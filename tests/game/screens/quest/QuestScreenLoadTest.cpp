@@ -395,9 +395,9 @@ TEST_F(QuestScreenLoadTest, TheHintsPointAtTheAmuletSlotAndTheFirstStepAgainAfte
     ASSERT_EQ(hintIds(screen), (std::vector<int>{32, 33}));
     const TutorialPopupScreen& amulet = *screen.hintQueue[0];
     const TutorialPopupScreen& firstStep = *screen.hintQueue[1];
-    const float halfSlot = screen.emptySlotPicture ? screen.emptySlotPicture->getWidth() / 2 : 0.0f;
-
     const auto expectPointers = [&](float slotX, float slotY, float ref20x, float ref20y) {
+        // The slot picture's width follows the window.
+        const float halfSlot = screen.emptySlotPicture ? screen.emptySlotPicture->getWidth() / 2 : 0.0f;
         ASSERT_TRUE(amulet.pointers[0].enabled);
         EXPECT_FLOAT_EQ(amulet.pointers[0].x, slotX + halfSlot);
         EXPECT_FLOAT_EQ(amulet.pointers[0].y, slotY);
