@@ -22,6 +22,7 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MenuHooks.h"
+#include "game/screens/puzzle/PuzzleScreenHooks.h"
 #include "game/screens/quest/QuestScreenHooks.h"
 #include "game/screens/results/ResultsHooks.h"
 #include "game/screens/round/LoadingScreen.h"
@@ -220,6 +221,7 @@ RunResult runApplication() {
     installDeviceHooks(device);
     installScreenManagerHooks();
     installQuestScreenHooks();
+    installPuzzleScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
     installTempleHooks();

@@ -1,0 +1,4 @@
+#include "game/screens/puzzle/PuzzleScreen.h"
+
+// Stub: filled by the drawing's task.
+void PuzzleScreen::Draw() {}

@@ -1,0 +1,4 @@
+#include "game/screens/puzzle/PuzzleScreenHooks.h"
+
+// Stub: filled by the screen's task.
+void installPuzzleScreenHooks() {}
