@@ -1,0 +1,82 @@
+#pragma once
+// The collection page of the puzzles: a plate over the dimmed hub with one
+// slot per collection item (at most 24, six columns by four rows). Each slot
+// shows the item on a gold, silver or bronze back by its tier, its active
+// picture once obtained (inactive before), a count badge when obtained more
+// than once, and a one-time glow for items obtained since the page was last
+// opened. Resting the pointer on a slot frames it and shows the item's name
+// and description. The close button fades the page out and pops it.
+//
+// Opening the page marks every shown item viewed. Main thread only.
+
+#include <vector>
+
+#include "game/ui/BaseScreen.h"
+#include "kiln/src/graphics/SegmentTimeline.h"
+
+namespace kiln {
+class ColorRect;
+class VTAScene;
+}  // namespace kiln
+
+class CGuiButton;
+class CGuiImage;
+class CGuiLabel;
+
+struct CollectionSlot {
+    CGuiImage* back = nullptr;       // by tier: gold, silver, bronze
+    CGuiImage* active = nullptr;     // "<item>_active.png"
+    CGuiImage* inactive = nullptr;   // "<item>_unactive.png"
+    CGuiImage* badge = nullptr;      // "number.png"
+    CGuiLabel* count = nullptr;      // the count, at most 99
+    kiln::VTAScene* glow = nullptr;  // "collection_glow_vta", only for a new item
+    float glowTime = 0;
+};
+
+class PuzzleCollectionScreen : public BaseScreen, public IEventCallback {
+public:
+    static constexpr int kMaxSlots = 24;
+    static constexpr int kColumns = 6;
+
+    PuzzleCollectionScreen();
+    ~PuzzleCollectionScreen() override;
+    PuzzleCollectionScreen(const PuzzleCollectionScreen&) = delete;
+    PuzzleCollectionScreen& operator=(const PuzzleCollectionScreen&) = delete;
+
+    void Load() override;
+    void Unload() override;
+    void Show() override {}
+    void Hide() override {}
+    bool PausesWhenInactive() override { return true; }
+    void Update(float dt) override;
+    void Draw() override;
+    void HandleEvent(const InputEvent& event) override;
+    void Reload() override;
+    bool ShowsCursorSparks() override { return true; }
+    // The close button.
+    void OnEvent(CGuiContainer* sender, int kind, int id) override;
+
+    void BuildSlots();
+    void UpdateHoveredSlot(float x, float y);
+    void DrawSlots(float alpha);
+    void DrawTooltip();
+
+    CGuiImage* plate = nullptr;
+    CGuiButton* closeButton = nullptr;
+    CGuiLabel* header = nullptr;
+    float clock = 0;
+    bool open = true;
+    kiln::CSegmentTimeline fadeTimeline;  // 0.3 s
+    kiln::ColorRect* dimRect = nullptr;   // one reference held
+    int hoveredSlot = -1;
+    std::vector<CollectionSlot> slots;
+    CGuiImage* hoverFrame = nullptr;
+    float hoverLevel = 0;
+    float lastDt = 0;
+    float tooltipLevel = 0;
+    CGuiImage* tooltipTop = nullptr;
+    CGuiImage* tooltipMiddle = nullptr;
+    CGuiImage* tooltipBottom = nullptr;
+    CGuiLabel* tooltipTitle = nullptr;
+    CGuiLabel* tooltipText = nullptr;
+};
