@@ -435,12 +435,11 @@ double segmentDistance(Point p, Segment s) {
 }
 
 // The waterfalls: from the mountain's slope down to a pool or the sea.
-const std::vector<Segment> kFalls = {{{2.5, -5.5}, {1.5, -9.5}}, {{-3.5, -2.5}, {-6.5, -6}}, {{7.5, -4}, {10, -7}}};
+const std::vector<Segment> kFalls = {{{4, -5.5}, {6, -9.5}}, {{-3.5, -2.5}, {-6.5, -6}}, {{7.5, -4}, {10, -7}}};
 
-// The streams from the falls' feet to the shore.
+// The streams from the falls' feet to the shore (the first one's pool has none).
 std::vector<Segment> streams() {
-    return {{kFalls[0].b, {1.0, -10.5}},
-            {kFalls[1].b, {-9.5, -6.5}},
+    return {{kFalls[1].b, {-9.5, -6.5}},
             {{-9.5, -6.5}, {-13, -4}},
             {{-13, -4}, {-19, 1}},
             {kFalls[2].b, {14, -3}},
@@ -459,13 +458,14 @@ Rgba groundColour(double x, double y) {
     const double grain = valueNoise(x * 1.3, y * 1.3);
     const double canopy = valueNoise(x / 2.2, y / 2.2) * 0.7 + valueNoise(x * 1.1, y * 1.1) * 0.3;
     Rgba c = mix(rgb(0x6FA83E), rgb(0x9CC455), grain);
-    c = mix(c, mix(rgb(0x2F6B2A), rgb(0x4E8C35), grain), smooth(0.55, 0.72, canopy));  // woods
+    c = mix(c, mix(rgb(0x3A7A2E), rgb(0x58963A), grain), 0.8 * smooth(0.55, 0.75, canopy));  // woods
     c = mix(c, mix(rgb(0x8C8272), rgb(0xB2A58C), grain), smooth(0.45, 0.65, 1 - n.z) + smooth(5.0, 6.5, h));
     c = mix(c, mix(rgb(0xE8D49A), rgb(0xD6BC7E), grain), smooth(0.45, 0.25, h));  // the sandy shore
     const Point p{x, y};
     double trail = 1e9, water = 1e9;
     for (const Segment& s : trails()) trail = std::min(trail, segmentDistance(p, s));
     for (const Segment& s : streams()) water = std::min(water, segmentDistance(p, s));
+    for (const Segment& fall : kFalls) water = std::min(water, std::hypot(x - fall.b.x, y - fall.b.y) - 0.5);
     c = mix(c, mix(rgb(0xC9A36A), rgb(0xB08850), grain), smooth(0.42, 0.28, trail) * smooth(-0.1, 0.2, h));
     c = mix(c, mix(rgb(0x3A8FC0), rgb(0x6CC0E0), grain), smooth(0.4, 0.22, water) * smooth(-0.1, 0.3, h));
     const double light = 0.55 + 0.6 * std::max(0.0, dot(n, kToSun));
@@ -538,7 +538,7 @@ SceneDescription oceanScene(const std::string& texture, double turn, double lift
     SceneDescription scene;
     scene.length = length;
     ObjectDescription& o = addObject(scene, "water", texture, Blend::kAlpha);
-    Mesh(o).flat({0, -16, lift}, 160, 120, turn, {0, 0, 16, 12});
+    Mesh(o).flat({0, -16, lift}, 160, 120, turn, {0, 0, 40, 30});
     o.poses = {{0.0f}, {length, 1.0f, 0, 0, 0, 0, 1.0f, 1.0f}};
     return scene;
 }
@@ -599,7 +599,7 @@ SceneDescription birdScene(int index) {
         ObjectDescription& o = addObject(scene, "bird_" + std::to_string(k + 1), "quest_map_bird", Blend::kAlpha);
         const double r = 6.0 + 1.5 * k, a = 1.7 * k;
         const V3 at = centre + V3{r * std::cos(a), r * std::sin(a), 0.4 * k};
-        Mesh(o).flat(at, 0.55, 0.35, a + kPi / 2 + kPi);
+        Mesh(o).flat(at, 0.9, 0.55, a + kPi / 2 + kPi);
         setPivot(o, centre);
         const float sense = index == 1 ? -1.0f : 1.0f;
         o.poses = {{0.0f}, {7.0f, 1.0f, 180 * sense}, {14.0f, 1.0f, 360 * sense}};
@@ -687,6 +687,27 @@ SceneDescription waypointScene(const Segment& path, bool active) {
 // ---------------------------------------------------------------- caps
 
 enum class CapLook { kClosed, kOpened, kBronze, kSilver, kGold };
+
+// The caps and their effects are laid out about a unit high and drawn a
+// little larger.
+SceneDescription capSized(SceneDescription scene) {
+    constexpr double k = 1.2;
+    for (ObjectDescription& o : scene.objects) {
+        for (vtabuild::Vertex& v : o.vertices) {
+            v.x = static_cast<float>(v.x * k);
+            v.y = static_cast<float>(v.y * k);
+            v.z = static_cast<float>(v.z * k);
+        }
+        for (int c = 0; c < 3; ++c)
+            for (vtabuild::Key& key : o.channels[static_cast<size_t>(c)]) key.value = static_cast<float>(key.value * k);
+        for (Pose& pose : o.poses) {
+            pose.dx = static_cast<float>(pose.dx * k);
+            pose.dy = static_cast<float>(pose.dy * k);
+            pose.dz = static_cast<float>(pose.dz * k);
+        }
+    }
+    return scene;
+}
 
 // A small monument on the cap's foot (the origin): the good ones of light
 // stone with green and gold, the evil ones of dark stone with red; a closed
@@ -901,9 +922,9 @@ Rgba cloudTexture(double x, double y) {
 }
 
 Rgba rippleTexture(double x, double y, double seed) {
-    const double n = valueNoise(x * 10 + seed, y * 4) * 0.6 + valueNoise(x * 22, y * 9 + seed) * 0.4;
-    const double crest = smooth(0.62, 0.78, n);
-    return {0.85, 0.96, 1.0, 0.05 + 0.45 * crest};
+    const double n = valueNoise(x * 12 + seed, y * 5) * 0.6 + valueNoise(x * 28, y * 11 + seed) * 0.4;
+    const double crest = smooth(0.66, 0.8, n);
+    return {0.85, 0.96, 1.0, 0.04 + 0.3 * crest};
 }
 
 Rgba waterfallTexture(double x, double y) {
@@ -1047,12 +1068,12 @@ std::vector<std::pair<std::string, SceneDescription>> scenes() {
         {"quest_ziggurat", zigguratScene()},
         {"quest_cap_tags", capTags()},
         {"quest_camera_tag", cameraTag()},
-        {"quest_cap_good_available", availableGlow(true)},
-        {"quest_cap_evil_available", availableGlow(false)},
-        {"quest_hover_start_vta", hoverScene(true)},
-        {"quest_hover_idle_vta", hoverScene(false)},
-        {"quest_cap_opened_effect_arrow", openedArrow()},
-        {"quest_cap_opened_effect_pole", openedPole()},
+        {"quest_cap_good_available", capSized(availableGlow(true))},
+        {"quest_cap_evil_available", capSized(availableGlow(false))},
+        {"quest_hover_start_vta", capSized(hoverScene(true))},
+        {"quest_hover_idle_vta", capSized(hoverScene(false))},
+        {"quest_cap_opened_effect_arrow", capSized(openedArrow())},
+        {"quest_cap_opened_effect_pole", capSized(openedPole())},
         {"check_map_in_vta", markScene("quest_map_check", true)},
         {"check_map_idle_vta", markScene("quest_map_check", false)},
         {"x_map_in_vta", markScene("quest_map_cross", true)},
@@ -1069,7 +1090,8 @@ std::vector<std::pair<std::string, SceneDescription>> scenes() {
                                                       {"gold", CapLook::kGold}};
     for (bool good : {true, false})
         for (const auto& [name, look] : looks)
-            list.emplace_back(std::string("quest_cap_") + (good ? "good_" : "evil_") + name, capScene(good, look));
+            list.emplace_back(std::string("quest_cap_") + (good ? "good_" : "evil_") + name, capSized(capScene(good, look)));
+
     for (int t = 0; t < 5; ++t) {
         const std::string name = kNames[t];
         list.emplace_back("quest_temple_" + name, templeScene(t));

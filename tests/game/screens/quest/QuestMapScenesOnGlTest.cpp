@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -162,6 +163,18 @@ Mean meanAround(const Shot& shot, float x, float y, int half) {
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
 }
 
+// How many pixels in a box round (x, y) pass `test` (red, green, blue).
+template <class Test>
+int countAround(const Shot& shot, float x, float y, int half, Test test) {
+    int n = 0;
+    for (int j = std::max(0, static_cast<int>(y) - half); j <= std::min(kHeight - 1, static_cast<int>(y) + half); ++j)
+        for (int i = std::max(0, static_cast<int>(x) - half); i <= std::min(kWidth - 1, static_cast<int>(x) + half); ++i) {
+            const uint32_t c = shot[static_cast<size_t>(j) * kWidth + static_cast<size_t>(i)];
+            if (test(channel(c, 16), channel(c, 8), channel(c, 0))) ++n;
+        }
+    return n;
+}
+
 int difference(const Mean& a, const Mean& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
@@ -224,10 +237,9 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
         EXPECT_GT(difference(meanAround(bare, at.x, at.y - 10, 4), meanAround(full, at.x, at.y - 10, 4)), 40) << tag;
     // The green check over alpha, the red cross over charlie.
     const float lift = 20.0f * kHeight / 1080;
-    const Mean check = meanAround(full, view->spawnPoint(0).x, view->spawnPoint(0).y - lift, 3);
-    EXPECT_GT(check.g, check.r + 40);
-    const Mean cross = meanAround(full, view->spawnPoint(2).x, view->spawnPoint(2).y - lift, 3);
-    EXPECT_GT(cross.r, cross.g + 60);
+    const ScreenPoint check = view->spawnPoint(0), cross = view->spawnPoint(2);
+    EXPECT_GT(countAround(full, check.x, check.y - lift, 25, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }), 60);
+    EXPECT_GT(countAround(full, cross.x, cross.y - lift, 25, [](int r, int g, int b) { return r > g + 60 && r > b + 60; }), 60);
 }
 
 }  // namespace
