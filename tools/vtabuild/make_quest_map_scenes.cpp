@@ -117,8 +117,7 @@ public:
         quad(centre - across - up, centre + across - up, centre + across + up, centre - across + up, t);
     }
     void flat(V3 centre, double halfW, double halfH, double turn = 0, Uv t = {}) {
-        card(centre, V3{std::cos(turn), std::sin(turn), 0} * halfW, V3{-std::sin(turn), std::cos(turn), 0} * halfH,
-             t);
+        card(centre, V3{std::cos(turn), std::sin(turn), 0} * halfW, V3{-std::sin(turn), std::cos(turn), 0} * halfH, t);
     }
     void facing(V3 centre, double halfW, double halfH, Uv t = {}) {
         card(centre, V3{1, 0, 0} * halfW, kFacingUp * halfH, t);
@@ -179,9 +178,10 @@ void addMarker(SceneDescription& scene, const std::string& name, V3 at) {
 
 // The props' texture is an 8 x 8 grid of cells: rows are materials, columns
 // 0..3 that material in the light of a top, a sunlit, a half-lit and a
-// shaded face; columns 4..7 hold pictures (Picture below).
+// shaded face; columns 4..7 hold the pictures (Picture below), the rest
+// plain stone.
 enum Material { kSandstone, kBasalt, kGreyStone, kTerracotta, kJade, kGold, kCrimson, kMarble };
-enum Picture { kMedalBronze, kMedalSilver, kMedalGold, kGemGreen, kGemRed, kWindow, kRubble, kDoor };
+enum Picture { kMedalBronze, kMedalSilver, kMedalGold, kGemGreen, kGemRed, kDoorway };
 
 Uv cell(int column, int row) {
     constexpr double inset = 1.5 / 256;
@@ -272,10 +272,11 @@ double buildTemple(Mesh& mesh, int temple, V3 foot) {
             blockAt(mesh, kSandstone, foot, 1.3, 1.3, 0.3, 1.5);
             blockAt(mesh, kMarble, foot, 1.0, 1.0, 1.5, 2.5);
             pyramid(mesh, kTerracotta, foot, 1.25, 2.5, 1.3);
-            frontPicture(mesh, kDoor, {foot.x, foot.y - 1.31, foot.z + 0.85}, 0.35, 0.5);
+            frontPicture(mesh, kDoorway, {foot.x, foot.y - 1.31, foot.z + 0.85}, 0.35, 0.5);
             return 3.8;
         case 1:  // a stepped pyramid with a jade shrine
-            for (int k = 0; k < 4; ++k) blockAt(mesh, kSandstone, foot, 1.6 - 0.35 * k, 1.5 - 0.35 * k, 0.3 + 0.5 * k, 0.8 + 0.5 * k);
+            for (int k = 0; k < 4; ++k)
+                blockAt(mesh, kSandstone, foot, 1.6 - 0.35 * k, 1.5 - 0.35 * k, 0.3 + 0.5 * k, 0.8 + 0.5 * k);
             blockAt(mesh, kMarble, foot, 0.4, 0.4, 2.3, 2.9);
             pyramid(mesh, kJade, foot, 0.55, 2.9, 0.6);
             return 3.5;
@@ -305,7 +306,7 @@ double buildTemple(Mesh& mesh, int temple, V3 foot) {
                 blockAt(mesh, kJade, foot, half + 0.35, half + 0.35, z + 0.6, z + 0.85);
             }
             pyramid(mesh, kGold, foot, 0.5, 2.85, 0.7);
-            frontPicture(mesh, kWindow, {foot.x, foot.y - 1.01, foot.z + 0.6}, 0.3, 0.28);
+            frontPicture(mesh, kDoorway, {foot.x, foot.y - 1.01, foot.z + 0.6}, 0.3, 0.28);
             return 3.6;
     }
 }
@@ -330,15 +331,15 @@ SceneDescription collapseScene(int temple) {
         Mesh mesh(o);
         const double height = buildTemple(mesh, temple, foot);
         setPivot(o, foot);
-        o.poses = {{0.0f},
-                   {0.3f, 1.0f, 2.0f, 0.05f, 0, -0.3f},
-                   {1.0f, 0.85f, -3.0f, 0, 0, static_cast<float>(-height - 0.6)}};
+        o.poses = {
+            {0.0f}, {0.3f, 1.0f, 2.0f, 0.05f, 0, -0.3f}, {1.0f, 0.85f, -3.0f, 0, 0, static_cast<float>(-height - 0.6)}};
     }
     ObjectDescription& o = addObject(scene, std::string("rubble_") + kNames[temple], kProps);
     Mesh mesh(o);
     for (int k = 0; k < 14; ++k) {
         const double a = 2.4 * k, r = 0.3 + 1.4 * artkit::sineHash(k, temple + 1.0);
-        const V3 at{foot.x + r * std::cos(a), foot.y + r * std::sin(a), groundHeight(foot.x + r * std::cos(a), foot.y + r * std::sin(a))};
+        const V3 at{foot.x + r * std::cos(a), foot.y + r * std::sin(a),
+                    groundHeight(foot.x + r * std::cos(a), foot.y + r * std::sin(a))};
         const double s = 0.22 + 0.25 * artkit::sineHash(temple + 2.0, k);
         blockAt(mesh, k % 3 == 0 ? kGreyStone : kSandstone, at, s, s * 0.8, -0.2, s * (1.2 - r * 0.3));
     }
@@ -357,11 +358,12 @@ SceneDescription dustScene(int temple) {
         ObjectDescription& o = addObject(scene, "dust_" + std::to_string(k + 1), "quest_map_dust", Blend::kAlpha);
         const double a = 2 * kPi * k / 9 + 0.4;
         const V3 at = foot + V3{1.3 * std::cos(a), 1.0 * std::sin(a), 0.8 + 0.25 * (k % 3)};
-        Mesh(o).facing(at, 1.1, 1.0);
+        Mesh(o).facing(at, 1.6, 1.4);
         setPivot(o, at);
         const float out = 0.9f;
-        o.poses = {{0.0f, 0.5f},
-                   {3.5f, 1.8f, 40.0f, static_cast<float>(out * std::cos(a)), static_cast<float>(out * std::sin(a)), 0.8f}};
+        o.poses = {
+            {0.0f, 0.5f},
+            {3.5f, 1.8f, 40.0f, static_cast<float>(out * std::cos(a)), static_cast<float>(out * std::sin(a)), 0.8f}};
         setOpacity(o, {{0.0f, 0.0f}, {0.25f, 0.95f}, {2.2f, 0.6f}, {3.5f, 0.0f}});
     }
     return scene;
@@ -379,7 +381,7 @@ SceneDescription zigguratScene() {
         blockAt(mesh, kMarble, {foot.x, foot.y - 3.2 + 0.27 * s, foot.z}, 0.5, 0.3, 0.0, 0.35 * (s + 1));
     blockAt(mesh, kMarble, foot, 0.7, 0.7, 3.5, 4.2);
     pyramid(mesh, kGold, foot, 0.85, 4.2, 0.9);
-    frontPicture(mesh, kDoor, {foot.x, foot.y - 0.71, foot.z + 3.85}, 0.25, 0.32);
+    frontPicture(mesh, kDoorway, {foot.x, foot.y - 0.71, foot.z + 3.85}, 0.25, 0.32);
     return scene;
 }
 
@@ -420,7 +422,8 @@ std::vector<Segment> trails() {
     std::vector<Segment> out;
     for (int t = 0; t < 5; ++t) {
         const auto& caps = questisland::kCaps[static_cast<size_t>(t)];
-        for (int s = 1; s < questisland::kSteps; ++s) out.push_back({caps[static_cast<size_t>(s - 1)], caps[static_cast<size_t>(s)]});
+        for (int s = 1; s < questisland::kSteps; ++s)
+            out.push_back({caps[static_cast<size_t>(s - 1)], caps[static_cast<size_t>(s)]});
         out.push_back({caps.back(), questisland::kTemples[static_cast<size_t>(t)]});
     }
     out.push_back({questisland::kCaps[0][1], questisland::kCaps[1][0]});
@@ -448,8 +451,8 @@ std::vector<Segment> streams() {
 
 V3 groundNormal(double x, double y) {
     const double e = 0.08;
-    return unit({groundHeight(x - e, y) - groundHeight(x + e, y), groundHeight(x, y - e) - groundHeight(x, y + e),
-                 2 * e});
+    return unit(
+        {groundHeight(x - e, y) - groundHeight(x + e, y), groundHeight(x, y - e) - groundHeight(x, y + e), 2 * e});
 }
 
 Rgba groundColour(double x, double y) {
@@ -475,7 +478,8 @@ Rgba groundColour(double x, double y) {
     const Rgba sea = mix(shallows, rgb(0x175C96), smooth(-1.2, kSeaDepth, h));
     c = mix(c, sea, smooth(0.02, -0.12, h));
     // White surf where the sea meets the shore.
-    c = mix(c, rgb(0xF4FBFF), 0.8 * smooth(0.12, 0.0, std::fabs(h + 0.12)) * smooth(0.3, 0.6, valueNoise(x * 2, y * 2)));
+    c = mix(c, rgb(0xF4FBFF),
+            0.8 * smooth(0.12, 0.0, std::fabs(h + 0.12)) * smooth(0.3, 0.6, valueNoise(x * 2, y * 2)));
     return c;
 }
 
@@ -510,7 +514,8 @@ SceneDescription backgroundScene() {
         Mesh mesh(addObject(scene, "sea_bed", "quest_map_deep_sea"));
         const double z = kSeaDepth - 0.01;
         const V3 outer[4] = {{-300, -300, z}, {300, -300, z}, {300, 300, z}, {-300, 300, z}};
-        const V3 inner[4] = {{kGroundX0, kGroundY0, z}, {kGroundX1, kGroundY0, z}, {kGroundX1, kGroundY1, z}, {kGroundX0, kGroundY1, z}};
+        const V3 inner[4] = {
+            {kGroundX0, kGroundY0, z}, {kGroundX1, kGroundY0, z}, {kGroundX1, kGroundY1, z}, {kGroundX0, kGroundY1, z}};
         for (int k = 0; k < 4; ++k) {
             const int l = (k + 1) % 4;
             mesh.quad(outer[k], outer[l], inner[l], inner[k], {0, 0, 8, 8});
@@ -634,7 +639,8 @@ SceneDescription capTags() {
     SceneDescription scene;
     for (int t = 0; t < 5; ++t)
         for (int s = 0; s < questisland::kSteps; ++s)
-            addMarker(scene, tagName(t, s + 1), onGround(questisland::kCaps[static_cast<size_t>(t)][static_cast<size_t>(s)]));
+            addMarker(scene, tagName(t, s + 1),
+                      onGround(questisland::kCaps[static_cast<size_t>(t)][static_cast<size_t>(s)]));
     return scene;
 }
 
@@ -674,7 +680,8 @@ SceneDescription waypointScene(const Segment& path, bool active) {
     for (int k = 1; k < dots; ++k) {
         const double t = static_cast<double>(k) / dots;
         const Point p{path.a.x + (path.b.x - path.a.x) * t, path.a.y + (path.b.y - path.a.y) * t};
-        ObjectDescription& o = addObject(scene, "dot_" + std::to_string(k), active ? "quest_map_dot_active" : "quest_map_dot_inactive", Blend::kAlpha);
+        ObjectDescription& o = addObject(scene, "dot_" + std::to_string(k),
+                                         active ? "quest_map_dot_active" : "quest_map_dot_inactive", Blend::kAlpha);
         Mesh(o).flat(onGround(p, 0.08), 0.22, 0.22);
         if (active) {
             const float at = static_cast<float>(2.0 * k / dots);
@@ -742,7 +749,9 @@ SceneDescription capScene(bool good, CapLook look) {
         return scene;
     }
     ObjectDescription& medal = addObject(scene, "medal", kProps);
-    const Picture picture = look == CapLook::kBronze ? kMedalBronze : look == CapLook::kSilver ? kMedalSilver : kMedalGold;
+    const Picture picture = look == CapLook::kBronze   ? kMedalBronze
+                            : look == CapLook::kSilver ? kMedalSilver
+                                                       : kMedalGold;
     const V3 at{0, -0.32, 0.62};
     Mesh(medal).disc(at, V3{0.3, 0, 0}, V3{0, 0.12, 0.28}, 20, pictureCell(picture));
     return scene;
@@ -752,7 +761,8 @@ SceneDescription capScene(bool good, CapLook look) {
 SceneDescription availableGlow(bool good) {
     SceneDescription scene;
     scene.length = 0.3f;
-    ObjectDescription& o = addObject(scene, "glow", good ? "quest_map_glow_green" : "quest_map_glow_red", Blend::kAdditive);
+    ObjectDescription& o =
+        addObject(scene, "glow", good ? "quest_map_glow_green" : "quest_map_glow_red", Blend::kAdditive);
     Mesh(o).flat({0, 0, 0.05}, 1.1, 1.0);
     Mesh(o).facing({0, 0, 0.8}, 0.8, 1.0);
     setOpacity(o, {{0.0f, 0.55f}, {0.15f, 1.0f}, {0.3f, 0.55f}});
@@ -785,7 +795,8 @@ SceneDescription openedArrow() {
     scene.length = 6;
     ObjectDescription& o = addObject(scene, "arrow", "quest_map_arrow", Blend::kAlpha);
     Mesh(o).facing({0, 0, 2.3}, 0.45, 0.7);
-    std::vector<Pose> poses = {{0.0f, 1.0f, 0, 0, 0, 5.0f}, {0.45f, 1.0f, 0, 0, 0, 0}, {0.6f, 1.0f, 0, 0, 0, 0.35f}, {0.75f}};
+    std::vector<Pose> poses = {
+        {0.0f, 1.0f, 0, 0, 0, 5.0f}, {0.45f, 1.0f, 0, 0, 0, 0}, {0.6f, 1.0f, 0, 0, 0, 0.35f}, {0.75f}};
     for (int k = 0; k < 5; ++k) {
         const float t = 0.75f + static_cast<float>(k);
         poses.push_back({t + 0.5f, 1.0f, 0, 0, 0, 0.3f});
@@ -882,8 +893,7 @@ Rgba pictureOf(int p, double x, double y) {
             return gem(x, y, 0x0E6A30, 0x8CFFB0);
         case kGemRed:
             return gem(x, y, 0x6A0E14, 0xFF8C8C);
-        case kWindow:
-        case kDoor: {
+        case kDoorway: {
             const double arch = y > 0.35 ? std::fabs(x - 0.5) : std::hypot(x - 0.5, (y - 0.35) * 1.3);
             return arch < 0.36 ? mix(rgb(0x201408), rgb(0x4A3018), y) : materialCell(kSandstone, 1, x, y);
         }
@@ -948,7 +958,8 @@ Rgba birdTexture(double x, double y) {
 
 Rgba palmTexture(double x, double y) {
     Rgba out{};
-    if (y > 0.4 && std::fabs(x - 0.5 - 0.05 * (1 - y)) < 0.035) out = mix(rgb(0x6A4A2A), rgb(0x8C6A42), std::fmod(y * 14, 1.0));
+    if (y > 0.4 && std::fabs(x - 0.5 - 0.05 * (1 - y)) < 0.035)
+        out = mix(rgb(0x6A4A2A), rgb(0x8C6A42), std::fmod(y * 14, 1.0));
     for (int k = 0; k < 7; ++k) {
         const double a = kPi * (0.05 + 0.9 * k / 6.0);
         const double ex = 0.5 + std::cos(a) * 0.45, ey = 0.42 - std::sin(a) * 0.3 + 0.12;
@@ -1029,7 +1040,10 @@ std::vector<Texture> textures() {
         {"quest_map_waterfall", 32, 128, waterfallTexture},
         {"quest_map_cloud", 128, 64, cloudTexture},
         {"quest_map_bird", 32, 32, birdTexture},
-        {"quest_map_fog", 128, 64, [](double x, double y) { return puff(x, y, {1, 1, 1, 0.5}); }},
+        {"quest_map_fog", 128, 64,
+         [](double x, double y) {
+             return puff(x, y, {1, 1, 1, 0.5});
+         }},
         {"quest_map_dust", 64, 64, [](double x, double y) { return puff(x, y, rgb(0xD8C49A, 0.9)); }},
         {"quest_map_glow", 64, 64, [](double x, double y) { return softSpot(x, y, rgb(0xFFE6A0, 0.8), 1.6); }},
         {"quest_map_glow_green", 64, 64, [](double x, double y) { return softSpot(x, y, rgb(0x9CFF7A, 0.8), 1.4); }},
@@ -1080,7 +1094,8 @@ std::vector<std::pair<std::string, SceneDescription>> scenes() {
         {"x_map_idle_vta", markScene("quest_map_cross", false)},
     };
     const char falls[3] = {'a', 'b', 'c'};
-    for (int k = 0; k < 3; ++k) list.emplace_back(std::string("quest_waterfall_") + falls[k], waterfallScene(kFalls[static_cast<size_t>(k)]));
+    for (int k = 0; k < 3; ++k)
+        list.emplace_back(std::string("quest_waterfall_") + falls[k], waterfallScene(kFalls[static_cast<size_t>(k)]));
     for (int k = 1; k <= 4; ++k) list.emplace_back("quest_clouds_" + std::to_string(k), cloudScene(k - 1));
     for (int k = 1; k <= 3; ++k) list.emplace_back("quest_bird_" + std::to_string(k), birdScene(k - 1));
     const std::pair<const char*, CapLook> looks[5] = {{"closed", CapLook::kClosed},
@@ -1090,7 +1105,8 @@ std::vector<std::pair<std::string, SceneDescription>> scenes() {
                                                       {"gold", CapLook::kGold}};
     for (bool good : {true, false})
         for (const auto& [name, look] : looks)
-            list.emplace_back(std::string("quest_cap_") + (good ? "good_" : "evil_") + name, capSized(capScene(good, look)));
+            list.emplace_back(std::string("quest_cap_") + (good ? "good_" : "evil_") + name,
+                              capSized(capScene(good, look)));
 
     for (int t = 0; t < 5; ++t) {
         const std::string name = kNames[t];
@@ -1122,6 +1138,7 @@ int main(int argc, char** argv) {
     for (const auto& [stem, scene] : scenes()) ok = writeScene(run / "vta", stem, scene) && ok;
     for (const Texture& t : textures())
         ok = vtapaint::writePicture((run / "textures" / (t.name + ".png")).string(), t.width, t.height, t.paint,
-                                    t.samples) && ok;
+                                    t.samples) &&
+             ok;
     return ok ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,11 +105,13 @@ void drawCaps(Scenes& scenes, kiln::Renderer& renderer, const questmaptest::MapV
         const bool good = temple % 2 == 0;
         const std::string style = good ? "good" : "evil";
         for (int step = 1; step <= questmaptest::kStepsPerTemple; ++step) {
-            const kiln::Vector3 p = *view.capPosition(temple, step);
-            const kiln::Matrix4 at = kiln::Matrix4::translation(p.x, p.y, p.z);
+            const std::optional<kiln::Vector3> p = view.capPosition(temple, step);
+            if (!p) continue;
+            const kiln::Matrix4 at = kiln::Matrix4::translation(p->x, p->y, p->z);
             const int status = statusOf(temple, step);
             scenes.queue("quest_cap_" + style + "_" + kLooks[status + 1], kClock, at);
-            if (status == 0 || (!good && status > 0)) scenes.queue("quest_cap_" + style + "_available", 0.09f * kClock, at);
+            if (status == 0 || (!good && status > 0))
+                scenes.queue("quest_cap_" + style + "_available", 0.09f * kClock, at);
             if (temple == 3 && step == 2) {
                 scenes.queue("quest_cap_opened_effect_arrow", 1.0f, at);
                 scenes.queue("quest_cap_opened_effect_pole", 1.0f, at);
@@ -118,8 +121,8 @@ void drawCaps(Scenes& scenes, kiln::Renderer& renderer, const questmaptest::MapV
     flushLayer(renderer);
     scenes.queue("quest_bird_1", kClock);
     scenes.queue("quest_bird_2", kClock - 4);
-    const kiln::Vector3 hovered = *view.capPosition(0, 1);
-    scenes.queue("quest_hover_idle_vta", 0.25f, kiln::Matrix4::translation(hovered.x, hovered.y, hovered.z));
+    if (const std::optional<kiln::Vector3> hovered = view.capPosition(0, 1))
+        scenes.queue("quest_hover_idle_vta", 0.25f, kiln::Matrix4::translation(hovered->x, hovered->y, hovered->z));
     flushLayer(renderer);
 }
 
@@ -168,7 +171,8 @@ template <class Test>
 int countAround(const Shot& shot, float x, float y, int half, Test test) {
     int n = 0;
     for (int j = std::max(0, static_cast<int>(y) - half); j <= std::min(kHeight - 1, static_cast<int>(y) + half); ++j)
-        for (int i = std::max(0, static_cast<int>(x) - half); i <= std::min(kWidth - 1, static_cast<int>(x) + half); ++i) {
+        for (int i = std::max(0, static_cast<int>(x) - half); i <= std::min(kWidth - 1, static_cast<int>(x) + half);
+             ++i) {
             const uint32_t c = shot[static_cast<size_t>(j) * kWidth + static_cast<size_t>(i)];
             if (test(channel(c, 16), channel(c, 8), channel(c, 0))) ++n;
         }
@@ -197,7 +201,8 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
     const testsupport::GlFrameRun glRun =
         testsupport::runGlFrames(2, 0xFF000000, [&](kiln::Renderer& renderer, int index) {
             Scenes scenes;
-            auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
+            auto* technique =
+                dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));
             if (technique && technique->technique()) renderer.setTechnique(technique->technique());
             kiln::Camera camera(kWidth, kHeight);
             camera.setUp({0.0f, 1.0f, 0.0f});
@@ -215,7 +220,7 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
             }
             kiln::flushDrawQueue(0, 0, -1);
             EXPECT_EQ(renderer.getDevice()->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight},
-                                                              (index == 0 ? bare : full).data()),
+                                                             (index == 0 ? bare : full).data()),
                       d3d9::Result::Ok);
             return true;
         });
@@ -225,7 +230,8 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
 
     // Green land inland between the paths, blue sea at the bottom and the
     // top corners.
-    const Mean land = meanAround(bare, view->project({-6.0f, -21.0f, 1.5f}).x, view->project({-6.0f, -21.0f, 1.5f}).y, 6);
+    const Mean land =
+        meanAround(bare, view->project({-6.0f, -21.0f, 1.5f}).x, view->project({-6.0f, -21.0f, 1.5f}).y, 6);
     EXPECT_GT(land.g, land.r + 10);
     EXPECT_GT(land.g, land.b + 30);
     for (const ScreenPoint sea : {ScreenPoint{640, 710}, ScreenPoint{20, 20}, ScreenPoint{1260, 20}}) {
@@ -238,8 +244,12 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
     // The green check over alpha, the red cross over charlie.
     const float lift = 20.0f * kHeight / 1080;
     const ScreenPoint check = view->spawnPoint(0), cross = view->spawnPoint(2);
-    EXPECT_GT(countAround(full, check.x, check.y - lift, 25, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }), 60);
-    EXPECT_GT(countAround(full, cross.x, cross.y - lift, 25, [](int r, int g, int b) { return r > g + 60 && r > b + 60; }), 60);
+    EXPECT_GT(
+        countAround(full, check.x, check.y - lift, 25, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }),
+        60);
+    EXPECT_GT(
+        countAround(full, cross.x, cross.y - lift, 25, [](int r, int g, int b) { return r > g + 60 && r > b + 60; }),
+        60);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/screens/quest/QuestMapTestSupport.h"
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/graphics/VTAObject.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
+#include "tests/game/screens/quest/QuestMapTestSupport.h"
 #include "tests/kiln/src/resource/ResourceTestSupport.h"
 
 namespace {

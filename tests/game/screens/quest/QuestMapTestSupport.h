@@ -53,20 +53,36 @@ inline std::optional<kiln::Vector3> objectPosition(const kiln::VTAModel& model, 
 
 // The map's own scenes, by the names the map creates them by.
 inline std::vector<std::string> mapSceneIds() {
-    std::vector<std::string> ids = {"quest_background", "quest_fog", "quest_temple_glow", "quest_ocean_a",
-                                    "quest_ocean_b", "quest_waterfall_a", "quest_waterfall_b", "quest_waterfall_c",
-                                    "quest_cap_tags", "quest_camera_tag", "quest_hover_start_vta",
-                                    "quest_hover_idle_vta", "quest_cap_good_available", "quest_cap_evil_available",
-                                    "quest_cap_opened_effect_arrow", "quest_cap_opened_effect_pole",
-                                    "quest_ziggurat", "check_map_in_vta", "check_map_idle_vta", "x_map_in_vta",
-                                    "x_map_idle_vta", "achievements_frame_vta"};
+    std::vector<std::string> ids = {"quest_background",
+                                    "quest_fog",
+                                    "quest_temple_glow",
+                                    "quest_ocean_a",
+                                    "quest_ocean_b",
+                                    "quest_waterfall_a",
+                                    "quest_waterfall_b",
+                                    "quest_waterfall_c",
+                                    "quest_cap_tags",
+                                    "quest_camera_tag",
+                                    "quest_hover_start_vta",
+                                    "quest_hover_idle_vta",
+                                    "quest_cap_good_available",
+                                    "quest_cap_evil_available",
+                                    "quest_cap_opened_effect_arrow",
+                                    "quest_cap_opened_effect_pole",
+                                    "quest_ziggurat",
+                                    "check_map_in_vta",
+                                    "check_map_idle_vta",
+                                    "x_map_in_vta",
+                                    "x_map_idle_vta",
+                                    "achievements_frame_vta"};
     for (int k = 1; k <= 4; ++k) ids.push_back("quest_clouds_" + std::to_string(k));
     for (int k = 1; k <= 3; ++k) ids.push_back("quest_bird_" + std::to_string(k));
     for (const char* style : {"good", "evil"})
         for (const char* look : {"bronze", "closed", "gold", "opened", "silver"})
             ids.push_back(std::string("quest_cap_") + style + "_" + look);
     for (const char* name : kNames)
-        for (const char* suffix : {"", "_completed", "_dust"}) ids.push_back(std::string("quest_temple_") + name + suffix);
+        for (const char* suffix : {"", "_completed", "_dust"})
+            ids.push_back(std::string("quest_temple_") + name + suffix);
     for (const char* name : kNames) ids.push_back(std::string("quest_success_") + name);
     return ids;
 }
