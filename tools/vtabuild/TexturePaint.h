@@ -34,23 +34,23 @@ inline Rgba blend(const Rgba& under, const Rgba& over) {
 }
 
 // A picture from a function of unit coordinates (x right, y down), averaged
-// over 4 x 4 samples per pixel.
+// over `samples` x `samples` points per pixel.
 inline bool writePicture(const std::string& path, int width, int height,
-                         const std::function<Rgba(double, double)>& shade) {
+                         const std::function<Rgba(double, double)>& shade, int samples = 4) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const Rgba c = shade((x + (sx + 0.5) / 4) / width, (y + (sy + 0.5) / 4) / height);
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const Rgba c = shade((x + (sx + 0.5) / samples) / width, (y + (sy + 0.5) / samples) / height);
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;
                     a += c.a;
                 }
             uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            const double cover = a / 16;
+            const double cover = a / (samples * samples);
             auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
             p[0] = byte(a > 0 ? r / a : 0);
             p[1] = byte(a > 0 ? g / a : 0);

@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-inline constexpr std::array<const char*, 41> kStartupResourceLists = {
+inline constexpr std::array<const char*, 42> kStartupResourceLists = {
     "gls4.xml",
     "xml/intro.xml",
     "xml/materials.xml",
@@ -30,6 +30,7 @@ inline constexpr std::array<const char*, 41> kStartupResourceLists = {
     "xml/shop_screen.xml",
     "xml/confirmation_screen.xml",
     "xml/quest_screen.xml",
+    "xml/quest_map.xml",
     "xml/puzzle_screen.xml",
     "xml/conversation_screen.xml",
     "xml/boss_fight.xml",
