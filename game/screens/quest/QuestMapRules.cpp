@@ -6,6 +6,8 @@
 
 #include "game/data/QuestStore.h"
 #include "game/screens/quest/QuestScreen.h"
+#include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/graphics/VTAObject.h"
 
 namespace questmap {
 
@@ -63,6 +65,15 @@ void startHoverIn(QuestStepMarker& marker) {
 }
 
 }  // namespace
+
+bool sceneObjectPosition(const kiln::VTAScene* scene, const char* name, kiln::Vector3& position) {
+    kiln::VTAObject* object = scene && scene->getModel() ? scene->getModel()->findObject(name) : nullptr;
+    if (!object) return false;
+    // An object's transform is evaluated when its time is set.
+    object->setTime(0, 0);
+    position = object->getPosition();
+    return true;
+}
 
 bool goodStyle(int temple) {
     return temple == 0 || temple == 2 || temple == 4;

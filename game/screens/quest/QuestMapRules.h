@@ -11,6 +11,10 @@
 
 struct QuestStepMarker;
 
+namespace kiln {
+class VTAScene;
+}
+
 namespace questmap {
 
 // One temple of the map, by quest index 0 alpha .. 4 echo.
@@ -29,6 +33,11 @@ extern const std::array<Temple, 5> kTemples;
 // The good medallion's temples (alpha, charlie, echo) wear the good caps;
 // bravo and delta the evil ones.
 bool goodStyle(int temple);
+
+// The position of a scene's named object at the model's time 0 (tags and
+// spawn points); false, and `position` untouched, when the scene or the
+// object is missing.
+bool sceneObjectPosition(const kiln::VTAScene* scene, const char* name, kiln::Vector3& position);
 
 // n ref x = floor(n W / 1920), n ref y = floor(n H / 1080).
 int refX(float n, int windowWidth);

@@ -86,8 +86,9 @@ kiln::VTAScene* makeMapScene(const std::string& id, bool alphaTest = false) {
 // The position of a scene's object; the origin when the scene or the object
 // is missing (the resource manager and the model tell which).
 kiln::Vector3 objectPosition(const kiln::VTAScene* scene, const char* name) {
-    const kiln::VTAObject* object = scene ? scene->getModel()->findObject(name) : nullptr;
-    return object ? object->getPosition() : kiln::Vector3{0, 0, 0};
+    kiln::Vector3 position{0, 0, 0};
+    questmap::sceneObjectPosition(scene, name, position);
+    return position;
 }
 
 bool medallionTemple(const QuestScreen& screen, int temple) {

@@ -74,13 +74,6 @@ void drawTooltip(CGuiContainer* widget) {
     if (widget) widget->DrawTooltip();
 }
 
-// The position of a scene's object, when both exist.
-bool objectPosition(const kiln::VTAScene* scene, const char* name, kiln::Vector3& out) {
-    const kiln::VTAObject* object = scene && scene->getModel() ? scene->getModel()->findObject(name) : nullptr;
-    if (object) out = object->getPosition();
-    return object != nullptr;
-}
-
 WindowShape currentWindowShape() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     return windowShape(device.isAspect4x3(), device.isAspect5x4(), device.isAspect16x10());
@@ -193,12 +186,14 @@ void QuestScreen::Draw() {
     DrawCaps();
     flushLayer(*renderer);
     drawNearLayer(*this);
+    // The jungle and the frame border the island under the overlay, so that
+    // no leaf hides the amulet or a button in the corners.
+    renderer->clearDepth();
+    drawFoliage(*this, *renderer);
+    flush();
 
     beginOverlay(*renderer);
     drawWindowLayer(*this);
-    flush();
-
-    drawFoliage(*this, *renderer);
     flush();
 
     beginOverlay(*renderer);
@@ -261,7 +256,7 @@ void QuestScreen::DrawAmuletSlot() {
 void QuestScreen::DrawMedallionReveal(int temple) {
     kiln::Vector3 spawn;
     const questmap::Temple& names = questmap::kTemples[temple];
-    if (!objectPosition(successScenes[temple], names.spawnObject, spawn)) return;
+    if (!questmap::sceneObjectPosition(successScenes[temple], names.spawnObject, spawn)) return;
     int sx = 0, sy = 0;
     questmap::projectToWindow(viewProjection, spawn, windowWidth(), windowHeight(), sx, sy);
     const bool good = temple == goodMedallionTemple;

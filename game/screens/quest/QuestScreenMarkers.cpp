@@ -44,16 +44,6 @@ void flushQueue() {
     kiln::flushDrawQueue(0, 0, -1);
 }
 
-// The position of the named object of the scene, evaluated at time 0; false
-// when the scene or the object is missing.
-bool findTagPosition(const kiln::VTAScene* scene, const char* name, kiln::Vector3& position) {
-    kiln::VTAObject* tag = scene && scene->getModel() ? scene->getModel()->findObject(name) : nullptr;
-    if (!tag) return false;
-    tag->setTime(0, 0);
-    position = tag->getPosition();
-    return true;
-}
-
 std::string waypointName(char letter, int k) {
     return std::string("wp_") + letter + "_" + std::to_string(k);
 }
@@ -83,7 +73,7 @@ void QuestScreen::SyncStepMarkers(bool openingEffects) {
         }
         std::snprintf(marker.tagName.data(), marker.tagName.size(), questmap::kTemples[quest].capTagFormat,
                       marker.stepNumber);
-        findTagPosition(capTagScene, marker.tagName.data(), marker.position);
+        questmap::sceneObjectPosition(capTagScene, marker.tagName.data(), marker.position);
         marker.transform = kiln::Matrix4::translation(marker.position.x, marker.position.y, marker.position.z);
         questmap::projectToWindow(viewProjection, marker.position, windowWidth(), windowHeight(), marker.screenX,
                                   marker.screenY);

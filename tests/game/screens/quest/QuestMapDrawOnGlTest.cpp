@@ -3,9 +3,9 @@
 // through each of its pictures for a frame: a medallion rising from its
 // temple, one flying into the slot, an empty temple collapsing with its
 // cross, the amulet completing; then the plain map is kept as quest_map.png
-// in the test's build folder (and in G4_SHOT_DIR when that is set). Scenes
-// and pictures the content lacks are skipped, never drawn; a map that got
-// its scenes covers the window with the island.
+// in the test's build folder (and in G4_SHOT_DIR when that is set). The
+// map is drawn from the shipped scenes and covers the window with the
+// island.
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@
 #include "game/screens/quest/QuestScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/render/Camera.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,42 +74,24 @@ struct MapRun {
     size_t look = 0;
     bool shown = false;
     bool scenesLoaded = false;
-    // The test's camera while the map has none of its own; the map gives it
-    // back before the run ends.
-    std::unique_ptr<kiln::Camera> lentCamera;
-    QuestScreen* borrower = nullptr;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     static void start() { switchScreen(new QuestScreen(), true, false, false, 1.0f); }
 
     void frame() {
         auto* map = dynamic_cast<QuestScreen*>(getTopScreen());
-        if (roundgl::frameLimitReached(frames, 300)) {
-            giveBack();
-            return;
-        }
+        if (roundgl::frameLimitReached(frames, 300)) return;
         // Past the screen manager's fade-in.
         if (!map || frames < 40) return;
-        if (!map->camera) {
-            lentCamera = std::make_unique<kiln::Camera>(kWidth, kHeight);
-            map->camera = lentCamera.get();
-            borrower = map;
-        }
         map->goodMedallionTemple = kGood;
         map->evilMedallionTemple = kEvil;
         if (look < looks().size()) {
             looks()[look++](*map);
             return;
         }
-        scenesLoaded = map->backgroundScene != nullptr;
+        scenesLoaded = map->backgroundScene != nullptr && map->camera != nullptr;
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        giveBack();
         kiln::DeviceManager::getInstance().quit();
-    }
-
-    void giveBack() {
-        if (borrower) borrower->camera = nullptr;
-        borrower = nullptr;
     }
 };
 
@@ -124,7 +104,7 @@ TEST(QuestMapDrawOnGl, EveryPictureOfTheMapDrawsAndTheIslandCoversTheWindow) {
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
     roundgl::keepShot("quest_map.png", kWidth, kHeight, run.pixels);
-    if (!run.scenesLoaded) GTEST_SKIP() << "the map's scenes are not in the content yet";
+    ASSERT_TRUE(run.scenesLoaded) << log;
     // The island, sea and sky: many colours over the whole window, no empty band.
     std::set<uint32_t> colours;
     for (int y = 0; y < kHeight; y += 8)

@@ -58,9 +58,9 @@ protected:
     void SetUp() override {
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml",
-             "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml", "xml/main_screen.xml",
-             "xml/level_results_screen.xml", "xml/menu.xml"}));
+            {"xml/materials.xml", "xml/quest_screen.xml", "xml/quest_map.xml", "xml/tutorial.xml",
+             "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml",
+             "xml/main_screen.xml", "xml/level_results_screen.xml", "xml/menu.xml"}));
         kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
         ASSERT_TRUE(locale.load("locales/QLX_2.1"));
         static_cast<void>(locale.selectLanguage("English"));
@@ -191,9 +191,8 @@ TEST_F(QuestScreenLoadTest, TheShopNotifierStartsWhenAnUpgradeWaitsToBeAnnounced
     EXPECT_FLOAT_EQ(screen.notifierTimer, 0.0f);
 }
 
-// Needs the map's 3D art; skipped while the shipped lists lack it.
+// Every scene of the map comes from the shipped lists.
 TEST_F(QuestScreenLoadTest, EveryMapSceneIsMade) {
-    if (!kiln::ResourceManager::getInstance().hasValue("quest_background")) GTEST_SKIP() << "no quest map scenes";
     freshQuest();
     QuestScreen screen;
     screen.Load();
