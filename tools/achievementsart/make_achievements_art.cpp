@@ -22,15 +22,6 @@ constexpr double kLedgeTop = 132;
 constexpr double kBackX = 0.05547 * kStoneW, kBackY = 0.5 * kStoneH;
 constexpr double kShopX = 0.8945 * kStoneW, kShopY = 0.5833 * kStoneH;
 
-double fbm(double x, double y) {
-    double sum = 0, amplitude = 0.5;
-    for (int octave = 0; octave < 4; ++octave) {
-        sum += amplitude * valueNoise(x, y);
-        x *= 2.03, y *= 2.03, amplitude *= 0.5;
-    }
-    return sum;
-}
-
 // The stone's outline: the ledge, the two plinths, joined smoothly.
 double stoneShape(double x, double y) {
     const double ledge = roundedBox(x, y, kStoneW / 2, (kLedgeTop + kStoneH) / 2 + 20, kStoneW / 2 + 40,
@@ -50,9 +41,9 @@ Rgba stone(double x, double y) {
     if (body >= 1) return out;
     const double light = std::clamp((y - 20) / (kStoneH - 20), 0.0, 1.0);
     Rgba face = mix(rgb(0x5e6a5c), rgb(0x222a22), light);
-    face = mix(face, rgb(0x0c100c), 0.4 * fbm(x * 0.04, y * 0.04));
+    face = mix(face, rgb(0x0c100c), 0.4 * fractalNoise(x * 0.04, y * 0.04));
     // Moss in the hollows, a gold edge along the top.
-    face = mix(face, rgb(0x3a6a2a), 0.35 * smooth(0.55, 0.8, fbm(x * 0.02 + 9, y * 0.05)));
+    face = mix(face, rgb(0x3a6a2a), 0.35 * smooth(0.55, 0.8, fractalNoise(x * 0.02 + 9, y * 0.05)));
     if (body > -8) face = mix(rgb(0xf2d27a), rgb(0x8c5f1e), std::clamp(-body / 8, 0.0, 1.0) * 0.6 + 0.4 * light);
     if (body > -11 && body <= -8) face = mix(face, rgb(0x080a08), 0.55);
     // The carved beds of the buttons: darker hollows with a thin gold ring.

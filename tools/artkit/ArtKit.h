@@ -107,6 +107,17 @@ inline double valueNoise(double x, double y) {
     return valueNoise(x, y, sineHash);
 }
 
+// Four octaves of value noise, each 2.03 times finer and half as strong:
+// in 0 .. 0.9375 of the hash's range.
+inline double fractalNoise(double x, double y) {
+    double sum = 0, amplitude = 0.5;
+    for (int octave = 0; octave < 4; ++octave) {
+        sum += amplitude * valueNoise(x, y);
+        x *= 2.03, y *= 2.03, amplitude *= 0.5;
+    }
+    return sum;
+}
+
 inline double star(double x, double y, double cx, double cy, double outer, double inner, int points) {
     const double a = std::atan2(y - cy, x - cx), d = std::hypot(x - cx, y - cy);
     const double t = std::fmod(a + 2 * kPi, 2 * kPi / points) / (2 * kPi / points);

@@ -40,6 +40,7 @@
 namespace {
 
 using artkit::fill;
+using artkit::fractalNoise;
 using artkit::kPi;
 using artkit::mix;
 using artkit::over;
@@ -48,15 +49,6 @@ using artkit::Rgba;
 using artkit::roundedBox;
 using artkit::smooth;
 using artkit::valueNoise;
-
-double fbm(double x, double y) {
-    double sum = 0, amp = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        sum += amp * valueNoise(x, y);
-        x *= 2.03, y *= 2.03, amp *= 0.5;
-    }
-    return sum;
-}
 
 // ---- The temple at dusk, in layout pixels (1920 x 1080).
 
@@ -79,7 +71,7 @@ Rgba sky(double x, double y) {
     if (h < 0.45 && artkit::sineHash(std::floor(x / 3), std::floor(y / 3)) > 0.9975)
         over(c, rgb(0xFFFFFF, 0.8 * (1 - h / 0.45)));
     // Thin clouds lit from below.
-    const double cloud = fbm(x / 380.0, y / 90.0);
+    const double cloud = fractalNoise(x / 380.0, y / 90.0);
     if (y > 250 && y < 700) over(c, rgb(0xF29A7A, 0.35), smooth(0.55, 0.75, cloud) * smooth(250, 420, y));
     return c;
 }
@@ -125,7 +117,7 @@ bool temple(double x, double y, const TempleStage& stage, Rgba& out) {
     const double bx = std::fmod(x + (tier % 2) * 22 + 1000, 44.0);
     if (bx < 1.5 && inTier > 0.18) c = mix(c, rgb(0x2A1E2C), 0.4);
     if (std::abs(inTier - 0.52) < 0.02) c = mix(c, rgb(0x2A1E2C), 0.3);
-    c = mix(c, rgb(0x1E1626), 0.25 * fbm(x / 30, y / 30));
+    c = mix(c, rgb(0x1E1626), 0.25 * fractalNoise(x / 30, y / 30));
     // The stair up the middle.
     const double stairHalf = 34 + 26 * (y - shrineBottom) / (base - shrineBottom);
     if (std::abs(dx) < stairHalf) {
@@ -159,10 +151,10 @@ Rgba templeScene(double x, double y, const TempleStage& stage) {
     // Jungle on both sides: tree crowns as lumpy silhouettes.
     const double side = std::min(x, 1920 - x);
     const double canopy =
-        500 + 50 * std::sin(side / 70.0) + 110 * fbm(x / 90, 0.3) + 420 * (side / 640.0) * (side / 640.0);
+        500 + 50 * std::sin(side / 70.0) + 110 * fractalNoise(x / 90, 0.3) + 420 * (side / 640.0) * (side / 640.0);
     if (y > canopy) {
         Rgba tree = mix(rgb(0x1E2A26), rgb(0x0C1412), smooth(canopy, canopy + 200, y));
-        tree = mix(tree, rgb(0x2E4A34), 0.35 * fbm(x / 25, y / 25));
+        tree = mix(tree, rgb(0x2E4A34), 0.35 * fractalNoise(x / 25, y / 25));
         c = tree;
     }
     // The foreground ground.
@@ -188,7 +180,7 @@ Rgba menuFrame(double x, double y, double w) {
     if (y < ledge && y > ledge - 40) over(out, rgb(0x000000, 0.45), smooth(ledge - 40, ledge, y));
     if (y >= ledge) {
         Rgba stone = mix(rgb(0x6C5A4E), rgb(0x2C2220), smooth(ledge, 1080, y));
-        stone = mix(stone, rgb(0x1A1412), 0.35 * fbm(x / 40, y / 40));
+        stone = mix(stone, rgb(0x1A1412), 0.35 * fractalNoise(x / 40, y / 40));
         // Carved bands.
         const double band = y - ledge;
         if (band < 14) stone = mix(rgb(0xFFE7A0), rgb(0xB8802A), band / 14);
@@ -216,7 +208,7 @@ Rgba menuFrame(double x, double y, double w) {
     // A pillar from the socket down to the ledge.
     if (std::abs(x - mx) < 26 && y > my + 95 && y < ledge + 5) {
         Rgba pillar = mix(rgb(0x8A7060), rgb(0x3A2C28), (x - mx + 26) / 52);
-        pillar = mix(pillar, rgb(0x1A1412), 0.3 * fbm(x / 20, y / 20));
+        pillar = mix(pillar, rgb(0x1A1412), 0.3 * fractalNoise(x / 20, y / 20));
         over(out, pillar);
     }
     // Leaves trailing over the corners of the ledge.
@@ -427,7 +419,7 @@ Rgba difficultPanel(double x, double y) {
     const double d = roundedBox(x, y, cx, cy, hw, hh, 36);
     if (d > 0.5) return out;
     Rgba body = mix(rgb(0x2F63A8), rgb(0x0D2148), (y - 14) / (kDifficultH - 28));
-    body = mix(body, rgb(0x0A1838), 0.2 * fbm(x / 60, y / 60));
+    body = mix(body, rgb(0x0A1838), 0.2 * fractalNoise(x / 60, y / 60));
     if (d > -22) body = mix(body, rgb(0x5C8FD0), 0.3 * (1 + d / 22));
     if (d > -7) body = mix(rgb(0xFFE7A0), rgb(0xB27F2A), std::clamp(-d / 7, 0.0, 1.0) * 0.6 + (y / kDifficultH) * 0.4);
     if (d > -9 && d <= -7) body = mix(body, rgb(0x5A3A10), 0.5);
@@ -489,7 +481,7 @@ int main(int argc, char** argv) {
                             [](double x, double y) { return menuFrame(x * 1.5, y * 1.5, 1440); });
     ok = ok && writePicture(folder, "main_cloud", 512, 288, 2, [](double x, double y) {
              const double d = std::hypot((x - 256) / 256, (y - 144) / 144);
-             const double puff = fbm(x / 60, y / 60);
+             const double puff = fractalNoise(x / 60, y / 60);
              return rgb(0xFFFFFF, std::clamp((1 - d) * 1.6, 0.0, 1.0) * (0.55 + 0.45 * puff));
          });
 
@@ -523,7 +515,7 @@ int main(int argc, char** argv) {
                            if (d > -1) over(out, rgb(0x000000, 0.45), std::clamp(1 - d / 10, 0.0, 1.0));
                            if (d > 0.5) return out;
                            Rgba wood = mix(rgb(0x7A5A3A), rgb(0x3A2414), y / 270);
-                           wood = mix(wood, rgb(0x2A180C), 0.35 * fbm(x / 80, y / 8));
+                           wood = mix(wood, rgb(0x2A180C), 0.35 * fractalNoise(x / 80, y / 8));
                            if (d > -8) wood = mix(rgb(0xFFE7A0), rgb(0xA06A20), std::clamp(-d / 8, 0.0, 1.0));
                            if (roundedBox(x, y, 250, 104, 200, 34, 16) < 0) wood = mix(wood, rgb(0x1A0E06), 0.45);
                            over(out, wood, fill(d));

@@ -60,15 +60,6 @@ constexpr int kCompletionSplit[4] = {0, 25, 50, kFrameCount};
 // Carved stone of the plates: a deep teal-grey.
 constexpr uint32_t kStoneTop = 0x4a5a54, kStoneLow = 0x1e2824;
 
-double fbm(double x, double y) {
-    double sum = 0, amplitude = 0.5;
-    for (int octave = 0; octave < 4; ++octave) {
-        sum += amplitude * valueNoise(x, y);
-        x *= 2.03, y *= 2.03, amplitude *= 0.5;
-    }
-    return sum;
-}
-
 std::string frameName(const char* stem, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "%s%04d.png", stem, frame);
@@ -172,7 +163,7 @@ Rgba amulet(double x, double y, const AmuletLook& look) {
         // Dark carved stone with an engraved ring and rays.
         const double inner = std::hypot(x - cx, y - cy);
         face = mix(rgb(0x2e4a44), rgb(0x0e1c1a), (y - cy + kDiscRadius) / (2 * kDiscRadius));
-        face = mix(face, rgb(0x061010), 0.35 * fbm(x * 0.09, y * 0.09));
+        face = mix(face, rgb(0x061010), 0.35 * fractalNoise(x * 0.09, y * 0.09));
         if (std::abs(inner - (kDiscRadius - kRimWidth - 6)) < 1.2) face = mix(face, rgb(0xb88a3a), 0.7);
         const double ray = std::abs(std::sin(a * 12));
         if (inner > 50 && ray < 0.05) face = mix(face, rgb(0x8a6a2a), 0.5);
@@ -299,7 +290,7 @@ void drawLeaves(Rgba& out, double x, double y, double ox, double oy, double leng
 // `light` (0 .. 1) down the plate.
 Rgba carvedStone(double x, double y, double body, double light) {
     Rgba stone = mix(rgb(kStoneTop), rgb(kStoneLow), light);
-    stone = mix(stone, rgb(0x0c100e), 0.35 * fbm(x * 0.05, y * 0.05));
+    stone = mix(stone, rgb(0x0c100e), 0.35 * fractalNoise(x * 0.05, y * 0.05));
     if (body > -9) stone = mix(rgb(0xf2d27a), rgb(0x8c5f1e), std::clamp(-body / 9, 0.0, 1.0) * 0.6 + 0.4 * light);
     if (body > -12 && body <= -9) stone = mix(stone, rgb(0x080a08), 0.55);
     return stone;

@@ -12,6 +12,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -27,17 +28,6 @@ constexpr const char* kQuestAtlas = "quest_atlas";
 constexpr const char* kMainButtonsAtlas = "main_buttons_atlas";
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kHintDelay = 1.0f;
-
-template <typename T>
-void drop(T*& object) {
-    delete object;
-    object = nullptr;
-}
-
-template <typename T, size_t N>
-void dropAll(std::array<T*, N>& objects) {
-    for (T*& object : objects) drop(object);
-}
 
 bool narrowWindow() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();

@@ -14,6 +14,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -54,17 +55,6 @@ float s(float n) {
 shop::WindowShape windowShapeNow() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     return shop::windowShape(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()));
-}
-
-template <typename T>
-void drop(T*& object) {
-    delete object;
-    object = nullptr;
-}
-
-template <typename T, size_t N>
-void dropAll(std::array<T*, N>& objects) {
-    for (T*& object : objects) drop(object);
 }
 
 CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0.0f) {

@@ -18,6 +18,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -41,12 +42,6 @@ constexpr const char* kIconsAtlas = "story_level_icons_atlas";
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kStep = 2 * kPi / kStoryLevelCount;
-
-template <typename T>
-void drop(T*& object) {
-    delete object;
-    object = nullptr;
-}
 
 CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture) {
     auto* image = new CGuiImage(anchor);
