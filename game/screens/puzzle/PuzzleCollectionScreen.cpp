@@ -82,6 +82,22 @@ std::u16string countText(int count) {
     return kiln::utf8ToWide(std::to_string(std::min(count, kShownCountLimit)));
 }
 
+// The slot at `index` of the grid on the plate, showing `item`.
+CollectionSlot makeSlot(const PuzzleReward& item, size_t index, CGuiImage* plate) {
+    const auto column = static_cast<float>(index % PuzzleCollectionScreen::kColumns);
+    const auto row = static_cast<float>(index / PuzzleCollectionScreen::kColumns);
+    CollectionSlot slot;
+    slot.back = makeImage(GuiAnchor(kSlotLeft + kSlotStepX * column, kSlotTop + kSlotStepY * row, 0.5f, 0.5f, plate),
+                          tierBack(item.rarity), kBackDepth);
+    slot.active = makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_active.png"), kItemDepth);
+    slot.inactive = makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_unactive.png"), kItemDepth);
+    slot.badge = makeImage(GuiAnchor(0.9f, 0.1f, 0.5f, 0.5f, slot.back), pagePicture("number.png"), kBadgeDepth);
+    slot.count = makeLabel(GuiAnchor(0.53f, 0.34f, slot.badge), "info_font", 0.7f);
+    slot.count->SetText(countText(item.count));
+    if (!item.viewed) slot.glow = makeVtaScene(kGlowScene);
+    return slot;
+}
+
 std::u16string itemText(const std::string& item, const char* part) {
     return kiln::LocaleManager::getInstance().getText("collection_" + item + part);
 }
@@ -106,6 +122,24 @@ void deleteAndClear(Widget*& widget) {
 const PuzzleReward* itemOf(size_t slot) {
     const std::vector<PuzzleReward>& items = CPuzzleStore::getInstance().GetRewardList();
     return slot < items.size() ? &items[slot] : nullptr;
+}
+
+// The tooltip's three frame pieces and its two texts, placed on one another.
+void buildTooltip(PuzzleCollectionScreen& page) {
+    // The tooltip grows upwards from its bottom piece, each piece overlapping
+    // the one below by two pixels.
+    page.tooltipBottom = makeImage(GuiAnchor(), tooltipPicture("Tooltip_3.png"), kTooltipFrameDepth);
+    page.tooltipMiddle = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipBottom),
+                                   tooltipPicture("Tooltip_2.png"), kTooltipFrameDepth);
+    page.tooltipMiddle->SetY(2.0f);
+    page.tooltipTop = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipMiddle), tooltipPicture("Tooltip_1.png"),
+                                kTooltipFrameDepth);
+    page.tooltipTop->SetY(2.0f);
+    page.tooltipTitle = makeLabel(GuiAnchor(0.5f, -0.1f, page.tooltipMiddle), "menu_font", 0.75f);
+    page.tooltipTitle->SetDepth(kTooltipTextDepth);
+    page.tooltipText = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, page.tooltipTitle), "info_font", 0.6f);
+    page.tooltipText->SetAlignment(kGuiAlignTop);
+    page.tooltipText->SetDepth(kTooltipTextDepth);
 }
 
 }  // namespace
@@ -133,20 +167,7 @@ void PuzzleCollectionScreen::Load() {
 
     BuildSlots();
 
-    // The tooltip grows upwards from its bottom piece, each piece overlapping
-    // the one below by two pixels.
-    tooltipBottom = makeImage(GuiAnchor(), tooltipPicture("Tooltip_3.png"), kTooltipFrameDepth);
-    tooltipMiddle =
-        makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, tooltipBottom), tooltipPicture("Tooltip_2.png"), kTooltipFrameDepth);
-    tooltipMiddle->SetY(2.0f);
-    tooltipTop =
-        makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, tooltipMiddle), tooltipPicture("Tooltip_1.png"), kTooltipFrameDepth);
-    tooltipTop->SetY(2.0f);
-    tooltipTitle = makeLabel(GuiAnchor(0.5f, -0.1f, tooltipMiddle), "menu_font", 0.75f);
-    tooltipTitle->SetDepth(kTooltipTextDepth);
-    tooltipText = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, tooltipTitle), "info_font", 0.6f);
-    tooltipText->SetAlignment(kGuiAlignTop);
-    tooltipText->SetDepth(kTooltipTextDepth);
+    buildTooltip(*this);
     tooltipLevel = 0;
     // The dim rectangle and the text boxes follow the window size.
     Reload();
@@ -157,21 +178,9 @@ void PuzzleCollectionScreen::BuildSlots() {
     const size_t shown = std::min(items.size(), static_cast<size_t>(kMaxSlots));
     slots.reserve(shown);
     for (size_t i = 0; i < shown; ++i) {
-        PuzzleReward& item = items[i];
-        const auto column = static_cast<float>(i % kColumns), row = static_cast<float>(i / kColumns);
-        CollectionSlot slot;
-        slot.back = makeImage(GuiAnchor(kSlotLeft + kSlotStepX * column, kSlotTop + kSlotStepY * row, 0.5f, 0.5f, plate),
-                              tierBack(item.rarity), kBackDepth);
-        slot.active = makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_active.png"), kItemDepth);
-        slot.inactive =
-            makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_unactive.png"), kItemDepth);
-        slot.badge = makeImage(GuiAnchor(0.9f, 0.1f, 0.5f, 0.5f, slot.back), pagePicture("number.png"), kBadgeDepth);
-        slot.count = makeLabel(GuiAnchor(0.53f, 0.34f, slot.badge), "info_font", 0.7f);
-        slot.count->SetText(countText(item.count));
-        if (!item.viewed) slot.glow = makeVtaScene(kGlowScene);
+        slots.push_back(makeSlot(items[i], i, plate));
         // Shown once is seen: the glow and the hub's notice are for new items only.
-        item.viewed = true;
-        slots.push_back(slot);
+        items[i].viewed = true;
     }
     hoverFrame = makeImage(GuiAnchor(0.5f, 0.5f, plate), pagePicture("collection_frame_active.png"), kHoverFrameDepth);
 }

@@ -180,8 +180,11 @@ TEST_F(PuzzleCollectionTest, ShowsTheActivePictureOnceObtainedAndABadgeCappedAt9
         const char* picture;
         const char16_t* badge;  // null: no badge
     };
-    const Case cases[] = {{0, "inactive", nullptr}, {1, "active", nullptr}, {2, "active", u"2"},
-                          {99, "active", u"99"}, {150, "active", u"99"}};
+    const Case cases[] = {{0, "inactive", nullptr},
+                          {1, "active", nullptr},
+                          {2, "active", u"2"},
+                          {99, "active", u"99"},
+                          {150, "active", u"99"}};
     giveItems(1);
     PuzzleCollectionScreen& page = open();
     CollectionSlot& slot = page.slots[0];
