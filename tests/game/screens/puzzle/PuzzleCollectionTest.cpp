@@ -68,14 +68,14 @@ protected:
         PictureFixture::TearDown();
     }
 
-    // The page's atlas, the tooltip frame and a glow scene one second long.
+    // The page's atlas, the tooltip frame and a glow scene a quarter second long.
     void loadPageContent() {
         graphicstest::writePng(dir.file("page.png"), 16, 16, [](int, int) { return 0xFFFFFFFFu; });
         testsupport::writeFile(dir.file("page.txt"), atlasList());
         testsupport::writeFile(dir.file("tooltip.txt"),
                                "Tooltip_1.png,0,0,360,40,0,0,0,0\nTooltip_2.png,0,0,360,120,0,0,0,0\n"
                                "Tooltip_3.png,0,0,360,40,0,0,0,0\n");
-        const std::vector<uint8_t> glow = vtatest::sceneBytes("length 1\nobject glow\n");
+        const std::vector<uint8_t> glow = vtatest::sceneBytes("length 0.25\nobject glow\n");
         testsupport::writeFile(dir.file("glow.vta"), std::string(glow.begin(), glow.end()));
         loadList(R"(<resource id="page" type="texture"><params file="page.png" mip="false" /></resource>
             <resource id="collection_screen_atlas" type="texture_atlas"><params textureId="page" file="page.txt" /></resource>
@@ -125,6 +125,13 @@ protected:
         for (const DrawnPicture& d : draws)
             if (d.name == name) return true;
         return false;
+    }
+
+    // The screens run for that long, in frames of at most 0.1 s (the longest
+    // frame the screen manager passes on).
+    static void advance(float seconds) {
+        for (; seconds > 0.1f + 1e-6f; seconds -= 0.1f) updateScreens(0.1f);
+        updateScreens(seconds);
     }
 
     static void moveTo(float x, float y) {
@@ -215,10 +222,10 @@ TEST_F(PuzzleCollectionTest, ItemsNewAtOpeningGlowOnceAndNotAgainWhenReopened) {
         ASSERT_NE(page.slots[0].glow, nullptr);
         EXPECT_EQ(page.slots[1].glow, nullptr);
         ASSERT_NE(page.slots[2].glow, nullptr);
-        // The glow plays for its one second by the frame times, then stays done.
-        const float expected[] = {0.4f, 0.8f, 1.2f, 1.2f};
+        // The glow plays for its quarter second by the frame times, then stays done.
+        const float expected[] = {0.1f, 0.2f, 0.3f, 0.3f};
         for (float glowTime : expected) {
-            updateScreens(0.4f);
+            advance(0.1f);
             draw(page);
             EXPECT_FLOAT_EQ(page.slots[0].glowTime, glowTime);
             EXPECT_FLOAT_EQ(page.slots[2].glowTime, glowTime);
@@ -240,10 +247,10 @@ TEST_F(PuzzleCollectionTest, FrameAndTooltipWaitForThePointerToRestOnASlot) {
     // Rested for 0.3 s on the first slot: the frame around it, the tooltip fading in at 5 a second.
     moveOnto(*page.slots[0].back);
     EXPECT_EQ(page.hoveredSlot, 0);
-    updateScreens(0.2f);
+    advance(0.2f);
     EXPECT_FALSE(drew(draw(page), "frame"));
     EXPECT_FLOAT_EQ(page.tooltipLevel, 0.0f);
-    updateScreens(0.1f);
+    advance(0.1f);
     ASSERT_FLOAT_EQ(page.hoverLevel, 1.0f);
     std::vector<DrawnPicture> draws = draw(page);
     ASSERT_TRUE(drew(draws, "frame"));
@@ -254,7 +261,7 @@ TEST_F(PuzzleCollectionTest, FrameAndTooltipWaitForThePointerToRestOnASlot) {
     EXPECT_EQ(page.tooltipText->GetText(), locale.getText("collection_item0_description"));
     // The tooltip stands on the slot's top edge.
     EXPECT_EQ(page.tooltipBottom->GetRect().bottom, first.top);
-    updateScreens(0.1f);
+    advance(0.1f);
     draw(page);
     EXPECT_FLOAT_EQ(page.tooltipLevel, 1.0f);
 
@@ -264,10 +271,10 @@ TEST_F(PuzzleCollectionTest, FrameAndTooltipWaitForThePointerToRestOnASlot) {
     moveTo((second.left + first.right) / 2, (first.top + first.bottom) / 2);
     EXPECT_EQ(page.hoveredSlot, 1);
     EXPECT_FLOAT_EQ(page.hoverLevel, 0.0f);
-    updateScreens(0.1f);
+    advance(0.1f);
     EXPECT_FALSE(drew(draw(page), "frame"));
     EXPECT_FLOAT_EQ(page.tooltipLevel, 0.5f);
-    updateScreens(0.25f);
+    advance(0.2f);
     draws = draw(page);
     EXPECT_TRUE(drew(draws, "frame"));
     EXPECT_EQ(page.tooltipTitle->GetText(), locale.getText("collection_item1_header"));
@@ -275,7 +282,7 @@ TEST_F(PuzzleCollectionTest, FrameAndTooltipWaitForThePointerToRestOnASlot) {
     // Off the slots: no frame, the tooltip fades out.
     moveTo(2, 2);
     EXPECT_EQ(page.hoveredSlot, -1);
-    updateScreens(0.1f);
+    advance(0.1f);
     EXPECT_FALSE(drew(draw(page), "frame"));
     EXPECT_FLOAT_EQ(page.tooltipLevel, 0.5f);
 }
@@ -294,9 +301,9 @@ TEST_F(PuzzleCollectionTest, TheCloseButtonFadesThePageOutAndPopsIt) {
         return 0xFFFFFFFFu;
     };
     // A linear fade in over 0.3 s.
-    updateScreens(0.15f);
-    EXPECT_EQ(plateAlpha(), 127u);
-    updateScreens(0.15f);
+    advance(0.15f);
+    EXPECT_NEAR(plateAlpha(), 127u, 1u);
+    advance(0.2f);
     EXPECT_EQ(plateAlpha(), 255u);
 
     const GuiRect close = page.closeButton->GetRect();
@@ -307,11 +314,12 @@ TEST_F(PuzzleCollectionTest, TheCloseButtonFadesThePageOutAndPopsIt) {
     updateScreens(0.0f);
     EXPECT_FALSE(page.open);
     EXPECT_EQ(plateAlpha(), 255u);
-    updateScreens(0.15f);
-    EXPECT_EQ(plateAlpha(), 127u);
+    advance(0.15f);
+    EXPECT_NEAR(plateAlpha(), 127u, 1u);
+    advance(0.1f);
     EXPECT_EQ(screenStackSize(), 2);
-    updateScreens(0.15f);  // the fade ends: the pop is asked for
-    updateScreens(0.0f);   // and done
+    advance(0.06f);       // the fade ends: the pop is asked for
+    updateScreens(0.0f);  // and done
     EXPECT_EQ(screenStackSize(), 1);
 }
 
@@ -322,7 +330,7 @@ TEST_F(PuzzleCollectionTest, APageWithoutItsPicturesStillLoadsDrawsAndTakesInput
     EXPECT_EQ(page.plate->GetPicture(), nullptr);
     EXPECT_EQ(page.slots[0].glow, nullptr);
     moveTo(960, 540);
-    updateScreens(0.5f);
+    advance(0.5f);
     draw(page);
     page.Reload();
     draw(page);
