@@ -574,15 +574,15 @@ const Icon kEventIcons[] = {
 // The collection items: each is drawn "<name>_active.png" (obtained) and
 // "<name>_unactive.png" (still to find).
 const Icon kCollectionIcons[] = {
-    {"amber", 0xE09A2A, kDrop},     {"bluecrystall", 0x3A7AD8, kGem}, {"brooch", 0x8AA0B8, kStar},
-    {"calendar", 0x9A7A4A, kSun},   {"coin", 0xC8A02A, kCoins},       {"cup", 0xA86A3A, kCup},
-    {"feather", 0x4AA8A0, kFeather}, {"figurine", 0x8A7A6A, kFace},   {"flower", 0xD86A9A, kSun},
-    {"gold", 0xD8A82A, kDiamond},   {"head", 0x7A8A8A, kFace},        {"heads", 0x6A7A7A, kCoins},
-    {"helmet", 0xA87A3A, kShield},  {"knife", 0x7A8AA0, kBlade},      {"kokos", 0x8A5A2A, kRing},
-    {"lupa", 0x5A7AA8, kLens},      {"metalhead", 0x8A9AA8, kFace},   {"necklace", 0xB84A6A, kRing},
-    {"plant", 0x4AA84A, kLeaf},     {"pot", 0xB8663A, kCup},          {"redcrystall", 0xD83A3A, kGem},
-    {"sandglass", 0xC89A5A, kHourglass}, {"scull", 0xA8A090, kFace},  {"shell", 0xE0A08A, kWave},
-    {"snake", 0x5A9A3A, kWave},     {"sword", 0x8A9AB8, kBlade},      {"wolf", 0x6A6A7A, kMoon},
+    {"amber", 0xE09A2A, kDrop},          {"bluecrystall", 0x3A7AD8, kGem}, {"brooch", 0x8AA0B8, kStar},
+    {"calendar", 0x9A7A4A, kSun},        {"coin", 0xC8A02A, kCoins},       {"cup", 0xA86A3A, kCup},
+    {"feather", 0x4AA8A0, kFeather},     {"figurine", 0x8A7A6A, kFace},    {"flower", 0xD86A9A, kSun},
+    {"gold", 0xD8A82A, kDiamond},        {"head", 0x7A8A8A, kFace},        {"heads", 0x6A7A7A, kCoins},
+    {"helmet", 0xA87A3A, kShield},       {"knife", 0x7A8AA0, kBlade},      {"kokos", 0x8A5A2A, kRing},
+    {"lupa", 0x5A7AA8, kLens},           {"metalhead", 0x8A9AA8, kFace},   {"necklace", 0xB84A6A, kRing},
+    {"plant", 0x4AA84A, kLeaf},          {"pot", 0xB8663A, kCup},          {"redcrystall", 0xD83A3A, kGem},
+    {"sandglass", 0xC89A5A, kHourglass}, {"scull", 0xA8A090, kFace},       {"shell", 0xE0A08A, kWave},
+    {"snake", 0x5A9A3A, kWave},          {"sword", 0x8A9AB8, kBlade},      {"wolf", 0x6A6A7A, kMoon},
 };
 
 // ---- The collection page.
@@ -660,8 +660,8 @@ Picture slotFrame() {
     const int size = kSlotSize + 24;
     return {"collection_frame_active.png", size, size, [=](double x, double y) {
                 Rgba out;
-                const double d = std::abs(roundedBox(x, y, size / 2.0, size / 2.0, kSlotSize / 2.0 + 2,
-                                                     kSlotSize / 2.0 + 2, 20));
+                const double d =
+                    std::abs(roundedBox(x, y, size / 2.0, size / 2.0, kSlotSize / 2.0 + 2, kSlotSize / 2.0 + 2, 20));
                 const double glow = std::clamp(1 - d / 10, 0.0, 1.0);
                 over(out, {1.0, 0.82, 0.36, 0.85 * glow * glow});
                 if (d < 2) over(out, rgb(0xFFF2C0));

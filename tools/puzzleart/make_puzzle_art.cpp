@@ -100,8 +100,8 @@ Rgba valley(double x, double y) {
     // The jungle hills in front, higher at the sides, their edges broken by
     // crowns of trees.
     const double crowns = 18 * std::abs(std::sin(x / 23.0)) + 14 * fbm(x / 40, 9.1);
-    const double hill = 930 - 170 * std::exp(-std::pow((x - 150) / 380, 2)) -
-                        200 * std::exp(-std::pow((x - 1780) / 360, 2)) - crowns;
+    const double hill =
+        930 - 170 * std::exp(-std::pow((x - 150) / 380, 2)) - 200 * std::exp(-std::pow((x - 1780) / 360, 2)) - crowns;
     if (y > hill - 1) {
         Rgba leaf = mix(rgb(0x3A7A40), rgb(0x12301E), smooth(hill, hill + 160, y));
         leaf = mix(leaf, rgb(0x081A10), 0.45 * fbm(x / 18, y / 18));
