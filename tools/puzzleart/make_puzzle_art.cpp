@@ -168,7 +168,7 @@ Rgba playColumn(double x, double y) {
     }
     if (slab < 0.5) {
         over(out, bluePlate(slab, y, 172), fill(slab));
-        socket(out, roundedBox(x, y, 215, 84, 178, 68, 42));
+        socket(out, roundedBox(x, y, 215, 86, 178, 64, 42));
     }
     return out;
 }
