@@ -593,7 +593,7 @@ Rgba premultiplied(const artkit::Rgba& c) {
 }
 
 // The same picture as a dark slate silhouette: what is still to be found.
-Picture silhouette(std::string name, Picture item) {
+Picture silhouette(std::string name, const Picture& item) {
     return {std::move(name), item.width, item.height, [sample = item.sample](double x, double y) {
                 const Rgba c = sample(x, y);
                 if (c.a <= 0) return c;
