@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "kiln/src/resource/Image.h"
 #include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "kiln/src/sound/al/WavDecoder.h"
 #include "tests/app/ShippedArtFixture.h"
@@ -35,27 +34,6 @@ const char* completionAtlas(int frame) {
            : frame < 50 ? "quest_medallion_completed_2_atlas"
                         : "quest_medallion_completed_3_atlas";
 }
-
-// A decoded sheet of the working folder, read by pixel from the top left.
-class Sheet {
-public:
-    explicit Sheet(const std::string& file) : bytes_(testsupport::readFile(file)) {
-        image_ = std::make_unique<kiln::PNGImage>(
-            kiln::ImageInput(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()));
-    }
-    bool ok() const { return image_->isOk() && image_->getChannels() == 4; }
-    // The pixel (x, y) of a picture of this sheet, from its top left.
-    const uint8_t* at(const kiln::Picture& picture, int x, int y) const {
-        const int left = static_cast<int>(picture.u1 * image_->getWidth());
-        const int top = static_cast<int>(picture.v1 * image_->getHeight());
-        const int row = image_->getHeight() - 1 - (top + y);  // rows run from the bottom
-        return image_->getPixels() + (static_cast<size_t>(row) * image_->getWidth() + left + x) * 4;
-    }
-
-private:
-    std::string bytes_;
-    std::unique_ptr<kiln::PNGImage> image_;
-};
 
 TEST_F(ShippedQuestMapArt, TheAtlasesHoldEveryPictureTheMapNames) {
     const struct {

@@ -4,7 +4,14 @@
 //                              yes (check) and no (cross) buttons
 //   events_icons.png           the event plate and the icons of the totems,
 //                              bonuses and achievements
-//   collection_screen.png      the collection items' "*_active.png" icons
+//   collection_screen.png      the collection page: the items' pictures,
+//                              "<item>_active.png" and the dark
+//                              "<item>_unactive.png", the page's plate, its
+//                              close button ("active.png", "hover.png",
+//                              "pressed.png"), the slots' backs by tier
+//                              ("back_collection_gold.png", "_silver",
+//                              "_bronze"), the count badge "number.png" and
+//                              the hover frame "collection_frame_active.png"
 //   profiles.png               the profile screen's slot rows, name
 //                              plates, active marker and the rename (pencil)
 //                              and delete (cross) buttons
@@ -564,22 +571,140 @@ const Icon kEventIcons[] = {
     {"wiseacre.png", 0x4A5AA8, kLens},
 };
 
+// The collection items: each is drawn "<name>_active.png" (obtained) and
+// "<name>_unactive.png" (still to find).
 const Icon kCollectionIcons[] = {
-    {"amber_active.png", 0xE09A2A, kDrop},      {"bluecrystall_active.png", 0x3A7AD8, kGem},
-    {"brooch_active.png", 0x8AA0B8, kStar},     {"calendar_active.png", 0x9A7A4A, kSun},
-    {"coin_active.png", 0xC8A02A, kCoins},      {"cup_active.png", 0xA86A3A, kCup},
-    {"feather_active.png", 0x4AA8A0, kFeather}, {"figurine_active.png", 0x8A7A6A, kFace},
-    {"flower_active.png", 0xD86A9A, kSun},      {"gold_active.png", 0xD8A82A, kDiamond},
-    {"head_active.png", 0x7A8A8A, kFace},       {"heads_active.png", 0x6A7A7A, kCoins},
-    {"helmet_active.png", 0xA87A3A, kShield},   {"knife_active.png", 0x7A8AA0, kBlade},
-    {"kokos_active.png", 0x8A5A2A, kRing},      {"lupa_active.png", 0x5A7AA8, kLens},
-    {"metalhead_active.png", 0x8A9AA8, kFace},  {"necklace_active.png", 0xB84A6A, kRing},
-    {"plant_active.png", 0x4AA84A, kLeaf},      {"pot_active.png", 0xB8663A, kCup},
-    {"redcrystall_active.png", 0xD83A3A, kGem}, {"sandglass_active.png", 0xC89A5A, kHourglass},
-    {"scull_active.png", 0xA8A090, kFace},      {"shell_active.png", 0xE0A08A, kWave},
-    {"snake_active.png", 0x5A9A3A, kWave},      {"sword_active.png", 0x8A9AB8, kBlade},
-    {"wolf_active.png", 0x6A6A7A, kMoon},
+    {"amber", 0xE09A2A, kDrop},          {"bluecrystall", 0x3A7AD8, kGem}, {"brooch", 0x8AA0B8, kStar},
+    {"calendar", 0x9A7A4A, kSun},        {"coin", 0xC8A02A, kCoins},       {"cup", 0xA86A3A, kCup},
+    {"feather", 0x4AA8A0, kFeather},     {"figurine", 0x8A7A6A, kFace},    {"flower", 0xD86A9A, kSun},
+    {"gold", 0xD8A82A, kDiamond},        {"head", 0x7A8A8A, kFace},        {"heads", 0x6A7A7A, kCoins},
+    {"helmet", 0xA87A3A, kShield},       {"knife", 0x7A8AA0, kBlade},      {"kokos", 0x8A5A2A, kRing},
+    {"lupa", 0x5A7AA8, kLens},           {"metalhead", 0x8A9AA8, kFace},   {"necklace", 0xB84A6A, kRing},
+    {"plant", 0x4AA84A, kLeaf},          {"pot", 0xB8663A, kCup},          {"redcrystall", 0xD83A3A, kGem},
+    {"sandglass", 0xC89A5A, kHourglass}, {"scull", 0xA8A090, kFace},       {"shell", 0xE0A08A, kWave},
+    {"snake", 0x5A9A3A, kWave},          {"sword", 0x8A9AB8, kBlade},      {"wolf", 0x6A6A7A, kMoon},
 };
+
+// ---- The collection page.
+
+// A straight-alpha colour of the shared art kit as this tool's premultiplied one.
+Rgba premultiplied(const artkit::Rgba& c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+// The same picture as a dark slate silhouette: what is still to be found.
+Picture silhouette(std::string name, const Picture& item) {
+    return {std::move(name), item.width, item.height, [sample = item.sample](double x, double y) {
+                const Rgba c = sample(x, y);
+                if (c.a <= 0) return c;
+                const double light = (0.3 * c.r + 0.55 * c.g + 0.15 * c.b) / c.a;
+                const Rgba slate = mix(rgb(0x1C222C), rgb(0x6A7282), light * light);
+                return Rgba{slate.r * c.a * 0.85, slate.g * c.a * 0.85, slate.b * c.a * 0.85, c.a * 0.85};
+            }};
+}
+
+// The page: 1120 x 880, the header across the top, the close button in the
+// top right corner and the 6 x 4 slots (152 x 150 apart, the first at 174,
+// 246) in a recess.
+constexpr int kPageWidth = 1120, kPageHeight = 880;
+
+Picture collectionPlate() {
+    return {"collection_plate.png", kPageWidth, kPageHeight, [](double x, double y) {
+                Rgba out = plateSample(x, y, kPageWidth / 2.0, kPageHeight / 2.0, kPageWidth / 2.0 - 10,
+                                       kPageHeight / 2.0 - 10, 56, 0x2C5494, 0x0C1A40, 0xD9B04E, 9, true);
+                if (out.a <= 0) return out;
+                // The gold line inside the rim.
+                const double inner = roundedBox(x, y, kPageWidth / 2.0, kPageHeight / 2.0, kPageWidth / 2.0 - 28,
+                                                kPageHeight / 2.0 - 28, 40);
+                if (std::abs(inner) < 1.4) over(out, rgb(0xE8C46A, 0.8));
+                // The recess of the slots, darker and lit from below.
+                const double recess = roundedBox(x, y, 555, 472, 476, 318, 30);
+                if (recess < 0) over(out, mix(rgb(0x040A1C, 0.6), rgb(0x0C1A40, 0.45), (y - 154) / 636));
+                if (recess < 0 && recess > -5 && y < 472) over(out, {0, 0, 0, 0.3});
+                if (recess >= 0 && recess < 2.5) over(out, rgb(0xE8C46A, 0.6));
+                // A gem at each end of the header.
+                for (const double gx : {220.0, kPageWidth - 220.0}) {
+                    const double g = polygon(x - gx, y - 92, {{0, -16}, {13, 0}, {0, 16}, {-13, 0}});
+                    if (g <= 0) over(out, mix(rgb(0xA8E0FF), rgb(0x1A5AA8), (y - 76) / 32));
+                }
+                return out;
+            }};
+}
+
+// The close button in its looks (0 at rest, 1 hovered, 2 pressed).
+Picture closeButton(std::string name, int look) {
+    return {std::move(name), 96, 96,
+            [look](double x, double y) { return premultiplied(artkit::closeButton(x, y, look, 96, 38)); }};
+}
+
+constexpr int kSlotSize = 136;
+
+// A slot's back: a velvet cushion in a metal frame of the item's tier.
+Picture slotBack(std::string name, uint32_t light, uint32_t dark) {
+    return {std::move(name), kSlotSize, kSlotSize, [=](double x, double y) {
+                const double c = kSlotSize / 2.0;
+                Rgba out;
+                const double d = roundedBox(x, y, c, c, c - 3, c - 3, 18);
+                if (d > 0) return out;
+                const double t = (y - 3) / (kSlotSize - 6);
+                Rgba body = mix(rgb(0x24346A), rgb(0x0A1230), std::hypot(x - c, y - c * 0.8) / c);
+                if (d > -8) body = mix(mix(rgb(light), rgb(0xFFFFFF), 0.3), rgb(dark), t);
+                if (d > -8 && d < -6.5) body = mix(body, rgb(0x000000), 0.45);
+                over(out, body);
+                return out;
+            }};
+}
+
+// The warm glowing frame round the slot under the pointer.
+Picture slotFrame() {
+    const int size = kSlotSize + 24;
+    return {"collection_frame_active.png", size, size, [=](double x, double y) {
+                Rgba out;
+                const double d =
+                    std::abs(roundedBox(x, y, size / 2.0, size / 2.0, kSlotSize / 2.0 + 2, kSlotSize / 2.0 + 2, 20));
+                const double glow = std::clamp(1 - d / 10, 0.0, 1.0);
+                over(out, {1.0, 0.82, 0.36, 0.85 * glow * glow});
+                if (d < 2) over(out, rgb(0xFFF2C0));
+                return out;
+            }};
+}
+
+// The count badge: a red seal (the count at its middle, 34, 27) on two
+// ribbon tails.
+Picture countBadge() {
+    return {"number.png", 64, 80, [](double x, double y) {
+                Rgba out;
+                const double tails = std::min(polygon(x, y, {{20, 30}, {32, 40}, {24, 76}, {18, 68}, {10, 72}}),
+                                              polygon(x, y, {{48, 30}, {36, 40}, {44, 76}, {50, 68}, {58, 72}}));
+                if (tails < 0) over(out, mix(rgb(0x2A5AB8), rgb(0x10285A), (y - 30) / 46));
+                const double d = circle(x, y, 34, 27, 24);
+                over(out, {0, 0, 0, 0.35}, std::clamp(1 - (circle(x, y - 3, 34, 27, 24) + 1) / 4, 0.0, 1.0));
+                if (d > 0) return out;
+                Rgba seal = mix(rgb(0xE8503A), rgb(0x8A1A10), (y - 3) / 48);
+                if (d > -3.5) seal = mix(rgb(0xFFE7A0), rgb(0xB27F2A), (y - 3) / 48);
+                over(out, seal);
+                return out;
+            }};
+}
+
+std::vector<Picture> collectionPictures() {
+    std::vector<Picture> out;
+    for (const Icon& icon : kCollectionIcons) {
+        const std::string item = icon.name;
+        Picture active = medallion(item + "_active.png", kIconSize, 0xE8D6A8, 0x8A5A2A, icon.glyph, icon.base);
+        out.push_back(silhouette(item + "_unactive.png", active));
+        out.push_back(std::move(active));
+    }
+    out.push_back(collectionPlate());
+    const char* looks[] = {"active.png", "hover.png", "pressed.png"};
+    for (int look = 0; look < 3; ++look) out.push_back(closeButton(looks[look], look));
+    out.push_back(slotBack("back_collection_gold.png", 0xFFD870, 0x8A5A10));
+    out.push_back(slotBack("back_collection_silver.png", 0xE8EEF6, 0x6A7484));
+    out.push_back(slotBack("back_collection_bronze.png", 0xE8A070, 0x6A3414));
+    out.push_back(countBadge());
+    out.push_back(slotFrame());
+    return out;
+}
 
 }  // namespace
 
@@ -609,10 +734,6 @@ int main(int argc, char** argv) {
     for (const Icon& icon : kEventIcons)
         events.push_back(medallion(icon.name, kIconSize, icon.base, kGold, icon.glyph, icon.base));
 
-    std::vector<Picture> collection;
-    for (const Icon& icon : kCollectionIcons)
-        collection.push_back(medallion(icon.name, kIconSize, 0xE8D6A8, 0x8A5A2A, icon.glyph, icon.base));
-
     std::vector<Picture> profiles = profilePictures();
 
     // The entries place the caret's centre a little above their text's
@@ -633,7 +754,7 @@ int main(int argc, char** argv) {
 
     const bool ok = writeSheet(folder, "confirmation_controls", std::move(controls), 1024) &&
                     writeSheet(folder, "events_icons", std::move(events), 1024) &&
-                    writeSheet(folder, "collection_screen", std::move(collection), 1024) &&
+                    writeSheet(folder, "collection_screen", collectionPictures(), 2048) &&
                     writeSheet(folder, "profiles", std::move(profiles), 1024) &&
                     writeSingle(folder, "carriage", caret) && writeSingle(folder, "button_glow", glow);
     if (!ok) {
