@@ -71,23 +71,6 @@ void askForNewQuest(QuestScreen& map) {
     pushScreen(question, true, false, false, 1.0f);
 }
 
-// A finished hint leaves the queue and the next one shows at once; the first
-// hint waits for the delay, then runs.
-void updateHints(QuestScreen& map, float dt) {
-    std::vector<TutorialPopupScreen*>& queue = map.hintQueue;
-    if (queue.empty()) return;
-    TutorialPopupScreen* first = queue.front();
-    if (first->IsFinished()) {
-        delete first;
-        queue.erase(queue.begin());
-        if (!queue.empty()) map.hintDelay.Clear();
-    } else if (map.hintDelay.IsFinished()) {
-        first->Update(dt);
-    } else {
-        map.hintDelay.Advance(dt);
-    }
-}
-
 // The medallion rises (spawn phase), then flies into the amulet slot (flight
 // phase); the end of the flight may start the amulet's completion.
 void updateReveal(QuestScreen& map, float dt) {
@@ -185,12 +168,6 @@ void startStep(QuestScreen& map, const QuestStepMarker& marker) {
     if (map.StartQuestRound(*step)) enterLevel(LevelStart{});
 }
 
-// A hint waiting for its delay swallows everything; a showing one decides.
-bool hintsLetThrough(QuestScreen& map, const InputEvent& event) {
-    if (map.hintQueue.empty()) return true;
-    return map.hintDelay.IsFinished() && map.hintQueue.front()->HandleEvent(&event);
-}
-
 void offerToButtons(QuestScreen& map, const InputEvent& event) {
     if (map.backButton && map.backButton->HandleEvent(&event)) return;
     if (map.shopButton && map.shopButton->HandleEvent(&event)) return;
@@ -200,7 +177,7 @@ void offerToButtons(QuestScreen& map, const InputEvent& event) {
 }  // namespace
 
 void QuestScreen::Update(float dt) {
-    updateHints(*this, dt);
+    updateHintQueue(hintQueue, hintDelay, dt);
     UpdateMarkerClocks(dt);
     sceneClock += dt;
     slowClock += 0.2f * dt;
@@ -228,7 +205,7 @@ void QuestScreen::DiscoverRevealedMedallion() {
 }
 
 void QuestScreen::HandleEvent(const InputEvent& event) {
-    if (!hintsLetThrough(*this, event)) return;
+    if (!hintQueueLetsThrough(hintQueue, hintDelay, event)) return;
     if (amuletArea) static_cast<void>(amuletArea->HandleEvent(&event));
     if (event.type == kInputButtonUp && !mapSequenceRuns(*this)) {
         if (const QuestStepMarker* marker = HitTestStepMarker(event.x, event.y)) {

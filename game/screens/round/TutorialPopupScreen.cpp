@@ -341,3 +341,23 @@ void TutorialPopupScreen::OnScreenResult(BaseScreen* sender, int /*requestId*/, 
     open = false;
     showTimeline.Reset();
 }
+
+void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt) {
+    if (queue.empty()) return;
+    TutorialPopupScreen* first = queue.front();
+    if (first->IsFinished()) {
+        delete first;
+        queue.erase(queue.begin());
+        if (!queue.empty()) delay.Clear();
+    } else if (delay.IsFinished()) {
+        first->Update(dt);
+    } else {
+        delay.Advance(dt);
+    }
+}
+
+bool hintQueueLetsThrough(const std::vector<TutorialPopupScreen*>& queue, const kiln::CSegmentTimeline& delay,
+                          const InputEvent& event) {
+    if (queue.empty()) return true;
+    return delay.IsFinished() && queue.front()->HandleEvent(&event);
+}

@@ -141,3 +141,12 @@ private:
     void Relayout();
     void assignPictures();
 };
+
+// A host's queue of hints (owned, the first live) behind a delay before the
+// first shows: a finished hint is deleted and the next shows at once (the
+// delay cleared); the live one runs once the delay is over.
+void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt);
+// True when the host may handle the event: no hint is queued, or the delay
+// is over and the live hint lets it through.
+bool hintQueueLetsThrough(const std::vector<TutorialPopupScreen*>& queue, const kiln::CSegmentTimeline& delay,
+                          const InputEvent& event);
