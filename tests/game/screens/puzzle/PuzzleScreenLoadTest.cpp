@@ -574,7 +574,7 @@ TEST_F(PuzzleScreenLoadTest, TheFirstMatchingHintIsQueued) {
 }
 
 TEST_F(PuzzleScreenLoadTest, TheHintsPointAtTheirTargetsAgainAfterAReload) {
-    const auto load = [&](std::vector<int> shown, int level) {
+    const auto load = [&](const std::vector<int>& shown, int level) {
         setStages(4);
         stage(0).level = level;
         CTutorialFlags& tutorial = CTutorialFlags::getInstance();
