@@ -240,8 +240,8 @@ void loadAnimationScenes(PuzzleScreen& screen) {
     screen.selectedGlowScene = makeVtaScene("puzzle_button_hover_effect_vta");
 }
 
-// The intro's timelines run over the statue's rising top; the play button's
-// idle animation waits for the idle period.
+// The intro's timelines run over the statue's rising top. One play of the
+// play button's idle animation lasts as long as the profile button's hover.
 void startSceneTimelines(PuzzleScreen& screen) {
     const float introLength = sceneLength(screen.statueTopScene);
     restartTimeline(screen.introTimeline, {introLength});
