@@ -687,7 +687,7 @@ SceneDescription stageGlow(int i) {
     ObjectDescription& halo = addObject(scene, "glow", "puzzle_stage_glow_texture", true);
     addPanel(halo, at, camera.right() * (230 * px), camera.up() * (95 * px), camera.forward() * -1.0);
     setPivot(halo, at);
-    setOpacity(halo, {{0, 0.85f}, {1, 1}, {2, 0.85f}});
+    setOpacity(halo, {{0, 0.6f}, {1, 0.75f}, {2, 0.6f}});
     ObjectDescription& motes = addObject(scene, "motes", "puzzle_spark_texture", true);
     for (int m = 0; m < 3; ++m) {
         const P3 spot = at + camera.right() * ((m - 1) * 120 * px) + camera.up() * ((m % 2 ? 40 : -40) * px);
@@ -849,7 +849,7 @@ Rgba stageGlowTexture(double u, double v) {
     const double dx = std::max(std::fabs(u - 0.5) * 2 - 0.55, 0.0) / 0.45,
                  dy = std::max(std::fabs(v - 0.5) * 2 - 0.3, 0.0) / 0.7;
     const double d = std::hypot(dx, dy);
-    return glowColour(std::pow(smooth(1.0, 0.0, d), 1.8) * 0.9, 0xFFF0B0, 0xE08A20);
+    return glowColour(std::pow(smooth(1.0, 0.0, d), 1.8) * 0.55, 0xFFE090, 0xE08A20);
 }
 
 Rgba ringTexture(double u, double v) {
