@@ -1,0 +1,161 @@
+// The puzzle hub as a player with the puzzles unlocked meets it, from the
+// program's own start-up on the GL device and the shipped content: the main
+// menu's puzzle button flies into the temple and opens the hub; once the
+// goddess has risen and the buttons slid in, the play hint is closed by its
+// button and play starts the selected stage's next level as a round. The
+// screens are read only to find where to click and to check outcomes.
+//
+// The frames are kept as puzzle_hub_hint.png and puzzle_hub_round.png in the
+// test's build folder (and in G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/data/PlayerProfile.h"
+#include "game/data/PuzzleStore.h"
+#include "game/screens/menu/MainScreen.h"
+#include "game/screens/puzzle/PuzzleScreen.h"
+#include "game/screens/round/GameScreen.h"
+#include "game/screens/round/TutorialPopupScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kMaxFrames = 2500;
+
+template <class Screen>
+Screen* top() {
+    return dynamic_cast<Screen*>(getTopScreen());
+}
+
+// A player whose story has opened the puzzles.
+void openMenuWithPuzzlesUnlocked() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.name = u"Ayla";
+    profile.nameNotApproved = false;
+    profile.puzzleLocked = false;
+    profile.puzzleUnlockAnimFinished = true;
+    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+}
+
+bool fullyShown(const TutorialPopupScreen* hint) {
+    return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
+}
+
+struct HubDriver {
+    enum Step { kMenu, kPlayHint, kPlay, kStarting, kDone };
+    Step step = kMenu;
+    int frames = 0, stepFrames = 0;
+    std::vector<int> hintIds;
+    std::vector<uint32_t> hintShot, roundShot;
+    int gameKind = -1;
+    std::string expectedMechanics, startedMechanics;
+
+    void go(Step next) {
+        step = next;
+        stepFrames = 0;
+    }
+
+    void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
+        ++stepFrames;
+        switch (step) {
+            case kMenu:
+                return pressPuzzle();
+            case kPlayHint:
+                return closePlayHint();
+            case kPlay:
+                return pressPlay();
+            case kStarting:
+                return waitForRound();
+            case kDone:
+                return;
+        }
+    }
+
+    void pressPuzzle() {
+        auto* menu = top<MainScreen>();
+        if (!menu || stepFrames < 60 || !menu->puzzleButton || !menu->puzzleButton->IsEnabled()) return;
+        roundgl::clickCentre(menu->puzzleButton->GetRect());
+        go(kPlayHint);
+    }
+
+    // The hub has risen: its play hint shows over it.
+    void closePlayHint() {
+        auto* hub = top<PuzzleScreen>();
+        if (!hub || !hub->slideTimeline.IsFinished() || hub->hintQueue.empty() || !fullyShown(hub->hintQueue.front()) ||
+            stepFrames < 5)
+            return;
+        gameKind = CPlayerProfile::getInstance().gameKind;
+        hintIds.push_back(hub->hintQueue.front()->GetId());
+        static_cast<void>(roundgl::readWindow(kWidth, kHeight, hintShot));
+        roundgl::clickCentre(hub->hintQueue.front()->closeButton->GetRect());
+        go(kPlay);
+    }
+
+    void pressPlay() {
+        auto* hub = top<PuzzleScreen>();
+        if (!hub || !hub->hintQueue.empty() || stepFrames < 10 || !hub->playButton->IsEnabled()) return;
+        CPuzzleStore& puzzles = CPuzzleStore::getInstance();
+        PuzzleStage& stage = puzzles.FindStage(puzzles.GetStageName(hub->selectedStage));
+        expectedMechanics = puzzles.FindLevel(stage, std::to_string(stage.level + 1)).roundMode;
+        roundgl::clickCentre(hub->playButton->GetRect());
+        go(kStarting);
+    }
+
+    void waitForRound() {
+        if (!roundgl::playingRound() || stepFrames < 20) return;
+        startedMechanics = CPlayerProfile::getInstance().mechanicsName;
+        static_cast<void>(roundgl::readWindow(kWidth, kHeight, roundShot));
+        go(kDone);
+        kiln::DeviceManager::getInstance().quit();
+    }
+};
+
+std::vector<std::string> missingResources(const std::string& log) {
+    std::vector<std::string> missing;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Not found") != std::string::npos || line.find("Not_Found:") != std::string::npos)
+            missing.push_back(line);
+    return missing;
+}
+
+}  // namespace
+
+TEST(PuzzleHubOnGl, TheMenuOpensTheHubAndPlayStartsTheSelectedStagesRound) {
+    G4_NEEDS_DISPLAY_GL();
+    HubDriver driver;
+    std::string log;
+    const RunResult result = roundgl::runProgram(
+        openMenuWithPuzzlesUnlocked, [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, HubDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+
+    EXPECT_EQ(driver.gameKind, CPlayerProfile::GamePuzzle);
+    EXPECT_EQ(driver.hintIds, (std::vector<int>{PuzzleScreen::kPlayHint}));
+    EXPECT_FALSE(driver.expectedMechanics.empty());
+    EXPECT_EQ(driver.startedMechanics, driver.expectedMechanics);
+    EXPECT_EQ(missingResources(log), std::vector<std::string>{});
+
+    roundgl::keepShot("puzzle_hub_hint.png", kWidth, kHeight, driver.hintShot);
+    roundgl::keepShot("puzzle_hub_round.png", kWidth, kHeight, driver.roundShot);
+    // A painted hub, not an empty or flat one.
+    std::set<uint32_t> boxes;
+    for (int y = 0; y < kHeight; y += 8)
+        for (int x = 0; x < kWidth; x += 8)
+            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.hintShot, kWidth, x, y)));
+    EXPECT_GE(boxes.size(), 40u);
+}
