@@ -74,6 +74,9 @@
 
 namespace {
 
+using roundgl::fullyShown;
+using roundgl::top;
+
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280, kHeight = 720;
@@ -114,10 +117,6 @@ void clickWhereArrowPoints(const TutorialPopupScreen& hint) {
                        static_cast<int>(arrow.y + std::cos(arrow.angle) * kPastTip));
 }
 
-bool fullyShown(const TutorialPopupScreen* hint) {
-    return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
-}
-
 // The wheel's icon of a level state.
 const char* medalIcon(int state) {
     static constexpr const char* kIcons[4] = {"level_open.png", "level_bronze.png", "level_silver.png",
@@ -131,11 +130,6 @@ bool filmShowing(MoveScreen& movie) {
     if (!movie.video) return false;
     std::lock_guard<std::recursive_mutex> hold(movie.video->videoLock());
     return movie.video->lastShownFrame >= kFilmFrames;
-}
-
-template <class Screen>
-Screen* top() {
-    return dynamic_cast<Screen*>(getTopScreen());
 }
 
 int dynamiteLevel() {

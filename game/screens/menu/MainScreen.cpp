@@ -13,6 +13,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -258,9 +259,7 @@ void MainScreen::Load() {
             manager->setMusicVolume(profile.music_volume);
         }
     }
-    std::printf("MainScreen: Starting music...\n");
-    if (kiln::Sound* music = guiInterfaceSound("music_main_menu"); music && !music->isPlaying()) music->playLooped();
-    std::printf("MainScreen: Music started\n");
+    startMenuMusic();
 
     if (profile.corrupted) {
         auto* notice = new ConfirmationScreen(this, kCorruptNoticeRequest);

@@ -15,6 +15,8 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
+#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -28,17 +30,6 @@ constexpr const char* kMainButtonsAtlas = "main_buttons_atlas";
 constexpr const char* kCollectionAtlas = "collection_screen_atlas";
 constexpr int kAllItemsAchievement = 31;
 constexpr float kPi = 3.14159f;
-
-template <typename T>
-void drop(T*& object) {
-    delete object;
-    object = nullptr;
-}
-
-template <typename T, size_t N>
-void dropAll(std::array<T*, N>& objects) {
-    for (T*& object : objects) drop(object);
-}
 
 puzzlehub::WindowShape currentShape() {
     return puzzlehub::windowShape(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()));
@@ -282,19 +273,7 @@ void awardItem(const std::string& name) {
     if (ownsAll) CPlayerProfile::getInstance().achievements[kAllItemsAchievement].Add(1);
 }
 
-void startMenuMusic() {
-    std::printf("MainScreen: Starting music...\n");
-    if (kiln::Sound* music = guiInterfaceSound("music_main_menu"); music && !music->isPlaying()) music->playLooped();
-    std::printf("MainScreen: Music started\n");
-}
-
 // ---------------------------------------------------------------- hints
-
-TutorialPopupScreen* makeHint(int id, float anchorX, float anchorY, bool closeButton) {
-    auto* hint = new TutorialPopupScreen(id, GuiAnchor(anchorX, anchorY), false);
-    hint->closeButtonVisible = closeButton;
-    return hint;
-}
 
 float centreX(const GuiRect& rect) {
     return (rect.left + rect.right) / 2;
@@ -464,11 +443,11 @@ void PuzzleScreen::QueueTutorialHint() {
     const CTutorialFlags& tutorial = CTutorialFlags::getInstance();
     float delay = 1.0f;
     if (tutorial.IsPending(kPlayHint)) {
-        hintQueue.push_back(makeHint(kPlayHint, 0.5f, 0.4f, true));
+        hintQueue.push_back(makeTutorialHint(kPlayHint, 0.5f, 0.4f, true));
     } else if (tutorial.IsPending(kPiecesHint) && !stageCompleted && stageAt(selectedStage).level > 0) {
-        hintQueue.push_back(makeHint(kPiecesHint, 0.5f, 0.25f, true));
+        hintQueue.push_back(makeTutorialHint(kPiecesHint, 0.5f, 0.25f, true));
     } else if (tutorial.IsPending(kCollectionHint) && stageCompleted) {
-        hintQueue.push_back(makeHint(kCollectionHint, 0.5f, 0.3f, false));
+        hintQueue.push_back(makeTutorialHint(kCollectionHint, 0.5f, 0.3f, false));
         delay = 5.0f;
     } else {
         return;

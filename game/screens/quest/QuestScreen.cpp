@@ -12,6 +12,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -277,19 +278,7 @@ void copyStoreFlags(QuestScreen& screen, const CQuestStore& store) {
     screen.prizePaid = store.restartConfirmationShown;
 }
 
-void startMenuMusic() {
-    std::printf("MainScreen: Starting music...\n");
-    if (kiln::Sound* music = guiInterfaceSound("music_main_menu"); music && !music->isPlaying()) music->playLooped();
-    std::printf("MainScreen: Music started\n");
-}
-
 // ---------------------------------------------------------------- hints
-
-TutorialPopupScreen* makeHint(int id, float anchorX, float anchorY, bool closeButton) {
-    auto* hint = new TutorialPopupScreen(id, GuiAnchor(anchorX, anchorY), false);
-    hint->closeButtonVisible = closeButton;
-    return hint;
-}
 
 void pointAtAmuletSlot(const QuestScreen& screen, TutorialPopupScreen& hint) {
     const float halfSlot = screen.emptySlotPicture ? screen.emptySlotPicture->getWidth() / 2 : 0.0f;
@@ -433,15 +422,15 @@ void QuestScreen::QueueTutorialHints() {
     const CTutorialFlags& tutorial = CTutorialFlags::getInstance();
     const int medals = store.CountCompletedSteps();
     if (medals == 0 && tutorial.IsPending(kAmuletHint)) {
-        hintQueue.push_back(makeHint(kAmuletHint, 0.65f, 0.25f, true));
+        hintQueue.push_back(makeTutorialHint(kAmuletHint, 0.65f, 0.25f, true));
         // The first step's hint follows once the amulet's closes; a quest
         // document without steps has nothing to point at.
-        if (store.GetStepCount() > 0) hintQueue.push_back(makeHint(kFirstStepHint, 0.3f, 0.25f, false));
+        if (store.GetStepCount() > 0) hintQueue.push_back(makeTutorialHint(kFirstStepHint, 0.3f, 0.25f, false));
     } else if (medals == 1 && tutorial.IsPending(kSecondStepHint) && store.GetStepStatus(0, 2) == QuestStep::kOpened) {
-        hintQueue.push_back(makeHint(kSecondStepHint, 0.3f, 0.25f, true));
+        hintQueue.push_back(makeTutorialHint(kSecondStepHint, 0.3f, 0.25f, true));
     } else if (tutorial.IsPending(kEmptyTempleHint) && revealTemple != kNoTemple &&
                !medallionTemple(*this, revealTemple)) {
-        hintQueue.push_back(makeHint(kEmptyTempleHint, 0.5f, 0.5f, true));
+        hintQueue.push_back(makeTutorialHint(kEmptyTempleHint, 0.5f, 0.5f, true));
     } else {
         return;
     }

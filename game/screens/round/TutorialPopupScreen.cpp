@@ -342,6 +342,12 @@ void TutorialPopupScreen::OnScreenResult(BaseScreen* sender, int /*requestId*/, 
     showTimeline.Reset();
 }
 
+TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible) {
+    auto* hint = new TutorialPopupScreen(id, GuiAnchor(anchorX, anchorY), false);
+    hint->closeButtonVisible = closeButtonVisible;
+    return hint;
+}
+
 void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt) {
     if (queue.empty()) return;
     TutorialPopupScreen* first = queue.front();

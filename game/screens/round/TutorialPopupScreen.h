@@ -142,6 +142,10 @@ private:
     void assignPictures();
 };
 
+// A new hint, not suppressed, placed at (anchorX, anchorY) of the window,
+// with or without its close button.
+TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible);
+
 // A host's queue of hints (owned, the first live) behind a delay before the
 // first shows: a finished hint is deleted and the next shows at once (the
 // delay cleared); the live one runs once the delay is over.

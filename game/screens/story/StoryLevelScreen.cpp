@@ -18,6 +18,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
@@ -369,10 +370,7 @@ void StoryLevelScreen::Load() {
     if (hint->skipBox) hint->skipBox->SetChecked(false);
     AimHint();
 
-    std::printf("MainScreen: Starting music...\n");
-    if (kiln::Sound* music = kiln::SoundBank::getShared("music_main_menu"); music && !music->isPlaying())
-        music->playLooped();
-    std::printf("MainScreen: Music started\n");
+    startMenuMusic();
 }
 
 void StoryLevelScreen::PlaceIcons() {

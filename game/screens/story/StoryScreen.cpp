@@ -20,6 +20,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Log.h"
@@ -258,10 +259,7 @@ void StoryScreen::Load() {
         if (!profile.replayAnimationShown) outroButton->SetHovered(true);
     }
 
-    std::printf("MainScreen: Starting music...\n");
-    kiln::Sound* music = kiln::SoundBank::getShared("music_main_menu");
-    if (music && !music->isPlaying()) music->playLooped();
-    std::printf("MainScreen: Music started\n");
+    startMenuMusic();
 }
 
 void StoryScreen::PlaceBossArea() {

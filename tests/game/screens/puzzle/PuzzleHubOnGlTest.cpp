@@ -32,13 +32,12 @@
 
 namespace {
 
+using roundgl::fullyShown;
+using roundgl::missingResources;
+using roundgl::top;
+
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 2500;
-
-template <class Screen>
-Screen* top() {
-    return dynamic_cast<Screen*>(getTopScreen());
-}
 
 // A player whose story has opened the puzzles.
 void openMenuWithPuzzlesUnlocked() {
@@ -48,10 +47,6 @@ void openMenuWithPuzzlesUnlocked() {
     profile.puzzleLocked = false;
     profile.puzzleUnlockAnimFinished = true;
     switchScreen(new MainScreen(false), true, false, false, 1.0f);
-}
-
-bool fullyShown(const TutorialPopupScreen* hint) {
-    return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
 }
 
 struct HubDriver {
@@ -123,15 +118,6 @@ struct HubDriver {
         kiln::DeviceManager::getInstance().quit();
     }
 };
-
-std::vector<std::string> missingResources(const std::string& log) {
-    std::vector<std::string> missing;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Not found") != std::string::npos || line.find("Not_Found:") != std::string::npos)
-            missing.push_back(line);
-    return missing;
-}
 
 }  // namespace
 

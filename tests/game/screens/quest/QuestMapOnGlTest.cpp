@@ -34,13 +34,12 @@
 
 namespace {
 
+using roundgl::fullyShown;
+using roundgl::missingResources;
+using roundgl::top;
+
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 2500;
-
-template <class Screen>
-Screen* top() {
-    return dynamic_cast<Screen*>(getTopScreen());
-}
 
 // A player whose story has opened the quests; the quest as new.
 void openMenuWithQuestsUnlocked() {
@@ -54,10 +53,6 @@ void openMenuWithQuestsUnlocked() {
     quests.Reset();
     quests.UpdateStepStates();
     switchScreen(new MainScreen(false), true, false, false, 1.0f);
-}
-
-bool fullyShown(const TutorialPopupScreen* hint) {
-    return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
 }
 
 struct QuestDriver {
@@ -134,15 +129,6 @@ struct QuestDriver {
         kiln::DeviceManager::getInstance().quit();
     }
 };
-
-std::vector<std::string> missingResources(const std::string& log) {
-    std::vector<std::string> missing;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Not found") != std::string::npos || line.find("Not_Found:") != std::string::npos)
-            missing.push_back(line);
-    return missing;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
@@ -12,6 +13,7 @@
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Renderer.h"
@@ -124,6 +126,19 @@ void startCommonRound() {
     level.mechanics = "common";
     level.gameKind = 3;
     ASSERT_TRUE(startLevel(level));
+}
+
+bool fullyShown(const TutorialPopupScreen* hint) {
+    return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
+}
+
+std::vector<std::string> missingResources(const std::string& log) {
+    std::vector<std::string> missing;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Not found") != std::string::npos || line.find("Not_Found:") != std::string::npos)
+            missing.push_back(line);
+    return missing;
 }
 
 }  // namespace roundgl

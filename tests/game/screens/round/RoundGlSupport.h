@@ -15,8 +15,10 @@
 #include "app/Startup.h"
 #include "game/board/Board.h"
 #include "game/ui/GuiContainer.h"
+#include "game/ui/ScreenManager.h"
 
 class GameScreen;
+class TutorialPopupScreen;
 
 namespace roundgl {
 
@@ -79,6 +81,19 @@ RunResult runCommonRound(Driver& driver, std::string& output) {
     return runProgram(
         startCommonRound, [&driver] { driver.frame(); }, output);
 }
+
+// The top screen when it is a `Screen`, else null.
+template <class Screen>
+Screen* top() {
+    return dynamic_cast<Screen*>(getTopScreen());
+}
+
+// The hint is live, not dismissed, and has faded fully in.
+bool fullyShown(const TutorialPopupScreen* hint);
+
+// The log's lines that name a resource no list defines, or show a text key
+// the locale lacks.
+std::vector<std::string> missingResources(const std::string& log);
 
 // A pixel of a window read as `width` pixels a row, made opaque.
 inline uint32_t shotPixel(const std::vector<uint32_t>& shot, int width, int x, int y) {

@@ -39,6 +39,8 @@
 
 namespace {
 
+using roundgl::missingResources;
+
 constexpr int kWidth = 1280, kHeight = 720;
 // A safety stop: the start-up loading alone takes some hundreds of frames.
 constexpr int kMaxFrames = 1500;
@@ -224,15 +226,6 @@ struct WheelDriver {
 };
 
 }  // namespace
-
-// The log's lines that name a resource no list defines.
-std::vector<std::string> missingResources(const std::string& log) {
-    std::vector<std::string> missing;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Not found") != std::string::npos) missing.push_back(line);
-    return missing;
-}
 
 TEST(StoryLevelOnGl, TheWheelShowsItsMedalsTurnsToAClickedLevelAndPlayStartsIt) {
     G4_NEEDS_DISPLAY_GL();
