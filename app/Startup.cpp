@@ -24,6 +24,7 @@
 #include "game/screens/menu/MenuHooks.h"
 #include "game/screens/puzzle/PuzzleScreenHooks.h"
 #include "game/screens/quest/QuestScreenHooks.h"
+#include "game/screens/records/RecordsScreenHooks.h"
 #include "game/screens/results/ResultsHooks.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundScreenHooks.h"
@@ -222,6 +223,7 @@ RunResult runApplication() {
     installScreenManagerHooks();
     installQuestScreenHooks();
     installPuzzleScreenHooks();
+    installRecordsScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
     installTempleHooks();

@@ -1,0 +1,4 @@
+#include "game/screens/records/RecordsScreenHooks.h"
+
+// Stub: filled by the screen's task.
+void installHiscoresScreenHook() {}

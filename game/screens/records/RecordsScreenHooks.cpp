@@ -1,0 +1,7 @@
+#include "game/screens/records/RecordsScreenHooks.h"
+
+void installRecordsScreenHooks() {
+    installStatsScreenHook();
+    installHiscoresScreenHook();
+    installAchievementsScreenHook();
+}
