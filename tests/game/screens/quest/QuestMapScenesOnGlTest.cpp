@@ -3,7 +3,7 @@
 // the temples (charlie collapsed), the clouds and the paths' dots, then the
 // caps of every step in all their looks with a hover, and the marks over two
 // temples in window pixels. The first frame leaves the caps and marks out,
-// the second draws them; the second is kept as quest_map.png in the test's
+// the second draws them; the second is kept as quest_map_scenes.png in the test's
 // build folder (and in G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
@@ -226,7 +226,7 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
         });
     ASSERT_TRUE(glRun.started) << glRun.log;
     ASSERT_EQ(glRun.frames, 2) << glRun.log;
-    roundgl::keepShot("quest_map.png", kWidth, kHeight, full);
+    roundgl::keepShot("quest_map_scenes.png", kWidth, kHeight, full);
 
     // Green land inland between the paths, blue sea at the bottom and the
     // top corners.
