@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "game/data/PlayerProfile.h"
+#include "game/data/Services.h"
 #include "game/screens/records/StatsScreen.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -166,4 +168,21 @@ TEST_F(StatsScreenTest, TheRowsShowTheProfilesCountsInTheirFormats) {
     screen.Unload();
     EXPECT_TRUE(screen.rows.empty());
     EXPECT_EQ(screen.statisticsFrame, nullptr);
+}
+
+TEST_F(StatsScreenTest, TheRankPlacesTheTempleMarkerAndTheLastRankShowsNoNumber) {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.experience = 0;
+    StatsScreen first;
+    first.Load();
+    EXPECT_FLOAT_EQ(first.zigguratMarker->GetAnchor().anchorY, 0.79f) << "rank 1 stands lowest";
+    EXPECT_EQ(first.experienceText->GetText(), localeText("level_results_exp"));
+    first.Unload();
+
+    profile.experience = UINT64_MAX;
+    StatsScreen last;
+    last.Load();
+    EXPECT_FLOAT_EQ(last.zigguratMarker->GetAnchor().anchorY, 0.21f) << "the last rank stands highest";
+    EXPECT_EQ(last.experienceText->GetText(), localeText("level_results_exp_max"));
+    last.Unload();
 }
