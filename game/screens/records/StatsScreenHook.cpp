@@ -1,4 +1,7 @@
+#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/records/RecordsScreenHooks.h"
+#include "game/screens/records/StatsScreen.h"
 
-// Stub: filled by the screen's task.
-void installStatsScreenHook() {}
+void installStatsScreenHook() {
+    menuNavigation().createStatsScreen = [] { return new StatsScreen; };
+}

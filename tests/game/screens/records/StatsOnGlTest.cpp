@@ -1,0 +1,128 @@
+// The statistics screen on the GL device with the shipped content, from the
+// program's own start-up: the more menu's statistics button opens it over a
+// prepared profile, its rows show the profile's counts joined to their
+// labels by dotted leaders, and the back button returns to the more menu.
+// The screen is kept as statistics.png in the test's build folder (and in
+// G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MoreScreen.h"
+#include "game/screens/records/StatsScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using roundgl::missingResources;
+using roundgl::top;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kSettleFrames = 40;
+
+void openMoreMenuWithStatistics() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.name = u"Ayla";
+    profile.nameNotApproved = false;
+    profile.experience = profile.FindRank(0).exp * 3 / 2;
+    ProfileStatistics& s = profile.statistics;
+    s.levelCrystalCount = 42;
+    s.totalCrystalCount = 12999;
+    s.levelFrenzyCount = 2;
+    s.totalFrenzyCount = 123456;
+    s.totalGameTime = 3605;
+    s.goldReward = 7;
+    switchScreen(new MoreScreen(), true, false, false, 1.0f);
+}
+
+struct Driver {
+    enum Step { kMore, kStats, kBack, kDone };
+    Step step = kMore;
+    int frames = 0, stepFrames = 0;
+    std::vector<uint32_t> shot;
+    std::vector<std::u16string> names, values;
+
+    void go(Step next) {
+        step = next;
+        stepFrames = 0;
+    }
+
+    void frame() {
+        if (roundgl::frameLimitReached(frames, 900)) return;
+        ++stepFrames;
+        switch (step) {
+            case kMore:
+                if (auto* more = top<MoreScreen>(); more && stepFrames > kSettleFrames) {
+                    roundgl::clickCentre(more->buttons[MoreScreen::kStatistics]->GetRect());
+                    go(kStats);
+                }
+                return;
+            case kStats:
+                if (auto* stats = top<StatsScreen>(); stats && stepFrames > kSettleFrames) {
+                    readRows(*stats);
+                    static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
+                    roundgl::clickCentre(stats->backButton->GetRect());
+                    go(kBack);
+                }
+                return;
+            case kBack:
+                if (top<MoreScreen>() && stepFrames > 5) {
+                    go(kDone);
+                    kiln::DeviceManager::getInstance().quit();
+                }
+                return;
+            case kDone:
+                return;
+        }
+    }
+
+    void readRows(const StatsScreen& stats) {
+        for (const StatsRow& row : stats.rows) {
+            names.push_back(row.name->GetText());
+            values.push_back(row.secondValue->GetText());
+        }
+    }
+};
+
+bool hasLeader(const std::u16string& text) {
+    return text.size() > 4 && text.substr(text.size() - 4) == u" . .";
+}
+
+}  // namespace
+
+TEST(StatsOnGl, TheMoreMenuOpensTheStatisticsAndBackReturnsToIt) {
+    G4_NEEDS_DISPLAY_GL();
+    Driver driver;
+    std::string log;
+    const RunResult result = roundgl::runProgram(
+        openMoreMenuWithStatistics, [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, Driver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    EXPECT_EQ(missingResources(log), std::vector<std::string>{});
+
+    ASSERT_EQ(driver.values.size(), 10u);
+    EXPECT_EQ(driver.values[0], u"12k");
+    EXPECT_EQ(driver.values[4], u"123456");
+    EXPECT_EQ(driver.values[6], u"01h 00m 05s");
+    EXPECT_EQ(driver.values[7], u"7");
+    for (const std::u16string& name : driver.names) EXPECT_TRUE(hasLeader(name)) << "a dotted leader after every label";
+
+    roundgl::keepShot("statistics.png", kWidth, kHeight, driver.shot);
+    std::set<uint32_t> boxes;
+    for (int y = 0; y < kHeight; y += 8)
+        for (int x = 0; x < kWidth; x += 8)
+            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.shot, kWidth, x, y)));
+    EXPECT_GE(boxes.size(), 40u);
+}
