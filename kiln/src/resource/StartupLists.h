@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-inline constexpr std::array<const char*, 42> kStartupResourceLists = {
+inline constexpr std::array<const char*, 43> kStartupResourceLists = {
     "gls4.xml",
     "xml/intro.xml",
     "xml/materials.xml",
@@ -23,6 +23,7 @@ inline constexpr std::array<const char*, 42> kStartupResourceLists = {
     "xml/options_screen.xml",
     "xml/help_screen.xml",
     "xml/hiscores_stats_screen.xml",
+    "xml/hiscores_screen.xml",
     "xml/level_results_screen.xml",
     "xml/growth.xml",
     "xml/profiles_screen.xml",
