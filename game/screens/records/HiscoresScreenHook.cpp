@@ -1,4 +1,7 @@
+#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/records/HiscoresScreen.h"
 #include "game/screens/records/RecordsScreenHooks.h"
 
-// Stub: filled by the screen's task.
-void installHiscoresScreenHook() {}
+void installHiscoresScreenHook() {
+    menuNavigation().createHiscoresScreen = [] { return new HiscoresScreen(); };
+}

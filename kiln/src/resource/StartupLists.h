@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-inline constexpr std::array<const char*, 43> kStartupResourceLists = {
+inline constexpr std::array<const char*, 44> kStartupResourceLists = {
     "gls4.xml",
     "xml/intro.xml",
     "xml/materials.xml",
@@ -24,6 +24,7 @@ inline constexpr std::array<const char*, 43> kStartupResourceLists = {
     "xml/help_screen.xml",
     "xml/hiscores_stats_screen.xml",
     "xml/stats_screen.xml",
+    "xml/hiscores_screen.xml",
     "xml/level_results_screen.xml",
     "xml/growth.xml",
     "xml/profiles_screen.xml",
