@@ -36,7 +36,7 @@ CGuiImage* makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char
 }
 
 CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                       IEventCallback* listener) {
+                            IEventCallback* listener) {
     auto* button = new CGuiButton(anchor);
     button->SetPicture(atlasPicture(pictures.atlas, pictures.normal));
     button->SetDisabledPicture(atlasPicture(pictures.atlas, pictures.disabled));

@@ -49,7 +49,7 @@ struct AtlasButtonPictures {
 // A new button with `pictures` and its hover scene, reporting to `listener`
 // with id 0.
 CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                       IEventCallback* listener);
+                            IEventCallback* listener);
 
 // The colour `rgb` (0xRRGGBB; white by default) with alpha `fraction`
 // (0 .. 1) of full, truncated to a byte.

@@ -216,8 +216,8 @@ std::vector<AtlasPicture> controls() {
         for (int look = 0; look < 4; ++look)
             list.push_back({std::string("button_") + looks[look] + suffix, 110, 110,
                             [side, look](double x, double y) { return arrowButton(x, y, side == 1, look); }});
-        list.push_back({"button_return" + suffix, 64, 64,
-                        [side](double x, double y) { return returnMark(x, y, side == 1); }});
+        list.push_back(
+            {"button_return" + suffix, 64, 64, [side](double x, double y) { return returnMark(x, y, side == 1); }});
     }
     return list;
 }
@@ -226,7 +226,8 @@ std::vector<AtlasPicture> medallions() {
     std::vector<AtlasPicture> list;
     for (int i = 0; i < kAchievements; ++i) {
         const std::string stem = "achievment_" + std::to_string(i + 1);
-        list.push_back({stem + "_active.png", kIcon, kIcon, [i](double x, double y) { return medallion(x, y, i, true); }});
+        list.push_back(
+            {stem + "_active.png", kIcon, kIcon, [i](double x, double y) { return medallion(x, y, i, true); }});
         list.push_back(
             {stem + "_unactive.png", kIcon, kIcon, [i](double x, double y) { return medallion(x, y, i, false); }});
     }

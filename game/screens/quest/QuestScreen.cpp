@@ -93,17 +93,17 @@ void buildBottomControls(QuestScreen& screen) {
     screen.stoneImage = stone;
 
     screen.backHoverScene = makeVtaScene("backbutton_hover_vta");
-    screen.backButton =
-        makeAtlasButton(GuiAnchor(0.05547f, 0.5f, stone),
-                   {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-                   screen.backHoverScene, &screen);
+    screen.backButton = makeAtlasButton(
+        GuiAnchor(0.05547f, 0.5f, stone),
+        {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
+        screen.backHoverScene, &screen);
     screen.backButton->SetTooltipText(localeText("back_button"));
 
     screen.shopHoverScene = makeVtaScene("main_big_hover_vta");
     CGuiButton* shop = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
-                                  {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
-                                   "buttons_pressed_05.png", "buttons_hover_05.png"},
-                                  screen.shopHoverScene, &screen);
+                                       {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
+                                        "buttons_pressed_05.png", "buttons_hover_05.png"},
+                                       screen.shopHoverScene, &screen);
     shop->SetFont("menu_font");
     shop->SetText(localeText("quest_shop_button"));
     shop->SetPressOffset(-layoutWidth(5), layoutHeight(3));
@@ -116,12 +116,14 @@ void buildBottomControls(QuestScreen& screen) {
 }
 
 void buildRestartButton(QuestScreen& screen) {
-    screen.restartFrameImage = makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
+    screen.restartFrameImage =
+        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
     screen.restartHoverScene = makeVtaScene("main_profile_hover_vta");
-    CGuiButton* restart = makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage),
-                                     {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
-                                      "profile_button_pressed.png", "profile_button_hover.png"},
-                                     screen.restartHoverScene, &screen);
+    CGuiButton* restart =
+        makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage),
+                        {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
+                         "profile_button_pressed.png", "profile_button_hover.png"},
+                        screen.restartHoverScene, &screen);
     restart->SetFont("menu_font");
     restart->SetText(localeText("quest_restart_button"));
     restart->SetTextScale(0.7f, 0.7f);

@@ -189,10 +189,10 @@ void AchievementsScreen::LoadArrows() {
     forwardsButton->SetDepth(rightFrameImage->GetDepth() + 0.01f);
     backwardsButton->SetTooltipText(localeText("achievements_backwards_button"));
     forwardsButton->SetTooltipText(localeText("achievements_forwards_button"));
-    backwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton), kControlsAtlas,
-                                         "button_return_01.png", backwardsButton->GetDepth() + 0.01f);
-    forwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton), kControlsAtlas,
-                                        "button_return_02.png", forwardsButton->GetDepth() + 0.01f);
+    backwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton), kControlsAtlas, "button_return_01.png",
+                                         backwardsButton->GetDepth() + 0.01f);
+    forwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton), kControlsAtlas, "button_return_02.png",
+                                        forwardsButton->GetDepth() + 0.01f);
 
     backButton = makeAtlasButton(
         GuiAnchor(0.05547f, 0.5f, stoneImage),
@@ -277,14 +277,14 @@ void AchievementsScreen::Show() {
 
 void AchievementsScreen::Unload() {
     if (!stoneImage) return;  // not loaded, or unloaded already
-    for (CGuiImage** image : {&stoneImage, &leftFrameImage, &rightFrameImage, &forwardsReturnIcon,
-                              &backwardsReturnIcon})
+    for (CGuiImage** image :
+         {&stoneImage, &leftFrameImage, &rightFrameImage, &forwardsReturnIcon, &backwardsReturnIcon})
         drop(*image);
     for (CGuiButton** button : {&backButton, &shopButton, &backwardsButton, &forwardsButton}) drop(*button);
     dropAll(panelImages);
     for (CGuiLabel** label : {&headerLabel, &descriptionLabel, &progressLabel}) drop(*label);
-    for (kiln::VTAScene** scene : {&foliageScene, &frameScene, &shopHoverScene, &backHoverScene,
-                                   &backwardsHoverScene, &forwardsHoverScene})
+    for (kiln::VTAScene** scene :
+         {&foliageScene, &frameScene, &shopHoverScene, &backHoverScene, &backwardsHoverScene, &forwardsHoverScene})
         drop(*scene);
     dropAll(scrollImages);
     for (auto& [earned, locked] : iconImages) {
@@ -355,8 +355,7 @@ void AchievementsScreen::HighlightIcon(int16_t index) {
     panelVisible = true;
 }
 
-void AchievementsScreen::ApplyScroll(bool fast) {
-    const float delta = pages.ApplyScroll(fast);
+void AchievementsScreen::MoveStrip(float delta) {
     GuiAnchor strip = scrollImages[0]->GetAnchor();
     strip.SetAnchorX(strip.GetAnchorX() + delta);
     scrollImages[0]->SetAnchor(strip);
@@ -469,9 +468,7 @@ void AchievementsScreen::StepPageTurn(float dt) {
     backwardsButton->SetHoverDisabled(turning);
     forwardsButton->SetHoverDisabled(turning);
     if (!turning) return;
-    GuiAnchor strip = scrollImages[0]->GetAnchor();
-    strip.SetAnchorX(strip.GetAnchorX() + pages.Step(dt));
-    scrollImages[0]->SetAnchor(strip);
+    MoveStrip(pages.Step(dt));
 }
 
 void AchievementsScreen::FixedUpdate(float step) {

@@ -60,10 +60,8 @@ public:
     // Selects achievement `index` (-1: none) and turns the temple camera to
     // it, at once or after the camera's wait.
     void SelectAchievement(int16_t index);
-    void NextPage() { pages.NextPage(); }
-    void PrevPage() { pages.PrevPage(); }
-    // Moves the strip by the eased part of the running step.
-    void ApplyScroll(bool fast);
+    // Moves the strip (the first scroll sheet) by `delta` window widths.
+    void MoveStrip(float delta);
     void DrawInfoPanel();
 
     bool IsUnlocked(int index) const;

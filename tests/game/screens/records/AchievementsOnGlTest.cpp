@@ -133,7 +133,8 @@ TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
     G4_NEEDS_DISPLAY_GL();
     AchievementsDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(openMenu, [&driver] { driver.frame(); }, log);
+    const RunResult result = roundgl::runProgram(
+        openMenu, [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, AchievementsDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
 

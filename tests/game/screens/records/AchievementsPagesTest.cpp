@@ -31,8 +31,8 @@ TEST(AchievementsPages, TheStepEasesAlongTheCosine) {
     struct Case {
         float remaining, eased;
     };
-    const Case cases[] = {{1.0f, 0.0f}, {0.75f, 0.1464466f}, {0.5f, 0.5f}, {0.25f, 0.8535534f}, {0.0f, 1.0f},
-                          {-0.3f, 1.0f}, {1.4f, 0.0f}};
+    const Case cases[] = {{1.0f, 0.0f}, {0.75f, 0.1464466f}, {0.5f, 0.5f}, {0.25f, 0.8535534f},
+                          {0.0f, 1.0f}, {-0.3f, 1.0f},       {1.4f, 0.0f}};
     for (const Case& c : cases) {
         AchievementsPages forward;
         forward.scrollBackward = false;
@@ -124,9 +124,8 @@ TEST(AchievementsPages, AMedallionIsHitInsideItsRectangleTheLowestFirst) {
         float x, y;
         int hit;
     };
-    const Case cases[] = {{10, 10, 0},   {49.9f, 49.9f, 0}, {50, 20, -1}, {20, 50, -1}, {45, 45, 0},
-                          {60, 60, 1},   {79, 79, 1},       {80, 79, -1}, {100, 10, 2}, {139, 49, 2},
-                          {9.9f, 20, -1}, {200, 200, -1}};
+    const Case cases[] = {{10, 10, 0}, {49.9f, 49.9f, 0}, {50, 20, -1}, {20, 50, -1}, {45, 45, 0},    {60, 60, 1},
+                          {79, 79, 1}, {80, 79, -1},      {100, 10, 2}, {139, 49, 2}, {9.9f, 20, -1}, {200, 200, -1}};
     for (const Case& c : cases) EXPECT_EQ(firstRectHolding(rects, 3, c.x, c.y), c.hit) << c.x << "," << c.y;
     EXPECT_EQ(firstRectHolding(rects, 0, 20, 20), -1);
 }
