@@ -28,6 +28,25 @@ kiln::Picture* atlasPicture(const char* atlas, const char* name) {
     return resource ? resource->getPicture(name) : nullptr;
 }
 
+CGuiImage* makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
+    auto* image = new CGuiImage(anchor);
+    image->SetPicture(atlasPicture(atlas, name));
+    if (depth != 0.0f) image->SetDepth(depth);
+    return image;
+}
+
+CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
+                            IEventCallback* listener) {
+    auto* button = new CGuiButton(anchor);
+    button->SetPicture(atlasPicture(pictures.atlas, pictures.normal));
+    button->SetDisabledPicture(atlasPicture(pictures.atlas, pictures.disabled));
+    button->SetPressedPicture(atlasPicture(pictures.atlas, pictures.pressed));
+    button->SetHoverPicture(atlasPicture(pictures.atlas, pictures.hover));
+    button->SetHoverScene(hoverScene);
+    button->SetListener(listener, 0);
+    return button;
+}
+
 kiln::Picture* pictureResource(const char* id) {
     auto* resource = dynamic_cast<kiln::PictureResource*>(kiln::ResourceManager::getInstance().getResource(id));
     return resource ? resource->picture() : nullptr;

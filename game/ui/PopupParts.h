@@ -33,6 +33,24 @@ kiln::Picture* pictureResource(const char* id);
 // not define (for scenes a screen may go without).
 kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet = false);
 
+// A new image showing picture `name` of `atlas`; `depth` 0 keeps the anchor
+// parent's depth.
+CGuiImage* makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth = 0.0f);
+
+// The normal, disabled, pressed and hover pictures of a button.
+struct AtlasButtonPictures {
+    const char* atlas;
+    const char* normal;
+    const char* disabled;
+    const char* pressed;
+    const char* hover;
+};
+
+// A new button with `pictures` and its hover scene, reporting to `listener`
+// with id 0.
+CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
+                            IEventCallback* listener);
+
 // The colour `rgb` (0xRRGGBB; white by default) with alpha `fraction`
 // (0 .. 1) of full, truncated to a byte.
 inline uint32_t withAlpha(float fraction, uint32_t rgb = 0xFFFFFFu) {

@@ -39,34 +39,6 @@ float mapFieldOfView() {
     return questmap::fieldOfView(narrowWindow(), kiln::DeviceManager::getInstance().isAspect16x10());
 }
 
-CGuiImage* makeImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth = 0.0f) {
-    auto* image = new CGuiImage(anchor);
-    image->SetPicture(atlasPicture(atlas, name));
-    if (depth != 0.0f) image->SetDepth(depth);
-    return image;
-}
-
-// The normal, disabled, pressed and hover pictures of a button.
-struct ButtonPictures {
-    const char* atlas;
-    const char* normal;
-    const char* disabled;
-    const char* pressed;
-    const char* hover;
-};
-
-CGuiButton* makeButton(const GuiAnchor& anchor, const ButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                       IEventCallback* listener) {
-    auto* button = new CGuiButton(anchor);
-    button->SetPicture(atlasPicture(pictures.atlas, pictures.normal));
-    button->SetDisabledPicture(atlasPicture(pictures.atlas, pictures.disabled));
-    button->SetPressedPicture(atlasPicture(pictures.atlas, pictures.pressed));
-    button->SetHoverPicture(atlasPicture(pictures.atlas, pictures.hover));
-    button->SetHoverScene(hoverScene);
-    button->SetListener(listener, 0);
-    return button;
-}
-
 // A map scene; `alphaTest` drops the model's nearly clear pixels (reference 1).
 kiln::VTAScene* makeMapScene(const std::string& id, bool alphaTest = false) {
     kiln::VTAScene* scene = makeVtaScene(id);
@@ -95,9 +67,9 @@ void placeAmuletSlot(QuestScreen& screen) {
 }
 
 void buildTitle(QuestScreen& screen) {
-    screen.leftCornerImage = makeImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f);
-    screen.rightCornerImage = makeImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f);
-    screen.titlePlateImage = makeImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png");
+    screen.leftCornerImage = makeAtlasImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f);
+    screen.rightCornerImage = makeAtlasImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f);
+    screen.titlePlateImage = makeAtlasImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png");
     CGuiLabel* title = new CGuiLabel(GuiAnchor(0.49f, 0.53f, screen.titlePlateImage));
     title->SetFont("header_font");
     title->SetText(localeText("quest"));
@@ -117,39 +89,41 @@ void fetchAmuletPictures(QuestScreen& screen) {
 
 void buildBottomControls(QuestScreen& screen) {
     CGuiImage* stone =
-        makeImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f);
+        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f);
     screen.stoneImage = stone;
 
     screen.backHoverScene = makeVtaScene("backbutton_hover_vta");
-    screen.backButton =
-        makeButton(GuiAnchor(0.05547f, 0.5f, stone),
-                   {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-                   screen.backHoverScene, &screen);
+    screen.backButton = makeAtlasButton(
+        GuiAnchor(0.05547f, 0.5f, stone),
+        {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
+        screen.backHoverScene, &screen);
     screen.backButton->SetTooltipText(localeText("back_button"));
 
     screen.shopHoverScene = makeVtaScene("main_big_hover_vta");
-    CGuiButton* shop = makeButton(GuiAnchor(0.8945f, 0.5833f, stone),
-                                  {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
-                                   "buttons_pressed_05.png", "buttons_hover_05.png"},
-                                  screen.shopHoverScene, &screen);
+    CGuiButton* shop = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
+                                       {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
+                                        "buttons_pressed_05.png", "buttons_hover_05.png"},
+                                       screen.shopHoverScene, &screen);
     shop->SetFont("menu_font");
     shop->SetText(localeText("quest_shop_button"));
     shop->SetPressOffset(-layoutWidth(5), layoutHeight(3));
     shop->SetTooltipText(localeText("shop_button"));
     screen.shopButton = shop;
 
-    screen.notifierImage = makeImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png");
+    screen.notifierImage = makeAtlasImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png");
     screen.notifierScene = makeVtaScene("level_results_notifier_vta");
     screen.notifierTimer = shop::hasNewShopUpgrade(CPlayerProfile::getInstance()) ? 0.0f : -1.0f;
 }
 
 void buildRestartButton(QuestScreen& screen) {
-    screen.restartFrameImage = makeImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
+    screen.restartFrameImage =
+        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
     screen.restartHoverScene = makeVtaScene("main_profile_hover_vta");
-    CGuiButton* restart = makeButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage),
-                                     {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
-                                      "profile_button_pressed.png", "profile_button_hover.png"},
-                                     screen.restartHoverScene, &screen);
+    CGuiButton* restart =
+        makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage),
+                        {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
+                         "profile_button_pressed.png", "profile_button_hover.png"},
+                        screen.restartHoverScene, &screen);
     restart->SetFont("menu_font");
     restart->SetText(localeText("quest_restart_button"));
     restart->SetTextScale(0.7f, 0.7f);

@@ -1,4 +1,7 @@
+#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/records/AchievementsScreen.h"
 #include "game/screens/records/RecordsScreenHooks.h"
 
-// Stub: filled by the screen's task.
-void installAchievementsScreenHook() {}
+void installAchievementsScreenHook() {
+    menuNavigation().createAchievementsScreen = [] { return new AchievementsScreen(false); };
+}

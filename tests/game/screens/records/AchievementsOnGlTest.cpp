@@ -1,0 +1,155 @@
+// The achievements screen as a player meets it, from the program's own
+// start-up on the GL device and the shipped content: the main menu's
+// achievements button opens it; resting the pointer on the first medallion
+// opens its panel after a second, and the forwards arrow turns the scroll to
+// the next page. The screens are read only to find where to point and to
+// check outcomes.
+//
+// The frame with the panel is kept as achievements_panel.png in the test's
+// build folder (and in G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/data/PlayerProfile.h"
+#include "game/data/TutorialFlags.h"
+#include "game/screens/menu/MainScreen.h"
+#include "game/screens/records/AchievementsScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using roundgl::missingResources;
+using roundgl::top;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kMaxFrames = 2000;
+constexpr int kEarned = 1;
+
+// A player who has seen the screen's hint and earned the second achievement.
+void openMenu() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.name = u"Ayla";
+    profile.nameNotApproved = false;
+    profile.achievements[kEarned].complete = true;
+    CTutorialFlags::getInstance().parts[AchievementsScreen::kHint] = true;
+    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+}
+
+struct AchievementsDriver {
+    enum Step { kMenu, kOpening, kHover, kTurn, kTurning, kDone };
+    Step step = kMenu;
+    int frames = 0, stepFrames = 0;
+    std::vector<uint32_t> panelShot;
+    int gameKind = -1;
+    int16_t hovered = -2;
+    std::u16string header, progress;
+    float stripAfterTurn = 0;
+    int pageAfterTurn = -1;
+
+    void go(Step next) {
+        step = next;
+        stepFrames = 0;
+    }
+
+    void frame() {
+        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
+        ++stepFrames;
+        switch (step) {
+            case kMenu:
+                return pressAchievements();
+            case kOpening:
+                return pointAtFirstMedallion();
+            case kHover:
+                return readPanel();
+            case kTurn:
+                return pressForwards();
+            case kTurning:
+                return waitForTurn();
+            case kDone:
+                return;
+        }
+    }
+
+    void pressAchievements() {
+        auto* menu = top<MainScreen>();
+        if (!menu || stepFrames < 60 || !menu->achievementsButton || !menu->achievementsButton->IsEnabled()) return;
+        roundgl::clickCentre(menu->achievementsButton->GetRect());
+        go(kOpening);
+    }
+
+    void pointAtFirstMedallion() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || stepFrames < 60) return;
+        gameKind = CPlayerProfile::getInstance().gameKind;
+        const GuiRect r = screen->iconImages[0].first->GetRect();
+        kiln::DeviceManager::getInstance().firePointerMoveEvent(static_cast<int>((r.left + r.right) / 2),
+                                                                static_cast<int>((r.top + r.bottom) / 2));
+        go(kHover);
+    }
+
+    void readPanel() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || screen->panelDelay < 1.2f) return;
+        hovered = screen->hoveredIndex;
+        header = screen->headerLabel->GetText();
+        progress = screen->progressLabel->GetText();
+        static_cast<void>(roundgl::readWindow(kWidth, kHeight, panelShot));
+        go(kTurn);
+    }
+
+    void pressForwards() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || stepFrames < 5) return;
+        roundgl::clickCentre(screen->forwardsButton->GetRect());
+        go(kTurning);
+    }
+
+    void waitForTurn() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || screen->pages.IsTurning() || stepFrames < 5) return;
+        pageAfterTurn = screen->pages.page;
+        stripAfterTurn = screen->scrollImages[0]->GetAnchor().GetAnchorX();
+        go(kDone);
+        kiln::DeviceManager::getInstance().quit();
+    }
+};
+
+}  // namespace
+
+TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
+    G4_NEEDS_DISPLAY_GL();
+    AchievementsDriver driver;
+    std::string log;
+    const RunResult result = roundgl::runProgram(
+        openMenu, [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, AchievementsDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+
+    EXPECT_EQ(driver.gameKind, AchievementsScreen::kGameKind);
+    EXPECT_EQ(driver.hovered, 0);
+    EXPECT_EQ(driver.header, u"Stone Mover");
+    EXPECT_EQ(driver.progress, u" (0/100000)");
+    EXPECT_EQ(driver.pageAfterTurn, 1);
+    EXPECT_NEAR(driver.stripAfterTurn, -0.9f, 0.01f);
+    EXPECT_EQ(missingResources(log), std::vector<std::string>{});
+
+    roundgl::keepShot("achievements_panel.png", kWidth, kHeight, driver.panelShot);
+    std::set<uint32_t> boxes;
+    for (int y = 0; y < kHeight; y += 8)
+        for (int x = 0; x < kWidth; x += 8)
+            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.panelShot, kWidth, x, y)));
+    EXPECT_GE(boxes.size(), 40u);
+}
