@@ -483,6 +483,11 @@ void AchievementsScreen::Draw() {
     temple().Draw(baseMatrix, lastDt);
     kiln::Renderer* renderer = beginPopupDraw();
     if (!renderer) return;
+    // The jungle and the frame border the temple under the scroll and the
+    // buttons, so that no leaf hides an arrow or the shop in the corners.
+    renderer->clearDepth();
+    DrawScenes();
+    beginPopupDraw();
     renderer->clearDepth();
     draw(stoneImage);
     for (CGuiImage* sheet : scrollImages) draw(sheet);
@@ -498,7 +503,6 @@ void AchievementsScreen::Draw() {
     if (pages.endPressState == 1) draw(forwardsReturnIcon);
     if (pages.endPressState == -1) draw(backwardsReturnIcon);
     flush();
-    DrawScenes();
     beginPopupDraw(10000.0f);
     renderer->clearDepth();
     for (CGuiButton* button : {backwardsButton, forwardsButton, backButton, shopButton}) button->DrawTooltip();
