@@ -55,6 +55,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <deque>
 #include <vector>
 
 namespace vtabuild {
@@ -99,7 +100,9 @@ struct ObjectDescription {
 
 struct SceneDescription {
     float length = 1.0f;
-    std::vector<ObjectDescription> objects;
+    // A deque: the reference an object was added by stays valid while more
+    // objects are added.
+    std::deque<ObjectDescription> objects;
 };
 
 // False with "line N: ..." in `error` when the text is not a description.
