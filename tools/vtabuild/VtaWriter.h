@@ -54,8 +54,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace vtabuild {

@@ -256,7 +256,7 @@ protected:
     // Input goes to the hub on the next frame; a screen change it asks for
     // is applied on the frame after.
     static void Post(const InputEvent& event) {
-        postInputEvent(new InputEvent(event));
+        postInputEvent(&event);
         updateScreens(0.0f);
     }
     static void Click(float x, float y) {

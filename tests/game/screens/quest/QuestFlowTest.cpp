@@ -202,10 +202,15 @@ protected:
         return true;
     }
 
+    // The manager copies a posted event.
+    static void Post(int type, float x, float y) {
+        const InputEvent event = pointer(type, x, y);
+        postInputEvent(&event);
+    }
     static void Click(float x, float y) {
-        postInputEvent(new InputEvent(pointer(kInputButtonDown, x, y)));
+        Post(kInputButtonDown, x, y);
         updateScreens(0.0f);
-        postInputEvent(new InputEvent(pointer(kInputButtonUp, x, y)));
+        Post(kInputButtonUp, x, y);
         updateScreens(0.0f);
         updateScreens(0.0f);
     }
@@ -479,11 +484,11 @@ TEST_F(QuestFlowTest, AStepStartsOnTheReleaseOverItsOpenMarker) {
     PlaceMarker(kAlpha, 2, QuestStep::kOpened, 400, 300);
     if (!MarkersFound()) GTEST_SKIP() << "the markers' hit test is not in this build";
 
-    postInputEvent(new InputEvent(pointer(kInputButtonDown, 400, 300)));
+    Post(kInputButtonDown, 400, 300);
     updateScreens(0.0f);
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "map");
-    postInputEvent(new InputEvent(pointer(kInputButtonUp, 400, 300)));
+    Post(kInputButtonUp, 400, 300);
     updateScreens(0.0f);
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "round behind loading mode 3");
