@@ -1,7 +1,9 @@
 #include "app/AppScreens.h"
 
+#include "app/AppGlobals.h"
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
+#include "game/screens/debug/DebugScreens.h"
 #include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
@@ -65,8 +67,11 @@ void installProfileScreenHooks() {
 }
 
 void switchToFirstScreen() {
-    // The intro leads through the first loading screen to the trailer, which leads to the main menu.
-    switchScreen(new IntroScreen(new MoveScreen(0)), true, false, true, 1.0f);
+    // The intro leads through the first loading screen to the trailer, which
+    // leads to the main menu; in debug mode to the developer start screen.
+    BaseScreen* next = g_debugMode ? createDebugStartScreen() : nullptr;
+    if (!next) next = new MoveScreen(0);
+    switchScreen(new IntroScreen(next), true, false, true, 1.0f);
 }
 
 BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {

@@ -21,6 +21,7 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
+#include "game/screens/debug/DebugScreens.h"
 #include "game/screens/menu/MenuHooks.h"
 #include "game/screens/puzzle/PuzzleScreenHooks.h"
 #include "game/screens/quest/QuestScreenHooks.h"
@@ -224,6 +225,7 @@ RunResult runApplication() {
     installQuestScreenHooks();
     installPuzzleScreenHooks();
     installRecordsScreenHooks();
+    installDebugScreenHooks();
     installRoundScreenHooks();
     installLoadingScreenHooks();
     installTempleHooks();

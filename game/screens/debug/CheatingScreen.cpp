@@ -1,0 +1,7 @@
+#include "game/screens/debug/DebugScreens.h"
+
+BaseScreen* createCheatingScreen() {
+    return nullptr;
+}
+
+void installCheatingScreenHook() {}

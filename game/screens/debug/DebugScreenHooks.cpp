@@ -1,0 +1,7 @@
+#include "game/screens/debug/DebugScreens.h"
+
+void installDebugScreenHooks() {
+    installDebugStartHooks();
+    installDebugInterfacesHooks();
+    installCheatingScreenHook();
+}

@@ -1,0 +1,3 @@
+#include "game/screens/debug/DebugScreens.h"
+
+void chooseFileForVtaViewer() {}
