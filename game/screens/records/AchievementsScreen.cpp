@@ -31,6 +31,11 @@ constexpr const char* kPanelAtlas = "tooltip_frame_atlas";
 constexpr float kCameraWait = 1.0f;
 constexpr float kPanelOpens = 1.0f;
 constexpr float kPanelDelayEnd = 2.0f;
+// The height of each of the info panel's two middle pieces (reference
+// pixels): the frame's middle picture, which varies only across, is stretched
+// to it so that the header, the progress and the description each get a
+// band of their own.
+constexpr float kPanelMiddleHeight = 52.0f;
 
 // The strip's sheets show the left 90 % of the scroll picture.
 constexpr float kSheetLeft = 0.0010417f, kSheetRight = 0.9010417f;
@@ -218,8 +223,11 @@ void AchievementsScreen::LoadPanel() {
     CGuiImage*& top = panelImages[0];
     top = makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png");
     for (size_t i = 1; i < panelImages.size(); ++i) {
-        const char* picture = i + 1 < panelImages.size() ? "Tooltip_2.png" : "Tooltip_3.png";
-        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1]), kPanelAtlas, picture);
+        const bool middle = i + 1 < panelImages.size();
+        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1]), kPanelAtlas,
+                                        middle ? "Tooltip_2.png" : "Tooltip_3.png");
+        if (const float height = panelImages[i]->GetHeight(); middle && height > 0)
+            panelImages[i]->SetStretch(1.0f, layoutHeight(kPanelMiddleHeight) / height);
     }
     for (CGuiImage* part : panelImages) part->Move(0, -2);
     CGuiImage* middle = panelImages[1];
