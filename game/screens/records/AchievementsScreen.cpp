@@ -5,7 +5,7 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
-#include "game/screens/menu/MainScreen.h"
+#include "game/screens/records/AchievementsNavigation.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/shop/ShopScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
@@ -434,7 +434,7 @@ void AchievementsScreen::HoverAt(float x, float y) {
 void AchievementsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (sender == backButton) {
         delete pendingScreen;
-        pendingScreen = new MainScreen(fromDebugLauncher);
+        pendingScreen = achievementsBackTarget(fromDebugLauncher);
     } else if (sender == shopButton) {
         pushScreen(new ShopScreen(), true, true, true, 1.0f);
     } else if (sender == forwardsButton || sender == backwardsButton) {

@@ -7,8 +7,9 @@
 // progress; clicking one selects it and turns the temple camera to its
 // plaque, clicking it again or beside the medallions lets the camera orbit
 // again. Dragging turns the temple. The shop button opens the shop over the
-// screen; the back button leaves for the main menu. The first visit shows
-// the "achievement" hint after a second.
+// screen; the back button leaves for the main menu (for a screen opened
+// from the developer launcher, the launcher: AchievementsNavigation.h). The
+// first visit shows the "achievement" hint after a second.
 //
 // Main thread only.
 
