@@ -1,0 +1,141 @@
+// The VTA viewer on the GL device with the shipped content, from the
+// program's own start-up: a viewer of no file shows its round button; a
+// click on it opens the file chooser, where clicks step into the scenes'
+// folder, page down to a shipped scene and choose it; the new viewer lists
+// the scene's objects, and a drag with the button held moves the listing.
+// The chooser and the viewer are kept as vta_chooser.png and vta_viewer.png
+// in the test's build folder (and in G4_SHOT_DIR when that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/screens/debug/FileChooserScreen.h"
+#include "game/screens/debug/VTAViewerScreen.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/TextObject.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/game/screens/round/WindowInput.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using roundgl::missingResources;
+using roundgl::top;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kSettleFrames = 20;
+// The clicks through the chooser: the scenes' folder, then a scene in it.
+const std::vector<std::u16string> kWay = {u"vta/", u"artefact_flare.vta"};
+constexpr const char* kScene = "/vta/artefact_flare.vta";
+
+void openEmptyViewer() {
+    switchScreen(new VTAViewerScreen(""), true, false, false, 1.0f);
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Driver {
+    enum Step { kEmptyViewer, kChooser, kViewer, kDragged, kDone };
+    Step step = kEmptyViewer;
+    int frames = 0, stepFrames = 0;
+    size_t wayDone = 0;
+    std::vector<uint32_t> chooserShot, viewerShot;
+    std::string listing;
+    float offsetBeforeDrag = 0, offsetAfterDrag = 0;
+
+    void go(Step next) {
+        step = next;
+        stepFrames = 0;
+    }
+
+    void frame() {
+        if (roundgl::frameLimitReached(frames, 1500)) return;
+        ++stepFrames;
+        switch (step) {
+            case kEmptyViewer:
+                if (top<VTAViewerScreen>() && stepFrames > kSettleFrames) {
+                    windowinput::click(1000, 50);
+                    go(kChooser);
+                }
+                return;
+            case kChooser:
+                if (auto* chooser = top<FileChooserScreen>(); chooser && stepFrames > kSettleFrames) choose(*chooser);
+                return;
+            case kViewer:
+                if (auto* viewer = top<VTAViewerScreen>();
+                    viewer && endsWith(viewer->getPath(), kScene) && stepFrames > 2 * kSettleFrames) {
+                    const std::u16string shown = viewer->getInfoText()->substitute();
+                    listing.assign(shown.begin(), shown.end());
+                    static_cast<void>(roundgl::readWindow(kWidth, kHeight, viewerShot));
+                    offsetBeforeDrag = viewer->getScrollOffset();
+                    windowinput::drag(600, 500, 600, 300, 5);
+                    go(kDragged);
+                }
+                return;
+            case kDragged:
+                if (stepFrames > kSettleFrames) {
+                    if (auto* viewer = top<VTAViewerScreen>()) offsetAfterDrag = viewer->getScrollOffset();
+                    go(kDone);
+                    kiln::DeviceManager::getInstance().quit();
+                }
+                return;
+            case kDone:
+                return;
+        }
+    }
+
+    // One click a few frames apart: the next entry of the way when a row
+    // shows it, else the next page; the choose button at the end.
+    void choose(FileChooserScreen& chooser) {
+        if (stepFrames % 5 != 0) return;
+        if (wayDone == kWay.size()) {
+            windowinput::clickCentre(chooser.widgets.left->GetRect());
+            go(kViewer);
+            return;
+        }
+        for (CClickableLabel* row : chooser.rows) {
+            if (!row->IsVisible() || row->GetText() != kWay[wayDone]) continue;
+            if (wayDone + 1 == kWay.size()) static_cast<void>(roundgl::readWindow(kWidth, kHeight, chooserShot));
+            windowinput::clickCentre(row->GetRect());
+            ++wayDone;
+            return;
+        }
+        windowinput::clickCentre(chooser.pageDown->GetRect());
+    }
+};
+
+}  // namespace
+
+TEST(VTAViewerOnGl, TheButtonOpensTheChooserWhoseChosenSceneIsListedAndDragged) {
+    G4_NEEDS_DISPLAY_GL();
+    Driver driver;
+    std::string log;
+    const RunResult result = roundgl::runProgram(
+        openEmptyViewer, [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, Driver::kDone)
+        << "stopped at step " << driver.step << " after " << driver.wayDone << " clicks of the way\n"
+        << log;
+    EXPECT_EQ(missingResources(log), std::vector<std::string>{});
+
+    EXPECT_EQ(driver.listing.rfind("Objects:  @newline > ", 0), 0u) << driver.listing;
+    EXPECT_NE(driver.listing.find("(model), @newline >   >   Textures: "), std::string::npos) << driver.listing;
+    EXPECT_FLOAT_EQ(driver.offsetAfterDrag, driver.offsetBeforeDrag - 200.0f);
+
+    roundgl::keepShot("vta_chooser.png", kWidth, kHeight, driver.chooserShot);
+    roundgl::keepShot("vta_viewer.png", kWidth, kHeight, driver.viewerShot);
+    std::set<uint32_t> boxes;
+    for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4)
+            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.viewerShot, kWidth, x, y)));
+    EXPECT_GE(boxes.size(), 2u) << "the listing shows on the black";
+}
