@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/debug/CheatingScreen.h"
@@ -197,7 +198,7 @@ TEST_F(CheatingScreenTest, SlowMotionTogglesTheRoundSpeedAndItsLabel) {
     EXPECT_EQ(label.GetText(), u"Slow Game");
 }
 
-TEST_F(CheatingScreenTest, TheStageAndRankOptionsActOnTheScreenBelow) {
+TEST_F(CheatingScreenTest, TheStageRankAndWinOptionsActOnTheScreenBelow) {
     CStoryStore& story = CStoryStore::getInstance();
     const int progress = story.storyProgress;
     Press(OpenOver(new StoryScreen(false)), CheatingScreen::kUnlockStage);
@@ -208,6 +209,13 @@ TEST_F(CheatingScreenTest, TheStageAndRankOptionsActOnTheScreenBelow) {
     const uint64_t experience = profile.experience;
     Press(OpenOver(new LevelResultsScreen()), CheatingScreen::kNewLevel);
     EXPECT_GT(profile.experience, experience);
+
+    resetScreenManager();
+    auto* round = new GameScreen();
+    CheatingScreen& cheat = OpenOver(round);
+    ASSERT_NE(round->GetController(), nullptr);
+    Press(cheat, CheatingScreen::kWinLevel);
+    EXPECT_EQ(round->GetController()->levelState, CGameController::kEndCheck) << "the round goes to its end";
 }
 
 TEST_F(CheatingScreenTest, UnlockStoryOpensLockedLevelsKeepsMedalsAndCompletesTheStory) {
