@@ -102,4 +102,8 @@ void pressEscape() {
     tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0);
 }
 
+void pressF1() {
+    tap(SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0);
+}
+
 }  // namespace windowinput

@@ -30,5 +30,7 @@ void drag(int fromX, int fromY, int toX, int toY, int steps);
 void typeCharacter(char16_t c);
 // The Escape key pressed and released.
 void pressEscape();
+// The F1 key pressed and released.
+void pressF1();
 
 }  // namespace windowinput
