@@ -38,8 +38,13 @@ CGuiButton::~CGuiButton() {
 void CGuiButton::SetPicture(kiln::Picture* p) {
     picture = p;
     if (!p) return;
-    SetWidth(std::trunc(p->getWidth()));
-    SetHeight(std::trunc(p->getHeight()));
+    SetWidth(std::trunc(p->getWidth() * pictureScale));
+    SetHeight(std::trunc(p->getHeight() * pictureScale));
+}
+
+void CGuiButton::SetPictureScale(float scale) {
+    pictureScale = scale;
+    SetPicture(picture);
 }
 
 namespace {
@@ -199,7 +204,13 @@ void CGuiButton::filePicture(kiln::Picture* p) {
     if (!p) return;
     float cx, cy;
     centre(cx, cy);
-    p->enqueue(kiln::Matrix4::translation(cx, cy, depth));
+    kiln::Matrix4 world = kiln::Matrix4::translation(cx, cy, depth);
+    if (pictureScale != 1.0f) {
+        kiln::Matrix4 scale = kiln::Matrix4::identity();
+        scale.at(0, 0) = scale.at(1, 1) = pictureScale;
+        kiln::premultiplyMatrix(world, scale);
+    }
+    p->enqueue(world);
 }
 
 void CGuiButton::hoverDraw() {
