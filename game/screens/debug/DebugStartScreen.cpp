@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kFont = "menu_font";
 constexpr float kDrawDepth = 1000.0f;
+// The share of a button's width its caption may take.
+constexpr float kCaptionRoom = 0.9f;
 constexpr AtlasButtonPictures kButtonPictures = {"ui_buttons_atlas", "buttons_default.png", "buttons_disabled.png",
                                                  "buttons_pressed.png", "buttons_hovered.png"};
 
@@ -70,6 +72,15 @@ void applyProfileVolumes(const CPlayerProfile& profile) {
     }
 }
 
+// The plain captions are longer than the menu font fits on the button: a
+// wider one is scaled down to a single line.
+void fitCaption(CGuiButton& button) {
+    CGuiLabel* caption = button.GetCaption();
+    const float width = caption ? caption->MeasureText() : 0.0f;
+    const float room = button.GetWidth() * kCaptionRoom;
+    if (width > room) button.SetTextScale(room / width, room / width);
+}
+
 void switchTo(BaseScreen* screen) {
     switchScreen(screen, true, true, true, 1.0f);
 }
@@ -105,6 +116,7 @@ void DebugStartScreen::buildButtons() {
         CGuiButton* button = makeAtlasButton(GuiAnchor(row.x, row.y, 0.5f, 0.5f), kButtonPictures, nullptr, this);
         button->SetFont(kFont);
         button->SetText(row.caption);
+        fitCaption(*button);
         if (row.gated) {
             button->SetEnabled(open);
             button->SetVisible(open);
