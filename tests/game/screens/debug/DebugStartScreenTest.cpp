@@ -15,9 +15,11 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/debug/DebugScreens.h"
 #include "game/screens/debug/DebugStartScreen.h"
+#include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -127,10 +129,13 @@ TEST_F(DebugStartScreenTest, TheGateShowsTheFiveGatedButtonsOnlyAboveZero) {
     EXPECT_EQ(lists.getInt("DebugScreenOpenAll"), 0);
 }
 
-TEST_F(DebugStartScreenTest, OpeningMakesTheGameKindDeveloperEvenWithoutARound) {
+TEST_F(DebugStartScreenTest, OpeningMakesTheGameKindDeveloperAndTheIntroAndRoundsLeadToTheScreen) {
     CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
     DebugStartScreen* screen = open();
     EXPECT_EQ(CPlayerProfile::getInstance().gameKind, CPlayerProfile::GameOther);
+    // The intro knows the screen by its class name and loads only what a developer start needs.
+    EXPECT_EQ(introLoadingMode(screen, true), kLoadingDeveloper);
+    EXPECT_EQ(introLoadingMode(screen, false), kLoadingDeveloper);
     // The way back after a developer round leads to a new start screen.
     installDebugStartHooks();
     for (BaseScreen* back : {resultsNavigation().debugStart(), roundNavigation().debugStart()}) {
