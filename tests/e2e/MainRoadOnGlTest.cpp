@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -68,6 +67,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/WebMVideo.h"
+#include "tests/e2e/LogFaults.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
@@ -602,37 +602,6 @@ std::map<std::string, fs::file_time_type> listFiles(const std::string& root) {
     return files;
 }
 
-const std::string kErrorMark = "[FATAL_ERROR] ", kWarningMark = "[WARNING] ";
-
-// Where the log's next warning or error item begins at or after `from`.
-size_t nextLogItem(const std::string& log, size_t from) {
-    return std::min(log.find(kErrorMark, from), log.find(kWarningMark, from));
-}
-
-// The log's items that tell of a fault: every error but the device's
-// texture formats, which the device start logs as errors, and every warning
-// of a missing text or of a file or picture that could not be found or read.
-std::vector<std::string> faultItems(const std::string& log) {
-    static const char* const kFaultWords[] = {"Not_Found:", "Can't", "can't",  "missing",
-                                              "not exists", "No ",   "Failed", "failed"};
-    std::vector<std::string> faults;
-    for (size_t at = nextLogItem(log, 0); at != std::string::npos;) {
-        const size_t next = nextLogItem(log, at + 1);
-        const std::string item = log.substr(at, next == std::string::npos ? std::string::npos : next - at);
-        at = next;
-        if (item.starts_with(kErrorMark)) {
-            if (item.find("Device support DXT") == std::string::npos) faults.push_back(item);
-            continue;
-        }
-        for (const char* word : kFaultWords)
-            if (item.find(word) != std::string::npos) {
-                faults.push_back(item);
-                break;
-            }
-    }
-    return faults;
-}
-
 // What the next start loads from the save folder the run left.
 struct SavedRoad {
     std::u16string name;
@@ -727,7 +696,7 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     EXPECT_EQ(saved.dynamite, 1);
     EXPECT_FLOAT_EQ(saved.music, driver.musicSet);
 
-    EXPECT_EQ(faultItems(log), std::vector<std::string>{});
+    EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
     EXPECT_EQ(listFiles(G4_RUN_FOLDER), runFolderBefore) << "the run wrote into its working folder";
     EXPECT_TRUE(fs::is_empty(home.path())) << "the run wrote into the home folder";
     EXPECT_TRUE(fs::is_empty(dataHome.path()));
