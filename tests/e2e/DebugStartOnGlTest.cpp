@@ -60,26 +60,18 @@ struct Mechanics {
     int button;
     const char* name;
 };
-constexpr Mechanics kMechanics[] = {
-    {DebugStartScreen::kGetScores, "get_scores"},
-    {DebugStartScreen::kSacredFire, "sacred_fire"},
-    {DebugStartScreen::kBossFight, "dooms_day"},
-    {DebugStartScreen::kSlotomania, "dudodaruvo"},
-    {DebugStartScreen::kArcheology, "archeology"},
-    {DebugStartScreen::kBigBoom, "big_boom"},
-    {DebugStartScreen::kIce, "ice"},
-    {DebugStartScreen::kCatchTheFrog, "catch_the_frog"},
-    {DebugStartScreen::kSaveTheFrog, "save_the_frog"},
-    {DebugStartScreen::kSpring, "spring"},
-    {DebugStartScreen::kHarvest, "harvest"},
-    {DebugStartScreen::kDarkMode, "dark_mode"},
-    {DebugStartScreen::kMosaic, "mosaic"},
-    {DebugStartScreen::kMemoryGame, "memory_game"},
-    {DebugStartScreen::kPuzzle, "puzzle"},
-    {DebugStartScreen::kSnakeHunter, "snake_hunter"},
-    {DebugStartScreen::kQuest, "quest"},
-};
-constexpr size_t kMechanicsCount = std::size(kMechanics);
+
+// The buttons that start a round, with the mechanics each writes into the
+// profile (the screen's own table, which its unit test checks).
+std::vector<Mechanics> roundButtons() {
+    std::vector<Mechanics> out;
+    for (int button = 0; button < DebugStartScreen::kButtonCount; ++button)
+        if (const char* name = DebugStartScreen::MechanicsOf(button)) out.push_back({button, name});
+    return out;
+}
+const std::vector<Mechanics> kMechanics = roundButtons();
+// Every mechanics of the round-mode factory but six.
+constexpr size_t kRoundButtonCount = 17;
 
 // What one round button led to.
 struct Visit {
@@ -169,7 +161,7 @@ struct DebugDriver {
             allButtonsShown = true;
             for (CGuiButton* button : start->buttons) allButtonsShown &= button->IsVisible() && button->IsEnabled();
         }
-        if (current == kMechanicsCount) {
+        if (current == kMechanics.size()) {
             go(kDone);
             return kiln::DeviceManager::getInstance().quit();
         }
@@ -278,8 +270,9 @@ TEST(DebugStartOnGl, EverySeventeenMechanicsStartsFromTheDebugStartAndLeadsBackT
         << log;
     EXPECT_TRUE(driver.startShot);
     EXPECT_TRUE(driver.allButtonsShown);
-    ASSERT_EQ(driver.visits.size(), kMechanicsCount);
-    for (size_t i = 0; i < kMechanicsCount; ++i) {
+    ASSERT_EQ(kMechanics.size(), kRoundButtonCount);
+    ASSERT_EQ(driver.visits.size(), kMechanics.size());
+    for (size_t i = 0; i < kMechanics.size(); ++i) {
         const Visit& visit = driver.visits[i];
         SCOPED_TRACE(kMechanics[i].name);
         EXPECT_EQ(visit.mechanics, kMechanics[i].name);
