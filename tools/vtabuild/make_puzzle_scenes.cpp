@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
@@ -911,21 +912,8 @@ Rgba birdTexture(double u, double v) {
 
 // ---------------------------------------------------------------- output
 
-bool writeScene(const std::filesystem::path& folder, const std::string& stem, const SceneDescription& scene) {
-    std::string error;
-    const std::vector<uint8_t> bytes = vtabuild::writeScene(scene, error);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "make_puzzle_scenes: %s: %s\n", stem.c_str(), error.c_str());
-        return false;
-    }
-    std::ofstream file(folder / (stem + ".vta"), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-bool writeTextures(const std::filesystem::path& folder) {
-    using Shader = std::function<Rgba(double, double)>;
-    const std::vector<std::tuple<std::string, int, int, Shader>> pictures = {
+std::vector<vtabuild::PaintedTexture> textures() {
+    return {
         {"puzzle_disc", 256, 256, discTexture},
         {"puzzle_mosaic", 256, 256, mosaicTexture},
         {"puzzle_eye", 32, 32, eyeTexture},
@@ -940,26 +928,17 @@ bool writeTextures(const std::filesystem::path& folder) {
         {"puzzle_cloud_wide", 256, 128, [](double u, double v) { return cloudTexture(u, v, 4.0); }},
         {"puzzle_bird", 128, 32, birdTexture},
     };
-    for (const auto& [name, width, height, shader] : pictures)
-        if (!vtapaint::writePicture((folder / (name + ".png")).string(), width, height, shader)) return false;
+}
+
+// The statue's renderings.
+bool drawStatue(const std::filesystem::path& folder) {
     return renderView(folder / "puzzle_godess_bottom.png", kBottomView, 512, 1024) &&
            renderView(folder / "puzzle_godess_top.png", kTopFront, 512, 512) &&
            renderView(folder / "puzzle_godess_top_back.png", kTopBack, 128, 128);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_puzzle_scenes <run folder>\n");
-        return 2;
-    }
-    const std::filesystem::path run = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(run / "vta", ec);
-    std::filesystem::create_directories(run / "textures", ec);
-
-    std::vector<std::pair<std::string, SceneDescription>> scenes = {
+vtabuild::NamedScenes scenes() {
+    vtabuild::NamedScenes list = {
         {"godess_bottom", statueBottom()},
         {"godess_top_1", statueTopIntro()},
         {"godess_top_spin_1", statueTopSpin()},
@@ -972,10 +951,16 @@ int main(int argc, char** argv) {
         {"puzzle_birds", birds()},
     };
     for (int i = 1; i <= 8; ++i) {
-        scenes.emplace_back("godess_circle_" + std::to_string(i), piece(i - 1));
-        scenes.emplace_back("glow_" + std::to_string(i), stageGlow(i));
+        list.emplace_back("godess_circle_" + std::to_string(i), piece(i - 1));
+        list.emplace_back("glow_" + std::to_string(i), stageGlow(i));
     }
-    for (const auto& [stem, scene] : scenes)
-        if (!writeScene(run / "vta", stem, scene)) return 1;
-    return writeTextures(run / "textures") ? 0 : 1;
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vtabuild::runSceneTool(argc, argv, [] {
+        return vtabuild::SceneToolOutput{scenes(), textures(), drawStatue};
+    });
 }
