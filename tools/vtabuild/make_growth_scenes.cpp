@@ -27,13 +27,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/SceneObjects.h"
 #include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
 
+using vtabuild::addObject;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtabuild::Vertex;
 
 namespace {
@@ -81,33 +85,6 @@ public:
 private:
     uint32_t state_;
 };
-
-// The new object; a reference that the next addObject may move.
-ObjectDescription& addObject(SceneDescription& scene, const std::string& name, const std::string& texture,
-                             bool additive) {
-    scene.objects.emplace_back();
-    ObjectDescription& o = scene.objects.back();
-    o.name = name;
-    o.twoSided = 1;
-    if (additive) o.properties.push_back("intensive = true");
-    for (int slot : {1, 6}) {
-        o.slots[slot].name = texture;
-        o.slots[slot].enabled = true;
-    }
-    return o;
-}
-
-void setPivot(ObjectDescription& o, Vec p) {
-    o.channels[0] = {{0.0f, p.x}};
-    o.channels[1] = {{0.0f, p.y}};
-    o.channels[2] = {{0.0f, p.z}};
-}
-
-// Opacity keys (channel 3): time, value pairs.
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
-}
 
 // A rectangle from `centre` spanning `across` and `up` (half extents as
 // vectors), facing `normal`; the picture's top along +up.

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/vtabuild/SceneObjects.h"
 #include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/ValleyLayout.h"
@@ -39,9 +40,12 @@ using artkit::kPi;
 using artkit::mix;
 using artkit::smooth;
 using artkit::valueNoise;
+using vtabuild::addObject;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtapaint::rgb;
 using vtapaint::Rgba;
 
@@ -360,28 +364,6 @@ bool renderView(const std::filesystem::path& path, const View& view, int width, 
 }
 
 // ---------------------------------------------------------------- scene objects
-
-ObjectDescription& addObject(SceneDescription& scene, const std::string& name, const std::string& texture,
-                             bool additive) {
-    scene.objects.emplace_back();
-    ObjectDescription& o = scene.objects.back();
-    o.name = name;
-    o.twoSided = 1;
-    if (additive) o.properties.push_back("intensive = true");
-    for (int slot : {1, 6}) o.slots[slot] = {texture, true, false, 1.0f};
-    return o;
-}
-
-void setPivot(ObjectDescription& o, P3 p) {
-    o.channels[0] = {{0.0f, static_cast<float>(p.x)}};
-    o.channels[1] = {{0.0f, static_cast<float>(p.y)}};
-    o.channels[2] = {{0.0f, static_cast<float>(p.z)}};
-}
-
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
-}
 
 uint32_t addVertex(ObjectDescription& o, P3 p, P3 n, double u, double v) {
     o.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),

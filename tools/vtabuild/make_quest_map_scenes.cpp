@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tools/vtabuild/QuestMapLayout.h"
+#include "tools/vtabuild/SceneObjects.h"
 #include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/VtaWriter.h"
@@ -45,6 +46,8 @@ using questisland::Point;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtapaint::rgb;
 using vtapaint::Rgba;
 
@@ -154,17 +157,6 @@ ObjectDescription& addObject(SceneDescription& scene, const std::string& name, c
     if (blend == Blend::kAdditive) o.properties.push_back("intensive = true");
     scene.objects.push_back(o);
     return scene.objects.back();
-}
-
-void setPivot(ObjectDescription& o, V3 p) {
-    o.channels[0] = {{0.0f, static_cast<float>(p.x)}};
-    o.channels[1] = {{0.0f, static_cast<float>(p.y)}};
-    o.channels[2] = {{0.0f, static_cast<float>(p.z)}};
-}
-
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
 }
 
 // A named point: an object whose pivot is `at`, holding one unseen sliver.
