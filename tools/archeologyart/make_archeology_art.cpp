@@ -20,11 +20,14 @@
 // notches that meet the neighbours' edges.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,13 @@ double segment(double x, double y, double ax, double ay, double bx, double by) {
     return std::hypot(wx - vx * t, wy - vy * t);
 }
 
+// The distance to the nearest of the segments, each {ax, ay, bx, by}.
+double nearestSegment(double x, double y, std::initializer_list<std::array<double, 4>> segments) {
+    double d = std::numeric_limits<double>::infinity();
+    for (const auto& [ax, ay, bx, by] : segments) d = std::min(d, segment(x, y, ax, ay, bx, by));
+    return d;
+}
+
 // 1 x 1: a round idol head on a low plinth.
 StatueShape idol() {
     return {1, 1,
@@ -186,12 +196,13 @@ StatueShape idol() {
                 return std::min(std::min(head, ears), std::min(neck, plinth));
             },
             [](double x, double y) {
-                double g = std::min(segment(x, y, 39, 38, 47, 38), segment(x, y, 57, 38, 65, 38));
-                g = std::min(g, segment(x, y, 52, 42, 50, 54));
-                g = std::min(g, segment(x, y, 44, 61, 60, 61));
-                g = std::min(g, segment(x, y, 30, 22, 74, 22));
-                g = std::min(g, segment(x, y, 24, 86, 80, 86));
-                return g;
+                return nearestSegment(x, y,
+                                      {{39, 38, 47, 38},
+                                       {57, 38, 65, 38},
+                                       {52, 42, 50, 54},
+                                       {44, 61, 60, 61},
+                                       {30, 22, 74, 22},
+                                       {24, 86, 80, 86}});
             }};
 }
 
@@ -206,15 +217,16 @@ StatueShape figure() {
                 return std::min(std::min(head, neck), std::min(body, base));
             },
             [](double x, double y) {
-                double g = std::min(segment(x, y, 44, 32, 49, 32), segment(x, y, 55, 32, 60, 32));
-                g = std::min(g, segment(x, y, 46, 44, 58, 44));
-                g = std::min(g, segment(x, y, 32, 84, 72, 96));
-                g = std::min(g, segment(x, y, 32, 96, 72, 84));
-                g = std::min(g, segment(x, y, 52, 120, 52, 158));
-                g = std::min(g, segment(x, y, 40, 124, 38, 156));
-                g = std::min(g, segment(x, y, 64, 124, 66, 156));
-                g = std::min(g, segment(x, y, 24, 166, 80, 166));
-                return g;
+                return nearestSegment(x, y,
+                                      {{44, 32, 49, 32},
+                                       {55, 32, 60, 32},
+                                       {46, 44, 58, 44},
+                                       {32, 84, 72, 96},
+                                       {32, 96, 72, 84},
+                                       {52, 120, 52, 158},
+                                       {40, 124, 38, 156},
+                                       {64, 124, 66, 156},
+                                       {24, 166, 80, 166}});
             }};
 }
 
@@ -232,14 +244,15 @@ StatueShape lion() {
             },
             [](double x, double y) {
                 double g = std::abs(ellipse(x, y, 156, 44, 15, 17));
-                g = std::min(g, segment(x, y, 156, 38, 164, 38));
-                g = std::min(g, segment(x, y, 162, 50, 168, 54));
-                g = std::min(g, segment(x, y, 150, 70, 150, 82));
-                g = std::min(g, segment(x, y, 176, 70, 176, 82));
-                g = std::min(g, segment(x, y, 42, 72, 70, 72));
-                g = std::min(g, segment(x, y, 84, 46, 118, 46));
-                g = std::min(g, segment(x, y, 88, 54, 114, 54));
-                g = std::min(g, segment(x, y, 10, 86, 190, 86));
+                g = std::min(g, nearestSegment(x, y,
+                                               {{156, 38, 164, 38},
+                                                {162, 50, 168, 54},
+                                                {150, 70, 150, 82},
+                                                {176, 70, 176, 82},
+                                                {42, 72, 70, 72},
+                                                {84, 46, 118, 46},
+                                                {88, 54, 114, 54},
+                                                {10, 86, 190, 86}}));
                 return g;
             }};
 }
@@ -261,16 +274,17 @@ StatueShape greatHead() {
                     const double stripe = std::fmod(std::hypot(x - 104, (y - 60) * 0.8) + 200, 12.0);
                     g = std::min(g, std::abs(stripe - 6));
                 }
-                g = std::min(g, segment(x, y, 82, 90, 96, 88));
-                g = std::min(g, segment(x, y, 112, 88, 126, 90));
                 g = std::min(g, std::abs(ellipse(x, y, 89, 97, 8, 4)));
                 g = std::min(g, std::abs(ellipse(x, y, 119, 97, 8, 4)));
-                g = std::min(g, segment(x, y, 104, 98, 98, 122));
-                g = std::min(g, segment(x, y, 98, 122, 110, 122));
-                g = std::min(g, segment(x, y, 92, 136, 116, 136));
-                g = std::min(g, segment(x, y, 98, 148, 98, 162));
-                g = std::min(g, segment(x, y, 110, 148, 110, 162));
-                g = std::min(g, segment(x, y, 30, 170, 178, 170));
+                g = std::min(g, nearestSegment(x, y,
+                                               {{82, 90, 96, 88},
+                                                {112, 88, 126, 90},
+                                                {104, 98, 98, 122},
+                                                {98, 122, 110, 122},
+                                                {92, 136, 116, 136},
+                                                {98, 148, 98, 162},
+                                                {110, 148, 110, 162},
+                                                {30, 170, 178, 170}}));
                 return g;
             }};
 }
@@ -289,16 +303,17 @@ StatueShape king() {
             },
             [](double x, double y) {
                 double g = std::abs(roundedBox(x, y, 104, 170, 40, 56, 16));
-                g = std::min(g, segment(x, y, 82, 38, 126, 38));
-                g = std::min(g, segment(x, y, 94, 28, 94, 50));
-                g = std::min(g, segment(x, y, 114, 28, 114, 50));
-                g = std::min(g, segment(x, y, 94, 84, 100, 84));
-                g = std::min(g, segment(x, y, 108, 84, 114, 84));
-                g = std::min(g, segment(x, y, 96, 98, 112, 98));
-                g = std::min(g, segment(x, y, 70, 164, 138, 164));
-                g = std::min(g, segment(x, y, 104, 178, 104, 224));
+                g = std::min(g, nearestSegment(x, y,
+                                               {{82, 38, 126, 38},
+                                                {94, 28, 94, 50},
+                                                {114, 28, 114, 50},
+                                                {94, 84, 100, 84},
+                                                {108, 84, 114, 84},
+                                                {96, 98, 112, 98},
+                                                {70, 164, 138, 164},
+                                                {104, 178, 104, 224},
+                                                {14, 262, 194, 262}}));
                 g = std::min(g, std::abs(roundedBox(x, y, 104, 200, 76, 64, 10) + 8));
-                g = std::min(g, segment(x, y, 14, 262, 194, 262));
                 for (int k = 0; k < 5; ++k) g = std::min(g, std::abs(circle(x, y, 40 + 32 * k, 278, 4)));
                 return g;
             }};

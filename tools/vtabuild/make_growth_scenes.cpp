@@ -1,5 +1,5 @@
 // Builds the temple's detail scenes and the growth card's sparkles into
-// <output folder>/vta, from the sprites tools/growthart draws (resources
+// <run folder>/vta, from the sprites tools/growthart draws (resources
 // "growth_*_texture", "achievment_<i>_diffuse_<n>"):
 //   vta_flying_crystals_<n> (n = 1..4)  n rings of floating crystals round
 //       the temple's top, each with its glow, turning in turn; brighter with n.
@@ -21,21 +21,23 @@
 // The 3D scenes are Z-up, laid out in world units round the temple's axis
 // and written in the units of the frame the drawing places each in (most in
 // the landscape's: translate (20, -160, -146), then scale by 6).
-// Usage: make_growth_scenes <output folder>
+// Usage: make_growth_scenes <run folder>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/SceneObjects.h"
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
 
+using vtabuild::addObject;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtabuild::Vertex;
 
 namespace {
@@ -83,33 +85,6 @@ public:
 private:
     uint32_t state_;
 };
-
-// The new object; a reference that the next addObject may move.
-ObjectDescription& addObject(SceneDescription& scene, const std::string& name, const std::string& texture,
-                             bool additive) {
-    scene.objects.emplace_back();
-    ObjectDescription& o = scene.objects.back();
-    o.name = name;
-    o.twoSided = 1;
-    if (additive) o.properties.push_back("intensive = true");
-    for (int slot : {1, 6}) {
-        o.slots[slot].name = texture;
-        o.slots[slot].enabled = true;
-    }
-    return o;
-}
-
-void setPivot(ObjectDescription& o, Vec p) {
-    o.channels[0] = {{0.0f, p.x}};
-    o.channels[1] = {{0.0f, p.y}};
-    o.channels[2] = {{0.0f, p.z}};
-}
-
-// Opacity keys (channel 3): time, value pairs.
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
-}
 
 // A rectangle from `centre` spanning `across` and `up` (half extents as
 // vectors), facing `normal`; the picture's top along +up.
@@ -570,72 +545,52 @@ SceneDescription frameSparkles() {
     return scene;
 }
 
-bool write(const std::filesystem::path& folder, const std::string& stem, const SceneDescription& scene) {
-    std::string error;
-    const std::vector<uint8_t> bytes = vtabuild::writeScene(scene, error);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "make_growth_scenes: %s: %s\n", stem.c_str(), error.c_str());
-        return false;
-    }
-    std::ofstream file(folder / (stem + ".vta"), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file) return true;
-    std::fprintf(stderr, "make_growth_scenes: cannot write %s\n", stem.c_str());
-    return false;
+vtabuild::NamedScenes scenes() {
+    vtabuild::NamedScenes list;
+    for (int n = 1; n <= 4; ++n) list.emplace_back(numbered("flying_crystals", n), flyingCrystals(n));
+    for (int i = 1; i <= 32; ++i) list.emplace_back(numbered("achievment", i), achievementPlaque(i));
+    list.emplace_back("achievment_kokon", plaqueVeil(false));
+    list.emplace_back("achievment_ornament", plaqueVeil(true));
+    list.emplace_back("ziggurat_raise_effect", riseEffect());
+    list.emplace_back("walls_dust", wallsDust());
+    list.emplace_back("ziggurat_skin_change_effect", skinChangeEffect());
+    list.emplace_back("eagle", birds("growth_bird_texture", {{1000, 650, 1, 0, 110}}));
+    list.emplace_back("birds", birds("growth_bird_texture", {{700, 300, 1, 0, 50},
+                                                             {760, 330, 1, 20, 45},
+                                                             {1100, 380, -2, 90, 50},
+                                                             {1160, 410, -2, 105, 42},
+                                                             {900, 260, 1, 200, 48},
+                                                             {1300, 450, -1, 300, 55}}));
+    const Flight parrots[3] = {{520, -60, 2, 0, 45}, {600, 0, -2, 120, 42}, {450, -100, 3, 240, 45}};
+    for (int i = 0; i < 3; ++i)
+        list.emplace_back(numbered("parrot", i + 1), birds("growth_parrot_texture", {parrots[i]}));
+    list.emplace_back("rainbow", rainbow());
+    list.emplace_back("sunrays", sunRays());
+    list.emplace_back("magic_light", magicLight());
+    list.emplace_back("test", testMarker());
+    list.emplace_back("emitter_flys", swarm({"growth_mote_texture", true, 24, 500, 1100, kFloor + 10, kFloor + 80, 10,
+                                             60, 20, 6, 0.2f, 1.0f, 11}));
+    list.emplace_back("emitter_scene_fog", swarm({"growth_fog_texture", false, 12, 900, 2200, kFloor + 10, kFloor + 40,
+                                                  420, 180, 10, 20, 0.15f, 0.4f, 12}));
+    list.emplace_back("emitter_tornado", tornado());
+    list.emplace_back("emitter_water_dust", swarm({"growth_fog_texture", false, 10, 0, 900, kWater + 10, kWater + 30,
+                                                   260, 60, 80, 3, 0.1f, 0.45f, 13},
+                                                  kLake));
+    // Drawn 750 world units higher than the landscape.
+    list.emplace_back("emitter_scene_particles", swarm({"growth_mote_texture", true, 28, 300, 900, kFloor + 50,
+                                                        kFloor + 700, 16, 120, 60, 20, 0.2f, 0.9f, 14},
+                                                       {}, Frame{6, {120, -960, -126}}));
+    list.emplace_back("emitter_water_sparks", swarm({"growth_glow_texture", true, 20, 0, kLakeRadius * 0.9f, kWater + 2,
+                                                     kWater + 2, 40, 10, 0, 2, 0.0f, 0.9f, 15},
+                                                    kLake));
+    list.emplace_back("emitter_scene_particles_ground", swarm({"growth_mote_texture", true, 20, 400, 800, kFloor,
+                                                               kFloor + 20, 12, 40, 160, 5, 0.1f, 0.9f, 16}));
+    list.emplace_back("ziggurat_frame_effect", frameSparkles());
+    return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_growth_scenes <output folder>\n");
-        return 2;
-    }
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "vta";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-
-    std::vector<std::pair<std::string, SceneDescription>> scenes;
-    for (int n = 1; n <= 4; ++n) scenes.emplace_back(numbered("flying_crystals", n), flyingCrystals(n));
-    for (int i = 1; i <= 32; ++i) scenes.emplace_back(numbered("achievment", i), achievementPlaque(i));
-    scenes.emplace_back("achievment_kokon", plaqueVeil(false));
-    scenes.emplace_back("achievment_ornament", plaqueVeil(true));
-    scenes.emplace_back("ziggurat_raise_effect", riseEffect());
-    scenes.emplace_back("walls_dust", wallsDust());
-    scenes.emplace_back("ziggurat_skin_change_effect", skinChangeEffect());
-    scenes.emplace_back("eagle", birds("growth_bird_texture", {{1000, 650, 1, 0, 110}}));
-    scenes.emplace_back("birds", birds("growth_bird_texture", {{700, 300, 1, 0, 50},
-                                                               {760, 330, 1, 20, 45},
-                                                               {1100, 380, -2, 90, 50},
-                                                               {1160, 410, -2, 105, 42},
-                                                               {900, 260, 1, 200, 48},
-                                                               {1300, 450, -1, 300, 55}}));
-    const Flight parrots[3] = {{520, -60, 2, 0, 45}, {600, 0, -2, 120, 42}, {450, -100, 3, 240, 45}};
-    for (int i = 0; i < 3; ++i)
-        scenes.emplace_back(numbered("parrot", i + 1), birds("growth_parrot_texture", {parrots[i]}));
-    scenes.emplace_back("rainbow", rainbow());
-    scenes.emplace_back("sunrays", sunRays());
-    scenes.emplace_back("magic_light", magicLight());
-    scenes.emplace_back("test", testMarker());
-    scenes.emplace_back("emitter_flys", swarm({"growth_mote_texture", true, 24, 500, 1100, kFloor + 10, kFloor + 80, 10,
-                                               60, 20, 6, 0.2f, 1.0f, 11}));
-    scenes.emplace_back("emitter_scene_fog", swarm({"growth_fog_texture", false, 12, 900, 2200, kFloor + 10,
-                                                    kFloor + 40, 420, 180, 10, 20, 0.15f, 0.4f, 12}));
-    scenes.emplace_back("emitter_tornado", tornado());
-    scenes.emplace_back("emitter_water_dust", swarm({"growth_fog_texture", false, 10, 0, 900, kWater + 10, kWater + 30,
-                                                     260, 60, 80, 3, 0.1f, 0.45f, 13},
-                                                    kLake));
-    // Drawn 750 world units higher than the landscape.
-    scenes.emplace_back("emitter_scene_particles", swarm({"growth_mote_texture", true, 28, 300, 900, kFloor + 50,
-                                                          kFloor + 700, 16, 120, 60, 20, 0.2f, 0.9f, 14},
-                                                         {}, Frame{6, {120, -960, -126}}));
-    scenes.emplace_back("emitter_water_sparks", swarm({"growth_glow_texture", true, 20, 0, kLakeRadius * 0.9f,
-                                                       kWater + 2, kWater + 2, 40, 10, 0, 2, 0.0f, 0.9f, 15},
-                                                      kLake));
-    scenes.emplace_back("emitter_scene_particles_ground", swarm({"growth_mote_texture", true, 20, 400, 800, kFloor,
-                                                                 kFloor + 20, 12, 40, 160, 5, 0.1f, 0.9f, 16}));
-    scenes.emplace_back("ziggurat_frame_effect", frameSparkles());
-    for (const auto& [stem, scene] : scenes)
-        if (!write(folder, stem, scene)) return 1;
-    return 0;
+    return vtabuild::runSceneTool(argc, argv, [] { return vtabuild::SceneToolOutput{scenes(), {}, {}}; });
 }

@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/vtabuild/SceneObjects.h"
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
@@ -38,9 +40,12 @@ using artkit::kPi;
 using artkit::mix;
 using artkit::smooth;
 using artkit::valueNoise;
+using vtabuild::addObject;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtapaint::rgb;
 using vtapaint::Rgba;
 
@@ -359,28 +364,6 @@ bool renderView(const std::filesystem::path& path, const View& view, int width, 
 }
 
 // ---------------------------------------------------------------- scene objects
-
-ObjectDescription& addObject(SceneDescription& scene, const std::string& name, const std::string& texture,
-                             bool additive) {
-    scene.objects.emplace_back();
-    ObjectDescription& o = scene.objects.back();
-    o.name = name;
-    o.twoSided = 1;
-    if (additive) o.properties.push_back("intensive = true");
-    for (int slot : {1, 6}) o.slots[slot] = {texture, true, false, 1.0f};
-    return o;
-}
-
-void setPivot(ObjectDescription& o, P3 p) {
-    o.channels[0] = {{0.0f, static_cast<float>(p.x)}};
-    o.channels[1] = {{0.0f, static_cast<float>(p.y)}};
-    o.channels[2] = {{0.0f, static_cast<float>(p.z)}};
-}
-
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
-}
 
 uint32_t addVertex(ObjectDescription& o, P3 p, P3 n, double u, double v) {
     o.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
@@ -911,21 +894,8 @@ Rgba birdTexture(double u, double v) {
 
 // ---------------------------------------------------------------- output
 
-bool writeScene(const std::filesystem::path& folder, const std::string& stem, const SceneDescription& scene) {
-    std::string error;
-    const std::vector<uint8_t> bytes = vtabuild::writeScene(scene, error);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "make_puzzle_scenes: %s: %s\n", stem.c_str(), error.c_str());
-        return false;
-    }
-    std::ofstream file(folder / (stem + ".vta"), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-bool writeTextures(const std::filesystem::path& folder) {
-    using Shader = std::function<Rgba(double, double)>;
-    const std::vector<std::tuple<std::string, int, int, Shader>> pictures = {
+std::vector<vtabuild::PaintedTexture> textures() {
+    return {
         {"puzzle_disc", 256, 256, discTexture},
         {"puzzle_mosaic", 256, 256, mosaicTexture},
         {"puzzle_eye", 32, 32, eyeTexture},
@@ -940,26 +910,17 @@ bool writeTextures(const std::filesystem::path& folder) {
         {"puzzle_cloud_wide", 256, 128, [](double u, double v) { return cloudTexture(u, v, 4.0); }},
         {"puzzle_bird", 128, 32, birdTexture},
     };
-    for (const auto& [name, width, height, shader] : pictures)
-        if (!vtapaint::writePicture((folder / (name + ".png")).string(), width, height, shader)) return false;
+}
+
+// The statue's renderings.
+bool drawStatue(const std::filesystem::path& folder) {
     return renderView(folder / "puzzle_godess_bottom.png", kBottomView, 512, 1024) &&
            renderView(folder / "puzzle_godess_top.png", kTopFront, 512, 512) &&
            renderView(folder / "puzzle_godess_top_back.png", kTopBack, 128, 128);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_puzzle_scenes <run folder>\n");
-        return 2;
-    }
-    const std::filesystem::path run = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(run / "vta", ec);
-    std::filesystem::create_directories(run / "textures", ec);
-
-    std::vector<std::pair<std::string, SceneDescription>> scenes = {
+vtabuild::NamedScenes scenes() {
+    vtabuild::NamedScenes list = {
         {"godess_bottom", statueBottom()},
         {"godess_top_1", statueTopIntro()},
         {"godess_top_spin_1", statueTopSpin()},
@@ -972,10 +933,16 @@ int main(int argc, char** argv) {
         {"puzzle_birds", birds()},
     };
     for (int i = 1; i <= 8; ++i) {
-        scenes.emplace_back("godess_circle_" + std::to_string(i), piece(i - 1));
-        scenes.emplace_back("glow_" + std::to_string(i), stageGlow(i));
+        list.emplace_back("godess_circle_" + std::to_string(i), piece(i - 1));
+        list.emplace_back("glow_" + std::to_string(i), stageGlow(i));
     }
-    for (const auto& [stem, scene] : scenes)
-        if (!writeScene(run / "vta", stem, scene)) return 1;
-    return writeTextures(run / "textures") ? 0 : 1;
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vtabuild::runSceneTool(argc, argv, [] {
+        return vtabuild::SceneToolOutput{scenes(), textures(), drawStatue};
+    });
 }

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "tools/vtabuild/QuestMapLayout.h"
+#include "tools/vtabuild/SceneObjects.h"
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/VtaWriter.h"
 
@@ -44,6 +46,8 @@ using questisland::Point;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
+using vtabuild::setOpacity;
+using vtabuild::setPivot;
 using vtapaint::rgb;
 using vtapaint::Rgba;
 
@@ -153,17 +157,6 @@ ObjectDescription& addObject(SceneDescription& scene, const std::string& name, c
     if (blend == Blend::kAdditive) o.properties.push_back("intensive = true");
     scene.objects.push_back(o);
     return scene.objects.back();
-}
-
-void setPivot(ObjectDescription& o, V3 p) {
-    o.channels[0] = {{0.0f, static_cast<float>(p.x)}};
-    o.channels[1] = {{0.0f, static_cast<float>(p.y)}};
-    o.channels[2] = {{0.0f, static_cast<float>(p.z)}};
-}
-
-void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {
-    o.channels[3].clear();
-    for (const auto& [t, v] : keys) o.channels[3].push_back({t, v});
 }
 
 // A named point: an object whose pivot is `at`, holding one unseen sliver.
@@ -977,14 +970,20 @@ Rgba ringTexture(double x, double y, uint32_t colour) {
     return c;
 }
 
+// A glossy sign of distance `d` (unit picture units, negative inside): `light`
+// at its top shading to `deep` below, darkening to `edge` over `rim` inside its
+// outline.
+Rgba signPaint(double d, double y, uint32_t light, uint32_t deep, uint32_t edge, double rim) {
+    Rgba c = mix(rgb(light), rgb(deep), smooth(0.2, 0.9, y));
+    c = mix(rgb(edge), c, smooth(0.0, -rim, d));
+    c.a = artkit::fill(d * 250);
+    return c;
+}
+
 Rgba arrowTexture(double x, double y) {
     const double shaft = artkit::roundedBox(x, y, 0.5, 0.3, 0.13, 0.28, 0.04);
     const double head = std::max(y - 0.95, std::max(0.55 - y, std::fabs(x - 0.5) - (0.95 - y) * 0.9));
-    const double d = std::min(shaft, head * 0.9);
-    Rgba c = mix(rgb(0xFFF2A0), rgb(0xE09A18), smooth(0.2, 0.9, y));
-    c = mix(rgb(0x7A4A08), c, smooth(0.0, -0.03, d));
-    c.a = artkit::fill(d * 250);
-    return c;
+    return signPaint(std::min(shaft, head * 0.9), y, 0xFFF2A0, 0xE09A18, 0x7A4A08, 0.03);
 }
 
 Rgba beamTexture(double x, double y) {
@@ -1003,29 +1002,16 @@ Rgba dotTexture(double x, double y, uint32_t face, uint32_t rim) {
 Rgba checkTexture(double x, double y) {
     const double d = std::min(artkit::capsule(x, y, 0.2, 0.55, 0.42, 0.78, 0.09),
                               artkit::capsule(x, y, 0.42, 0.78, 0.82, 0.22, 0.09));
-    Rgba c = mix(rgb(0xB8FF8A), rgb(0x2E9A2A), smooth(0.2, 0.9, y));
-    c = mix(rgb(0x0E3A10), c, smooth(0.0, -0.035, d));
-    c.a = artkit::fill(d * 250);
-    return c;
+    return signPaint(d, y, 0xB8FF8A, 0x2E9A2A, 0x0E3A10, 0.035);
 }
 
 Rgba crossTexture(double x, double y) {
     const double d = std::min(artkit::capsule(x, y, 0.22, 0.22, 0.78, 0.78, 0.09),
                               artkit::capsule(x, y, 0.78, 0.22, 0.22, 0.78, 0.09));
-    Rgba c = mix(rgb(0xFF9A8A), rgb(0xC0201A), smooth(0.2, 0.9, y));
-    c = mix(rgb(0x40080A), c, smooth(0.0, -0.035, d));
-    c.a = artkit::fill(d * 250);
-    return c;
+    return signPaint(d, y, 0xFF9A8A, 0xC0201A, 0x40080A, 0.035);
 }
 
-struct Texture {
-    std::string name;
-    int width, height;
-    std::function<Rgba(double, double)> paint;
-    int samples = 4;  // a side of the grid of samples per pixel
-};
-
-std::vector<Texture> textures() {
+std::vector<vtabuild::PaintedTexture> textures() {
     return {
         {"quest_map_ground", 1024, 1024,
          [](double x, double y) {
@@ -1060,20 +1046,8 @@ std::vector<Texture> textures() {
 
 // ---------------------------------------------------------------- output
 
-bool writeScene(const std::filesystem::path& folder, const std::string& stem, const SceneDescription& scene) {
-    std::string error;
-    const std::vector<uint8_t> bytes = vtabuild::writeScene(scene, error);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "make_quest_map_scenes: %s: %s\n", stem.c_str(), error.c_str());
-        return false;
-    }
-    std::ofstream file(folder / (stem + ".vta"), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-std::vector<std::pair<std::string, SceneDescription>> scenes() {
-    std::vector<std::pair<std::string, SceneDescription>> list = {
+vtabuild::NamedScenes scenes() {
+    vtabuild::NamedScenes list = {
         {"quest_background", backgroundScene()},
         {"quest_ocean_a", oceanScene("quest_map_ocean_a", 0.3, 0.0, 16)},
         {"quest_ocean_b", oceanScene("quest_map_ocean_b", -0.5, 0.02, 11)},
@@ -1126,19 +1100,5 @@ std::vector<std::pair<std::string, SceneDescription>> scenes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_quest_map_scenes <run folder>\n");
-        return 2;
-    }
-    const std::filesystem::path run = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(run / "vta", ec);
-    std::filesystem::create_directories(run / "textures", ec);
-    bool ok = true;
-    for (const auto& [stem, scene] : scenes()) ok = writeScene(run / "vta", stem, scene) && ok;
-    for (const Texture& t : textures())
-        ok = vtapaint::writePicture((run / "textures" / (t.name + ".png")).string(), t.width, t.height, t.paint,
-                                    t.samples) &&
-             ok;
-    return ok ? 0 : 1;
+    return vtabuild::runSceneTool(argc, argv, [] { return vtabuild::SceneToolOutput{scenes(), textures(), {}}; });
 }

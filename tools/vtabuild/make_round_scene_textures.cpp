@@ -1,4 +1,4 @@
-// Draws the textures of the round's VTA scenes into the given folder:
+// Draws the textures of the round's VTA scenes into textures/ of the run folder:
 //   scene_leaf.png            128 x 64   a green leaf pointing right, midrib and veins
 //   scene_orrik.png           128 x 128  the little forest keeper on the frame: a round
 //                                        furry body, big eyes, pointed ears
@@ -15,7 +15,7 @@
 //   scene_cracked.png         128 x 128  a grey stone disc broken by cracks
 //   combo_mult_<d>.png         64 x 64   the digits 0-9 of the combo counter, gold
 //   combo_mult_glow_<d>.png    64 x 64   their soft glow
-// Usage: make_round_scene_textures <output folder>
+// Usage: make_round_scene_textures <run folder>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,7 @@
 #include <numbers>
 #include <string>
 
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 
 namespace {
@@ -290,23 +291,18 @@ Rgba comboGlow(double x, double y, int digit) {
     return withAlpha(rgb(0xFFC040), std::exp(-std::pow(std::max(0.0, d + 0.03) / 0.08, 2)) * 0.9);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_round_scene_textures <output folder>\n");
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    auto path = [&](const std::string& name) { return (dir / (name + ".png")).string(); };
-    bool ok = writePicture(path("scene_leaf"), 128, 64, leaf);
-    ok = writePicture(path("scene_orrik"), 128, 128, orrik) && ok;
-    ok = writePicture(path("scene_tear"), 32, 32, tear) && ok;
-    ok = writePicture(path("scene_puff"), 64, 64, puff) && ok;
-    ok = writePicture(path("scene_glow"), 64, 64, glow) && ok;
-    ok = writePicture(path("scene_ray"), 128, 32, ray) && ok;
+std::vector<vtabuild::PaintedTexture> textures() {
+    std::vector<vtabuild::PaintedTexture> list = {
+        {"scene_leaf", 128, 64, leaf},
+        {"scene_orrik", 128, 128, orrik},
+        {"scene_tear", 32, 32, tear},
+        {"scene_puff", 64, 64, puff},
+        {"scene_glow", 64, 64, glow},
+        {"scene_ray", 128, 32, ray},
+        {"scene_star_lit", 64, 64, [](double x, double y) { return star(x, y, true); }},
+        {"scene_star_dim", 64, 64, [](double x, double y) { return star(x, y, false); }},
+        {"scene_cracked", 128, 128, cracked},
+    };
     // Three colours each: light, middle and deep (a ring's halo, rim light and rim deep).
     struct Metal {
         const char* name;
@@ -319,30 +315,26 @@ int main(int argc, char** argv) {
                             {"scene_medal_silver", 0xFFFFFF, 0xC8D0DC, 0x5A6470, true},
                             {"scene_medal_bronze", 0xFFD2A0, 0xC87A3A, 0x5A2C0C, true}};
     for (const Metal& m : metals)
-        ok = writePicture(path(m.name), 128, 128,
-                          [&m](double x, double y) {
-                              return m.medal ? medal(x, y, m.light, m.mid, m.deep) : ring(x, y, m.light, m.mid, m.deep);
-                          }) &&
-             ok;
-    ok = writePicture(path("scene_star_lit"), 64, 64, [](double x, double y) { return star(x, y, true); }) && ok;
-    ok = writePicture(path("scene_star_dim"), 64, 64, [](double x, double y) { return star(x, y, false); }) && ok;
+        list.push_back({m.name, 128, 128, [m](double x, double y) {
+                            return m.medal ? medal(x, y, m.light, m.mid, m.deep) : ring(x, y, m.light, m.mid, m.deep);
+                        }});
     const std::pair<const char*, uint32_t> colours[] = {
         {"red", 0xF41928},    {"blue", 0x27D5D8},   {"green", 0x4EDE46}, {"orange", 0xFFB628},
         {"violet", 0xF319FF}, {"yellow", 0xFFF721}, {"gray", 0xD6D7BC}};
-    for (const auto& entry : colours) {
-        const uint32_t colour = entry.second;
-        ok = writePicture(path(std::string("scene_shard_") + entry.first), 32, 32,
-                          [colour](double x, double y) { return shard(x, y, colour); }) &&
-             ok;
-    }
-    ok = writePicture(path("scene_cracked"), 128, 128, cracked) && ok;
+    for (const auto& [name, colour] : colours)
+        list.push_back({std::string("scene_shard_") + name, 32, 32,
+                        [colour = colour](double x, double y) { return shard(x, y, colour); }});
     for (int d = 0; d < 10; ++d) {
-        ok = writePicture(path("combo_mult_" + std::to_string(d)), 64, 64,
-                          [d](double x, double y) { return comboDigit(x, y, d); }) &&
-             ok;
-        ok = writePicture(path("combo_mult_glow_" + std::to_string(d)), 64, 64,
-                          [d](double x, double y) { return comboGlow(x, y, d); }) &&
-             ok;
+        list.push_back(
+            {"combo_mult_" + std::to_string(d), 64, 64, [d](double x, double y) { return comboDigit(x, y, d); }});
+        list.push_back(
+            {"combo_mult_glow_" + std::to_string(d), 64, 64, [d](double x, double y) { return comboGlow(x, y, d); }});
     }
-    return ok ? 0 : 1;
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vtabuild::runSceneTool(argc, argv, [] { return vtabuild::SceneToolOutput{{}, textures(), {}}; });
 }

@@ -1,5 +1,5 @@
 // Draws the textures of the level wheel's scenes and of the button-hover and
-// notice scenes the screens share, into the given folder:
+// notice scenes the screens share, into textures/ of the run folder:
 //   level_scene_mote.png        32 x 32   a warm speck of dust
 //   level_scene_ray.png         64 x 256  a shaft of light, soft at its sides and ends
 //   level_scene_sand.png        32 x 128  a trickle of sand grains (repeats along its length)
@@ -22,7 +22,7 @@
 //   hover_round_glow.png       128 x 128  a warm halo round a round button
 //   hover_ring.png             128 x 128  a thin bright ring
 //   hover_spark.png             64 x 64   a four-pointed sparkle
-// Usage: make_story_level_scene_textures <output folder>
+// Usage: make_story_level_scene_textures <run folder>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "tools/artkit/ArtKit.h"
+#include "tools/vtabuild/SceneToolMain.h"
 
 namespace {
 
@@ -302,16 +303,8 @@ Rgba spark(double x, double y) {
     return withAlpha(mix(rgb(0xffffff), rgb(0xffd070), radial(x, y, 64, 64)), glint(x, y, 32, 32, 30));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_story_level_scene_textures <output folder>\n");
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+// Each picture with 3 x 3 samples a pixel.
+bool drawTextures(const std::filesystem::path& dir) {
     auto write = [&dir](const std::string& name, int w, int h, const artkit::Shader& shade) {
         return artkit::writePicture(dir / (name + ".png"), w, h, 3, shade);
     };
@@ -330,5 +323,11 @@ int main(int argc, char** argv) {
     ok = write("hover_round_glow", 128, 128, roundGlow) && ok;
     ok = write("hover_ring", 128, 128, ring) && ok;
     ok = write("hover_spark", 64, 64, spark) && ok;
-    return ok ? 0 : 1;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vtabuild::runSceneTool(argc, argv, [] { return vtabuild::SceneToolOutput{{}, {}, drawTextures}; });
 }

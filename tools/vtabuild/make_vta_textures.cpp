@@ -1,4 +1,4 @@
-// Draws the textures of the first VTA scenes into the given folder:
+// Draws the textures of the first VTA scenes into textures/ of the run folder:
 //   board_cursor.png        128 x 128  the board's selection frame: four gold
 //                                      corner brackets joined by a thin line,
 //                                      transparent inside
@@ -9,7 +9,7 @@
 //   ring_glow.png           128 x 128  a warm halo round a round button: a soft
 //                                      gold ring, clear inside and fading outward
 // Shapes are sampled 4 x 4 times per pixel for smooth edges.
-// Usage: make_vta_textures <output folder>
+// Usage: make_vta_textures <run folder>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 
 namespace {
@@ -144,27 +145,20 @@ Rgba ringGlow(double x, double y) {
     return c;
 }
 
+std::vector<vtabuild::PaintedTexture> textures() {
+    std::vector<vtabuild::PaintedTexture> list = {
+        {"board_cursor", 128, 128, cursorFrame}, {"hint_arrow", 256, 128, hintArrow}, {"sparkle", 64, 64, sparkle},
+        {"totem_plate", 256, 256, totemPlate},   {"ring_glow", 128, 128, ringGlow},
+    };
+    const std::pair<const char*, uint32_t> totems[] = {{"red", 0xE0402C},    {"blue", 0x3F84F0},   {"green", 0x4BC55A},
+                                                       {"orange", 0xF59A34}, {"yellow", 0xF5D83E}, {"white", 0xD9DDE3},
+                                                       {"violet", 0xAB5FE6}};
+    for (const auto& [name, colour] : totems)
+        list.push_back({std::string("totem_glow_") + name, 64, 64,
+                        [colour = colour](double x, double y) { return totemGlow(x, y, colour); }});
+    return list;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_vta_textures <output folder>\n");
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    bool ok = writePicture((dir / "board_cursor.png").string(), 128, 128, cursorFrame);
-    ok = writePicture((dir / "hint_arrow.png").string(), 256, 128, hintArrow) && ok;
-    ok = writePicture((dir / "sparkle.png").string(), 64, 64, sparkle) && ok;
-    ok = writePicture((dir / "totem_plate.png").string(), 256, 256, totemPlate) && ok;
-    static const struct {
-        const char* name;
-        uint32_t colour;
-    } kTotems[] = {{"red", 0xE0402C},    {"blue", 0x3F84F0},  {"green", 0x4BC55A}, {"orange", 0xF59A34},
-                   {"yellow", 0xF5D83E}, {"white", 0xD9DDE3}, {"violet", 0xAB5FE6}};
-    for (const auto& totem : kTotems)
-        ok = writePicture((dir / (std::string("totem_glow_") + totem.name + ".png")).string(), 64, 64,
-                          [&](double x, double y) { return totemGlow(x, y, totem.colour); }) &&
-             ok;
-    ok = writePicture((dir / "ring_glow.png").string(), 128, 128, ringGlow) && ok;
-    return ok ? 0 : 1;
+    return vtabuild::runSceneTool(argc, argv, [] { return vtabuild::SceneToolOutput{{}, textures(), {}}; });
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vtabuild/SceneToolMain.h"
 #include "tools/vtabuild/TexturePaint.h"
 #include "tools/vtabuild/ValleyLayout.h"
 #include "tools/vtabuild/VtaWriter.h"
@@ -736,14 +737,8 @@ Rgba bushTexture(double x, double y) {
     return mix(rgb(0x2C5E22), rgb(0x6FA640), leaves * (1.2 - y));
 }
 
-struct Texture {
-    std::string name;
-    int width, height;
-    std::function<Rgba(double, double)> paint;
-};
-
-std::vector<Texture> textures() {
-    std::vector<Texture> list = {
+std::vector<vtabuild::PaintedTexture> textures() {
+    std::vector<vtabuild::PaintedTexture> list = {
         {"ziggurat_bottom_diffuse", 64, 64,
          [](double x, double y) { return mix(rgb(0x244A2A), rgb(0x3A6A3A), valueNoise(x * 8, y * 8)); }},
         {"ziggurat_sky_diffuse", 512, 256, skyTexture},
@@ -781,7 +776,7 @@ std::vector<Texture> textures() {
 
 // The valley's texture, one sample a pixel: it is large, and its detail is
 // finer than a pixel only where the noise is.
-bool writeValleyTexture(const std::filesystem::path& path) {
+bool drawValleyTexture(const std::filesystem::path& folder) {
     constexpr int kSize = 1024;
     std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
     auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
@@ -796,35 +791,13 @@ bool writeValleyTexture(const std::filesystem::path& path) {
             p[2] = byte(c.b);
             p[3] = 255;
         }
-    return artkit::writePng(path.string(), kSize, kSize, pixels);
+    return artkit::writePng((folder / "ziggurat_ground_diffuse.png").string(), kSize, kSize, pixels);
 }
 
-bool writeScene(const std::filesystem::path& folder, const std::string& stem, const SceneDescription& scene) {
-    std::string error;
-    const std::vector<uint8_t> bytes = vtabuild::writeScene(scene, error);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "make_ziggurat_landscape: %s: %s\n", stem.c_str(), error.c_str());
-        return false;
-    }
-    std::ofstream file(folder / (stem + ".vta"), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_ziggurat_landscape <run folder>\n");
-        return 2;
-    }
-    const std::filesystem::path run = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(run / "vta", ec);
-    std::filesystem::create_directories(run / "textures", ec);
+vtabuild::NamedScenes scenes() {
     const P3 lakeMist{kLake.x, kLake.y, kWaterLevel};
     const P3 fallFoot = waterfallFoot();
-    const std::vector<std::pair<std::string, SceneDescription>> scenes = {
+    vtabuild::NamedScenes list = {
         {"ziggurat", temple()},
         {"ziggurat_ground", valleyFloor()},
         {"bottom", bottom()},
@@ -846,12 +819,14 @@ int main(int argc, char** argv) {
         {"shadows_ground", groundShadows()},
         {"shadow_stage_5", stageShadow()},
     };
-    bool ok = true;
-    for (const auto& [stem, scene] : scenes) ok = writeScene(run / "vta", stem, scene) && ok;
-    for (int level = 1; level <= 5; ++level)
-        ok = writeScene(run / "vta", "walls_level_" + std::to_string(level), walls(level)) && ok;
-    ok = writeValleyTexture(run / "textures" / "ziggurat_ground_diffuse.png") && ok;
-    for (const Texture& t : textures())
-        ok = vtapaint::writePicture((run / "textures" / (t.name + ".png")).string(), t.width, t.height, t.paint) && ok;
-    return ok ? 0 : 1;
+    for (int level = 1; level <= 5; ++level) list.emplace_back("walls_level_" + std::to_string(level), walls(level));
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vtabuild::runSceneTool(argc, argv, [] {
+        return vtabuild::SceneToolOutput{scenes(), textures(), drawValleyTexture};
+    });
 }
