@@ -1,16 +1,11 @@
 #pragma once
-// What the headless tests of the screens the main menu flies to share: a
-// fixture on the shipped art, fonts and texts; the navigation hooks kept and
-// given back around a test that installs its own; and the main menu's
-// button to such a screen, pressed while locked and once unlocked, and what
-// the flight leaves cleared after the test.
+// What the headless tests of the screens the main menu flies to share: the
+// navigation hooks kept and given back around a test that installs its own,
+// and the main menu's button to such a screen, pressed while locked and once
+// unlocked, with what the flight leaves cleared after the test.
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
-#include "game/data/PlayerProfile.h"
-#include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/results/ResultsNavigation.h"
@@ -18,39 +13,9 @@
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
-#include "kiln/src/graphics/GraphicObject.h"
-#include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/ResourceManager.h"
-#include "tests/kiln/src/graphics/GraphicsFixture.h"
 
 namespace hubentry {
-
-// Screens on the shipped art, fonts and texts of the working folder, in a
-// 1280 x 720 window, on an empty screen stack. A test's SetUp calls
-// LoadShipped with its resource lists; TearDown empties the stack and lets
-// the profile, the tutorial flags, the texts and the resources go.
-class ShippedScreenTest : public testing::Test {
-protected:
-    static void LoadShipped(std::initializer_list<const char*> lists) {
-        kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(lists));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        ASSERT_TRUE(locale.load("locales/QLX_2.1"));
-        static_cast<void>(locale.selectLanguage("English"));
-        resetScreenManager();
-    }
-    void TearDown() override {
-        resetScreenManager();
-        CPlayerProfile::release();
-        CTutorialFlags::release();
-        kiln::LocaleManager::release();
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
-    }
-};
 
 // The menu's, the results' and the round's navigation hooks, given back as
 // they were when the scope ends.

@@ -54,19 +54,9 @@ struct HubDriver : roundgl::StepMachine<HubStep> {
     std::string expectedMechanics, startedMechanics;
 
     void frame() {
-        if (!tick(kMaxFrames)) return;
-        switch (step) {
-            case kMenu:
-                return pressPuzzle();
-            case kPlayHint:
-                return closePlayHint();
-            case kPlay:
-                return pressPlay();
-            case kStarting:
-                return waitForRound();
-            case kDone:
-                return;
-        }
+        static constexpr void (HubDriver::*const kActions[])() = {&HubDriver::pressPuzzle, &HubDriver::closePlayHint,
+                                                                  &HubDriver::pressPlay, &HubDriver::waitForRound};
+        act(*this, kActions, kMaxFrames);
     }
 
     void pressPuzzle() {
@@ -111,9 +101,7 @@ TEST(PuzzleHubOnGl, TheMenuOpensTheHubAndPlayStartsTheSelectedStagesRound) {
     G4_NEEDS_DISPLAY_GL();
     HubDriver driver;
     std::string log;
-    const RunResult result = roundgl::runDriver(openMenuWithPuzzlesUnlocked, driver, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenuWithPuzzlesUnlocked, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, CPlayerProfile::GamePuzzle);
     EXPECT_EQ(driver.hintIds, (std::vector<int>{PuzzleScreen::kPlayHint}));

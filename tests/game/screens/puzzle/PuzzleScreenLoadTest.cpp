@@ -37,6 +37,7 @@
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/screens/menu/HubEntrySupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -50,7 +51,7 @@ constexpr int kAllItemsAchievement = 31;
 const std::vector<std::string> kStageNames = {"get_scores",     "spring",     "ice",         "dudodaruvo",
                                               "catch_the_frog", "archeology", "memory_game", "harvest"};
 
-class PuzzleScreenLoadTest : public hubentry::ShippedScreenTest {
+class PuzzleScreenLoadTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
@@ -131,23 +132,6 @@ protected:
         for (const CGuiButton* button : screen.stageButtons) enabled.push_back(button->IsEnabled());
         return enabled;
     }
-
-    static std::vector<int> hintIds(const PuzzleScreen& screen) {
-        std::vector<int> ids;
-        for (const TutorialPopupScreen* hint : screen.hintQueue) ids.push_back(hint->GetId());
-        return ids;
-    }
-
-    static std::u16string tooltipText(const CGuiContainer& widget) {
-        const CGuiTooltip* tooltip = widget.GetTooltip();
-        return tooltip && tooltip->text ? tooltip->text->text : u"(none)";
-    }
-
-    testsupport::CapturedOutput quiet;
-    testsupport::TempDir saves;
-    testsupport::ScopedEnv appData{"APPDATA", saves.path().c_str()};
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 // ---------------------------------------------------------------- widgets

@@ -25,7 +25,7 @@
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
-#include "tests/game/screens/menu/HubEntrySupport.h"
+#include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/ui/GuiTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 
@@ -44,7 +44,7 @@ public:
     bool done;
 };
 
-class QuestInfoTest : public hubentry::ShippedScreenTest {
+class QuestInfoTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(LoadShipped({"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml",
@@ -91,8 +91,6 @@ protected:
 
     std::vector<std::unique_ptr<Goal>> owned;
     std::vector<QuestTaskBase*> goals;
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 TEST_F(QuestInfoTest, ShowsOneRowPerGoalUpToThreeWithTheirMarks) {

@@ -61,19 +61,10 @@ struct QuestDriver : roundgl::StepMachine<MapStep> {
     size_t markerCount = 0, stepCount = 0;
 
     void frame() {
-        if (!tick(kMaxFrames)) return;
-        switch (step) {
-            case kMenu:
-                return pressQuest();
-            case kAmuletHint:
-                return closeAmuletHint();
-            case kStepHint:
-                return clickFirstStep();
-            case kStarting:
-                return waitForRound();
-            case kDone:
-                return;
-        }
+        static constexpr void (QuestDriver::*const kActions[])() = {
+            &QuestDriver::pressQuest, &QuestDriver::closeAmuletHint, &QuestDriver::clickFirstStep,
+            &QuestDriver::waitForRound};
+        act(*this, kActions, kMaxFrames);
     }
 
     void pressQuest() {
@@ -122,9 +113,7 @@ TEST(QuestMapOnGl, TheMenuOpensTheMapAndAReleaseOnTheFirstStepStartsItsRound) {
     G4_NEEDS_DISPLAY_GL();
     QuestDriver driver;
     std::string log;
-    const RunResult result = roundgl::runDriver(openMenuWithQuestsUnlocked, driver, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenuWithQuestsUnlocked, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, CPlayerProfile::GameQuest);
     EXPECT_GT(driver.stepCount, 0u);

@@ -32,6 +32,7 @@
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/Camera.h"
+#include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/screens/menu/HubEntrySupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -48,7 +49,7 @@ struct Step {
     int status;
 };
 
-class QuestScreenLoadTest : public hubentry::ShippedScreenTest {
+class QuestScreenLoadTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
@@ -90,23 +91,6 @@ protected:
                   {kCharlie, 1, QuestStep::kOpened},
                   {kDelta, 1, QuestStep::kOpened}});
     }
-
-    static std::vector<int> hintIds(const QuestScreen& screen) {
-        std::vector<int> ids;
-        for (const TutorialPopupScreen* hint : screen.hintQueue) ids.push_back(hint->GetId());
-        return ids;
-    }
-
-    static std::u16string tooltipText(const CGuiContainer& widget) {
-        const CGuiTooltip* tooltip = widget.GetTooltip();
-        return tooltip && tooltip->text ? tooltip->text->text : u"(none)";
-    }
-
-    testsupport::CapturedOutput quiet;
-    testsupport::TempDir saves;
-    testsupport::ScopedEnv appData{"APPDATA", saves.path().c_str()};
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 // ---------------------------------------------------------------- widgets

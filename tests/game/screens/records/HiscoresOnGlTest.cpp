@@ -101,9 +101,7 @@ TEST(HiscoresOnGl, TheMoreMenuOpensTheTablesAndTheTabsSwitchThem) {
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runDriver(openMoreMenu, driver, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMoreMenu, driver, kDone, log));
     ASSERT_FALSE(driver.shot.empty());
     roundgl::keepShot("hiscores.png", kWidth, kHeight, driver.shot);
 

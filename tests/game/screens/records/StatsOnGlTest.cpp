@@ -89,9 +89,7 @@ TEST(StatsOnGl, TheMoreMenuOpensTheStatisticsAndBackReturnsToIt) {
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runDriver(openMoreMenuWithStatistics, driver, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMoreMenuWithStatistics, driver, kDone, log));
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
 
     ASSERT_EQ(driver.values.size(), 10u);

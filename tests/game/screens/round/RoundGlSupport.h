@@ -9,6 +9,9 @@
 //
 // Needs a display with OpenGL 3.3; callers start with G4_NEEDS_DISPLAY_GL().
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,6 +89,19 @@ RunResult runDriver(const std::function<void()>& start, Driver& driver, std::str
         start, [&driver] { driver.frame(); }, output);
 }
 
+// runDriver from `start`: a success once the run has finished with the
+// driver at step `done`, else a failure that tells where it stopped, with
+// the log.
+template <class Driver, class Step>
+testing::AssertionResult runsToStep(const std::function<void()>& start, Driver& driver, Step done,
+                                    std::string& output) {
+    const RunResult result = runDriver(start, driver, output);
+    if (result != RunResult::Finished)
+        return testing::AssertionFailure() << "the run ended with " << static_cast<int>(result) << "\n" << output;
+    if (driver.step != done) return testing::AssertionFailure() << "stopped at step " << driver.step << "\n" << output;
+    return testing::AssertionSuccess();
+}
+
 // runDriver from startCommonRound.
 template <class Driver>
 RunResult runCommonRound(Driver& driver, std::string& output) {
@@ -136,6 +152,12 @@ struct StepMachine {
         if (frameLimitReached(frames, limit)) return false;
         ++stepFrames;
         return true;
+    }
+    // Counts a drawn frame and runs the step's action on `driver`: `actions`
+    // holds one a step, in the order of Step; the steps after them have none.
+    template <class Driver, size_t N>
+    void act(Driver& driver, void (Driver::*const (&actions)[N])(), int limit) {
+        if (tick(limit) && static_cast<size_t>(step) < N) (driver.*actions[step])();
     }
     // pressWhenSettled on the step's frames; a click goes on to `next`.
     template <class Screen, class Pick>
