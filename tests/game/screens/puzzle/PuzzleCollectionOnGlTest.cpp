@@ -24,7 +24,6 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,7 +54,7 @@ void start() {
         items[i].count = i < std::size(counts) ? counts[i] : 0;
         items[i].viewed = i != 0;
     }
-    switchScreen(new BackdropScreen(), true, false, false, 1.0f);
+    roundgl::showFirst(new BackdropScreen());
     pushScreen(new PuzzleCollectionScreen(), true, false, false, 1.0f);
 }
 
@@ -90,7 +89,7 @@ struct PageRun {
         framed = page->hoveredSlot == kOwnedTwice && page->tooltipLevel >= 1.0f;
         plate = page->plate->GetRect();
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     }
 };
 
@@ -98,8 +97,7 @@ TEST(PuzzleCollectionOnGl, ThePageOverADimmedScreenShowsTheOwnedItemsAndATooltip
     G4_NEEDS_DISPLAY_GL();
     PageRun run;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        start, [&run] { run.frame(); }, log);
+    const RunResult result = roundgl::runDriver(start, run, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
     roundgl::keepShot("puzzle_collection.png", kWidth, kHeight, run.pixels);

@@ -14,22 +14,18 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/data/Documents.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
 #include "game/data/TutorialFlags.h"
-#include "game/screens/menu/MainScreen.h"
 #include "game/screens/puzzle/PuzzleCollectionScreen.h"
 #include "game/screens/puzzle/PuzzleNavigation.h"
 #include "game/screens/puzzle/PuzzleRules.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/shop/ShopScreen.h"
 #include "game/ui/EventNotifier.h"
@@ -37,14 +33,16 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "tests/game/screens/round/RoundStartSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 
 namespace {
 
+using roundstart::pointer;
 using screentest::Marker;
 
-constexpr const char* kRoundStarted = "round behind loading mode 3";
+const std::string kRoundStarted = roundstart::roundBehindLoading(3);
 constexpr int kAmberNotice = 49;
 
 const char* const kCommon = R"(<document>
@@ -133,17 +131,8 @@ std::string topName() {
     if (dynamic_cast<PuzzleScreen*>(top)) return "hub";
     if (dynamic_cast<ShopScreen*>(top)) return "shop";
     if (dynamic_cast<PuzzleCollectionScreen*>(top)) return "collection";
-    // The menu asks a new player's name over itself.
-    if (dynamic_cast<MainScreen*>(top) || dynamic_cast<MainScreen*>(getScreenBelowTop())) return "menu";
+    if (roundstart::menuOnTop()) return "menu";
     return top ? "other" : "none";
-}
-
-InputEvent pointer(int type, float x, float y) {
-    InputEvent event;
-    event.type = type;
-    event.x = x;
-    event.y = y;
-    return event;
 }
 
 // Whether the hub's other parts answer yet (each probed on a hub of its own).
@@ -187,21 +176,6 @@ protected:
     void SetUp() override {
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         static_cast<void>(CPlayerProfile::getInstance());
-        setDocumentProvider([](const std::string& id, std::string& text) {
-            const std::map<std::string, std::string> documents = {{"game_settings_common", kCommon},
-                                                                  {"game_settings_roundmodes", kRoundModes}};
-            const auto it = documents.find(id);
-            if (it == documents.end()) return false;
-            text = it->second;
-            return true;
-        });
-        // A round starts behind a loading screen that stands for both.
-        setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            delete next;
-            return new Marker("round behind loading mode " + std::to_string(mode));
-        };
-        CTutorialFlags::getInstance().SetEnabled(false);
         CPuzzleStore& puzzles = store();
         savedStages = puzzles.GetStages();
         savedRewards = puzzles.GetRewardList();
@@ -213,19 +187,11 @@ protected:
     void TearDown() override {
         resetScreenManager();
         CEventNotifier::release();
-        gameScreenHooks() = GameScreenHooks{};
         puzzleNavigation() = PuzzleNavigation{};
-        setLargeMemoryQuery(nullptr);
-        setDocumentProvider(nullptr);
         CPuzzleStore& puzzles = store();
         puzzles.GetStages() = savedStages;
         puzzles.GetRewardList() = savedRewards;
         puzzles.lastSelectedStage = puzzles.playingStage = 0;
-        CTutorialFlags::getInstance().Reset();
-        CPlayerProfile& player = CPlayerProfile::getInstance();
-        player.mechanicsName.clear();
-        player.gameKind = CPlayerProfile::GameOther;
-        CGameSettings::getInstance().Clear();
     }
 
     static CPuzzleStore& store() { return CPuzzleStore::getInstance(); }
@@ -239,15 +205,8 @@ protected:
         ASSERT_EQ(topName(), "hub");
     }
 
-    // A plain button of 100 x 60 pixels with its top-left corner at (x, y), heard by the hub.
-    CGuiButton* Button(float x, float y) {
-        auto* button = new CGuiButton(GuiAnchor(0, 0, 0, 0));
-        button->SetSize(100, 60);
-        button->SetX(x);
-        button->SetY(y);
-        button->SetListener(hub, 0);
-        return button;
-    }
+    // A plain button heard by the hub.
+    CGuiButton* Button(float x, float y) { return roundstart::plainButton(x, y, hub); }
     // Stage button i in a column at the left: (0, 100 i).
     void StageButtons() {
         for (int i = 0; i < PuzzleScreen::kStageCount; ++i) hub->stageButtons[i] = Button(0, 100.0f * i);
@@ -277,6 +236,8 @@ protected:
     }
     float PieceOpacity(int i) const { return pieces[i]->alphaTable()[0].own; }
 
+    // A round starts behind a loading screen that stands for both.
+    roundstart::ScopedRoundStart roundStart{kCommon, kRoundModes};
     HeadlessHub* hub = nullptr;  // owned by the screen manager
     BuiltParts built;
     vtatest::ModelPtr pieceModel;

@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +22,6 @@
 #include "game/board/ElementDrawing.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,7 +50,7 @@ void plain(PuzzleScreen& hub) {
 }
 
 // One look of the hub, set on the screen's fields for a frame.
-using Look = std::function<void(PuzzleScreen&)>;
+using Look = roundgl::LookTour<PuzzleScreen>::Look;
 
 const std::vector<Look>& looks() {
     static const std::vector<Look> all = {
@@ -88,24 +85,17 @@ void rewardShown(PuzzleScreen& hub) {
 }
 
 struct HubRun {
-    int frames = 0;
-    size_t look = 0;
+    roundgl::LookTour<PuzzleScreen> tour;
     bool rewardKept = false, shown = false;
     bool scenesLoaded = false;
     std::vector<uint32_t> reward = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
-    static void start() { switchScreen(new PuzzleScreen(false, false, false), true, false, false, 1.0f); }
+    static void start() { roundgl::showFirst(new PuzzleScreen(false, false, false)); }
 
     void frame() {
-        auto* hub = dynamic_cast<PuzzleScreen*>(getTopScreen());
-        if (roundgl::frameLimitReached(frames, 300)) return;
-        // Past the screen manager's fade-in.
-        if (!hub || frames < 40) return;
-        if (look < looks().size()) {
-            looks()[look++](*hub);
-            return;
-        }
+        PuzzleScreen* hub = tour.next(looks());
+        if (!hub) return;
         if (!rewardKept) {
             if (hub->completionTimeline.IsFinished()) {
                 rewardShown(*hub);
@@ -118,7 +108,7 @@ struct HubRun {
         }
         scenesLoaded = hub->statueBottomScene != nullptr;
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     }
 };
 
@@ -126,18 +116,13 @@ TEST(PuzzleHubDrawOnGl, EveryLookOfTheHubDrawsAndTheSkyAndStatueCoverTheWindow) 
     G4_NEEDS_DISPLAY_GL();
     HubRun run;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        HubRun::start, [&run] { run.frame(); }, log);
+    const RunResult result = roundgl::runDriver(HubRun::start, run, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
+    ASSERT_TRUE(run.shown) << "frames " << run.tour.frames << "\n" << log;
     if (run.rewardKept) roundgl::keepShot("puzzle_hub_reward.png", kWidth, kHeight, run.reward);
     roundgl::keepShot("puzzle_hub.png", kWidth, kHeight, run.pixels);
     if (!run.scenesLoaded) GTEST_SKIP() << "the hub's scenes are not in the content yet";
-    std::set<uint32_t> colours;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            colours.insert(roundgl::colourBox(roundgl::shotPixel(run.pixels, kWidth, x, y)));
-    EXPECT_GE(colours.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(run.pixels, kWidth, kHeight), 40u);
 }
 
 }  // namespace

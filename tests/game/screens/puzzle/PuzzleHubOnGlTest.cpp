@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,50 +39,29 @@ constexpr int kMaxFrames = 2500;
 
 // A player whose story has opened the puzzles.
 void openMenuWithPuzzlesUnlocked() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
+    CPlayerProfile& profile = roundgl::namedPlayer();
     profile.puzzleLocked = false;
     profile.puzzleUnlockAnimFinished = true;
-    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+    roundgl::showFirst(new MainScreen(false));
 }
 
-struct HubDriver {
-    enum Step { kMenu, kPlayHint, kPlay, kStarting, kDone };
-    Step step = kMenu;
-    int frames = 0, stepFrames = 0;
+enum HubStep { kMenu, kPlayHint, kPlay, kStarting, kDone };
+
+struct HubDriver : roundgl::StepMachine<HubStep> {
     std::vector<int> hintIds;
     std::vector<uint32_t> hintShot, roundShot;
     int gameKind = -1;
     std::string expectedMechanics, startedMechanics;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
-        switch (step) {
-            case kMenu:
-                return pressPuzzle();
-            case kPlayHint:
-                return closePlayHint();
-            case kPlay:
-                return pressPlay();
-            case kStarting:
-                return waitForRound();
-            case kDone:
-                return;
-        }
+        static constexpr void (HubDriver::*const kActions[])() = {&HubDriver::pressPuzzle, &HubDriver::closePlayHint,
+                                                                  &HubDriver::pressPlay, &HubDriver::waitForRound};
+        act(*this, kActions, kMaxFrames);
     }
 
     void pressPuzzle() {
-        auto* menu = top<MainScreen>();
-        if (!menu || stepFrames < 60 || !menu->puzzleButton || !menu->puzzleButton->IsEnabled()) return;
-        roundgl::clickCentre(menu->puzzleButton->GetRect());
-        go(kPlayHint);
+        press<MainScreen>(
+            60, [](MainScreen& menu) { return menu.puzzleButton; }, kPlayHint);
     }
 
     // The hub has risen: its play hint shows over it.
@@ -114,8 +91,7 @@ struct HubDriver {
         if (!roundgl::playingRound() || stepFrames < 20) return;
         startedMechanics = CPlayerProfile::getInstance().mechanicsName;
         static_cast<void>(roundgl::readWindow(kWidth, kHeight, roundShot));
-        go(kDone);
-        kiln::DeviceManager::getInstance().quit();
+        finish(kDone);
     }
 };
 
@@ -125,10 +101,7 @@ TEST(PuzzleHubOnGl, TheMenuOpensTheHubAndPlayStartsTheSelectedStagesRound) {
     G4_NEEDS_DISPLAY_GL();
     HubDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMenuWithPuzzlesUnlocked, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, HubDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenuWithPuzzlesUnlocked, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, CPlayerProfile::GamePuzzle);
     EXPECT_EQ(driver.hintIds, (std::vector<int>{PuzzleScreen::kPlayHint}));
@@ -139,9 +112,5 @@ TEST(PuzzleHubOnGl, TheMenuOpensTheHubAndPlayStartsTheSelectedStagesRound) {
     roundgl::keepShot("puzzle_hub_hint.png", kWidth, kHeight, driver.hintShot);
     roundgl::keepShot("puzzle_hub_round.png", kWidth, kHeight, driver.roundShot);
     // A painted hub, not an empty or flat one.
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.hintShot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.hintShot, kWidth, kHeight), 40u);
 }

@@ -25,8 +25,6 @@
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/screens/round/TutorialPopupScreen.h"
-#include "game/screens/ziggurat/ZigguratModel.h"
-#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
@@ -35,14 +33,12 @@
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Random.h"
-#include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/graphics/VTAModel.h"
-#include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/ShippedScreenTest.h"
+#include "tests/game/screens/menu/HubEntrySupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,18 +51,13 @@ constexpr int kAllItemsAchievement = 31;
 const std::vector<std::string> kStageNames = {"get_scores",     "spring",     "ice",         "dudodaruvo",
                                               "catch_the_frog", "archeology", "memory_game", "harvest"};
 
-class PuzzleScreenLoadTest : public testing::Test {
+class PuzzleScreenLoadTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
-        kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"xml/materials.xml", "xml/puzzle_screen.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml",
-             "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml", "xml/main_screen.xml",
-             "xml/level_results_screen.xml", "xml/menu.xml", "xml/events.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        ASSERT_TRUE(locale.load("locales/QLX_2.1"));
-        static_cast<void>(locale.selectLanguage("English"));
-        resetScreenManager();
+        ASSERT_NO_FATAL_FAILURE(
+            LoadShipped({"xml/materials.xml", "xml/puzzle_screen.xml", "xml/tutorial.xml",
+                         "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml",
+                         "xml/main_screen.xml", "xml/level_results_screen.xml", "xml/menu.xml", "xml/events.xml"}));
         // A new profile resets the stores: made first, so that the tests'
         // puzzle and tutorial state stays.
         CPlayerProfile::release();
@@ -80,12 +71,7 @@ protected:
         resetScreenManager();
         destroyEventNotifier();
         CPuzzleStore::release();
-        CPlayerProfile::release();
-        CTutorialFlags::release();
-        kiln::LocaleManager::release();
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
+        ShippedScreenTest::TearDown();
     }
 
     static CPuzzleStore& store() { return CPuzzleStore::getInstance(); }
@@ -146,23 +132,6 @@ protected:
         for (const CGuiButton* button : screen.stageButtons) enabled.push_back(button->IsEnabled());
         return enabled;
     }
-
-    static std::vector<int> hintIds(const PuzzleScreen& screen) {
-        std::vector<int> ids;
-        for (const TutorialPopupScreen* hint : screen.hintQueue) ids.push_back(hint->GetId());
-        return ids;
-    }
-
-    static std::u16string tooltipText(const CGuiContainer& widget) {
-        const CGuiTooltip* tooltip = widget.GetTooltip();
-        return tooltip && tooltip->text ? tooltip->text->text : u"(none)";
-    }
-
-    testsupport::CapturedOutput quiet;
-    testsupport::TempDir saves;
-    testsupport::ScopedEnv appData{"APPDATA", saves.path().c_str()};
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 // ---------------------------------------------------------------- widgets
@@ -680,9 +649,7 @@ TEST_F(PuzzleScreenLoadTest, UnloadLeavesNothingAndADroppedHubUnloadsItself) {
 // ---------------------------------------------------------------- hooks
 
 TEST_F(PuzzleScreenLoadTest, TheMenuTheResultsAndTheRoundOpenTheHubWithTheirFlags) {
-    const MenuNavigation savedMenu = menuNavigation();
-    const ResultsNavigation savedResults = resultsNavigation();
-    const RoundNavigation savedRound = roundNavigation();
+    const hubentry::ScopedNavigation saved;
     menuNavigation().createPuzzleScreen = nullptr;
     resultsNavigation().puzzleScreen = nullptr;
     roundNavigation().puzzles = nullptr;
@@ -702,50 +669,25 @@ TEST_F(PuzzleScreenLoadTest, TheMenuTheResultsAndTheRoundOpenTheHubWithTheirFlag
     expectFlags(resultsNavigation().puzzleScreen(false, true, false), false, true, false);
     ASSERT_TRUE(roundNavigation().puzzles);
     expectFlags(roundNavigation().puzzles(false, false, true), false, false, true);
-
-    menuNavigation() = savedMenu;
-    resultsNavigation() = savedResults;
-    roundNavigation() = savedRound;
 }
 
 // The main menu's puzzle button, locked and then unlocked, with the program's hooks.
 TEST_F(PuzzleScreenLoadTest, TheMenusPuzzleButtonLeadsToTheHubOnceUnlocked) {
-    const MenuNavigation saved = menuNavigation();
+    const hubentry::ScopedMenuFlight flight;
     installPuzzleScreenHooks();
+    const hubentry::MenuButton entry{&MainScreen::puzzleButton, &MainScreen::puzzleLocked, MainScreen::kPuzzleFlight};
     profile().nameNotApproved = false;
     profile().puzzleLocked = true;
     lockTheStoryMechanics();
     profile().storyLock3Mechanics = true;  // nothing of the story opens it
+    hubentry::ExpectLockedNotice(entry);
 
-    auto* menu = new MainScreen(false);
-    switchScreen(menu, true, false, false, 1.0f);
-    updateScreens(0.0f);
-    ASSERT_EQ(getTopScreen(), menu);
-    ASSERT_TRUE(menu->puzzleLocked);
-    menu->OnEvent(menu->puzzleButton, IEventCallback::kClicked, 0);
-    updateScreens(0.0f);
-    EXPECT_EQ(menu->flightTarget, MainScreen::kNoFlight);
-    EXPECT_NE(dynamic_cast<ConfirmationScreen*>(getTopScreen()), nullptr) << "the locked notice";
-
-    resetScreenManager();
     profile().puzzleLocked = false;
     profile().puzzleUnlockAnimFinished = true;
-    menu = new MainScreen(false);
-    switchScreen(menu, true, false, false, 1.0f);
-    updateScreens(0.0f);
-    ASSERT_FALSE(menu->puzzleLocked);
-    menu->OnEvent(menu->puzzleButton, IEventCallback::kClicked, 0);
-    EXPECT_EQ(menu->flightTarget, MainScreen::kPuzzleFlight);
-    for (float t = 0; t < MainScreen::FlightSeconds(MainScreen::kPuzzleFlight) + 0.5f; t += 0.1f) updateScreens(0.1f);
-    auto* hub = dynamic_cast<PuzzleScreen*>(getTopScreen());
+    auto* hub = dynamic_cast<PuzzleScreen*>(hubentry::FlyFromMenu(entry));
     ASSERT_NE(hub, nullptr);
     EXPECT_TRUE(hub->playIntro);
     EXPECT_EQ(profile().gameKind, CPlayerProfile::GamePuzzle);
-
-    resetScreenManager();
-    ZigguratModel::Unload();
-    kiln::FeatureTable::getInstance().setScore(0);
-    menuNavigation() = saved;
 }
 
 }  // namespace

@@ -10,30 +10,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/data/Documents.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/QuestStore.h"
 #include "game/data/TutorialFlags.h"
-#include "game/screens/menu/MainScreen.h"
 #include "game/screens/quest/QuestScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/QuestCompletePopupScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "tests/game/screens/round/RoundStartSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 
 namespace {
 
+using roundstart::pointer;
 using screentest::Marker;
 
 constexpr float kFrame = 0.05f;
@@ -67,8 +65,7 @@ std::string topName() {
     if (dynamic_cast<QuestScreen*>(top)) return "map";
     if (dynamic_cast<QuestCompletePopupScreen*>(top)) return "quest complete";
     if (dynamic_cast<ConfirmationScreen*>(top)) return "question";
-    // The menu asks a new player's name over itself.
-    if (dynamic_cast<MainScreen*>(top) || dynamic_cast<MainScreen*>(getScreenBelowTop())) return "menu";
+    if (roundstart::menuOnTop()) return "menu";
     return top ? "other" : "none";
 }
 
@@ -81,35 +78,12 @@ QuestStep step(int path, int number, int status, const char* roundMode = "ice") 
     return s;
 }
 
-InputEvent pointer(int type, float x, float y) {
-    InputEvent event;
-    event.type = type;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
 class QuestFlowTest : public testing::Test {
 protected:
     void SetUp() override {
         resetScreenManager();
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         static_cast<void>(CPlayerProfile::getInstance());
-        setDocumentProvider([](const std::string& id, std::string& text) {
-            const std::map<std::string, std::string> documents = {{"game_settings_common", kCommon},
-                                                                  {"game_settings_roundmodes", kRoundModes}};
-            const auto it = documents.find(id);
-            if (it == documents.end()) return false;
-            text = it->second;
-            return true;
-        });
-        // A round starts behind a loading screen that stands for both.
-        setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            delete next;
-            return new Marker("round behind loading mode " + std::to_string(mode));
-        };
-        CTutorialFlags::getInstance().SetEnabled(false);
 
         CQuestStore& quest = store();
         savedSteps = quest.GetSteps();
@@ -129,21 +103,14 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
-        setLargeMemoryQuery(nullptr);
-        setDocumentProvider(nullptr);
         CQuestStore& quest = store();
         quest.GetSteps() = savedSteps;
         quest.Reset();
         quest.currentPath = 0;
         quest.currentStep = 0;
-        CTutorialFlags::getInstance().Reset();
         CPlayerProfile& player = profile();
-        player.mechanicsName.clear();
-        player.gameKind = CPlayerProfile::GameOther;
         player.light_rings = player.experience = 0;
         player.achievements[29].Reset();
-        CGameSettings::getInstance().Clear();
     }
 
     static CQuestStore& store() { return CQuestStore::getInstance(); }
@@ -171,15 +138,8 @@ protected:
         map->marks.push_back({medallion ? QuestMapMark::kCheckAppearing : QuestMapMark::kCrossAppearing, 0, 1, 1});
     }
 
-    // A plain button of 100 x 60 pixels with its top-left corner at (x, y), heard by the map.
-    CGuiButton* Button(float x, float y) {
-        auto* button = new CGuiButton(GuiAnchor(0, 0, 0, 0));
-        button->SetSize(100, 60);
-        button->SetX(x);
-        button->SetY(y);
-        button->SetListener(map, 0);
-        return button;
-    }
+    // A plain button heard by the map.
+    CGuiButton* Button(float x, float y) { return roundstart::plainButton(x, y, map); }
 
     // Markers of the store's first steps at chosen window points.
     void PlaceMarker(int quest, int number, int status, int x, int y) {
@@ -215,6 +175,8 @@ protected:
         updateScreens(0.0f);
     }
 
+    // A round starts behind a loading screen that stands for both.
+    roundstart::ScopedRoundStart roundStart{kCommon, kRoundModes};
     HeadlessMap* map = nullptr;
     std::vector<QuestStep> savedSteps;
 };
@@ -491,7 +453,7 @@ TEST_F(QuestFlowTest, AStepStartsOnTheReleaseOverItsOpenMarker) {
     Post(kInputButtonUp, 400, 300);
     updateScreens(0.0f);
     updateScreens(0.0f);
-    EXPECT_EQ(topName(), "round behind loading mode 3");
+    EXPECT_EQ(topName(), roundstart::roundBehindLoading(3));
     EXPECT_EQ(store().currentPath, kAlpha);
     EXPECT_EQ(store().currentStep, 2);
     EXPECT_EQ(profile().gameKind, CPlayerProfile::GameQuest);

@@ -24,10 +24,8 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
-#include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/ui/GuiTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 
@@ -46,28 +44,18 @@ public:
     bool done;
 };
 
-class QuestInfoTest : public testing::Test {
+class QuestInfoTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
-        kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        ASSERT_NO_FATAL_FAILURE(
-            graphicstest::loadShippedLists({"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml",
-                                            "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        ASSERT_TRUE(locale.load("locales/QLX_2.1"));
-        static_cast<void>(locale.selectLanguage("English"));
-        resetScreenManager();
+        ASSERT_NO_FATAL_FAILURE(LoadShipped({"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml",
+                                             "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml"}));
         CTutorialFlags::getInstance().Reset();
         CQuestStore::release();
     }
     void TearDown() override {
         resetScreenManager();
         CQuestStore::release();
-        CTutorialFlags::release();
-        kiln::LocaleManager::release();
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
+        ShippedScreenTest::TearDown();
     }
 
     // Goals "goal 1" ... with the done marks given.
@@ -103,8 +91,6 @@ protected:
 
     std::vector<std::unique_ptr<Goal>> owned;
     std::vector<QuestTaskBase*> goals;
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 TEST_F(QuestInfoTest, ShowsOneRowPerGoalUpToThreeWithTheirMarks) {

@@ -12,15 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Startup.h"
 #include "game/screens/quest/QuestScreen.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,7 +27,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kGood = 2, kEvil = 3, kEmpty = 0;
 
 // One look of the map, set on the screen's fields for a frame.
-using Look = std::function<void(QuestScreen&)>;
+using Look = roundgl::LookTour<QuestScreen>::Look;
 
 void plain(QuestScreen& map) {
     map.revealTemple = QuestScreen::kNoTemple;
@@ -70,28 +67,23 @@ const std::vector<Look>& looks() {
 }
 
 struct MapRun {
-    int frames = 0;
-    size_t look = 0;
+    roundgl::LookTour<QuestScreen> tour;
     bool shown = false;
     bool scenesLoaded = false;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
-    static void start() { switchScreen(new QuestScreen(), true, false, false, 1.0f); }
+    static void start() { roundgl::showFirst(new QuestScreen()); }
 
     void frame() {
-        auto* map = dynamic_cast<QuestScreen*>(getTopScreen());
-        if (roundgl::frameLimitReached(frames, 300)) return;
-        // Past the screen manager's fade-in.
-        if (!map || frames < 40) return;
-        map->goodMedallionTemple = kGood;
-        map->evilMedallionTemple = kEvil;
-        if (look < looks().size()) {
-            looks()[look++](*map);
-            return;
+        if (auto* shownMap = roundgl::top<QuestScreen>()) {
+            shownMap->goodMedallionTemple = kGood;
+            shownMap->evilMedallionTemple = kEvil;
         }
+        QuestScreen* map = tour.next(looks());
+        if (!map) return;
         scenesLoaded = map->backgroundScene != nullptr && map->camera != nullptr;
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     }
 };
 
@@ -99,18 +91,13 @@ TEST(QuestMapDrawOnGl, EveryPictureOfTheMapDrawsAndTheIslandCoversTheWindow) {
     G4_NEEDS_DISPLAY_GL();
     MapRun run;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        MapRun::start, [&run] { run.frame(); }, log);
+    const RunResult result = roundgl::runDriver(MapRun::start, run, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
+    ASSERT_TRUE(run.shown) << "frames " << run.tour.frames << "\n" << log;
     roundgl::keepShot("quest_map.png", kWidth, kHeight, run.pixels);
     ASSERT_TRUE(run.scenesLoaded) << log;
     // The island, sea and sky: many colours over the whole window, no empty band.
-    std::set<uint32_t> colours;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            colours.insert(roundgl::colourBox(roundgl::shotPixel(run.pixels, kWidth, x, y)));
-    EXPECT_GE(colours.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(run.pixels, kWidth, kHeight), 40u);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,55 +41,35 @@ constexpr int kMaxFrames = 2500;
 
 // A player whose story has opened the quests; the quest as new.
 void openMenuWithQuestsUnlocked() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
+    CPlayerProfile& profile = roundgl::namedPlayer();
     profile.storyLockQuest = false;
     profile.questLocked = false;
     profile.questUnlockAnimFinished = true;
     CQuestStore& quests = CQuestStore::getInstance();
     quests.Reset();
     quests.UpdateStepStates();
-    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+    roundgl::showFirst(new MainScreen(false));
 }
 
-struct QuestDriver {
-    enum Step { kMenu, kAmuletHint, kStepHint, kStarting, kDone };
-    Step step = kMenu;
-    int frames = 0, stepFrames = 0;
+enum MapStep { kMenu, kAmuletHint, kStepHint, kStarting, kDone };
+
+struct QuestDriver : roundgl::StepMachine<MapStep> {
     std::vector<int> hintIds;
     std::vector<uint32_t> hintShot, roundShot;
     int gameKind = -1;
     int startedQuest = -1, startedStep = -1;
     size_t markerCount = 0, stepCount = 0;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
-        switch (step) {
-            case kMenu:
-                return pressQuest();
-            case kAmuletHint:
-                return closeAmuletHint();
-            case kStepHint:
-                return clickFirstStep();
-            case kStarting:
-                return waitForRound();
-            case kDone:
-                return;
-        }
+        static constexpr void (QuestDriver::*const kActions[])() = {
+            &QuestDriver::pressQuest, &QuestDriver::closeAmuletHint, &QuestDriver::clickFirstStep,
+            &QuestDriver::waitForRound};
+        act(*this, kActions, kMaxFrames);
     }
 
     void pressQuest() {
-        auto* menu = top<MainScreen>();
-        if (!menu || stepFrames < 60 || !menu->questButton || !menu->questButton->IsEnabled()) return;
-        roundgl::clickCentre(menu->questButton->GetRect());
-        go(kAmuletHint);
+        press<MainScreen>(
+            60, [](MainScreen& menu) { return menu.questButton; }, kAmuletHint);
     }
 
     void closeAmuletHint() {
@@ -125,8 +103,7 @@ struct QuestDriver {
         startedQuest = quests.currentPath;
         startedStep = quests.currentStep;
         static_cast<void>(roundgl::readWindow(kWidth, kHeight, roundShot));
-        go(kDone);
-        kiln::DeviceManager::getInstance().quit();
+        finish(kDone);
     }
 };
 
@@ -136,10 +113,7 @@ TEST(QuestMapOnGl, TheMenuOpensTheMapAndAReleaseOnTheFirstStepStartsItsRound) {
     G4_NEEDS_DISPLAY_GL();
     QuestDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMenuWithQuestsUnlocked, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, QuestDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenuWithQuestsUnlocked, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, CPlayerProfile::GameQuest);
     EXPECT_GT(driver.stepCount, 0u);
@@ -152,9 +126,5 @@ TEST(QuestMapOnGl, TheMenuOpensTheMapAndAReleaseOnTheFirstStepStartsItsRound) {
     roundgl::keepShot("quest_map_hint.png", kWidth, kHeight, driver.hintShot);
     roundgl::keepShot("quest_map_round.png", kWidth, kHeight, driver.roundShot);
     // A painted map, not an empty or flat one.
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.hintShot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.hintShot, kWidth, kHeight), 40u);
 }

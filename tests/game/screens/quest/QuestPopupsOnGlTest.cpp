@@ -173,7 +173,7 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
+    const RunResult result = roundgl::runDriver(
         [] {
             LevelStart level;
             level.mechanics = "quest";
@@ -184,7 +184,7 @@ TEST(QuestPopupsOnGl, TheQuestDetailsOverARoundAndTheBadgesLookFinished) {
             level.params["quest_task_3"] = SettingValue::fromText("collect score 25000");
             ASSERT_TRUE(startLevel(level));
         },
-        [&driver] { driver.frame(); }, log);
+        driver, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_EQ(driver.step, Driver::kDone) << "frames " << driver.frames << ", step " << driver.step << "\n" << log;
     keepShot("quest_info_over_round.png", kWidth, kHeight, driver.info);

@@ -22,8 +22,6 @@
 #include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/screens/round/TutorialPopupScreen.h"
-#include "game/screens/ziggurat/ZigguratModel.h"
-#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -31,13 +29,11 @@
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/app/FeatureTable.h"
-#include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/Camera.h"
-#include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/ShippedScreenTest.h"
+#include "tests/game/screens/menu/HubEntrySupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,18 +49,13 @@ struct Step {
     int status;
 };
 
-class QuestScreenLoadTest : public testing::Test {
+class QuestScreenLoadTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
-        kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
-            {"xml/materials.xml", "xml/quest_screen.xml", "xml/quest_map.xml", "xml/tutorial.xml",
-             "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml",
-             "xml/main_screen.xml", "xml/level_results_screen.xml", "xml/menu.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        ASSERT_TRUE(locale.load("locales/QLX_2.1"));
-        static_cast<void>(locale.selectLanguage("English"));
-        resetScreenManager();
+        ASSERT_NO_FATAL_FAILURE(
+            LoadShipped({"xml/materials.xml", "xml/quest_screen.xml", "xml/quest_map.xml", "xml/tutorial.xml",
+                         "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml",
+                         "xml/main_screen.xml", "xml/level_results_screen.xml", "xml/menu.xml"}));
         // A new profile resets the stores: made first, so that the tests'
         // quest and tutorial state stays.
         CPlayerProfile::release();
@@ -75,12 +66,7 @@ protected:
     void TearDown() override {
         resetScreenManager();
         CQuestStore::release();
-        CPlayerProfile::release();
-        CTutorialFlags::release();
-        kiln::LocaleManager::release();
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
+        ShippedScreenTest::TearDown();
     }
 
     static CQuestStore& store() { return CQuestStore::getInstance(); }
@@ -105,23 +91,6 @@ protected:
                   {kCharlie, 1, QuestStep::kOpened},
                   {kDelta, 1, QuestStep::kOpened}});
     }
-
-    static std::vector<int> hintIds(const QuestScreen& screen) {
-        std::vector<int> ids;
-        for (const TutorialPopupScreen* hint : screen.hintQueue) ids.push_back(hint->GetId());
-        return ids;
-    }
-
-    static std::u16string tooltipText(const CGuiContainer& widget) {
-        const CGuiTooltip* tooltip = widget.GetTooltip();
-        return tooltip && tooltip->text ? tooltip->text->text : u"(none)";
-    }
-
-    testsupport::CapturedOutput quiet;
-    testsupport::TempDir saves;
-    testsupport::ScopedEnv appData{"APPDATA", saves.path().c_str()};
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 // ---------------------------------------------------------------- widgets
@@ -487,9 +456,7 @@ TEST_F(QuestScreenLoadTest, UnloadLeavesNothingAndADroppedMapUnloadsItself) {
 // ---------------------------------------------------------------- hooks
 
 TEST_F(QuestScreenLoadTest, TheMenuTheResultsAndTheRoundLeadToTheMap) {
-    const MenuNavigation savedMenu = menuNavigation();
-    const ResultsNavigation savedResults = resultsNavigation();
-    const RoundNavigation savedRound = roundNavigation();
+    const hubentry::ScopedNavigation saved;
     menuNavigation().createQuestScreen = nullptr;
     resultsNavigation().questMap = nullptr;
     roundNavigation().questMap = nullptr;
@@ -501,47 +468,23 @@ TEST_F(QuestScreenLoadTest, TheMenuTheResultsAndTheRoundLeadToTheMap) {
         EXPECT_NE(dynamic_cast<QuestScreen*>(screen), nullptr);
         delete screen;
     }
-    menuNavigation() = savedMenu;
-    resultsNavigation() = savedResults;
-    roundNavigation() = savedRound;
 }
 
 // The main menu's quest button, locked and then unlocked, with the program's hooks.
 TEST_F(QuestScreenLoadTest, TheMenusQuestButtonLeadsToTheMapOnceUnlocked) {
-    const MenuNavigation saved = menuNavigation();
+    const hubentry::ScopedMenuFlight flight;
     installQuestScreenHooks();
     freshQuest();
+    const hubentry::MenuButton entry{&MainScreen::questButton, &MainScreen::questLocked, MainScreen::kQuestFlight};
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     profile.nameNotApproved = false;
     profile.storyLockQuest = true;
+    hubentry::ExpectLockedNotice(entry);
 
-    auto* menu = new MainScreen(false);
-    switchScreen(menu, true, false, false, 1.0f);
-    updateScreens(0.0f);
-    ASSERT_EQ(getTopScreen(), menu);
-    ASSERT_TRUE(menu->questLocked);
-    menu->OnEvent(menu->questButton, IEventCallback::kClicked, 0);
-    updateScreens(0.0f);
-    EXPECT_EQ(menu->flightTarget, MainScreen::kNoFlight);
-    EXPECT_NE(dynamic_cast<ConfirmationScreen*>(getTopScreen()), nullptr) << "the locked notice";
-
-    resetScreenManager();
     profile.questLocked = false;
     profile.questUnlockAnimFinished = true;
-    menu = new MainScreen(false);
-    switchScreen(menu, true, false, false, 1.0f);
-    updateScreens(0.0f);
-    ASSERT_FALSE(menu->questLocked);
-    menu->OnEvent(menu->questButton, IEventCallback::kClicked, 0);
-    EXPECT_EQ(menu->flightTarget, MainScreen::kQuestFlight);
-    for (float t = 0; t < MainScreen::FlightSeconds(MainScreen::kQuestFlight) + 0.5f; t += 0.1f) updateScreens(0.1f);
-    EXPECT_NE(dynamic_cast<QuestScreen*>(getTopScreen()), nullptr);
+    EXPECT_NE(dynamic_cast<QuestScreen*>(hubentry::FlyFromMenu(entry)), nullptr);
     EXPECT_EQ(profile.gameKind, CPlayerProfile::GameQuest);
-
-    resetScreenManager();
-    ZigguratModel::Unload();
-    kiln::FeatureTable::getInstance().setScore(0);
-    menuNavigation() = saved;
 }
 
 }  // namespace

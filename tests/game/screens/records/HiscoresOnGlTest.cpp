@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,10 +36,9 @@ std::vector<std::u16string> labelTexts(const std::array<CGuiLabel*, kHiscoreShow
     return texts;
 }
 
-struct Driver {
-    enum Phase { kMore, kStory, kQuest, kBack, kDone };
-    Phase phase = kMore;
-    int framesInPhase = 0;
+enum Step { kMore, kStory, kQuest, kBack, kDone };
+
+struct Driver : roundgl::StepMachine<Step> {
     std::vector<uint32_t> shot;
     std::vector<std::u16string> storyNames, storyValues, questValues;
     bool dividerOnStory = false;
@@ -50,20 +47,15 @@ struct Driver {
     size_t slotRowsBeforeReload = 0, slotRowsAfterReload = 0;
     bool backOnMore = false;
 
-    void next(Phase p) {
-        phase = p;
-        framesInPhase = 0;
-    }
-    bool settled() { return ++framesInPhase >= kSettleFrames; }
+    bool settled() const { return stepFrames >= kSettleFrames; }
 
     void frame() {
+        if (!tick(1200)) return;
         auto* hiscores = top<HiscoresScreen>();
-        switch (phase) {
+        switch (step) {
             case kMore:
-                if (!top<MoreScreen>() || !settled()) return;
-                roundgl::clickCentre(top<MoreScreen>()->buttons[MoreScreen::kHiscores]->GetRect());
-                next(kStory);
-                return;
+                return press<MoreScreen>(
+                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kHiscores]; }, kStory);
             case kStory:
                 if (!hiscores || !settled()) return;
                 shot.assign(static_cast<size_t>(kWidth) * kHeight, 0);
@@ -78,20 +70,18 @@ struct Driver {
                 rowsAfterReload = hiscores->displayedRows;
                 slotRowsAfterReload = hiscores->slotRows[kHiscoreQuest].size();
                 roundgl::clickCentre(hiscores->tabs[kHiscoreQuest]->GetRect());
-                next(kQuest);
+                go(kQuest);
                 return;
             case kQuest:
                 if (!hiscores || hiscores->currentTab != kHiscoreQuest || !settled()) return;
                 questValues = labelTexts(hiscores->valueLabels);
                 roundgl::clickCentre(hiscores->back.button->GetRect());
-                next(kBack);
+                go(kBack);
                 return;
             case kBack:
                 if (!top<MoreScreen>() || !settled()) return;
                 backOnMore = true;
-                next(kDone);
-                kiln::DeviceManager::getInstance().quit();
-                return;
+                return finish(kDone);
             case kDone:
                 return;
         }
@@ -101,10 +91,8 @@ struct Driver {
 // A new player whose slot has been saved once: the slot gives a quest and a
 // puzzle row (the story is not completed), too low to enter those tables.
 void openMoreMenu() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.Save();
-    switchScreen(new MoreScreen(), true, false, false, 1.0f);
+    roundgl::namedPlayer().Save();
+    roundgl::showFirst(new MoreScreen());
 }
 
 }  // namespace
@@ -112,16 +100,8 @@ void openMoreMenu() {
 TEST(HiscoresOnGl, TheMoreMenuOpensTheTablesAndTheTabsSwitchThem) {
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
-    int frames = 0;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMoreMenu,
-        [&] {
-            if (!roundgl::frameLimitReached(frames, 1200)) driver.frame();
-        },
-        log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.phase, Driver::kDone) << "stopped at phase " << driver.phase << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMoreMenu, driver, kDone, log));
     ASSERT_FALSE(driver.shot.empty());
     roundgl::keepShot("hiscores.png", kWidth, kHeight, driver.shot);
 
@@ -142,9 +122,5 @@ TEST(HiscoresOnGl, TheMoreMenuOpensTheTablesAndTheTabsSwitchThem) {
     EXPECT_TRUE(driver.backOnMore);
     EXPECT_EQ(roundgl::missingResources(log), std::vector<std::string>{});
 
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.shot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.shot, kWidth, kHeight), 40u);
 }

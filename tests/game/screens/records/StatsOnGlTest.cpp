@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,9 +31,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSettleFrames = 40;
 
 void openMoreMenuWithStatistics() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
+    CPlayerProfile& profile = roundgl::namedPlayer();
     profile.experience = profile.FindRank(0).exp * 3 / 2;
     ProfileStatistics& s = profile.statistics;
     s.levelCrystalCount = 42;
@@ -44,31 +40,21 @@ void openMoreMenuWithStatistics() {
     s.totalFrenzyCount = 123456;
     s.totalGameTime = 3605;
     s.goldReward = 7;
-    switchScreen(new MoreScreen(), true, false, false, 1.0f);
+    roundgl::showFirst(new MoreScreen());
 }
 
-struct Driver {
-    enum Step { kMore, kStats, kBack, kDone };
-    Step step = kMore;
-    int frames = 0, stepFrames = 0;
+enum Step { kMore, kStats, kBack, kDone };
+
+struct Driver : roundgl::StepMachine<Step> {
     std::vector<uint32_t> shot;
     std::vector<std::u16string> names, values;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, 900)) return;
-        ++stepFrames;
+        if (!tick(900)) return;
         switch (step) {
             case kMore:
-                if (auto* more = top<MoreScreen>(); more && stepFrames > kSettleFrames) {
-                    roundgl::clickCentre(more->buttons[MoreScreen::kStatistics]->GetRect());
-                    go(kStats);
-                }
-                return;
+                return press<MoreScreen>(
+                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kStatistics]; }, kStats);
             case kStats:
                 if (auto* stats = top<StatsScreen>(); stats && stepFrames > kSettleFrames) {
                     readRows(*stats);
@@ -78,10 +64,7 @@ struct Driver {
                 }
                 return;
             case kBack:
-                if (top<MoreScreen>() && stepFrames > 5) {
-                    go(kDone);
-                    kiln::DeviceManager::getInstance().quit();
-                }
+                if (top<MoreScreen>() && stepFrames > 5) finish(kDone);
                 return;
             case kDone:
                 return;
@@ -106,10 +89,7 @@ TEST(StatsOnGl, TheMoreMenuOpensTheStatisticsAndBackReturnsToIt) {
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMoreMenuWithStatistics, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, Driver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMoreMenuWithStatistics, driver, kDone, log));
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
 
     ASSERT_EQ(driver.values.size(), 10u);
@@ -120,9 +100,5 @@ TEST(StatsOnGl, TheMoreMenuOpensTheStatisticsAndBackReturnsToIt) {
     for (const std::u16string& name : driver.names) EXPECT_TRUE(hasLeader(name)) << "a dotted leader after every label";
 
     roundgl::keepShot("statistics.png", kWidth, kHeight, driver.shot);
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.shot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.shot, kWidth, kHeight), 40u);
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "app/AppListeners.h"
 #include "app/AppSeams.h"
 #include "game/board/GameController.h"
+#include "game/data/PlayerProfile.h"
 #include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/GameScreen.h"
@@ -64,7 +66,7 @@ bool clickThroughStart() {
 
 bool frameLimitReached(int& frames, int limit) {
     if (++frames < limit) return false;
-    kiln::DeviceManager::getInstance().quit();
+    endRun();
     return true;
 }
 
@@ -128,6 +130,21 @@ void startCommonRound() {
     ASSERT_TRUE(startLevel(level));
 }
 
+CPlayerProfile& namedPlayer() {
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.name = u"Ayla";
+    profile.nameNotApproved = false;
+    return profile;
+}
+
+void showFirst(BaseScreen* screen) {
+    switchScreen(screen, true, false, false, 1.0f);
+}
+
+void endRun() {
+    kiln::DeviceManager::getInstance().quit();
+}
+
 bool fullyShown(const TutorialPopupScreen* hint) {
     return hint && hint->IsActive() && !hint->IsDismissed() && hint->GetAlpha() == 255;
 }
@@ -139,6 +156,13 @@ std::vector<std::string> missingResources(const std::string& log) {
         if (line.find("Not found") != std::string::npos || line.find("Not_Found:") != std::string::npos)
             missing.push_back(line);
     return missing;
+}
+
+size_t colourBoxCount(const std::vector<uint32_t>& shot, int width, int height, int spacing) {
+    std::set<uint32_t> boxes;
+    for (int y = 0; y < height; y += spacing)
+        for (int x = 0; x < width; x += spacing) boxes.insert(colourBox(shotPixel(shot, width, x, y)));
+    return boxes.size();
 }
 
 }  // namespace roundgl

@@ -3,10 +3,15 @@
 // finding a swap that makes a line, clicking a board cell or a widget and
 // typing a key through the device manager's events as the window would, and
 // running the application with the first screen replaced by a test's own
-// start (in the test only) and a call after every drawn frame.
+// start (in the test only) and a call after every drawn frame; the step
+// machine of a driver that clicks its way through the menus, and the tour
+// of a screen's looks.
 //
 // Needs a display with OpenGL 3.3; callers start with G4_NEEDS_DISPLAY_GL().
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,9 +19,11 @@
 
 #include "app/Startup.h"
 #include "game/board/Board.h"
+#include "game/ui/GuiButton.h"
 #include "game/ui/GuiContainer.h"
 #include "game/ui/ScreenManager.h"
 
+class CPlayerProfile;
 class GameScreen;
 class TutorialPopupScreen;
 
@@ -75,18 +82,114 @@ void keepShot(const std::string& name, int width, int height, const std::vector<
 // The level start of a developer round of the plain mechanics "common".
 void startCommonRound();
 
-// runProgram from startCommonRound with `driver.frame()` after each frame.
+// runProgram from `start` with `driver.frame()` after each frame.
+template <class Driver>
+RunResult runDriver(const std::function<void()>& start, Driver& driver, std::string& output) {
+    return runProgram(
+        start, [&driver] { driver.frame(); }, output);
+}
+
+// runDriver from `start`: a success once the run has finished with the
+// driver at step `done`, else a failure that tells where it stopped, with
+// the log.
+template <class Driver, class Step>
+testing::AssertionResult runsToStep(const std::function<void()>& start, Driver& driver, Step done,
+                                    std::string& output) {
+    const RunResult result = runDriver(start, driver, output);
+    if (result != RunResult::Finished)
+        return testing::AssertionFailure() << "the run ended with " << static_cast<int>(result) << "\n" << output;
+    if (driver.step != done) return testing::AssertionFailure() << "stopped at step " << driver.step << "\n" << output;
+    return testing::AssertionSuccess();
+}
+
+// runDriver from startCommonRound.
 template <class Driver>
 RunResult runCommonRound(Driver& driver, std::string& output) {
-    return runProgram(
-        startCommonRound, [&driver] { driver.frame(); }, output);
+    return runDriver(startCommonRound, driver, output);
 }
+
+// The profile of a player named "Ayla" whose name is approved, for a start
+// that prepares the rest of it before it shows its first screen.
+CPlayerProfile& namedPlayer();
+
+// `screen` shown as the first screen, at once.
+void showFirst(BaseScreen* screen);
 
 // The top screen when it is a `Screen`, else null.
 template <class Screen>
 Screen* top() {
     return dynamic_cast<Screen*>(getTopScreen());
 }
+
+// Clicks the button `pick` finds on the top screen when that is a `Screen`
+// that has stood `settleFrames` frames, once the button is enabled; answers
+// whether it clicked.
+template <class Screen, class Pick>
+bool pressWhenSettled(int shownFrames, int settleFrames, Pick pick) {
+    Screen* screen = top<Screen>();
+    CGuiButton* button = screen && shownFrames >= settleFrames ? pick(*screen) : nullptr;
+    if (!button || !button->IsEnabled()) return false;
+    clickCentre(button->GetRect());
+    return true;
+}
+
+// Ends the run (kiln::DeviceManager::quit).
+void endRun();
+
+// The step a driver of the program's screens is at, with the frames drawn
+// in the run and since the step began.
+template <class Step>
+struct StepMachine {
+    Step step{};
+    int frames = 0, stepFrames = 0;
+
+    void go(Step next) {
+        step = next;
+        stepFrames = 0;
+    }
+    // Counts a drawn frame; answers false once the `limit`th has ended the run.
+    bool tick(int limit) {
+        if (frameLimitReached(frames, limit)) return false;
+        ++stepFrames;
+        return true;
+    }
+    // Counts a drawn frame and runs the step's action on `driver`: `actions`
+    // holds one a step, in the order of Step; the steps after them have none.
+    template <class Driver, size_t N>
+    void act(Driver& driver, void (Driver::*const (&actions)[N])(), int limit) {
+        if (tick(limit) && static_cast<size_t>(step) < N) (driver.*actions[step])();
+    }
+    // pressWhenSettled on the step's frames; a click goes on to `next`.
+    template <class Screen, class Pick>
+    void press(int settleFrames, Pick pick, Step next) {
+        if (pressWhenSettled<Screen>(stepFrames, settleFrames, pick)) go(next);
+    }
+    // Goes to `done` and ends the run.
+    void finish(Step done) {
+        go(done);
+        endRun();
+    }
+};
+
+// Takes the top screen `Screen` through its looks from a frame callback, one
+// look a frame once the screen manager's fade-in is past; the run ends at
+// its 300th frame.
+template <class Screen>
+struct LookTour {
+    using Look = std::function<void(Screen&)>;
+    int frames = 0;
+    size_t look = 0;
+
+    // The screen once every look has had its frame, else null (the fade-in
+    // runs, or the next look is set for this frame).
+    Screen* next(const std::vector<Look>& looks) {
+        Screen* screen = top<Screen>();
+        if (frameLimitReached(frames, 300) || !screen || frames < 40) return nullptr;
+        if (look == looks.size()) return screen;
+        looks[look++](*screen);
+        return nullptr;
+    }
+};
 
 // The hint is live, not dismissed, and has faded fully in.
 bool fullyShown(const TutorialPopupScreen* hint);
@@ -99,6 +202,11 @@ std::vector<std::string> missingResources(const std::string& log);
 inline uint32_t shotPixel(const std::vector<uint32_t>& shot, int width, int x, int y) {
     return shot[static_cast<size_t>(y) * width + x] | 0xFF000000u;
 }
+
+// How many colour boxes the pixels of a `width` x `height` shot fall into
+// on a grid of `spacing` pixels: a painted screen shows many, an empty or
+// flat one few.
+size_t colourBoxCount(const std::vector<uint32_t>& shot, int width, int height, int spacing = 8);
 
 // The colour's box when each channel is cut to its top three bits: pixels
 // that count as different colours.

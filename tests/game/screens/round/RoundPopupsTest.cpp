@@ -19,33 +19,19 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class RoundPopupsTest : public testing::Test {
+class RoundPopupsTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
-        kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        ASSERT_NO_FATAL_FAILURE(
-            graphicstest::loadShippedLists({"xml/materials.xml", "xml/badges.xml", "xml/fonts_sd.xml"}));
-        kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-        ASSERT_TRUE(locale.load("locales/QLX_2.1"));
-        static_cast<void>(locale.selectLanguage("English"));
-        resetScreenManager();
-    }
-    void TearDown() override {
-        resetScreenManager();
-        kiln::LocaleManager::release();
-        kiln::clearDrawQueue();
-        kiln::ResourceManager::release();
-        kiln::deleteAllDeferred();
+        ASSERT_NO_FATAL_FAILURE(LoadShipped({"xml/materials.xml", "xml/badges.xml", "xml/fonts_sd.xml"}));
     }
 
     // Advances the stack by dt in steps of at most 0.05 s.
@@ -56,9 +42,6 @@ protected:
             seconds -= dt;
         }
     }
-
-    graphicstest::ShippedScope shipped;
-    graphicstest::RecordingRenderer renderer;
 };
 
 TEST_F(RoundPopupsTest, EveryBadgeShowsItsPictureAndText) {
