@@ -58,6 +58,10 @@ void start() {
     pushScreen(new PuzzleCollectionScreen(), true, false, false, 1.0f);
 }
 
+// Frames the tooltip is given to come up fully (a fast machine draws many
+// in the half second it takes).
+constexpr int kTooltipWaitFrames = 200;
+
 struct PageRun {
     int frames = 0, wait = 0;
     bool pointed = false, shown = false;
@@ -87,6 +91,9 @@ struct PageRun {
         }
         pictured = page->plate->GetPicture() != nullptr;
         framed = page->hoveredSlot == kOwnedTwice && page->tooltipLevel >= 1.0f;
+        // The frame rises and the tooltip fades in over half a second, however
+        // many frames that takes.
+        if (!framed && wait < kTooltipWaitFrames) return;
         plate = page->plate->GetRect();
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
         roundgl::endRun();
