@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "game/data/PlayerProfile.h"
+#include "game/screens/debug/DebugStartScreen.h"
 #include "game/screens/menu/IntroScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/support/TestSupport.h"
-
-// The developer start screen as the intro tells it: by its class.
-struct DebugStartScreen : BaseScreen {};
 
 namespace {
 
