@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/e2e/LogFaults.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
@@ -90,10 +88,9 @@ void clickWidget(CGuiContainer* widget) {
     windowinput::clickCentre(widget->GetRect());
 }
 
-struct DebugDriver {
-    enum Step { kIntro, kStart, kRound, kPause, kQuestion, kDone, kStuck };
-    Step step = kIntro;
-    int frames = 0, stepFrames = 0;
+enum Step { kIntro, kStart, kRound, kPause, kQuestion, kDone, kStuck };
+
+struct DebugDriver : roundgl::StepMachine<Step> {
     size_t current = 0;
     int pauseFrames = 0, infoFrames = 0;
     const DebugStartScreen* lastStart = nullptr;
@@ -101,35 +98,24 @@ struct DebugDriver {
     std::vector<Visit> visits;
     std::string stuckAt;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void stuck(const std::string& what) {
         stuckAt = what + " (top " + topClass();
         if (auto* round = top<GameScreen>(); round && round->GetController())
             stuckAt += ", level state " + std::to_string(round->GetController()->levelState) + ", fade " +
                        std::to_string(round->fade);
         stuckAt += ")";
-        go(kStuck);
-        kiln::DeviceManager::getInstance().quit();
+        finish(kStuck);
     }
 
     size_t keepShot(const std::string& name) {
         std::vector<uint32_t> pixels;
         if (!roundgl::readWindow(kWidth, kHeight, pixels)) return 0;
         roundgl::keepShot(name, kWidth, kHeight, pixels);
-        std::set<uint32_t> boxes;
-        for (int y = 0; y < kHeight; y += 8)
-            for (int x = 0; x < kWidth; x += 8)
-                boxes.insert(roundgl::colourBox(roundgl::shotPixel(pixels, kWidth, x, y)));
-        return boxes.size();
+        return roundgl::colourBoxCount(pixels, kWidth, kHeight);
     }
 
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
+        if (!tick(kMaxFrames)) return;
         switch (step) {
             case kIntro:
                 if (!roundgl::clickThroughStart() && top<DebugStartScreen>()) go(kStart);
@@ -161,10 +147,7 @@ struct DebugDriver {
             allButtonsShown = true;
             for (CGuiButton* button : start->buttons) allButtonsShown &= button->IsVisible() && button->IsEnabled();
         }
-        if (current == kMechanics.size()) {
-            go(kDone);
-            return kiln::DeviceManager::getInstance().quit();
-        }
+        if (current == kMechanics.size()) return finish(kDone);
         clickWidget(start->buttons[kMechanics[current].button]);
         visits.emplace_back();
         go(kRound);
@@ -262,12 +245,8 @@ TEST(DebugStartOnGl, EverySeventeenMechanicsStartsFromTheDebugStartAndLeadsBackT
         kiln::ResourceManager::getInstance().setInt("DebugScreenOpenAll", 1);
         switchToFirstScreen();
     };
-    const RunResult result = roundgl::runProgram(
-        start, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, DebugDriver::kDone)
-        << "stuck at " << driver.stuckAt << " after " << driver.frames << " frames\n"
-        << log;
+    ASSERT_EQ(roundgl::runDriver(start, driver, log), RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, kDone) << "stuck at " << driver.stuckAt << " after " << driver.frames << " frames\n" << log;
     EXPECT_TRUE(driver.startShot);
     EXPECT_TRUE(driver.allButtonsShown);
     ASSERT_EQ(kMechanics.size(), kRoundButtonCount);

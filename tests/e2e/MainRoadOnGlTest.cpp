@@ -33,7 +33,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +64,6 @@
 #include "game/ui/GuiSlider.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "tests/e2e/LogFaults.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
@@ -95,10 +93,6 @@ constexpr float kMusicShare = 0.3f;
 // Moves of the first round before its frame is kept: the board is busy.
 constexpr int kMovesBeforeShot = 10;
 const std::u16string kName = u"Ayla";
-
-void stopRun() {
-    kiln::DeviceManager::getInstance().quit();
-}
 
 void clickWidget(CGuiContainer* widget) {
     windowinput::clickCentre(widget->GetRect());
@@ -148,39 +142,38 @@ struct Lesson {
     bool swap = false;
 };
 
-struct RoadDriver {
-    enum Step {
-        kIntro,
-        kNaming,
-        kMenu,
-        kConversation,
-        kMapHint,
-        kMapBlocked,
-        kWheelHint,
-        kWheelBlocked,
-        kLessons,
-        kPlaying,
-        kResults,
-        kResultsBlocked,
-        kShopHint,
-        kShopConfirm,
-        kShopBought,
-        kResultsHintClosing,
-        kWheelTurning,
-        kSecondLessons,
-        kBoardHint,
-        kPause,
-        kOptions,
-        kOptionsSet,
-        kResume,
-        kPauseAgain,
-        kLeaveQuestion,
-        kMenuAgain,
-        kExitQuestion,
-        kExiting
-    };
-    Step step = kIntro;
-    int frames = 0, stepFrames = 0;
+enum Step {
+    kIntro,
+    kNaming,
+    kMenu,
+    kConversation,
+    kMapHint,
+    kMapBlocked,
+    kWheelHint,
+    kWheelBlocked,
+    kLessons,
+    kPlaying,
+    kResults,
+    kResultsBlocked,
+    kShopHint,
+    kShopConfirm,
+    kShopBought,
+    kResultsHintClosing,
+    kWheelTurning,
+    kSecondLessons,
+    kBoardHint,
+    kPause,
+    kOptions,
+    kOptionsSet,
+    kResume,
+    kPauseAgain,
+    kLeaveQuestion,
+    kMenuAgain,
+    kExitQuestion,
+    kExiting
+};
+
+struct RoadDriver : roundgl::StepMachine<Step> {
     std::vector<Shot> shots;
 
     // The intro.
@@ -206,27 +199,17 @@ struct RoadDriver {
     // The options.
     float musicBefore = -1, musicSet = -1;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     // Keeps the frame and whether the player sees what the step shows.
     void shoot(const std::string& name, bool seen) {
         std::vector<uint32_t> pixels;
         if (!roundgl::readWindow(kWidth, kHeight, pixels)) return;
         const std::string file = "road_" + std::to_string(shots.size() + 1) + "_" + name + ".png";
         roundgl::keepShot(file, kWidth, kHeight, pixels);
-        std::set<uint32_t> boxes;
-        for (int y = 0; y < kHeight; y += 8)
-            for (int x = 0; x < kWidth; x += 8)
-                boxes.insert(roundgl::colourBox(roundgl::shotPixel(pixels, kWidth, x, y)));
-        shots.push_back({name, boxes.size(), seen});
+        shots.push_back({name, roundgl::colourBoxCount(pixels, kWidth, kHeight), seen});
     }
 
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
+        if (!tick(kMaxFrames)) return;
         switch (step) {
             case kIntro:
                 return passIntro();
@@ -359,7 +342,7 @@ struct RoadDriver {
         if (stepFrames < kBlockedWait) return;
         auto* map = top<StoryScreen>();
         mapHeldBackClick = map && !map->pendingScreen;
-        if (!map) return stopRun();
+        if (!map) return roundgl::endRun();
         clickWidget(map->totemButtons[storymap::colourOfStage(0)]);
         go(kWheelHint);
     }
@@ -376,7 +359,7 @@ struct RoadDriver {
         if (stepFrames < kBlockedWait) return;
         auto* wheel = top<StoryLevelScreen>();
         wheelHeldBackClick = wheel && !wheel->pendingScreen;
-        if (!wheel) return stopRun();
+        if (!wheel) return roundgl::endRun();
         clickWidget(wheel->playButton);
         go(kLessons);
     }
@@ -446,7 +429,7 @@ struct RoadDriver {
         if (stepFrames < kBlockedWait) return;
         auto* results = top<LevelResultsScreen>();
         resultsHeldNextClick = results && !results->pendingScreen;
-        if (!results) return stopRun();
+        if (!results) return roundgl::endRun();
         clickWidget(results->shopButton);
         go(kShopHint);
     }
@@ -639,13 +622,12 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     RoadDriver driver;
     SavedRoad saved;
     std::string log;
-    const RunResult result = roundgl::runProgram([] { switchToFirstScreen(); }, [&driver] { driver.frame(); }, log,
-                                                 [&saved] { saved = loadSavedRoad(); });
+    const RunResult result = roundgl::runProgram(
+        switchToFirstScreen, [&driver] { driver.frame(); }, log, [&saved] { saved = loadSavedRoad(); });
     ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, RoadDriver::kExiting)
-        << "stopped at step " << driver.step << " after " << driver.frames << " frames, " << driver.moves
-        << " moves in " << driver.roundSeconds << " s\n"
-        << log;
+    ASSERT_EQ(driver.step, kExiting) << "stopped at step " << driver.step << " after " << driver.frames << " frames, "
+                                     << driver.moves << " moves in " << driver.roundSeconds << " s\n"
+                                     << log;
     EXPECT_LT(driver.frames, kMaxFrames) << "the program did not end by itself";
 
     EXPECT_GT(driver.splashClicks, 0);

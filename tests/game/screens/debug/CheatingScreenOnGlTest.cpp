@@ -18,9 +18,7 @@
 #include "game/screens/debug/CheatingScreen.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/ui/GuiButton.h"
-#include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
@@ -35,29 +33,19 @@ constexpr int kSettleFrames = 40;
 constexpr uint64_t kRingsBefore = 250;
 
 void openMenu() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
-    profile.light_rings = kRingsBefore;
-    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+    roundgl::namedPlayer().light_rings = kRingsBefore;
+    roundgl::showFirst(new MainScreen(false));
 }
 
-struct Driver {
-    enum Step { kMenu, kOpening, kRings, kClosing, kDone };
-    Step step = kMenu;
-    int frames = 0, stepFrames = 0;
+enum Step { kMenu, kOpening, kRings, kClosing, kDone };
+
+struct Driver : roundgl::StepMachine<Step> {
     std::vector<uint32_t> menuShot, shot;
     int optionsShown = 0;
     uint64_t ringsPaid = 0;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, 900)) return;
-        ++stepFrames;
+        if (!tick(900)) return;
         switch (step) {
             case kMenu:
                 if (top<MainScreen>() && stepFrames > kSettleFrames) {
@@ -82,10 +70,7 @@ struct Driver {
                 }
                 return;
             case kClosing:
-                if (top<MainScreen>() && !cheatScreenOpened()) {
-                    go(kDone);
-                    kiln::DeviceManager::getInstance().quit();
-                }
+                if (top<MainScreen>() && !cheatScreenOpened()) finish(kDone);
                 return;
             case kDone:
                 return;
@@ -112,11 +97,9 @@ TEST(CheatingScreenOnGl, F1OverTheMenuOpensThePopupWhoseRingsButtonPaysAndEscClo
     kiln::setMarkerFilePresent(true);
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMenu, [&driver] { driver.frame(); }, log);
+    const testing::AssertionResult ran = roundgl::runsToStep(openMenu, driver, kDone, log);
     kiln::setMarkerFilePresent(false);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, Driver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(ran);
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
     EXPECT_EQ(driver.optionsShown, 4) << "over the menu only the general options";
     EXPECT_EQ(driver.ringsPaid, 100000u);

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,6 @@
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiTooltip.h"
-#include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,40 +43,31 @@ constexpr int kSettle = 40;
 // A player who has seen every hint and heard every conversation, so nothing
 // covers the screens opened.
 void openLauncher() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
+    roundgl::namedPlayer();
     CTutorialFlags::getInstance().parts.fill(true);
     CStoryStore::getInstance().conversationsShowed = 0x3FFF;
-    switchScreen(createDebugInterfacesScreen(), true, false, false, 1.0f);
+    roundgl::showFirst(createDebugInterfacesScreen());
 }
 
-struct LauncherDriver {
-    enum Step {
-        kLauncher,
-        kTooltip,
-        kStory,
-        kBackFromStory,
-        kMessageBox,
-        kBackFromMessage,
-        kAchievements,
-        kBackFromAchievements,
-        kDone
-    };
-    Step step = kLauncher;
-    int frames = 0, stepFrames = 0;
+enum Step {
+    kLauncher,
+    kTooltip,
+    kStory,
+    kBackFromStory,
+    kMessageBox,
+    kBackFromMessage,
+    kAchievements,
+    kBackFromAchievements,
+    kDone
+};
+
+struct LauncherDriver : roundgl::StepMachine<Step> {
     std::vector<uint32_t> launcherShot;
     int gameKind = -1;
     std::vector<std::string> visited;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
+        if (!tick(kMaxFrames)) return;
         switch (step) {
             case kLauncher:
                 return pointAtStory();
@@ -96,7 +84,7 @@ struct LauncherDriver {
             case kAchievements:
                 return leave<AchievementsScreen>("achievements", kBackFromAchievements);
             case kBackFromAchievements:
-                return finish();
+                return endAtLauncher();
             case kDone:
                 return;
         }
@@ -112,9 +100,7 @@ struct LauncherDriver {
         Launcher* launcher = settledLauncher();
         if (!launcher) return;
         gameKind = CPlayerProfile::getInstance().gameKind;
-        const GuiRect r = launcher->buttons[Launcher::kStory]->GetRect();
-        kiln::DeviceManager::getInstance().firePointerMoveEvent(static_cast<int>((r.left + r.right) / 2),
-                                                                static_cast<int>((r.top + r.bottom) / 2));
+        roundgl::pointAtCentre(launcher->buttons[Launcher::kStory]->GetRect());
         go(kTooltip);
     }
 
@@ -129,20 +115,23 @@ struct LauncherDriver {
     }
 
     void openFromLauncher(Launcher::Button button, Step next) {
-        Launcher* launcher = settledLauncher();
-        if (!launcher) return;
-        visited.push_back("launcher");
-        roundgl::clickCentre(launcher->buttons[button]->GetRect());
-        go(next);
+        visitOnClick<Launcher>(
+            "launcher", [button](Launcher& launcher) { return launcher.buttons[button]; }, next);
     }
 
     // Clicks the back button of the `Screen` on top once it has faded in.
     template <class Screen>
     void leave(const char* name, Step next) {
-        auto* screen = top<Screen>();
-        if (!screen || stepFrames < kSettle || !screen->backButton->IsEnabled()) return;
+        visitOnClick<Screen>(
+            name, [](Screen& screen) { return screen.backButton; }, next);
+    }
+
+    // Clicks the button `pick` finds on the `Screen` on top once it has faded
+    // in and the button is enabled, noting the screen as visited.
+    template <class Screen, class Pick>
+    void visitOnClick(const char* name, Pick pick, Step next) {
+        if (!roundgl::pressWhenSettled<Screen>(stepFrames, kSettle, pick)) return;
         visited.push_back(name);
-        roundgl::clickCentre(screen->backButton->GetRect());
         go(next);
     }
 
@@ -154,11 +143,10 @@ struct LauncherDriver {
         go(kBackFromMessage);
     }
 
-    void finish() {
+    void endAtLauncher() {
         if (!settledLauncher()) return;
         visited.push_back("launcher");
-        go(kDone);
-        kiln::DeviceManager::getInstance().quit();
+        finish(kDone);
     }
 };
 
@@ -168,10 +156,7 @@ TEST(DebugInterfacesOnGl, StoryMapMessageBoxAndAchievementsLeadBackToTheLauncher
     G4_NEEDS_DISPLAY_GL();
     LauncherDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openLauncher, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, LauncherDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openLauncher, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, Launcher::kGameKind);
     EXPECT_EQ(driver.visited, (std::vector<std::string>{"story map", "launcher", "message box", "launcher",
@@ -180,9 +165,5 @@ TEST(DebugInterfacesOnGl, StoryMapMessageBoxAndAchievementsLeadBackToTheLauncher
 
     roundgl::keepShot("debug_interfaces.png", kWidth, kHeight, driver.launcherShot);
     // Buttons and the tooltip on the empty screen: several colours, not one.
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 4)
-        for (int x = 0; x < kWidth; x += 4)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.launcherShot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 8u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.launcherShot, kWidth, kHeight, 4), 8u);
 }

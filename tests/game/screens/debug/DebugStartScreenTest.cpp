@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
-#include "game/data/Documents.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/debug/DebugScreens.h"
@@ -18,7 +17,6 @@
 #include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/results/ResultsNavigation.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
@@ -26,6 +24,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tests/game/screens/round/RoundStartSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,28 +58,13 @@ protected:
         CPlayerProfile::release();
         resetScreenManager();
         setOpenAll(0);
-        setDocumentProvider([](const std::string& id, std::string& text) {
-            const std::map<std::string, std::string> documents = {{"game_settings_common", kCommon},
-                                                                  {"game_settings_roundmodes", kRoundModes}};
-            const auto it = documents.find(id);
-            if (it == documents.end()) return false;
-            text = it->second;
-            return true;
-        });
         // The round starts behind a loading screen that stands for both.
-        setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            delete next;
-            return new Marker("round behind loading mode " + std::to_string(mode));
-        };
+        roundStart.emplace(kCommon, kRoundModes);
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
+        roundStart.reset();
         menuNavigation() = MenuNavigation{};
-        setLargeMemoryQuery(nullptr);
-        setDocumentProvider(nullptr);
-        CGameSettings::getInstance().Clear();
         // The main menu button's menu loads the temple.
         ZigguratModel::Unload();
         CPlayerProfile::release();
@@ -101,6 +85,7 @@ protected:
         updateScreens(0.0f);
     }
 
+    std::optional<roundstart::ScopedRoundStart> roundStart;
     testsupport::CapturedOutput quiet;
     testsupport::TempDir saves;
     testsupport::ScopedEnv appData{"APPDATA", saves.path().c_str()};
@@ -175,7 +160,7 @@ TEST_F(DebugStartScreenTest, EachButtonLeadsToItsRoundOrScreen) {
         SCOPED_TRACE(row.mechanics);
         CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameQuest;
         click(open(), row.button);
-        EXPECT_EQ(topName(), "round behind loading mode 3");
+        EXPECT_EQ(topName(), roundstart::roundBehindLoading(kLoadingStartRound));
         EXPECT_EQ(CPlayerProfile::getInstance().mechanicsName, row.mechanics);
         EXPECT_EQ(CPlayerProfile::getInstance().gameKind, CPlayerProfile::GameOther);
     }

@@ -11,14 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "game/screens/debug/FileChooserScreen.h"
 #include "game/screens/debug/VTAViewerScreen.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
@@ -36,30 +34,23 @@ const std::vector<std::u16string> kWay = {u"vta/", u"artefact_flare.vta"};
 constexpr const char* kScene = "/vta/artefact_flare.vta";
 
 void openEmptyViewer() {
-    switchScreen(new VTAViewerScreen(""), true, false, false, 1.0f);
+    roundgl::showFirst(new VTAViewerScreen(""));
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-struct Driver {
-    enum Step { kEmptyViewer, kChooser, kViewer, kDragged, kDone };
-    Step step = kEmptyViewer;
-    int frames = 0, stepFrames = 0;
+enum Step { kEmptyViewer, kChooser, kViewer, kDragged, kDone };
+
+struct Driver : roundgl::StepMachine<Step> {
     size_t wayDone = 0;
     std::vector<uint32_t> chooserShot, viewerShot;
     std::string listing;
     float offsetBeforeDrag = 0, offsetAfterDrag = 0;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, 1500)) return;
-        ++stepFrames;
+        if (!tick(1500)) return;
         switch (step) {
             case kEmptyViewer:
                 if (top<VTAViewerScreen>() && stepFrames > kSettleFrames) {
@@ -84,8 +75,7 @@ struct Driver {
             case kDragged:
                 if (stepFrames > kSettleFrames) {
                     if (auto* viewer = top<VTAViewerScreen>()) offsetAfterDrag = viewer->getScrollOffset();
-                    go(kDone);
-                    kiln::DeviceManager::getInstance().quit();
+                    finish(kDone);
                 }
                 return;
             case kDone:
@@ -119,12 +109,10 @@ TEST(VTAViewerOnGl, TheButtonOpensTheChooserWhoseChosenSceneIsListedAndDragged) 
     G4_NEEDS_DISPLAY_GL();
     Driver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openEmptyViewer, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, Driver::kDone)
-        << "stopped at step " << driver.step << " after " << driver.wayDone << " clicks of the way\n"
-        << log;
+    ASSERT_EQ(roundgl::runDriver(openEmptyViewer, driver, log), RunResult::Finished) << log;
+    ASSERT_EQ(driver.step, kDone) << "stopped at step " << driver.step << " after " << driver.wayDone
+                                  << " clicks of the way\n"
+                                  << log;
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
 
     EXPECT_EQ(driver.listing.rfind("Objects:  @newline > ", 0), 0u) << driver.listing;
@@ -133,9 +121,5 @@ TEST(VTAViewerOnGl, TheButtonOpensTheChooserWhoseChosenSceneIsListedAndDragged) 
 
     roundgl::keepShot("vta_chooser.png", kWidth, kHeight, driver.chooserShot);
     roundgl::keepShot("vta_viewer.png", kWidth, kHeight, driver.viewerShot);
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 4)
-        for (int x = 0; x < kWidth; x += 4)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.viewerShot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 2u) << "the listing shows on the black";
+    EXPECT_GE(roundgl::colourBoxCount(driver.viewerShot, kWidth, kHeight, 4), 2u) << "the listing shows on the black";
 }

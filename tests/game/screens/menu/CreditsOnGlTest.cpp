@@ -13,7 +13,6 @@
 
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -47,11 +46,10 @@ TEST(CreditsOnGl, TheCreditsTextIsDrawnOverTheTemple) {
         if (frames == 5) credits->scrollOffset = -static_cast<float>(kHeight) / 2;
         if (frames < 10) return;
         read = roundgl::readWindow(kWidth, kHeight, shot);
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     };
     std::string log;
-    const RunResult result =
-        roundgl::runProgram([] { switchScreen(new CreditsScreen(0), true, false, false, 1.0f); }, frame, log);
+    const RunResult result = roundgl::runProgram([] { roundgl::showFirst(new CreditsScreen(0)); }, frame, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(read);
     roundgl::keepShot("credits.png", kWidth, kHeight, shot);

@@ -93,11 +93,10 @@ TEST(HelpOnGl, EveryShippedPageIsDrawnWithItsTextsInsideTheirBoxes) {
         }
         wellRead = CPlayerProfile::getInstance().achievements[HelpScreen::kReadToTheEndAchievement].complete;
         narrowOverflowing = overflowingInANarrowWindow(*help);
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     };
     std::string log;
-    const RunResult result =
-        roundgl::runProgram([] { switchScreen(new HelpScreen, true, false, false, 1.0f); }, frame, log);
+    const RunResult result = roundgl::runProgram([] { roundgl::showFirst(new HelpScreen); }, frame, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_GT(pageCount, 1u);
     ASSERT_EQ(seen.size(), pageCount) << "the run ended before the last page";

@@ -40,10 +40,10 @@ void clickWidget(CGuiContainer* widget) {
     roundgl::clickCentre(widget->GetRect());
 }
 
-struct MenuDriver {
-    enum Step { kWaitingForPopup, kTyping, kConfirming, kWaitingForMenu, kShowingMenu, kAsking, kAnswering, kDone };
-    Step step = kWaitingForPopup;
-    int frames = 0, waitFrames = 0;
+enum Step { kWaitingForPopup, kTyping, kConfirming, kWaitingForMenu, kShowingMenu, kAsking, kAnswering, kDone };
+
+struct MenuDriver : roundgl::StepMachine<Step> {
+    int waitFrames = 0;
     size_t typed = 0;
     std::u16string popupName;
     bool menuAfterName = false;
@@ -54,7 +54,7 @@ struct MenuDriver {
     std::vector<uint32_t> popupShot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
+        if (!tick(kMaxFrames)) return;
         BaseScreen* top = getTopScreen();
         switch (step) {
             case kWaitingForPopup: {
@@ -68,12 +68,12 @@ struct MenuDriver {
                     return;
                 }
                 waitFrames = 0;
-                step = kTyping;
+                go(kTyping);
                 return;
             }
             case kTyping:
                 roundgl::typeKey(kTyped[typed]);
-                if (++typed == kTyped.size()) step = kConfirming;
+                if (++typed == kTyped.size()) go(kConfirming);
                 return;
             case kConfirming: {
                 auto* popup = dynamic_cast<ProfileCreationScreen*>(top);
@@ -83,7 +83,7 @@ struct MenuDriver {
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, popupShot));
                 clickWidget(popup->okButton);
                 waitFrames = 0;
-                step = kWaitingForMenu;
+                go(kWaitingForMenu);
                 return;
             }
             case kWaitingForMenu: {
@@ -96,7 +96,7 @@ struct MenuDriver {
                     leafLength = menu->leafScene->getModel()->getLength();
                 leafTimelineLength = menu->leafTimeline.GetTotal();
                 menuAfterName = !CPlayerProfile::getInstance().nameNotApproved;
-                step = kShowingMenu;
+                go(kShowingMenu);
                 return;
             }
             case kShowingMenu:
@@ -105,13 +105,13 @@ struct MenuDriver {
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
                 clickWidget(dynamic_cast<MainScreen*>(top)->exitButton);
                 waitFrames = 0;
-                step = kAsking;
+                go(kAsking);
                 return;
             case kAsking: {
                 auto* question = dynamic_cast<ConfirmationScreen*>(top);
                 if (!question || ++waitFrames < 15) return;
                 clickWidget(question->widgets.left);
-                step = kAnswering;
+                go(kAnswering);
                 return;
             }
             case kAnswering:
@@ -129,16 +129,17 @@ TEST(MenuOnGl, ANewPlayerNamesTheProfileOnTheMenuAndLeavesThroughTheExitQuestion
     std::string log;
     std::u16string savedName;
     bool savedApproved = false, saveFound = false;
-    const RunResult result = roundgl::runProgram([] { switchToFirstScreen(); }, [&driver] { driver.frame(); }, log,
-                                                 [&] {
-                                                     saveFound = CPlayerProfile::SaveFileExists(0);
-                                                     CPlayerProfile& saved = CPlayerProfile::getInstance();
-                                                     savedName = saved.name;
-                                                     savedApproved = !saved.nameNotApproved;
-                                                     CPlayerProfile::release();
-                                                 });
+    const RunResult result = roundgl::runProgram(
+        switchToFirstScreen, [&driver] { driver.frame(); }, log,
+        [&] {
+            saveFound = CPlayerProfile::SaveFileExists(0);
+            CPlayerProfile& saved = CPlayerProfile::getInstance();
+            savedName = saved.name;
+            savedApproved = !saved.nameNotApproved;
+            CPlayerProfile::release();
+        });
     ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, MenuDriver::kAnswering) << "frames " << driver.frames << "\n" << log;
+    ASSERT_EQ(driver.step, kAnswering) << "frames " << driver.frames << "\n" << log;
     EXPECT_EQ(driver.popupName, kTyped);
     EXPECT_TRUE(driver.menuAfterName);
     EXPECT_LT(driver.frames, kMaxFrames) << "the exit question's yes ended the game";

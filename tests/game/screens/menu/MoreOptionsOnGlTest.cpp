@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,15 +32,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSettleFrames = 15;
-
-// How many distinct colour boxes the window shows: a drawn screen has many,
-// a blank or single-picture one few.
-size_t colourVariety(const std::vector<uint32_t>& shot) {
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 4)
-        for (int x = 0; x < kWidth; x += 4) boxes.insert(roundgl::colourBox(roundgl::shotPixel(shot, kWidth, x, y)));
-    return boxes.size();
-}
 
 int emitterState(const MoreScreen& more) {
     const kiln::MP_Emitter* emitter = more.backdrop.emitter();
@@ -111,7 +101,7 @@ struct Driver {
                 if (top != more || !settled()) return;
                 emitterAfterBack = emitterState(*more);
                 next(kDone);
-                kiln::DeviceManager::getInstance().quit();
+                roundgl::endRun();
                 return;
             case kDone:
                 return;
@@ -135,7 +125,7 @@ TEST(MoreOptionsOnGl, OptionsOpenFromTheMoreMenuAndTheirSliderSetsTheVolumeWhile
     Driver driver;
     int frames = 0;
     std::string log;
-    const RunResult result = roundgl::runProgram([] { switchScreen(new MoreScreen(), true, false, false, 1.0f); },
+    const RunResult result = roundgl::runProgram([] { roundgl::showFirst(new MoreScreen()); },
                                                  [&] {
                                                      if (!roundgl::frameLimitReached(frames, 600)) driver.frame();
                                                  },
@@ -146,8 +136,8 @@ TEST(MoreOptionsOnGl, OptionsOpenFromTheMoreMenuAndTheirSliderSetsTheVolumeWhile
     ASSERT_FALSE(driver.optionsShot.empty());
     roundgl::keepShot("more_menu.png", kWidth, kHeight, driver.moreShot);
     roundgl::keepShot("options.png", kWidth, kHeight, driver.optionsShot);
-    EXPECT_GT(colourVariety(driver.moreShot), 40u);
-    EXPECT_GT(colourVariety(driver.optionsShot), 40u);
+    EXPECT_GT(roundgl::colourBoxCount(driver.moreShot, kWidth, kHeight, 4), 40u);
+    EXPECT_GT(roundgl::colourBoxCount(driver.optionsShot, kWidth, kHeight, 4), 40u);
     EXPECT_NE(driver.moreShot, driver.optionsShot);
 
     EXPECT_EQ(driver.emitterWhileOptions, 0) << "the more menu's motes stop under the options";

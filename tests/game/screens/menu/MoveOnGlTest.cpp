@@ -72,22 +72,22 @@ int whiteInSubtitleBand(const Shot& shot) {
     return count;
 }
 
-struct StartDriver {
-    enum Step { kPassingIntro, kWatchingTrailer, kWaitingForName, kDone };
-    Step step = kPassingIntro;
-    int frames = 0, waitFrames = 0;
+enum Step { kPassingIntro, kWatchingTrailer, kWaitingForName, kDone };
+
+struct StartDriver : roundgl::StepMachine<Step> {
+    int waitFrames = 0;
     bool trailerSubtitled = false;
     float trailerMusicVolume = -1, effectsVolume = -2;
     Shot trailer, namePopup;
 
     void frame() {
-        if (roundgl::frameLimitReached(frames, 1500)) return;
+        if (!tick(1500)) return;
         BaseScreen* top = getTopScreen();
         auto* movie = dynamic_cast<MoveScreen*>(top);
         switch (step) {
             case kPassingIntro:
                 if (movie)
-                    step = kWatchingTrailer;
+                    go(kWatchingTrailer);
                 else
                     static_cast<void>(roundgl::clickThroughStart());
                 return;
@@ -99,14 +99,13 @@ struct StartDriver {
                 effectsVolume = CPlayerProfile::getInstance().sound_volume;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, trailer));
                 roundgl::clickAt(kWidth / 2, kHeight / 2);
-                step = kWaitingForName;
+                go(kWaitingForName);
                 return;
             case kWaitingForName: {
                 auto* popup = dynamic_cast<ProfileCreationScreen*>(top);
                 if (!popup || !popup->open || ++waitFrames < 20) return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, namePopup));
-                step = kDone;
-                kiln::DeviceManager::getInstance().quit();
+                finish(kDone);
                 return;
             }
             case kDone:
@@ -121,9 +120,7 @@ TEST(MoveOnGl, ANewPlayerClicksThroughTheIntroAndSkipsTheSubtitledTrailerToTheNa
     G4_NEEDS_DISPLAY_GL();
     StartDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram([] { switchToFirstScreen(); }, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, StartDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(switchToFirstScreen, driver, kDone, log));
     EXPECT_TRUE(driver.trailerSubtitled);
     EXPECT_FLOAT_EQ(driver.trailerMusicVolume, driver.effectsVolume);
     roundgl::keepShot("trailer.png", kWidth, kHeight, driver.trailer);
@@ -149,7 +146,7 @@ TEST(MoveOnGl, TheOutroLeadsToTheCreditsAndGivesTheMusicItsOwnVolumeBack) {
         if (dynamic_cast<CreditsScreen*>(top) && skipped) {
             credits = true;
             after = musicVolume();
-            kiln::DeviceManager::getInstance().quit();
+            roundgl::endRun();
         }
     };
     std::string log;

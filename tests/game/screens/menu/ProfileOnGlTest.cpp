@@ -70,7 +70,7 @@ TEST(ProfileOnGl, TwoProfilesAreListedAndTheChosenOnesVolumesApplyAtClose) {
                 effects = sound->getEffectsVolume();
                 music = sound->getMusicVolume();
             }
-            kiln::DeviceManager::getInstance().quit();
+            roundgl::endRun();
             return;
         }
         if (frames == 30) {

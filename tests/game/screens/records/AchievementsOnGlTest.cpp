@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
-#include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,18 +37,14 @@ constexpr int kEarned = 1;
 
 // A player who has seen the screen's hint and earned the second achievement.
 void openMenu() {
-    CPlayerProfile& profile = CPlayerProfile::getInstance();
-    profile.name = u"Ayla";
-    profile.nameNotApproved = false;
-    profile.achievements[kEarned].complete = true;
+    roundgl::namedPlayer().achievements[kEarned].complete = true;
     CTutorialFlags::getInstance().parts[AchievementsScreen::kHint] = true;
-    switchScreen(new MainScreen(false), true, false, false, 1.0f);
+    roundgl::showFirst(new MainScreen(false));
 }
 
-struct AchievementsDriver {
-    enum Step { kMenu, kOpening, kHover, kTurn, kTurning, kDone };
-    Step step = kMenu;
-    int frames = 0, stepFrames = 0;
+enum Step { kMenu, kOpening, kHover, kTurn, kTurning, kDone };
+
+struct AchievementsDriver : roundgl::StepMachine<Step> {
     std::vector<uint32_t> panelShot;
     int gameKind = -1;
     int16_t hovered = -2;
@@ -59,44 +52,23 @@ struct AchievementsDriver {
     float stripAfterTurn = 0;
     int pageAfterTurn = -1;
 
-    void go(Step next) {
-        step = next;
-        stepFrames = 0;
-    }
-
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        ++stepFrames;
-        switch (step) {
-            case kMenu:
-                return pressAchievements();
-            case kOpening:
-                return pointAtFirstMedallion();
-            case kHover:
-                return readPanel();
-            case kTurn:
-                return pressForwards();
-            case kTurning:
-                return waitForTurn();
-            case kDone:
-                return;
-        }
+        static constexpr void (AchievementsDriver::*const kActions[])() = {
+            &AchievementsDriver::pressAchievements, &AchievementsDriver::pointAtFirstMedallion,
+            &AchievementsDriver::readPanel, &AchievementsDriver::pressForwards, &AchievementsDriver::waitForTurn};
+        act(*this, kActions, kMaxFrames);
     }
 
     void pressAchievements() {
-        auto* menu = top<MainScreen>();
-        if (!menu || stepFrames < 60 || !menu->achievementsButton || !menu->achievementsButton->IsEnabled()) return;
-        roundgl::clickCentre(menu->achievementsButton->GetRect());
-        go(kOpening);
+        press<MainScreen>(
+            60, [](MainScreen& menu) { return menu.achievementsButton; }, kOpening);
     }
 
     void pointAtFirstMedallion() {
         auto* screen = top<AchievementsScreen>();
         if (!screen || stepFrames < 60) return;
         gameKind = CPlayerProfile::getInstance().gameKind;
-        const GuiRect r = screen->iconImages[0].first->GetRect();
-        kiln::DeviceManager::getInstance().firePointerMoveEvent(static_cast<int>((r.left + r.right) / 2),
-                                                                static_cast<int>((r.top + r.bottom) / 2));
+        roundgl::pointAtCentre(screen->iconImages[0].first->GetRect());
         go(kHover);
     }
 
@@ -122,8 +94,7 @@ struct AchievementsDriver {
         if (!screen || screen->pages.IsTurning() || stepFrames < 5) return;
         pageAfterTurn = screen->pages.page;
         stripAfterTurn = screen->scrollImages[0]->GetAnchor().GetAnchorX();
-        go(kDone);
-        kiln::DeviceManager::getInstance().quit();
+        finish(kDone);
     }
 };
 
@@ -133,10 +104,7 @@ TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
     G4_NEEDS_DISPLAY_GL();
     AchievementsDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openMenu, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, AchievementsDriver::kDone) << "stopped at step " << driver.step << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenu, driver, kDone, log));
 
     EXPECT_EQ(driver.gameKind, AchievementsScreen::kGameKind);
     EXPECT_EQ(driver.hovered, 0);
@@ -147,9 +115,5 @@ TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
 
     roundgl::keepShot("achievements_panel.png", kWidth, kHeight, driver.panelShot);
-    std::set<uint32_t> boxes;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8)
-            boxes.insert(roundgl::colourBox(roundgl::shotPixel(driver.panelShot, kWidth, x, y)));
-    EXPECT_GE(boxes.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.panelShot, kWidth, kHeight), 40u);
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "game/screens/round/GameScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,28 +32,26 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 900;
 
-struct ResultsDriver {
-    enum Step { kPlaying, kWaitingForResults, kWaitingForButtons, kLevelingUp, kDone };
-    Step step = kPlaying;
-    int frames = 0;
+enum Step { kPlaying, kWaitingForResults, kWaitingForButtons, kLevelingUp, kDone };
+
+struct ResultsDriver : roundgl::StepMachine<Step> {
     int settleFrames = 0;
     bool buttonsShown = false;
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
     std::vector<uint32_t> levelUp = shot;
 
     void frame() {
-        if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+        if (!tick(kMaxFrames)) return;
         switch (step) {
             case kPlaying: {
                 GameScreen* screen = roundgl::playingRound();
                 if (!screen || !screen->GetController()->GetBoard()->CanMix()) return;
                 screen->ForceWinRound();
-                step = kWaitingForResults;
+                go(kWaitingForResults);
                 return;
             }
             case kWaitingForResults:
-                if (dynamic_cast<LevelResultsScreen*>(getTopScreen())) step = kWaitingForButtons;
+                if (dynamic_cast<LevelResultsScreen*>(getTopScreen())) go(kWaitingForButtons);
                 return;
             case kWaitingForButtons: {
                 auto* results = dynamic_cast<LevelResultsScreen*>(getTopScreen());
@@ -65,7 +61,7 @@ struct ResultsDriver {
                 if (++settleFrames < 30) return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
                 results->ApplyExperience();
-                step = kLevelingUp;
+                go(kLevelingUp);
                 return;
             }
             case kLevelingUp: {
@@ -74,8 +70,7 @@ struct ResultsDriver {
                 if (!results || !results->result.rankChanged || results->levelUpTimeline.GetTimeInSegment(1) < 1.5f)
                     return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, levelUp));
-                step = kDone;
-                device.quit();
+                finish(kDone);
                 return;
             }
             case kDone:
@@ -90,9 +85,7 @@ TEST(LevelResultsOnGl, AWonDeveloperRoundReachesItsResults) {
     G4_NEEDS_DISPLAY_GL();
     ResultsDriver driver;
     std::string log;
-    const RunResult result = roundgl::runCommonRound(driver, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, ResultsDriver::kDone) << "frames " << driver.frames << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(roundgl::startCommonRound, driver, kDone, log));
     EXPECT_TRUE(driver.buttonsShown);
     EXPECT_NE(log.find("LevelResultsScreen(): music is playing..."), std::string::npos) << log;
 
@@ -100,13 +93,7 @@ TEST(LevelResultsOnGl, AWonDeveloperRoundReachesItsResults) {
     auto pixel = [&](int x, int y) { return roundgl::shotPixel(driver.shot, kWidth, x, y); };
 
     // The background, panel, bar and buttons: many colours over the window.
-    std::set<uint32_t> hues;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8) {
-            const uint32_t c = pixel(x, y);
-            hues.insert(roundgl::colourBox(c));
-        }
-    EXPECT_GE(hues.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.shot, kWidth, kHeight), 40u);
     // The result panel's teal stone on the right: green and blue over red.
     const uint32_t panel = pixel(kWidth * 75 / 100, kHeight * 60 / 100);
     EXPECT_GT(panel & 0xFF, (panel >> 16) & 0xFF) << std::hex << panel;

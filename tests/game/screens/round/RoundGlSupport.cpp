@@ -44,6 +44,11 @@ void clickCentre(const GuiRect& rect) {
     clickAt(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
 }
 
+void pointAtCentre(const GuiRect& rect) {
+    kiln::DeviceManager::getInstance().firePointerMoveEvent(static_cast<int>((rect.left + rect.right) / 2),
+                                                            static_cast<int>((rect.top + rect.bottom) / 2));
+}
+
 void typeKey(char16_t c) {
     KeyEventData key;
     // The virtual key of a letter is its capital; backspace is 8 either way.

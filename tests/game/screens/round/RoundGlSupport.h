@@ -42,6 +42,8 @@ void clickCell(int cellX, int cellY);
 void clickAt(int x, int y);
 // A click on the centre of a widget's rectangle.
 void clickCentre(const GuiRect& rect);
+// The pointer moved, without a click, to the centre of a widget's rectangle.
+void pointAtCentre(const GuiRect& rect);
 // A key pressed and released through the device manager's key events, as
 // the window would send it for a typed character (backspace is u'\b').
 void typeKey(char16_t c);

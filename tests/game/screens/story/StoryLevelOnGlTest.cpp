@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,7 +71,7 @@ void openWheel() {
     stage.levels[kNewMedal].previousState = 0;
     stage.levels[kNewMedal].stateChanged = true;
     stage.lastSelectedLevel = 5;
-    switchScreen(new StoryLevelScreen(false), true, false, false, 1.0f);
+    roundgl::showFirst(new StoryLevelScreen(false));
 }
 
 void setAmbienceAlpha(StoryLevelScreen& screen, float alpha) {
@@ -120,10 +119,10 @@ double ringBrightness(const Shot& shot, int cx, int cy, int r0, int r1) {
     return sum / (3.0 * count);
 }
 
-struct WheelDriver {
-    enum Step { kWaitingForPanel, kTurning, kHovering, kStarting, kDone };
-    Step step = kWaitingForPanel;
-    int frames = 0, wait = 0;
+enum Step { kWaitingForPanel, kTurning, kHovering, kStarting, kDone };
+
+struct WheelDriver : roundgl::StepMachine<Step> {
+    int wait = 0;
     std::vector<std::string> wrongIcons;
     int target = -1, hoverTarget = -1, hovered = -2;
     float turnedTo = -1;
@@ -136,11 +135,7 @@ struct WheelDriver {
     int startedLevel = -1;
 
     void frame() {
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-        if (++frames >= kMaxFrames) {
-            device.quit();
-            return;
-        }
+        if (!tick(kMaxFrames)) return;
         auto* screen = dynamic_cast<StoryLevelScreen*>(getTopScreen());
         switch (step) {
             case kWaitingForPanel: {
@@ -177,7 +172,7 @@ struct WheelDriver {
                 int x = 0, y = 0;
                 iconCentre(*screen, target, x, y);
                 roundgl::clickAt(x, y);
-                step = kTurning;
+                go(kTurning);
                 return;
             }
             case kTurning: {
@@ -185,9 +180,9 @@ struct WheelDriver {
                 turnedTo = screen->wheelPosition;
                 int x = 0, y = 0;
                 iconCentre(*screen, hoverTarget = (target + 1) % 7, x, y);
-                device.firePointerMoveEvent(x, y);
+                kiln::DeviceManager::getInstance().firePointerMoveEvent(x, y);
                 wait = 0;
-                step = kHovering;
+                go(kHovering);
                 return;
             }
             case kHovering: {
@@ -205,10 +200,8 @@ struct WheelDriver {
                 // Two seconds on: a whole turn of the preview picture's wobble.
                 if (wait < 16 + 50) return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, later));
-                const GuiRect play = screen->playButton->GetRect();
-                roundgl::clickAt(static_cast<int>((play.left + play.right) / 2),
-                                 static_cast<int>((play.top + play.bottom) / 2));
-                step = kStarting;
+                roundgl::clickCentre(screen->playButton->GetRect());
+                go(kStarting);
                 return;
             }
             case kStarting:
@@ -216,8 +209,7 @@ struct WheelDriver {
                 if (dynamic_cast<LoadingScreen*>(getTopScreen())) started = "loading";
                 if (started.empty()) return;
                 startedLevel = CStoryStore::getInstance().currentLevel;
-                step = kDone;
-                device.quit();
+                finish(kDone);
                 return;
             case kDone:
                 return;
@@ -231,10 +223,7 @@ TEST(StoryLevelOnGl, TheWheelShowsItsMedalsTurnsToAClickedLevelAndPlayStartsIt) 
     G4_NEEDS_DISPLAY_GL();
     WheelDriver driver;
     std::string log;
-    const RunResult result = roundgl::runProgram(
-        openWheel, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, WheelDriver::kDone) << "frames " << driver.frames << "\n" << log;
+    ASSERT_TRUE(roundgl::runsToStep(openWheel, driver, kDone, log));
     EXPECT_TRUE(driver.wrongIcons.empty()) << ::testing::PrintToString(driver.wrongIcons);
     EXPECT_FLOAT_EQ(driver.turnedTo, static_cast<float>(driver.target));
     EXPECT_EQ(driver.hovered, driver.hoverTarget);
@@ -261,16 +250,10 @@ TEST(StoryLevelOnGl, TheWheelShowsItsMedalsTurnsToAClickedLevelAndPlayStartsIt) 
     EXPECT_GT(changedPixels(driver.shot, driver.later, [&](int x, int y) { return std::hypot(x - cx, y - cy) < 80; }),
               400);
 
-    auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
-    std::set<uint32_t> hues;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8) {
-            const uint32_t c = pixel(x, y);
-            hues.insert((c >> 21 & 0x7) << 6 | (c >> 13 & 0x7) << 3 | (c >> 5 & 0x7));
-        }
-    EXPECT_GE(hues.size(), 40u);
+    EXPECT_GE(roundgl::colourBoxCount(driver.shot, kWidth, kHeight), 40u);
     // The stone of the level disc between the centre and the icons, right of
     // the centre: warm sand, red over blue.
-    const uint32_t stone = pixel(kWidth * 970 / 1920 + 100, kHeight * 640 / 1080 + 20);
+    const uint32_t stone =
+        roundgl::shotPixel(driver.shot, kWidth, kWidth * 970 / 1920 + 100, kHeight * 640 / 1080 + 20);
     EXPECT_GT((stone >> 16) & 0xFF, (stone & 0xFF) + 20) << std::hex << stone;
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -72,16 +70,12 @@ struct MapShot {
         story.storyShowCompleteAnimation = false;
         // Every conversation told: nothing covers the map.
         story.conversationsShowed = 0x3FFF;
-        switchScreen(new StoryScreen(false), true, false, false, 1.0f);
+        roundgl::showFirst(new StoryScreen(false));
     }
 
     void frame() {
-        kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
+        if (roundgl::frameLimitReached(frames, 200)) return;
         auto* map = dynamic_cast<StoryScreen*>(getTopScreen());
-        if (++frames > 200) {
-            device.quit();
-            return;
-        }
         // Past the half-second fade-in.
         if (!map || map->timeSinceLoad < keepAt) return;
         for (int c = 0; c < kColourCount; ++c) {
@@ -90,7 +84,7 @@ struct MapShot {
         }
         listMissingScenes(*map);
         shown = roundgl::readWindow(kWidth, kHeight, pixels);
-        device.quit();
+        roundgl::endRun();
     }
 
     void listMissingScenes(const StoryScreen& map) {
@@ -153,7 +147,7 @@ struct MapShot {
 // story_map_<name>.png.
 void takeShot(MapShot& shot, const std::string& name) {
     std::string log;
-    const RunResult result = roundgl::runProgram([&shot] { shot.start(); }, [&shot] { shot.frame(); }, log);
+    const RunResult result = roundgl::runDriver([&shot] { shot.start(); }, shot, log);
     ASSERT_EQ(result, RunResult::Finished) << log;
     ASSERT_TRUE(shot.shown) << "frames " << shot.frames << "\n" << log;
     roundgl::keepShot("story_map_" + name + ".png", kWidth, kHeight, shot.pixels);
@@ -172,10 +166,7 @@ TEST(StoryMapOnGl, TheLandscapeShowsDoneStagesLitAndTheOthersGrey) {
         if (HasFatalFailure()) return;
 
         // A painted picture over the whole window: many colours.
-        std::set<uint32_t> hues;
-        for (int y = 0; y < kHeight; y += 8)
-            for (int x = 0; x < kWidth; x += 8) hues.insert(roundgl::colourBox(shot.at(x, y)));
-        EXPECT_GE(hues.size(), 40u);
+        EXPECT_GE(roundgl::colourBoxCount(shot.pixels, kWidth, kHeight), 40u);
         // The sky at the top is blue.
         const uint32_t sky = shot.at(kWidth * 3 / 4, 8);
         EXPECT_GT(sky & 0xFF, sky >> 16 & 0xFF) << std::hex << sky;

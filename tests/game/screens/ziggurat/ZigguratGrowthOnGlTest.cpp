@@ -19,7 +19,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
@@ -54,13 +53,13 @@ TEST(ZigguratGrowthOnGl, TheCardFollowsTheCinematicOfATempleLevelUp) {
         ok = popup->okButton->GetRect();
         replay = popup->replayButton->GetRect();
         ASSERT_TRUE(roundgl::readWindow(kWidth, kHeight, card));
-        kiln::DeviceManager::getInstance().quit();
+        roundgl::endRun();
     };
     std::string log;
     const RunResult result = roundgl::runProgram(
         [] {
             CPlayerProfile::getInstance().zigguratLevel = 6;
-            switchScreen(new BaseScreen(), true, false, false, 1.0f);
+            roundgl::showFirst(new BaseScreen());
             pushScreen(new ZigguratGrowthPopupScreen(5, true), true, true, false, 1.0f);
         },
         frame, log);
