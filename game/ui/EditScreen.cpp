@@ -193,12 +193,7 @@ void EditScreen::Draw() {
     dottedLine->SetColor(0xFFFFFFFF);
 
     drawDimRect(dim);
-    widgets.panel->Draw();
-    widgets.leftFrame->Draw();
-    widgets.rightFrame->Draw();
-    kiln::flushDrawQueue(0, 0, -1);
-    widgets.left->Draw();
-    widgets.right->Draw();
+    widgets.Draw();
     title->Draw();
     dottedLine->Draw();
     drawEnteredText();

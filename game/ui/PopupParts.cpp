@@ -7,6 +7,7 @@
 #include "game/ui/FadeLayer.h"
 #include "game/ui/GuiContainer.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Camera.h"
@@ -115,6 +116,15 @@ void PopupPanel::Whiten() {
         if (image) image->SetColor(0xFFFFFFFF);
     for (CGuiButton* button : {left, right})
         if (button && button->GetPicture()) button->GetPicture()->setColor(0xFFFFFFFF);
+}
+
+void PopupPanel::Draw() {
+    panel->Draw();
+    leftFrame->Draw();
+    rightFrame->Draw();
+    kiln::flushDrawQueue(0, 0, -1);
+    left->Draw();
+    right->Draw();
 }
 
 kiln::Renderer* beginPopupDraw(float depth) {

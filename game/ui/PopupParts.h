@@ -91,6 +91,8 @@ struct PopupPanel {
     // Colour 0xFFFFFFFF on the panel, both frames and the normal pictures of
     // both buttons.
     void Whiten();
+    // The panel and both frames, flushed, then both buttons over them (queued).
+    void Draw();
 };
 
 // Sets the technique "base_shader_technique" and the window's projection

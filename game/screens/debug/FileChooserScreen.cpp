@@ -132,12 +132,7 @@ void FileChooserScreen::Draw() {
     widgets.Whiten();
 
     drawDimRect(dim);
-    widgets.panel->Draw();
-    widgets.leftFrame->Draw();
-    widgets.rightFrame->Draw();
-    kiln::flushDrawQueue(0, 0, -1);
-    widgets.left->Draw();
-    widgets.right->Draw();
+    widgets.Draw();
     for (CGuiLabel* line : {static_cast<CGuiLabel*>(folderLabel), static_cast<CGuiLabel*>(filterLabel),
                             static_cast<CGuiLabel*>(pageUp), static_cast<CGuiLabel*>(pageDown)})
         line->Draw();
