@@ -4,3 +4,7 @@
 // plays, and say so in the log.
 
 void startMenuMusic();
+
+// Sets the sound manager's effects and music volumes (a profile's), when the
+// device has a sound manager.
+void applySoundVolumes(float effects, float music);

@@ -10,15 +10,14 @@
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
-#include "kiln/src/sound/SoundManager.h"
 
 namespace {
 
@@ -64,14 +63,6 @@ bool gatedButtonsOpen() {
     return kiln::ResourceManager::getInstance().getInt("DebugScreenOpenAll") > 0;
 }
 
-void applyProfileVolumes(const CPlayerProfile& profile) {
-    if (!kiln::DeviceManager::exists()) return;
-    if (kiln::SoundManager* sound = kiln::DeviceManager::getInstance().getSoundManager()) {
-        sound->setEffectsVolume(profile.sound_volume);
-        sound->setMusicVolume(profile.music_volume);
-    }
-}
-
 // The plain captions are longer than the menu font fits on the button: a
 // wider one is scaled down to a single line.
 void fitCaption(CGuiButton& button) {
@@ -105,7 +96,7 @@ void DebugStartScreen::Load() {
     title->SetFont(kFont);
     title->SetSize(350.0f, 50.0f);
     buildButtons();
-    applyProfileVolumes(profile);
+    applySoundVolumes(profile.sound_volume, profile.music_volume);
     if (profile.corrupted) pushCorruptNotice();
 }
 

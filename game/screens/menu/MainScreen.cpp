@@ -33,7 +33,6 @@
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/sound/Sound.h"
-#include "kiln/src/sound/SoundManager.h"
 
 MenuNavigation& menuNavigation() {
     static MenuNavigation hooks;
@@ -253,12 +252,7 @@ void MainScreen::Load() {
         if (kiln::Sound* chains = sounds.get("chains_break")) chains->setVolume(1.2f);
     static_cast<void>(sounds.LoadSound("store/sfx/camera_flying.wav", "camera_flying"));
     std::printf("MainScreen: music init finished\n");
-    if (kiln::DeviceManager::exists()) {
-        if (kiln::SoundManager* manager = kiln::DeviceManager::getInstance().getSoundManager()) {
-            manager->setEffectsVolume(profile.sound_volume);
-            manager->setMusicVolume(profile.music_volume);
-        }
-    }
+    applySoundVolumes(profile.sound_volume, profile.music_volume);
     startMenuMusic();
 
     if (profile.corrupted) {

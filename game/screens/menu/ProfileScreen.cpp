@@ -12,6 +12,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -20,7 +21,6 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
-#include "kiln/src/sound/SoundManager.h"
 
 namespace {
 
@@ -96,10 +96,7 @@ void ProfileScreen::applySettingsOfNewProfile() {
         device.setFullscreen(current.fullscreen);
         if (kiln::Renderer* renderer = device.getRenderer()) renderer->resetDevice();
     }
-    if (kiln::SoundManager* sound = device.getSoundManager()) {
-        sound->setEffectsVolume(current.sound_volume);
-        sound->setMusicVolume(current.music_volume);
-    }
+    applySoundVolumes(current.sound_volume, current.music_volume);
 }
 
 void ProfileScreen::DropCorruptProfile(int16_t slot) {

@@ -209,6 +209,7 @@ void PuzzleCollectionScreen::Reload() {
     tooltipTitle->SetLineGap(-popupHeight(25));
     tooltipText->SetSize(popupWidth(340), popupHeight(150));
     tooltipText->SetLineGap(-popupHeight(10));
+    tooltipSlot = -1;  // the text boxes changed: fit the tooltip again
 }
 
 void PuzzleCollectionScreen::Unload() {
@@ -326,10 +327,14 @@ void PuzzleCollectionScreen::DrawTooltip() {
     const PuzzleReward* item = hoveredSlot >= 0 ? itemOf(static_cast<size_t>(hoveredSlot)) : nullptr;
     if (item && hoverLevel == 1.0f) {
         tooltipLevel = std::min(1.0f, tooltipLevel + lastDt * kTooltipFadePerSecond);
-        tooltipBottom->SetAnchor(GuiAnchor(0.5f, 0.0f, 0.5f, 1.0f, slots[static_cast<size_t>(hoveredSlot)].back));
-        tooltipTitle->SetText(itemText(item->name, "_header"));
-        tooltipText->SetText(itemText(item->name, "_description"));
-        fitTooltip(*this);
+        if (tooltipSlot != hoveredSlot) {
+            // Laid out once per item, not every frame.
+            tooltipSlot = hoveredSlot;
+            tooltipBottom->SetAnchor(GuiAnchor(0.5f, 0.0f, 0.5f, 1.0f, slots[static_cast<size_t>(hoveredSlot)].back));
+            tooltipTitle->SetText(itemText(item->name, "_header"));
+            tooltipText->SetText(itemText(item->name, "_description"));
+            fitTooltip(*this);
+        }
     } else {
         tooltipLevel = std::max(0.0f, tooltipLevel - lastDt * kTooltipFadePerSecond);
     }

@@ -74,6 +74,7 @@ public:
     float hoverLevel = 0;
     float lastDt = 0;
     float tooltipLevel = 0;
+    int tooltipSlot = -1;  // the slot whose texts the tooltip holds; -1 none
     CGuiImage* tooltipTop = nullptr;
     CGuiImage* tooltipMiddle = nullptr;
     CGuiImage* tooltipBottom = nullptr;
