@@ -34,6 +34,15 @@ endfunction()
 # The outside test sets, kept in the repository with their licence notes.
 set(G4_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/testdata)
 
+# The CTest labels of the libraries' own tests and the fuzz replays: every
+# test folder but the screens', the program's and the end-to-end runs. The
+# target library_tests builds their programs. A machine too small for the
+# whole sanitizer suite runs these there (G4_SANITIZE_SCOPE=libraries
+# scripts/test --sanitize): they reach every reader of outside bytes and the
+# engine's and the board's memory handling.
+set(G4_LIBRARY_LABELS "^(platform|kiln|game/(board|data|modes|ui)|tools|fuzz)(/|$)" CACHE INTERNAL
+  "CTest label pattern of the libraries' tests")
+
 # g4_test([LINKS <targets>...])
 # One GoogleTest program per test folder, every .cpp in it. The folders under
 # tests/ mirror the libraries (tests/kiln/src/render tests kiln/src/render):
@@ -48,6 +57,9 @@ function(g4_test)
   set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
+  if(area MATCHES "${G4_LIBRARY_LABELS}")
+    set_property(GLOBAL APPEND PROPERTY G4_LIBRARY_TEST_TARGETS ${target})
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${area}
@@ -85,6 +97,7 @@ function(g4_fuzzer name source)
       message(FATAL_ERROR "fuzz target ${name} has no corpus in ${corpus}")
     endif()
     add_test(NAME ${name} COMMAND ${name} ${corpus})
+    set_property(GLOBAL APPEND PROPERTY G4_LIBRARY_TEST_TARGETS ${name})
     set_tests_properties(${name} PROPERTIES LABELS fuzz
       ENVIRONMENT "ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}")
   endif()

@@ -75,7 +75,8 @@ constexpr size_t kRoundButtonCount = 17;
 struct Visit {
     std::string mechanics;  // the profile's, once the round played
     int gameKind = -1;
-    size_t colours = 0;  // colour boxes of its frame on a grid of every eighth pixel
+    size_t colours = 0;      // colour boxes of its frame on a grid of every eighth pixel
+    bool startLeft = false;  // no debug start screen under the playing round
     bool backToNewStart = false;
 };
 
@@ -93,7 +94,6 @@ enum Step { kIntro, kStart, kRound, kPause, kQuestion, kDone, kStuck };
 struct DebugDriver : roundgl::StepMachine<Step> {
     size_t current = 0;
     int pauseFrames = 0, infoFrames = 0;
-    const DebugStartScreen* lastStart = nullptr;
     bool startShot = false, allButtonsShown = false;
     std::vector<Visit> visits;
     std::string stuckAt;
@@ -140,8 +140,10 @@ struct DebugDriver : roundgl::StepMachine<Step> {
             if (stepFrames > kRoundStartFrames) stuck("waiting for the debug start screen");
             return;
         }
-        if (!visits.empty()) visits.back().backToNewStart = start != lastStart;
-        lastStart = start;
+        // The screen the round left is gone (the round replaced it), so the
+        // one on top now was made anew. (Its address says nothing: a new
+        // screen may well take the freed one's memory.)
+        if (!visits.empty()) visits.back().backToNewStart = visits.back().startLeft;
         if (!startShot) {
             startShot = keepShot("debug_start.png") > 0;
             allButtonsShown = true;
@@ -182,6 +184,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
         if (visit.gameKind < 0) {
             visit.mechanics = CPlayerProfile::getInstance().mechanicsName;
             visit.gameKind = CPlayerProfile::getInstance().gameKind;
+            visit.startLeft = screenStackSize() == 1 || !dynamic_cast<DebugStartScreen*>(getScreenBelowTop());
             stepFrames = 0;
             return;
         }

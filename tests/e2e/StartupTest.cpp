@@ -22,13 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -333,14 +333,6 @@ protected:
         ASSERT_TRUE(display.open()) << "cannot open the display " << std::getenv("DISPLAY");
     }
 
-    // Waits until the window shows `colour` at (x, y), the frames being on
-    // their way; answers the last pixel read.
-    uint32_t waitPixel(Window window, int x, int y, uint32_t colour) {
-        uint32_t seen = 0;
-        testsupport::waitUntil([&] { return (seen = display.pixel(window, x, y)) == colour; }, kPatience, 50ms);
-        return seen;
-    }
-
     // Waits until the game has drawn over (x, y): the main menu's picture
     // there, neither the black of an empty window nor the bare clear colour.
     bool waitDrawn(Window window, int x, int y) {
@@ -420,27 +412,72 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
 
     using Place = std::optional<std::pair<int, int>>;
     using Pixels = std::vector<uint32_t>;
+    const std::string output = home.file("out.txt");
     const auto grab = [&] { return display.pixels(window, a.width, a.height); };
+    const auto count = [](const Pixels& pixels, bool (*wanted)(uint32_t)) {
+        return std::count_if(pixels.begin(), pixels.end(), wanted);
+    };
+    // The window is settled when its green and red buttons (the name popup's
+    // and the question's) keep the same number of pixels over four readings
+    // a quarter of a second apart: their fade-ins are over. The menu around
+    // them moves (birds, light), the buttons do not.
+    const auto waitSettled = [&] {
+        Pixels now;
+        std::pair<long, long> last{-1, -1};
+        int same = 0;
+        const bool settled = testsupport::waitUntil(
+            [&] {
+                now = grab();
+                const std::pair<long, long> counts{count(now, yesGreen), count(now, noRed)};
+                same = counts == last ? same + 1 : 0;
+                last = counts;
+                return same >= 3;
+            },
+            kPatience, 250ms);
+        EXPECT_TRUE(settled) << "the buttons' pixels never held still";
+        return now;
+    };
     // The centre of the pixels `wanted` picks now where it picked none in
     // `before`: the buttons of a question that came over that picture (the
     // menu and the name popup have reds and greens of their own).
-    const auto findNew = [&](bool (*wanted)(uint32_t), const Pixels& before) -> Place {
-        const Pixels now = grab();
+    const auto findNew = [&](bool (*wanted)(uint32_t), const Pixels& now, const Pixels& before) -> Place {
         Pixels fresh(now.size(), 0);
         for (size_t i = 0; i < now.size() && i < before.size(); ++i)
             if (wanted(now[i]) && !wanted(before[i])) fresh[i] = now[i];
         return centreOf(fresh, a.width, wanted, 400);
     };
-    // Waits for the question's button `wanted` picks, then for its dimming
-    // to settle, and answers its centre.
-    const auto waitButton = [&](bool (*wanted)(uint32_t), const Pixels& before) {
-        testsupport::waitUntil([&] { return findNew(wanted, before).has_value(); }, kPatience, 100ms);
-        std::this_thread::sleep_for(1s);
-        return findNew(wanted, before);
+    // How often the program has logged `line` so far.
+    const auto logged = [&](const std::string& line) { return countOf(testsupport::readFile(output), line); };
+    const auto waitLogged = [&](const std::string& line, int times) {
+        return testsupport::waitUntil([&] { return logged(line) >= times; }, kPatience, 50ms);
     };
-    // A point of the sky beside the logo, still under the name popup's dimming.
-    const int skyX = a.width / 4, skyY = 40;
-    const auto brightness = [](uint32_t c) { return red(c) + green(c) + blue(c); };
+    // Asks to close the window and waits for the question, settled; answers
+    // the centre of its button `wanted` picks.
+    const std::string questionPushed = "Push to screen class ConfirmationScreen - finish";
+    const auto askToClose = [&](bool (*wanted)(uint32_t), const Pixels& before) -> Place {
+        const int asked = logged(questionPushed);
+        display.requestClose(window);
+        if (!waitLogged(questionPushed, asked + 1)) {
+            ADD_FAILURE() << "the close request brought no question";
+            return std::nullopt;
+        }
+        return findNew(wanted, waitSettled(), before);
+    };
+    // The mean brightness of the sky's two upper corners, away from the logo
+    // and the popups: a passing bird or a ray of light moves it by little,
+    // the dimming under a question by half.
+    const auto skyBrightness = [&](const Pixels& pixels) {
+        double sum = 0;
+        long n = 0;
+        for (int y = 0; y < a.height / 7; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (x < a.width / 4 || x >= a.width * 3 / 4) {
+                    const uint32_t c = pixels[static_cast<size_t>(y) * a.width + x];
+                    sum += red(c) + green(c) + blue(c);
+                    ++n;
+                }
+        return n ? sum / static_cast<double>(n) : 0.0;
+    };
 
     // The menu with the name popup over it, settled.
     ASSERT_TRUE(testsupport::waitUntil(
@@ -449,32 +486,37 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
             return centreOf(now, a.width, noRed, 400) && centreOf(now, a.width, yesGreen, 400);
         },
         kPatience, 100ms))
-        << testsupport::readFile(home.file("out.txt"));
-    std::this_thread::sleep_for(2s);
-    const Pixels menu = grab();
-    const uint32_t sky = display.pixel(window, skyX, skyY);
+        << testsupport::readFile(output);
+    const Pixels menu = waitSettled();
+    const double sky = skyBrightness(menu);
 
-    display.requestClose(window);
-    const auto no = waitButton(noRed, menu);
-    ASSERT_TRUE(no) << testsupport::readFile(home.file("out.txt"));
+    const auto no = askToClose(noRed, menu);
+    ASSERT_TRUE(no) << testsupport::readFile(output);
+    const int popped = logged("Pop screen finish");
     ASSERT_TRUE(display.click(window, no->first, no->second)) << "the display has no XTest extension";
-    // Declined: the question goes and the game runs on as before.
-    EXPECT_EQ(waitPixel(window, skyX, skyY, sky), sky);
-    EXPECT_FALSE(game->waitExit(500ms)) << "declining ended the game";
-    std::this_thread::sleep_for(1s);
-    const Pixels again = grab();
+    // Declined: the question goes and the game runs on as before, undimmed.
+    ASSERT_TRUE(waitLogged("Pop screen finish", popped + 1)) << "the no button did not close the question";
+    Pixels again;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            again = grab();
+            return skyBrightness(again) >= sky * 0.9;
+        },
+        kPatience, 100ms))
+        << "the sky stays dimmed after the question went: " << skyBrightness(again) << " against " << sky;
+    EXPECT_FALSE(game->waitExit(0ms)) << "declining ended the game";
+    again = waitSettled();
 
-    display.requestClose(window);
-    const auto yes = waitButton(yesGreen, again);
-    ASSERT_TRUE(yes) << testsupport::readFile(home.file("out.txt"));
+    const auto yes = askToClose(yesGreen, again);
+    ASSERT_TRUE(yes) << testsupport::readFile(output);
     // The question lies in the middle of the window, over a darkened game.
     EXPECT_GT(yes->first, a.width / 4);
     EXPECT_LT(yes->first, a.width * 3 / 4);
     EXPECT_GT(yes->second, a.height / 2);
-    const uint32_t dimmed = display.pixel(window, skyX, skyY);
-    EXPECT_LE(brightness(dimmed) * 4, brightness(sky) * 3) << std::hex << dimmed << " over " << sky;
+    const Pixels asked = grab();
+    EXPECT_LE(skyBrightness(asked) * 4, sky * 3) << skyBrightness(asked) << " over " << sky;
     const std::string shot = std::string(G4_E2E_OUTPUT_DIR) + "/close_confirmation.png";
-    EXPECT_TRUE(writeScreenshot(shot, display.pixels(window, a.width, a.height), a.width, a.height)) << shot;
+    EXPECT_TRUE(writeScreenshot(shot, asked, a.width, a.height)) << shot;
 
     ASSERT_TRUE(display.click(window, yes->first, yes->second));
     ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(0));

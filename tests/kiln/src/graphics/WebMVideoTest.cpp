@@ -306,14 +306,11 @@ TEST(VideoUpload, AFailedUploadIsRetriedOnceThenTheFrameIsSkipped) {
     }
 }
 
-// Polls until `done` holds or a generous limit passes (a wait, not a speed check).
+// Polls until `done` holds or a generous limit passes (a wait on the decoder
+// threads, not a speed check: a loaded machine only makes it longer).
 template <typename F>
 bool eventually(F done) {
-    for (int i = 0; i < 5000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return testsupport::waitUntil(done, std::chrono::seconds(60), std::chrono::milliseconds(1));
 }
 
 TEST_F(WebMVideoTest, DecoderThreadsTryTheLockAndStopAtShutdown) {
