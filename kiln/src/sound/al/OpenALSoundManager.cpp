@@ -1,6 +1,7 @@
 #include "kiln/src/sound/al/OpenALSoundManager.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
 
 #include <algorithm>
@@ -12,17 +13,25 @@
 
 namespace kiln {
 
-OpenALSoundManager::OpenALSoundManager(bool runWorker) {
-    Initialization(runWorker);
+OpenALSoundManager::OpenALSoundManager(bool runWorker, Output output) {
+    Initialization(runWorker, output);
 }
 
 OpenALSoundManager::~OpenALSoundManager() {
     shutdown();
 }
 
-void OpenALSoundManager::Initialization(bool runWorker) {
+void OpenALSoundManager::Initialization(bool runWorker, Output output) {
     kind_ = kSoundKindOpenAL;
-    if (!alutInit(nullptr, nullptr)) {
+    const bool ownOutput = output == Output::kDefaultDevice;
+    if (!ownOutput && !alcGetCurrentContext()) {
+        KILN_WARNING("OpenALSoundManager::Initialization() No OpenAL context is current to play on\n");
+        initialized_ = false;
+        return;
+    }
+    // Without a context of its own, ALUT only decodes; its exit then leaves
+    // the context and its device to their maker.
+    if (!(ownOutput ? alutInit(nullptr, nullptr) : alutInitWithoutContext(nullptr, nullptr))) {
         KILN_WARNING("OpenALSoundManager::Initialization() Initialization failed\n");
         if (const ALenum error = alutGetError(); error != ALUT_ERROR_NO_ERROR)
             KILN_WARNING("OpenALSoundManager::Initialization() Alut error: %s\n", alutGetErrorString(error));
@@ -61,7 +70,7 @@ void OpenALSoundManager::shutdown() {
     sounds_.clear();
     silentSounds_.clear();
     if (initialized_) {
-        alutExit();
+        alutExit();  // closes the output only when it opened it
         initialized_ = false;
     }
 }

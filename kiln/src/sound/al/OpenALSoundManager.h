@@ -6,6 +6,11 @@
 //
 // One lock (re-entrant) guards the sound list and every Ogg stream; the
 // worker holds it for its whole tick, and creation runs under it.
+//
+// The game plays on the default device, which the manager opens and closes.
+// A caller that made an OpenAL context of its own (a test driving a loopback
+// device's clock) can hand it over instead: the manager then plays on that
+// context and leaves closing it to its maker, after the manager is gone.
 
 #include <atomic>
 #include <chrono>
@@ -24,10 +29,17 @@ public:
     static constexpr float kFocusFadeStep = 1.0f / 35.0f;
     static constexpr std::chrono::milliseconds kTickPeriod{5};
 
-    // Opens the default output. Without a worker (tests, benchmarks) the
-    // caller drives the ticks with updateSounds.
-    explicit OpenALSoundManager(bool runWorker = true);
-    // Stops the worker, stops and deletes every sound still held, closes the output.
+    // Where the sounds play.
+    enum class Output {
+        kDefaultDevice,   // opened at start-up, closed at shutdown
+        kCurrentContext,  // the context current at start-up, kept current and closed by its maker
+    };
+
+    // Opens the output. Without a worker (tests, benchmarks) the caller
+    // drives the ticks with updateSounds.
+    explicit OpenALSoundManager(bool runWorker = true, Output output = Output::kDefaultDevice);
+    // Stops the worker, stops and deletes every sound still held, closes the
+    // output it opened.
     ~OpenALSoundManager() override;
 
     void frameUpdate() override {}
@@ -52,7 +64,7 @@ public:
     bool isWorkerRunning() const { return worker_.joinable(); }
 
 private:
-    void Initialization(bool runWorker);
+    void Initialization(bool runWorker, Output output);
     void workerLoop();
     void stopWorker();
     Sound* makeSound(ResourceData& data);

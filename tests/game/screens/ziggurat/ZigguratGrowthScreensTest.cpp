@@ -25,6 +25,7 @@
 #include "kiln/src/sound/SoundBank.h"
 #include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tests/kiln/src/sound/LoopbackOutput.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct Levels {
 class ZigguratGrowthScreensTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(soundOutput.problem(), "");
+        ASSERT_TRUE(soundManager.isInitialized());
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
             {"xml/materials.xml", "xml/fonts_sd.xml", "xml/ziggurat.xml", "xml/growth.xml",
@@ -106,7 +109,10 @@ protected:
 
     graphicstest::ShippedScope shipped;
     graphicstest::RecordingRenderer renderer;
-    kiln::OpenALSoundManager soundManager{/*runWorker=*/false};
+    // The rumble plays on a loopback output that nothing renders: it stays
+    // playing, however long the frames take, until the screen stops it.
+    soundtest::LoopbackOutput soundOutput;
+    kiln::OpenALSoundManager soundManager{/*runWorker=*/false, kiln::OpenALSoundManager::Output::kCurrentContext};
     kiln::SoundManagerContentHooks soundHooks{soundManager};
 };
 

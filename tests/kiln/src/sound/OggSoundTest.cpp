@@ -1,11 +1,11 @@
-// Streamed Ogg music with the worker running, played in real time on the
-// null output.
+// Streamed Ogg music on a loopback output: the test renders the output a
+// tick at a time and runs the manager's tick after each, as its worker would
+// (the tick refills the stream's buffers).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cmath>
+#include <string>
 
 #include "kiln/src/sound/al/OggSound.h"
 #include "kiln/src/sound/al/OggStream.h"
@@ -22,13 +22,20 @@ using namespace soundtest;
 
 namespace {
 
-constexpr int kRate = 48000;
+// The output's rate: the music plays without resampling, its place exact.
+constexpr int kRate = soundtest::LoopbackOutput::kRate;
 // One 64 KiB buffer holds this many stereo 16-bit frames.
 constexpr int kFramesPerBuffer = static_cast<int>(OggSound::kBufferBytes / 4);
+constexpr double kBufferSeconds = static_cast<double>(kFramesPerBuffer) / kRate;
+constexpr double kTick = LoopbackManager::kTick;
 
 class OggSoundTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(manager.isWorkerRunning()); }
+    void SetUp() override {
+        ASSERT_EQ(loopback.output.problem(), "");
+        ASSERT_TRUE(manager.isInitialized());
+        ASSERT_FALSE(manager.isWorkerRunning());
+    }
 
     OggSound* createMusic(int frames, const std::string& fileName = "music.ogg") {
         const std::vector<uint8_t> bytes = oggBytes(frames, 2, kRate);
@@ -38,7 +45,8 @@ protected:
     }
 
     testsupport::TempDir dir;
-    OpenALSoundManager manager;
+    LoopbackManager loopback;
+    OpenALSoundManager& manager = loopback.manager;
 };
 
 TEST_F(OggSoundTest, StreamDecodesEveryFrameOnce) {
@@ -70,27 +78,32 @@ TEST_F(OggSoundTest, PlayedOnceStreamsAcrossRefillsToTheEnd) {
     ASSERT_NE(music, nullptr);
     ASSERT_TRUE(music->isOpen());
 
-    const auto start = std::chrono::steady_clock::now();
     music->play();
     ASSERT_TRUE(music->isPlaying());
-    EXPECT_NEAR(music->getLength(), static_cast<double>(kFramesPerBuffer) / kRate, 1e-4);
-    float latest = 0.0f;
-    ASSERT_TRUE(waitFor(
+    EXPECT_NEAR(music->getLength(), kBufferSeconds, 1e-4);
+    // After every tick the played time, finished buffers included, is the
+    // time rendered; the music stops once the whole file has played.
+    const double start = loopback.seconds();
+    const bool ended = loopback.advanceUntil(
         [&] {
             if (!music->isPlaying()) return true;
-            latest = std::max(latest, music->getPlayedTime());
+            const double at = loopback.seconds() - start;
+            EXPECT_NEAR(music->getPlayedTime(), at, 1e-4) << "at " << at;
             return false;
         },
-        seconds + 5.0));
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(elapsed, seconds - 0.05) << "every buffer of the file was queued and played";
-    EXPECT_GT(latest, seconds - 0.1) << "played time counts the finished buffers";
+        seconds + 0.1);
+    const double endedAt = loopback.seconds() - start;
+    ASSERT_TRUE(ended) << "still playing " << endedAt << " s into a " << seconds << " s file";
+    EXPECT_GE(endedAt, seconds) << "every buffer of the file was queued and played";
+    EXPECT_LT(endedAt, seconds + kTick) << "it stops at the file's end";
 
     // Played again, it starts over from the beginning.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    loopback.advance(0.02);
     music->play();
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_LT(music->getPlayedTime(), 0.2f);
+    EXPECT_EQ(music->getPlayedTime(), 0.0f);
+    loopback.advance(0.1);
+    EXPECT_NEAR(music->getPlayedTime(), 0.1f, 1e-4f);
     music->stop();
 }
 
@@ -102,16 +115,22 @@ TEST_F(OggSoundTest, LoopedMusicRestartsWithoutStopping) {
         OggSound* music = createMusic(frames, "loop" + std::to_string(frames) + ".ogg");
         ASSERT_NE(music, nullptr);
         music->playLooped();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(2.5 * seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            ASSERT_TRUE(music->isPlaying());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const double start = loopback.seconds();
+        while (loopback.seconds() - start < 2.5 * seconds) {
+            loopback.advance(kTick);
+            const double at = loopback.seconds() - start;
+            ASSERT_TRUE(music->isPlaying()) << "at " << at;
+            ASSERT_NEAR(music->getPlayedTime(), at, 1e-4) << "played time runs on across the loop";
         }
-        EXPECT_GT(music->getPlayedTime(), 2.0 * seconds) << "played time runs on across the loop";
 
-        // A plain play of a looped music lets it end at the file's end.
+        // A plain play of a looped music lets it end at the file's end: after
+        // what is queued (two buffers at most) and the rest of that pass.
         music->play();
-        EXPECT_TRUE(waitFor([&] { return !music->isPlaying(); }, seconds + 5.0));
+        ASSERT_TRUE(loopback.advanceUntil([&] { return !music->isPlaying(); }, 2 * kBufferSeconds + seconds + kTick))
+            << "still playing";
+        const double endedAt = loopback.seconds() - start;
+        EXPECT_LT(std::fmod(endedAt + 1e-9, seconds), kTick)
+            << "ended " << endedAt << " s in, not at the end of a " << seconds << " s pass";
     }
 }
 
@@ -123,14 +142,18 @@ TEST_F(OggSoundTest, StopEndsPlayingAndPausedMusicAndLeavesStoppedAlone) {
     EXPECT_FALSE(music->isPlaying());
 
     music->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loopback.advance(0.1);
     music->pause();
     EXPECT_EQ(sourceState(music->source()), AL_PAUSED);
     const float pausedAt = music->getPlayedTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NEAR(pausedAt, 0.1f, 1e-4f);
+    loopback.advance(1.0);  // longer than its queued buffers last
+    EXPECT_EQ(sourceState(music->source()), AL_PAUSED);
     EXPECT_EQ(music->getPlayedTime(), pausedAt) << "a paused music holds its place";
     music->resume();
     EXPECT_TRUE(music->isPlaying());
+    loopback.advance(0.05);
+    EXPECT_NEAR(music->getPlayedTime(), 0.15f, 1e-4f) << "and goes on from it";
 
     music->pause();
     music->stop();
@@ -142,7 +165,7 @@ TEST_F(OggSoundTest, StopEndsPlayingAndPausedMusicAndLeavesStoppedAlone) {
 
     music->play();
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_LT(music->getPlayedTime(), 0.1f) << "a stopped music starts over";
+    EXPECT_EQ(music->getPlayedTime(), 0.0f) << "a stopped music starts over";
     music->stop();
 }
 
@@ -159,7 +182,7 @@ TEST_F(OggSoundTest, FileThatCannotBeOpenedNeverPlays) {
     for (const bool looped : {false, true}) {
         looped ? music->playLooped() : music->play();
         EXPECT_FALSE(music->isPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        loopback.advance(0.03);
         EXPECT_FALSE(music->isPlaying());
         EXPECT_EQ(music->getPlayedTime(), 0.0f);
     }
@@ -174,7 +197,8 @@ TEST_F(OggSoundTest, FileWithoutSamplesNeverPlays) {
     OggSound* music = dynamic_cast<OggSound*>(manager.CreateSound2D(&data));
     ASSERT_NE(music, nullptr);
     music->playLooped();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(music->isPlaying());
+    loopback.advance(0.03);
     EXPECT_FALSE(music->isPlaying());
 }
 

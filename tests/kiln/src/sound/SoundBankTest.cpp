@@ -34,6 +34,10 @@ protected:
         ContentManager::release();
         ContentManager::getInstance().setSoundHooks(&hooks);
     }
+    void SetUp() override {
+        ASSERT_EQ(output.problem(), "");
+        ASSERT_TRUE(manager.isInitialized());
+    }
     ~SoundBankTest() override {
         SoundBank::releaseSharedBank();
         ContentManager::getInstance().setSoundHooks(nullptr);
@@ -42,7 +46,10 @@ protected:
 
     testsupport::TempDir dir;
     std::unique_ptr<ScopedCwd> cwd;
-    OpenALSoundManager manager{/*runWorker=*/false};
+    // Nothing plays on the loopback output unless rendered: a started sound
+    // stays playing however long the test takes.
+    LoopbackOutput output;
+    OpenALSoundManager manager{/*runWorker=*/false, OpenALSoundManager::Output::kCurrentContext};
     kiln::SoundManagerContentHooks hooks{manager};
 };
 
@@ -151,7 +158,7 @@ TEST_F(SoundBankTest, ReleasingTheSharedBankHandsEverySoundBack) {
 }
 
 TEST_F(SoundBankTest, WithoutOutputLoadsSucceedAndPlaysAreSilent) {
-    // A second manager cannot open the output the fixture's manager holds.
+    // A second manager cannot start ALUT while the fixture's manager holds it.
     OpenALSoundManager silent(/*runWorker=*/false);
     ASSERT_FALSE(silent.isInitialized());
     kiln::SoundManagerContentHooks silentHooks(silent);

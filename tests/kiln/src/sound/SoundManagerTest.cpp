@@ -1,11 +1,14 @@
-// The OpenAL sound manager and its WAV sounds, on OpenAL Soft's null output.
+// The OpenAL sound manager and its WAV sounds. They play on a loopback
+// output whose clock the test drives, with the manager's ticks run by the
+// test; the start-up and shutdown on the default device play on OpenAL
+// Soft's null output.
 
 #include <gtest/gtest.h>
 
+#include <AL/alc.h>
+
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "kiln/src/sound/al/OggSound.h"
 #include "kiln/src/sound/al/OpenALSoundManager.h"
@@ -24,10 +27,15 @@ using namespace soundtest;
 
 namespace {
 
-// A manager whose ticks the test drives.
+constexpr double kTick = LoopbackManager::kTick;
+
+// A manager whose output clock and ticks the test drives.
 class SoundManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(manager.isInitialized()); }
+    void SetUp() override {
+        ASSERT_EQ(loopback.output.problem(), "");
+        ASSERT_TRUE(manager.isInitialized());
+    }
 
     Sound* create(const std::string& name, const std::vector<uint8_t>& bytes) {
         ResourceData data(name, bytes, 0);
@@ -46,7 +54,8 @@ protected:
     }
 
     testsupport::TempDir dir;
-    OpenALSoundManager manager{/*runWorker=*/false};
+    LoopbackManager loopback;
+    OpenALSoundManager& manager = loopback.manager;
 };
 
 TEST_F(SoundManagerTest, CreationFollowsTheKindOrTheFirstBytes) {
@@ -93,7 +102,7 @@ TEST_F(SoundManagerTest, WavThatCannotBeDecodedPlaysSilence) {
     EXPECT_TRUE(out.contains("[FATAL_ERROR] WavSound::WavSound() Can't decode 'broken.wav': "));
     EXPECT_EQ(sound->getLength(), 0.0f);
     sound->play();
-    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 1.0));
+    EXPECT_TRUE(loopback.advanceUntil([&] { return !sound->isPlaying(); }, kTick)) << "silence ends at once";
 }
 
 TEST_F(SoundManagerTest, WavPlaysStopsPausesAndLoops) {
@@ -102,26 +111,38 @@ TEST_F(SoundManagerTest, WavPlaysStopsPausesAndLoops) {
     EXPECT_NEAR(sound->getLength(), 100.0f, 0.01f);  // milliseconds
     EXPECT_FALSE(sound->isPlaying());
 
+    // Played once, it plays to its end and stops there by itself.
+    const auto expectPlaysOnceToItsEnd = [&] {
+        EXPECT_TRUE(sound->isPlaying());
+        loopback.advance(0.1 - kTick);
+        EXPECT_TRUE(sound->isPlaying()) << "still playing a tick before its end";
+        loopback.advance(2 * kTick);
+        EXPECT_FALSE(sound->isPlaying()) << "ended by itself a tick after its end";
+    };
     sound->play();
-    EXPECT_TRUE(sound->isPlaying());
-    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 2.0)) << "a sound played once ends by itself";
+    expectPlaysOnceToItsEnd();
 
     sound->playLooped();
     EXPECT_TRUE(sourceLooping(sound->source()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    loopback.advance(0.25);
     EXPECT_TRUE(sound->isPlaying()) << "a looped sound goes on past its end";
+    EXPECT_NEAR(sound->getPlayedTime(), 0.05f, 1e-3f) << "from its start again";
 
     sound->pause();
     EXPECT_EQ(sourceState(sound->source()), AL_PAUSED);
     EXPECT_FALSE(sound->isPlaying());
+    const float pausedAt = sound->getPlayedTime();
+    loopback.advance(0.25);
+    EXPECT_EQ(sound->getPlayedTime(), pausedAt) << "a paused sound holds its place";
     sound->resume();
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_TRUE(sourceLooping(sound->source())) << "resuming keeps the looping";
 
-    // A plain play after a looped one plays once.
+    // A plain play after a looped one plays once, from the start.
     sound->play();
     EXPECT_FALSE(sourceLooping(sound->source()));
-    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 2.0));
+    EXPECT_EQ(sound->getPlayedTime(), 0.0f);
+    expectPlaysOnceToItsEnd();
 
     sound->playLooped();
     sound->pause();
@@ -149,40 +170,36 @@ TEST(WavFadeOut, CurveIsFullThenFallsLinearlyOverTheLastQuarter) {
 TEST_F(SoundManagerTest, FadingOutFollowsTheCurveToSilence) {
     WavSound* sound = createWav(22050);  // 1 s
     ASSERT_NE(sound, nullptr);
-    const auto start = std::chrono::steady_clock::now();
     sound->playFadingOut();
     EXPECT_EQ(sound->getFadeFactor(), 1.0f);
-    // Each tick's factor lies between the curve's values at the played times
-    // read just before and just after it.
+    // After each tick the factor is the curve's value at the time played,
+    // which is the time rendered (the 22050 Hz sound is resampled to the
+    // output's rate: its place drifts by a fraction of a millisecond).
+    const double start = loopback.seconds();
     float previous = 1.0f, lowest = 1.0f;
-    int fullSamples = 0, fallingSamples = 0;
-    const auto giveUp = start + std::chrono::seconds(5);
-    while (sound->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
-        const float before = sound->getPlayedTime();
-        manager.updateSounds();
+    int fullTicks = 0, fallingTicks = 0;
+    while (sound->isPlaying() && loopback.seconds() - start < 2.0) {
+        loopback.advance(kTick);
+        if (!sound->isPlaying()) break;
+        const double at = loopback.seconds() - start;
+        const float played = sound->getPlayedTime();
         const float factor = sound->getFadeFactor();
-        const float after = sound->getPlayedTime();
-        if (after < before || !sound->isPlaying()) break;  // it ended between the readings
-        EXPECT_GE(factor, 0.0f);
-        EXPECT_LE(factor, 1.0f);
-        EXPECT_LE(factor, WavSound::fadeOutFactor(1.0f, before) + 1e-4f) << "at " << before;
-        EXPECT_GE(factor, WavSound::fadeOutFactor(1.0f, after) - 1e-4f) << "at " << after;
-        EXPECT_LE(factor, previous) << "the fade only falls, at " << before;
-        EXPECT_NEAR(sourceGain(sound->source()), sound->getManagerGain() * factor, 1e-5f);
-        if (factor == 1.0f) ++fullSamples;
-        if (factor > 0.0f && factor < 1.0f) ++fallingSamples;
+        EXPECT_NEAR(played, at, 1e-3) << "at " << at;
+        EXPECT_FLOAT_EQ(factor, WavSound::fadeOutFactor(1.0f, played)) << "at " << at;
+        EXPECT_LE(factor, previous) << "the fade only falls, at " << at;
+        EXPECT_NEAR(sourceGain(sound->source()), sound->getManagerGain() * factor, 1e-5f) << "at " << at;
+        if (factor == 1.0f) ++fullTicks;
+        if (factor > 0.0f && factor < 1.0f) ++fallingTicks;
         previous = factor;
         lowest = std::min(lowest, factor);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_GT(fullSamples, 0) << "the sound starts at its full volume";
-    EXPECT_GE(fallingSamples, 3) << "the fade is a slope, not a step";
-    // Deep into the slope (a loaded machine may read the last ticks late, so
-    // no sample near silence is required).
-    EXPECT_LT(lowest, 0.75f);
-    // It ends by itself, at its end rather than before it.
-    EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }, 1.0));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    const double endedAt = loopback.seconds() - start;
+    EXPECT_GE(fullTicks, 140) << "full for its first three quarters";
+    EXPECT_GE(fallingTicks, 40) << "the fade is a slope over the last quarter, not a step";
+    EXPECT_LT(lowest, 0.05f) << "down to near silence by the last tick";
+    EXPECT_FALSE(sound->isPlaying()) << "still playing after " << endedAt << " s of a 1 s sound";
+    EXPECT_GT(endedAt, 1.0 - kTick) << "it ends by itself at its end, not before it";
+    EXPECT_LE(endedAt, 1.0 + kTick);
     sound->play();
     EXPECT_EQ(sound->getFadeFactor(), 1.0f) << "play ends the fade";
     sound->stop();
@@ -262,19 +279,29 @@ TEST_F(SoundManagerTest, PauseAndResumeAllOrMusicOnly) {
     music->playLooped();
     ASSERT_TRUE(effect->isPlaying());
     ASSERT_TRUE(music->isPlaying());
+    loopback.advance(0.1);
 
     manager.pauseMusic();
     EXPECT_EQ(sourceState(music->source()), AL_PAUSED);
     EXPECT_TRUE(effect->isPlaying());
+    loopback.advance(0.02);
+    EXPECT_NEAR(music->getPlayedTime(), 0.1f, 1e-4f) << "the paused music holds its place";
+    EXPECT_NEAR(effect->getPlayedTime(), 0.02f, 1e-3f) << "while the effect plays on";
     manager.resumeMusic();
     EXPECT_TRUE(music->isPlaying());
 
     manager.pauseAll();
     EXPECT_EQ(sourceState(music->source()), AL_PAUSED);
     EXPECT_EQ(sourceState(effect->source()), AL_PAUSED);
+    loopback.advance(0.02);
+    EXPECT_NEAR(music->getPlayedTime(), 0.1f, 1e-4f);
+    EXPECT_NEAR(effect->getPlayedTime(), 0.02f, 1e-3f);
     manager.resumeAll();
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(effect->isPlaying());
+    loopback.advance(0.02);
+    EXPECT_NEAR(music->getPlayedTime(), 0.12f, 1e-4f) << "both go on from their places";
+    EXPECT_NEAR(effect->getPlayedTime(), 0.04f, 1e-3f);
 }
 
 TEST_F(SoundManagerTest, ReleaseDeletesOnlyWhatTheManagerHolds) {
@@ -295,7 +322,7 @@ TEST_F(SoundManagerTest, ReleaseDeletesOnlyWhatTheManagerHolds) {
     EXPECT_FALSE(manager.releaseSound(second));
 }
 
-// OpenAL can be opened once at a time: a second manager runs without output.
+// ALUT can be started once at a time: a second manager runs without output.
 TEST_F(SoundManagerTest, WithoutOutputEverySoundIsSilent) {
     CapturedOutput out;
     OpenALSoundManager silent(/*runWorker=*/true);
@@ -322,27 +349,61 @@ TEST_F(SoundManagerTest, WithoutOutputEverySoundIsSilent) {
                      "OPENAL sound system not initialized.\n"));
 }
 
+// Makes a manager with its worker on `output`, plays a few looped effects and
+// a music, and destroys the manager with them playing. On a loopback output
+// (`loopback` not null) the sounds first play for 50 ms.
+void shutDownWithSoundsPlaying(OpenALSoundManager::Output output, LoopbackOutput* loopback,
+                               const std::string& musicFile, const std::vector<uint8_t>& ogg) {
+    auto manager = std::make_unique<OpenALSoundManager>(/*runWorker=*/true, output);
+    ASSERT_TRUE(manager->isInitialized()) << "the previous manager let go of OpenAL";
+    ASSERT_TRUE(manager->isWorkerRunning());
+    std::vector<Sound*> sounds;
+    for (int i = 0; i < 8; ++i) {
+        ResourceData data("click.wav", wavBytes(2205), 0);
+        sounds.push_back(manager->CreateSound2D(&data));
+    }
+    ResourceData music(musicFile, ogg, 0);
+    sounds.push_back(manager->CreateSound2D(&music));
+    for (Sound* sound : sounds) sound->playLooped();
+    for (Sound* sound : sounds) EXPECT_TRUE(sound->isPlaying());
+    if (loopback) {
+        loopback->render(0.05);
+        for (Sound* sound : sounds) EXPECT_TRUE(sound->isPlaying()) << "after 50 ms";
+    }
+    manager.reset();
+}
+
+// Twice on the default device, which each manager opens and closes, then
+// twice on a context the test holds, which each manager leaves to it.
 TEST(SoundManagerLifetime, ShutsDownCleanlyWithSoundsPlaying) {
     testsupport::TempDir dir;
     const std::vector<uint8_t> ogg = oggBytes(96000);
     testsupport::writeFile(dir.file("music.ogg"), text(ogg));
     for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        auto manager = std::make_unique<OpenALSoundManager>();
-        ASSERT_TRUE(manager->isInitialized()) << "the output was closed by the previous manager";
-        ASSERT_TRUE(manager->isWorkerRunning());
-        std::vector<Sound*> sounds;
-        for (int i = 0; i < 8; ++i) {
-            ResourceData data("click.wav", wavBytes(2205), 0);
-            sounds.push_back(manager->CreateSound2D(&data));
-        }
-        ResourceData music(dir.file("music.ogg"), ogg, 0);
-        sounds.push_back(manager->CreateSound2D(&music));
-        for (Sound* sound : sounds) sound->playLooped();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (Sound* sound : sounds) EXPECT_TRUE(sound->isPlaying());
-        manager.reset();
+        SCOPED_TRACE("default device, round " + std::to_string(round));
+        shutDownWithSoundsPlaying(OpenALSoundManager::Output::kDefaultDevice, nullptr, dir.file("music.ogg"), ogg);
+        EXPECT_EQ(alcGetCurrentContext(), nullptr) << "the manager closed the output it opened";
     }
+    LoopbackOutput loopback;
+    ASSERT_EQ(loopback.problem(), "");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("the test's context, round " + std::to_string(round));
+        shutDownWithSoundsPlaying(OpenALSoundManager::Output::kCurrentContext, &loopback, dir.file("music.ogg"), ogg);
+        EXPECT_EQ(alcGetCurrentContext(), loopback.context()) << "the manager left the test's context alone";
+    }
+}
+
+// Asked to play on the current context when none is: logged, and silent.
+TEST(SoundManagerLifetime, WithoutACurrentContextTheManagerIsSilent) {
+    ASSERT_EQ(alcGetCurrentContext(), nullptr);
+    CapturedOutput out;
+    OpenALSoundManager manager(/*runWorker=*/true, OpenALSoundManager::Output::kCurrentContext);
+    EXPECT_FALSE(manager.isInitialized());
+    EXPECT_FALSE(manager.isWorkerRunning());
+    ResourceData data("click.wav", wavBytes(100), 0);
+    EXPECT_NE(dynamic_cast<kiln::EmptySound*>(manager.CreateSound2D(&data)), nullptr);
+    EXPECT_TRUE(
+        out.contains("[WARNING] OpenALSoundManager::Initialization() No OpenAL context is current to play on\n"));
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 #pragma once
-// Helpers shared by the sound tests: generated WAV and Ogg files, AL state.
+// Helpers shared by the sound tests: generated WAV and Ogg files, AL state,
+// and a manager on a loopback output whose clock the test drives.
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "kiln/src/sound/al/OpenALSoundManager.h"
+#include "tests/kiln/src/sound/LoopbackOutput.h"
 #include "tools/sfxgen/AudioEncode.h"
 
 namespace soundtest {
@@ -57,11 +59,41 @@ inline bool sourceLooping(unsigned source) {
     return looping == AL_TRUE;
 }
 
-// Polls `done` every 5 ms until it holds or `seconds` pass; answers its last value.
-template <typename Done>
-bool waitFor(Done done, double seconds) {
-    const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
-    return testsupport::waitUntil(done, deadline, std::chrono::milliseconds(5));
-}
+// A manager without its worker, playing on a loopback output: the test plays
+// the sounds for a while by rendering the output one tick (5 ms) at a time
+// and running the manager's tick after each, as the worker would.
+class LoopbackManager {
+public:
+    static constexpr double kTick = std::chrono::duration<double>(kiln::OpenALSoundManager::kTickPeriod).count();
+
+    // Plays `seconds` more (rounded to whole frames).
+    void advance(double seconds) {
+        const int64_t end = output.renderedFrames() + LoopbackOutput::framesOf(seconds);
+        while (output.renderedFrames() < end) step(end);
+    }
+    // Plays tick by tick until `done` holds, for at most `seconds`; answers
+    // whether it held (checked before the first tick too).
+    template <typename Done>
+    bool advanceUntil(Done done, double seconds) {
+        const int64_t end = output.renderedFrames() + LoopbackOutput::framesOf(seconds);
+        if (done()) return true;
+        while (output.renderedFrames() < end) {
+            step(end);
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Seconds played since the output opened.
+    double seconds() const { return output.renderedSeconds(); }
+
+    LoopbackOutput output;  // first: it closes after the manager
+    kiln::OpenALSoundManager manager{/*runWorker=*/false, kiln::OpenALSoundManager::Output::kCurrentContext};
+
+private:
+    void step(int64_t end) {
+        output.renderFrames(std::min(LoopbackOutput::framesOf(kTick), end - output.renderedFrames()));
+        manager.updateSounds();
+    }
+};
 
 }  // namespace soundtest
