@@ -390,17 +390,12 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--jobs" || arg == "-j") {
-            jobs = i + 1 < argc ? jobCount(argv[++i]) : 0;
+        const bool jobsNext = arg == "--jobs" || arg == "-j", jobsHere = arg.rfind("--jobs=", 0) == 0;
+        if (jobsNext || jobsHere) {
+            const char* count = jobsHere ? argv[i] + 7 : i + 1 < argc ? argv[++i] : "";
+            jobs = jobCount(count);
             if (jobs == 0) {
-                std::fprintf(stderr, "clipgen: --jobs takes a count of threads from 1 to 256\n");
-                usage();
-                return 2;
-            }
-        } else if (arg.rfind("--jobs=", 0) == 0) {
-            jobs = jobCount(argv[i] + 7);
-            if (jobs == 0) {
-                std::fprintf(stderr, "clipgen: --jobs takes a count of threads from 1 to 256\n");
+                std::fprintf(stderr, "clipgen: --jobs takes a count of threads from 1 to 256, not \"%s\"\n", count);
                 usage();
                 return 2;
             }
