@@ -25,7 +25,9 @@ struct ClipShape {
 std::string alphaTwinName(const std::string& path);
 
 // Encodes the frames into `path` (and its alpha twin when `withAlpha`),
-// creating missing folders. False (and a line on stderr) on failure.
+// creating missing folders. Each frame is drawn once, in order, and feeds
+// both files. False (and a line on stderr) on failure. Calls on several
+// threads at once are safe: each has encoders of its own.
 bool writeClip(const std::string& path, const ClipShape& shape, const FrameDrawer& draw, bool withAlpha);
 
 // Encodes packed RGB frames (width × height × 3 each) drawn by `draw` into

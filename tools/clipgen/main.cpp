@@ -1,4 +1,4 @@
-// clipgen <clip list> <working folder> <title font file>
+// clipgen [--jobs N] [--verbose] <clip list> <working folder> <title font file>
 //
 // Draws and encodes every clip the list names. A line of the list:
 //   <kind> <path> <colour RRGGBB> <width> <height> <frames> [alpha]
@@ -9,13 +9,25 @@
 // digits after "lvl". '#' starts a comment. The films ("film") play at 25
 // frames a second and set their title in the font given; every other clip
 // plays at 30.
+//
+// The clips are encoded side by side, largest first, on as many threads as
+// the machine has cores (--jobs N, or the CLIPGEN_JOBS variable, sets
+// another count). A clip's frames are drawn on its own thread, and ahead on
+// cores that no clip is using once the queue runs dry. --verbose prints each
+// clip as it is done, with the seconds it took.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,68 +167,138 @@ Clip describe(const std::string& kind, const std::string& path) {
     return clip;
 }
 
-// Frames drawn ahead in batches of up to four, one thread a frame, for drawers that are
-// safe to call from several threads at once.
-class FrameBatch {
+// Cores free for drawing frames ahead. Each worker holds one core while it
+// encodes; a worker whose queue has run dry hands its core back here, and a
+// clip still being drawn borrows it for a batch of frames.
+class CoreBudget {
 public:
-    explicit FrameBatch(const clipgen::ClipShape& shape)
-        : shape_(shape), frameBytes_(static_cast<size_t>(shape.width) * shape.height * 4) {}
+    explicit CoreBudget(int spare) : spare_(spare) {}
 
-    template <typename Draw>
-    void fetch(int index, uint8_t* rgba, const Draw& draw) {
-        if (index < first_ || index >= first_ + static_cast<int>(frames_.size())) fill(index, draw);
-        const std::vector<uint8_t>& frame = frames_[static_cast<size_t>(index - first_)];
-        std::copy(frame.begin(), frame.end(), rgba);
+    // Takes up to `most` free cores; how many it got.
+    int take(int most) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const int got = std::clamp(most, 0, spare_);
+        spare_ -= got;
+        return got;
+    }
+    void give(int cores) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        spare_ += cores;
     }
 
 private:
-    template <typename Draw>
-    void fill(int first, const Draw& draw) {
-        const int count =
-            std::min(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), shape_.frames - first);
-        first_ = first;
-        frames_.assign(static_cast<size_t>(std::max(count, 1)), std::vector<uint8_t>(frameBytes_));
+    std::mutex mutex_;
+    int spare_;
+};
+
+// A clip's frames in order, for drawers that are safe to call from several
+// threads at once: the asked frame is drawn on the caller's thread, and the
+// frames after it on borrowed cores (one thread a frame) while any are free,
+// to be handed out next. Every frame is drawn once, the same whichever
+// thread draws it.
+class FrameBatch {
+public:
+    // The most frames drawn ahead at once.
+    static constexpr int kMostAhead = 7;
+
+    FrameBatch(const clipgen::ClipShape& shape, clipgen::FrameDrawer draw, CoreBudget& cores)
+        : shape_(shape),
+          frameBytes_(static_cast<size_t>(shape.width) * shape.height * 4),
+          draw_(std::move(draw)),
+          cores_(cores) {}
+
+    void fetch(int index, uint8_t* rgba) {
+        if (index >= first_ && index < first_ + count_) {
+            const std::vector<uint8_t>& frame = ahead_[static_cast<size_t>(index - first_)];
+            std::copy(frame.begin(), frame.end(), rgba);
+            return;
+        }
+        const int helpers = cores_.take(std::min(kMostAhead, shape_.frames - index - 1));
+        first_ = index + 1;
+        count_ = helpers;
+        if (ahead_.size() < static_cast<size_t>(helpers)) ahead_.resize(static_cast<size_t>(helpers));
         std::vector<std::thread> threads;
-        for (int k = 0; k < count; ++k)
-            threads.emplace_back([&, k] { draw(first + k, frames_[static_cast<size_t>(k)].data()); });
+        for (int k = 0; k < helpers; ++k) {
+            std::vector<uint8_t>& frame = ahead_[static_cast<size_t>(k)];
+            frame.resize(frameBytes_);
+            threads.emplace_back([this, &frame, at = first_ + k] { draw_(at, frame.data()); });
+        }
+        draw_(index, rgba);
         for (std::thread& thread : threads) thread.join();
+        cores_.give(helpers);
     }
 
+private:
     clipgen::ClipShape shape_;
     size_t frameBytes_;
-    int first_ = 0;
-    std::vector<std::vector<uint8_t>> frames_;
+    clipgen::FrameDrawer draw_;
+    CoreBudget& cores_;
+    int first_ = 0, count_ = 0;
+    std::vector<std::vector<uint8_t>> ahead_;
+};
+
+// What the clips drawn side by side share: the title font (FreeType's face
+// serves one thread at a time) and the carved totems (a level's four clips
+// share one, carved by the first clip to ask while the others wait).
+class Workshop {
+public:
+    explicit Workshop(FT_Face titleFont) : titleFont_(titleFont) {}
+
+    bool setTitle(int width, int height, artkit::TextMask& out) {
+        const std::lock_guard<std::mutex> lock(fontMutex_);
+        return filmclips::Film::setTitle(titleFont_, width, height, out);
+    }
+
+    // The totem of a colour and level, carved once for the level's four clips.
+    std::shared_ptr<const totemlevels::LevelTotem> carvedTotem(int colour, int level) {
+        using Totem = std::shared_ptr<const totemlevels::LevelTotem>;
+        std::promise<Totem> carving;
+        std::shared_future<Totem> totem;
+        bool carver = false;
+        {
+            const std::lock_guard<std::mutex> lock(totemMutex_);
+            auto [at, added] = carved_.try_emplace({colour, level});
+            if (added) {
+                at->second = carving.get_future().share();
+                carver = true;
+            }
+            totem = at->second;
+        }
+        if (carver) {
+            try {
+                carving.set_value(
+                    std::make_shared<const totemlevels::LevelTotem>(totemlevels::Piece::kTotem, colour, level));
+            } catch (...) {
+                carving.set_exception(std::current_exception());
+            }
+        }
+        return totem.get();
+    }
+
+private:
+    FT_Face titleFont_;
+    std::mutex fontMutex_;
+    std::mutex totemMutex_;
+    std::map<std::pair<int, int>, std::shared_future<std::shared_ptr<const totemlevels::LevelTotem>>> carved_;
 };
 
 // The drawer of a film: the outro when its name says "2nd", else the trailer.
-clipgen::FrameDrawer filmDrawer(const Clip& clip, FT_Face titleFont) {
+clipgen::FrameDrawer filmDrawer(const Clip& clip, Workshop& workshop) {
     artkit::TextMask title;
-    if (!filmclips::Film::setTitle(titleFont, clip.shape.width, clip.shape.height, title)) return {};
+    if (!workshop.setTitle(clip.shape.width, clip.shape.height, title)) return {};
     const auto film = std::make_shared<filmclips::Film>(clip.stem.find("2nd") != std::string::npos, clip.shape.width,
                                                         clip.shape.height, std::move(title));
-    // The frames are drawn ahead, a batch at a time on threads of their own.
-    const auto batch = std::make_shared<FrameBatch>(clip.shape);
-    return [film, batch](int index, uint8_t* rgba) {
-        batch->fetch(index, rgba, [&film](int i, uint8_t* out) { film->draw(i, out); });
-    };
-}
-
-// The totem of a colour and level, carved once for the level's four clips.
-std::shared_ptr<const totemlevels::LevelTotem> carvedTotem(int colour, int level) {
-    static std::map<std::pair<int, int>, std::shared_ptr<const totemlevels::LevelTotem>> carved;
-    auto& totem = carved[{colour, level}];
-    if (!totem) totem = std::make_shared<const totemlevels::LevelTotem>(totemlevels::Piece::kTotem, colour, level);
-    return totem;
+    return [film](int index, uint8_t* rgba) { film->draw(index, rgba); };
 }
 
 // The drawer of a totem of a bought level ("leveltotem"): the colour from
 // the name, the moment from its last word ("1" appearing, "2" a gesture,
 // "idle" the loop, "3" firing); empty unless the frame is the totem's size.
-clipgen::FrameDrawer levelTotemDrawer(const Clip& clip) {
+clipgen::FrameDrawer levelTotemDrawer(const Clip& clip, Workshop& workshop) {
     using namespace totemlevels;
     const int colour = unlockclips::colourOf(clip.stem);
     if (colour < 0 || clip.shape.width != kTotemW || clip.shape.height != kTotemH) return {};
-    const auto totem = carvedTotem(colour, clip.level);
+    const auto totem = workshop.carvedTotem(colour, clip.level);
     const int frames = clip.shape.frames;
     const std::string motion = clip.motion;
     const auto pose = [frames, motion](int index) {
@@ -226,16 +308,14 @@ clipgen::FrameDrawer levelTotemDrawer(const Clip& clip) {
         if (motion == "3") return firePose(t);
         return idlePose(static_cast<double>(index) / frames);
     };
-    const auto batch = std::make_shared<FrameBatch>(clip.shape);
-    return [totem, batch, pose](int index, uint8_t* rgba) {
-        batch->fetch(index, rgba, [&totem, &pose](int i, uint8_t* out) { totem->draw(pose(i), out); });
-    };
+    return [totem, pose](int index, uint8_t* rgba) { totem->draw(pose(index), rgba); };
 }
 
-// The drawer of a clip's frames; empty when the clip can't be drawn.
-clipgen::FrameDrawer drawerFor(const Clip& clip, FT_Face titleFont) {
-    if (clip.kind == "film") return filmDrawer(clip, titleFont);
-    if (clip.kind == "leveltotem") return levelTotemDrawer(clip);
+// The drawer of a clip's frames; empty when the clip can't be drawn. Every
+// drawer is safe to call from several threads at once.
+clipgen::FrameDrawer drawerFor(const Clip& clip, Workshop& workshop) {
+    if (clip.kind == "film") return filmDrawer(clip, workshop);
+    if (clip.kind == "leveltotem") return levelTotemDrawer(clip, workshop);
     if (clip.kind != "unlock") return [&clip](int index, uint8_t* rgba) { drawClip(clip, index, rgba); };
     const int colour = unlockclips::colourOf(clip.stem);
     if (colour < 0) return {};
@@ -245,51 +325,154 @@ clipgen::FrameDrawer drawerFor(const Clip& clip, FT_Face titleFont) {
     return [unlock](int index, uint8_t* rgba) { unlock->draw(index, rgba); };
 }
 
-}  // namespace
+// The work a clip gives, in units of encoding one pixel of one file: its
+// pixels once a file (twice with an alpha twin), plus their drawing. Drawing
+// a pixel costs about as much as encoding it, a little more for the carved
+// totems, and a hundred times as much for the boss's faces, which sample
+// each pixel four times through many shapes (as timed with --verbose).
+double workOf(const Clip& clip) {
+    const double drawing = clip.kind == "wolf" || clip.kind == "mask" ? 120 : clip.kind == "leveltotem" ? 4 : 1;
+    return static_cast<double>(clip.shape.width) * clip.shape.height * clip.shape.frames *
+           ((clip.alpha ? 2 : 1) + drawing);
+}
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: clipgen <clip list> <working folder> <title font file>\n");
-        return 2;
-    }
-    const artkit::FontFace titleFont(argv[3]);
-    if (!titleFont.ok()) {
-        std::fprintf(stderr, "clipgen: can't open the font %s\n", argv[3]);
-        return 1;
-    }
-    std::ifstream list(argv[1]);
-    if (!list) {
-        std::fprintf(stderr, "clipgen: can't read %s\n", argv[1]);
-        return 1;
-    }
-    const std::string root = argv[2];
-    int made = 0;
+// Reads the list into its clips; false (and a line on stderr) at a bad line.
+bool readList(std::istream& list, std::vector<Clip>& clips) {
     for (std::string line; std::getline(list, line);) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream in(line);
         std::string kind, path, colour, flag;
         int width = 0, height = 0, frames = 0;
         if (!(in >> kind)) continue;
-        if (!(in >> path >> colour >> width >> height >> frames) || width <= 0 || height <= 0 || frames <= 0) {
+        if (!(in >> path >> colour >> width >> height >> frames) || width <= 0 || height <= 0 || frames <= 0 ||
+            colour.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos || colour.size() != 6) {
             std::fprintf(stderr, "clipgen: bad line: %s\n", line.c_str());
-            return 1;
+            return false;
         }
-        in >> flag;
         const unsigned long rgb = std::stoul(colour, nullptr, 16);
+        in >> flag;
         for (const std::string& one : expand(path)) {
             Clip clip = describe(kind, one);
             clip.colour = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f};
             clip.shape = {width, height, frames, kind == "film" ? filmclips::kFramesPerSecond : 30};
             clip.alpha = flag == "alpha";
-            const clipgen::FrameDrawer draw = drawerFor(clip, titleFont.face());
-            if (!draw) {
-                std::fprintf(stderr, "clipgen: no drawing for %s\n", one.c_str());
-                return 1;
-            }
-            if (!clipgen::writeClip(root + "/" + one, clip.shape, draw, clip.alpha)) return 1;
-            ++made;
+            clips.push_back(std::move(clip));
         }
     }
-    std::printf("clipgen: %d clips\n", made);
+    return true;
+}
+
+// A count of threads from an option or the environment; 0 when `text` is
+// not a whole number from 1 to 256.
+int jobCount(const char* text) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && n >= 1 && n <= 256 ? static_cast<int>(n) : 0;
+}
+
+int defaultJobs() {
+    if (const char* env = std::getenv("CLIPGEN_JOBS"); env != nullptr && *env != '\0') {
+        if (const int n = jobCount(env)) return n;
+        std::fprintf(stderr, "clipgen: CLIPGEN_JOBS=%s is not a count of threads; using every core\n", env);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void usage() {
+    std::fprintf(stderr, "usage: clipgen [--jobs N] [--verbose] <clip list> <working folder> <title font file>\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int jobs = 0;
+    bool verbose = false;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool jobsNext = arg == "--jobs" || arg == "-j", jobsHere = arg.rfind("--jobs=", 0) == 0;
+        if (jobsNext || jobsHere) {
+            const char* count = jobsHere ? argv[i] + 7 : i + 1 < argc ? argv[++i] : "";
+            jobs = jobCount(count);
+            if (jobs == 0) {
+                std::fprintf(stderr, "clipgen: --jobs takes a count of threads from 1 to 256, not \"%s\"\n", count);
+                usage();
+                return 2;
+            }
+        } else if (arg == "--verbose" || arg == "-v") {
+            verbose = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (args.size() != 3) {
+        usage();
+        return 2;
+    }
+    if (jobs == 0) jobs = defaultJobs();
+    const artkit::FontFace titleFont(args[2]);
+    if (!titleFont.ok()) {
+        std::fprintf(stderr, "clipgen: can't open the font %s\n", args[2]);
+        return 1;
+    }
+    std::ifstream list(args[0]);
+    if (!list) {
+        std::fprintf(stderr, "clipgen: can't read %s\n", args[0]);
+        return 1;
+    }
+    std::vector<Clip> clips;
+    if (!readList(list, clips)) return 1;
+    const std::string root = args[1];
+
+    // The largest clips first, so that none starts late and runs on alone;
+    // ties keep the list's order.
+    std::vector<size_t> order(clips.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&clips](size_t a, size_t b) { return workOf(clips[a]) > workOf(clips[b]); });
+
+    const int workers = std::clamp(static_cast<int>(clips.size()), 1, jobs);
+    CoreBudget cores(jobs - workers);
+    Workshop workshop(titleFont.face());
+    std::atomic<size_t> next{0};
+    std::atomic<int> made{0};
+    std::atomic<bool> failed{false};
+    std::mutex sayMutex;
+    const auto encodeOne = [&](const Clip& clip) {
+        const auto start = std::chrono::steady_clock::now();
+        const clipgen::FrameDrawer draw = drawerFor(clip, workshop);
+        if (!draw) {
+            std::fprintf(stderr, "clipgen: no drawing for %s\n", clip.path.c_str());
+            return false;
+        }
+        FrameBatch batch(clip.shape, draw, cores);
+        const bool ok = clipgen::writeClip(
+            root + "/" + clip.path, clip.shape, [&batch](int index, uint8_t* rgba) { batch.fetch(index, rgba); },
+            clip.alpha);
+        if (ok && verbose) {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::lock_guard<std::mutex> lock(sayMutex);
+            std::printf("clipgen: %s (%dx%d, %d frames%s) %.1f s\n", clip.path.c_str(), clip.shape.width,
+                        clip.shape.height, clip.shape.frames, clip.alpha ? ", alpha" : "", seconds);
+            std::fflush(stdout);
+        }
+        return ok;
+    };
+    const auto work = [&] {
+        // A failed clip stops the others from starting new ones.
+        for (size_t k; !failed && (k = next++) < order.size();) {
+            if (encodeOne(clips[order[k]]))
+                ++made;
+            else
+                failed = true;
+        }
+        cores.give(1);
+    };
+    std::vector<std::thread> threads;
+    for (int k = 1; k < workers; ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    if (failed) return 1;
+    std::printf("clipgen: %d clips, %d at a time\n", made.load(), workers);
     return 0;
 }
