@@ -50,6 +50,15 @@ std::string savesOf(const testsupport::TempDir& home) {
     return home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";
 }
 
+// The last `count` lines of the program's output in `file`: what it did
+// last when a wait on it ran out.
+std::string lastLines(const std::string& file, int count = 40) {
+    const std::string text = testsupport::readFile(file);
+    size_t at = text.size();
+    for (int n = 0; n <= count && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
+    return "... the program's last lines:\n" + text.substr(at == std::string::npos ? 0 : at + 1);
+}
+
 int countOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -370,7 +379,7 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
     testsupport::TempDir home;
     auto game = start(home, {}, "first.txt");
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
-    ASSERT_NE(window, 0u) << testsupport::readFile(home.file("first.txt"));
+    ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("first.txt"));
     const XWindowAttributes a = display.attributes(window);
     EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2));
 
@@ -404,11 +413,13 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     testsupport::TempDir home;
     auto game = start(home, {{"G4_WINDOWED", "1"}}, "out.txt");
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
-    ASSERT_NE(window, 0u) << testsupport::readFile(home.file("out.txt"));
+    ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("out.txt"));
     const XWindowAttributes a = display.attributes(window);
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
-    ASSERT_TRUE(passIntroAndTrailer(window, a, home.file("out.txt"))) << testsupport::readFile(home.file("out.txt"));
+    ASSERT_TRUE(passIntroAndTrailer(window, a, home.file("out.txt")))
+        << "the main menu did not come within " << kPatience.count() << " s of clicking through the intro "
+        << lastLines(home.file("out.txt"));
 
     using Place = std::optional<std::pair<int, int>>;
     using Pixels = std::vector<uint32_t>;
@@ -486,16 +497,17 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
             return centreOf(now, a.width, noRed, 400) && centreOf(now, a.width, yesGreen, 400);
         },
         kPatience, 100ms))
-        << testsupport::readFile(output);
+        << "the name popup's buttons did not show " << lastLines(output);
     const Pixels menu = waitSettled();
     const double sky = skyBrightness(menu);
 
     const auto no = askToClose(noRed, menu);
-    ASSERT_TRUE(no) << testsupport::readFile(output);
+    ASSERT_TRUE(no) << "the question's no button was not found " << lastLines(output);
     const int popped = logged("Pop screen finish");
     ASSERT_TRUE(display.click(window, no->first, no->second)) << "the display has no XTest extension";
     // Declined: the question goes and the game runs on as before, undimmed.
-    ASSERT_TRUE(waitLogged("Pop screen finish", popped + 1)) << "the no button did not close the question";
+    ASSERT_TRUE(waitLogged("Pop screen finish", popped + 1))
+        << "the no button did not close the question " << lastLines(output);
     Pixels again;
     EXPECT_TRUE(testsupport::waitUntil(
         [&] {
@@ -508,7 +520,7 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     again = waitSettled();
 
     const auto yes = askToClose(yesGreen, again);
-    ASSERT_TRUE(yes) << testsupport::readFile(output);
+    ASSERT_TRUE(yes) << "the question's yes button was not found " << lastLines(output);
     // The question lies in the middle of the window, over a darkened game.
     EXPECT_GT(yes->first, a.width / 4);
     EXPECT_LT(yes->first, a.width * 3 / 4);
