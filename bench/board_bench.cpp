@@ -13,6 +13,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardSimulation.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool setUp() {
     static char scratch[] = "/tmp/board_bench.XXXXXX";
     if (!::mkdtemp(scratch)) return false;
     ::setenv("APPDATA", scratch, 1);
-    if (::chdir(G4_CONTENT_DIR "/files") != 0) return false;
+    if (::chdir((buildpaths::contentDir() + "/files").c_str()) != 0) return false;
     return BoardSimulation::LoadTuning("params/game.xml");
 }
 

@@ -55,6 +55,7 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
 #include "platform/particles/MagicParticles.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ struct FrameTimer {
 // loop ends and the engine lets go of everything. False when no window or
 // device could be made.
 bool runInEngineFrame(const std::vector<std::string>& lists, const std::function<void(kiln::Renderer&)>& body) {
-    if (chdir(G4_RUN_DIR) != 0) return false;
+    if (chdir(buildpaths::runDir().c_str()) != 0) return false;
     setenv("G4_HEADLESS", "1", 1);
     kiln::ResourceManager::release();
     kiln::installRenderResourceHooks();
@@ -359,7 +360,7 @@ struct ChipSheet {
     std::vector<std::array<float, 4>> uv;  // u1, v1, u2, v2
 };
 bool loadChipSheet(ChipSheet* sheet) {
-    const std::string dir = std::string(G4_RUN_DIR) + "/textures/";
+    const std::string dir = buildpaths::runDir() + "/textures/";
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -26,6 +26,7 @@
 #include "app/Startup.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool prepareGameEnvironment() {
     setenv("G4_WINDOWED", "1", 1);
     setenv("G4_HEADLESS", "1", 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    if (chdir(G4_RUN_DIR) != 0) return false;
+    if (chdir(buildpaths::runDir().c_str()) != 0) return false;
     ready = true;
     return true;
 }

@@ -22,6 +22,7 @@
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::u16string paragraph(char16_t variant) {
 
 struct Setup {
     Setup() {
-        if (chdir(G4_RUN_DIR) != 0) std::abort();
+        if (chdir(buildpaths::runDir().c_str()) != 0) std::abort();
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         kiln::installRenderResourceHooks();
         kiln::installGraphicsResourceHooks();

@@ -64,13 +64,17 @@ function(g4_test)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${area}
     DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests splits a list-valued property into separate words, so
-  # the environment is set on the discovered tests by a file CTest reads after.
+  # The test's folders come from its environment (read through
+  # tools/buildpaths/BuildPaths.h): the outside test sets, the assembled
+  # working folder and the program's own build folder, where it leaves its
+  # pictures. gtest_discover_tests splits a list-valued property into separate
+  # words, so the environment is set on the discovered tests by a file CTest
+  # reads after.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}\")\n"
+    "    \"ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)

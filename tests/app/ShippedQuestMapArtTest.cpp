@@ -17,6 +17,7 @@
 #include "kiln/src/sound/al/WavDecoder.h"
 #include "tests/app/ShippedArtFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(ShippedQuestMapSounds, TheMapsSoundsDecode) {
     for (const char* file :
          {"store/sfx/quest_artefect.wav", "store/sfx/quest_full.wav", "store/sfx/quest_failed.wav"}) {
         SCOPED_TRACE(file);
-        const std::string bytes = testsupport::readFile(std::string(G4_RUN_FOLDER) + "/" + file);
+        const std::string bytes = testsupport::readFile(buildpaths::runDir() + "/" + file);
         kiln::WavPcm pcm;
         std::string error;
         ASSERT_TRUE(kiln::decodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;

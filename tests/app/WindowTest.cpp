@@ -19,6 +19,7 @@
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     // The program's working folder, with the shipped cursor and splash.
     const std::filesystem::path testFolder = std::filesystem::current_path();
-    std::filesystem::current_path(G4_RUN_FOLDER);
+    std::filesystem::current_path(buildpaths::runDir());
     testing::internal::CaptureStdout();
     kiln::DeviceManager::release();
     kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();

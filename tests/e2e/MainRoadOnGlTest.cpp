@@ -69,6 +69,7 @@
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -617,7 +618,7 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     testsupport::ScopedEnv homeEnv("HOME", home.path().c_str());
     testsupport::ScopedEnv dataEnv("XDG_DATA_HOME", dataHome.path().c_str());
     testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", cacheHome.path().c_str());
-    const auto runFolderBefore = listFiles(G4_RUN_FOLDER);
+    const auto runFolderBefore = listFiles(buildpaths::runDir());
 
     RoadDriver driver;
     SavedRoad saved;
@@ -679,7 +680,7 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     EXPECT_FLOAT_EQ(saved.music, driver.musicSet);
 
     EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
-    EXPECT_EQ(listFiles(G4_RUN_FOLDER), runFolderBefore) << "the run wrote into its working folder";
+    EXPECT_EQ(listFiles(buildpaths::runDir()), runFolderBefore) << "the run wrote into its working folder";
     EXPECT_TRUE(fs::is_empty(home.path())) << "the run wrote into the home folder";
     EXPECT_TRUE(fs::is_empty(dataHome.path()));
 }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 extern char** environ;
 
@@ -307,7 +308,8 @@ protected:
     std::unique_ptr<Process> start(const testsupport::TempDir& home, std::map<std::string, const char*> env,
                                    const std::string& output) {
         env["APPDATA"] = home.path().c_str();
-        auto process = std::make_unique<Process>(G4_GAME_EXE, std::vector<std::string>{}, env, home.file(output));
+        auto process = std::make_unique<Process>(buildpaths::program("glimmerstone"), std::vector<std::string>{}, env,
+                                                 home.file(output));
         EXPECT_TRUE(process->started());
         return process;
     }
@@ -327,8 +329,8 @@ protected:
     // The save of slot 0 opens with the game's own tool; answers its document.
     static std::string savedDocument(const testsupport::TempDir& home) {
         const std::string json = home.file("save0.json");
-        const std::string command =
-            std::string("'") + G4_SAVETOOL_EXE + "' decrypt '" + savesOf(home) + "/save0.g4s' '" + json + "'";
+        const std::string command = std::string("'") + buildpaths::program("savetool") + "' decrypt '" + savesOf(home) +
+                                    "/save0.g4s' '" + json + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return testsupport::readFile(json);
     }
@@ -527,7 +529,7 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     EXPECT_GT(yes->second, a.height / 2);
     const Pixels asked = grab();
     EXPECT_LE(skyBrightness(asked) * 4, sky * 3) << skyBrightness(asked) << " over " << sky;
-    const std::string shot = std::string(G4_E2E_OUTPUT_DIR) + "/close_confirmation.png";
+    const std::string shot = buildpaths::outputDir() + "/close_confirmation.png";
     EXPECT_TRUE(writeScreenshot(shot, asked, a.width, a.height)) << shot;
 
     ASSERT_TRUE(display.click(window, yes->first, yes->second));

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tools/buildpaths/BuildPaths.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -59,8 +61,7 @@ void writeFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string testDataFolder() {
-    const char* env = std::getenv("G4_TESTDATA");
-    return env && *env ? env : G4_TESTDATA_DIR;
+    return buildpaths::testdataDir();
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline,

@@ -11,6 +11,7 @@
 
 #include "game/modes/RoundModeFactory.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ struct SimRun {
 };
 
 SimRun runSim(const testsupport::TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + G4_BOARD_SIM_EXE + "' --content '" + G4_CONTENT_FILES + "' " +
-                                arguments + " > '" + dir.file("stdout.txt") + "' 2> '" + dir.file("stderr.txt") + "'";
+    const std::string command = std::string("'") + buildpaths::program("board_sim") + "' --content '" +
+                                buildpaths::contentDir() + "/files' " + arguments + " > '" + dir.file("stdout.txt") +
+                                "' 2> '" + dir.file("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(dir.file("stdout.txt"))};
 }

@@ -11,6 +11,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/LocaleSet.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct CompilerRun {
 
 CompilerRun runCompiler(const testsupport::TempDir& dir, const std::string& output,
                         const std::vector<std::string>& sources) {
-    std::string command = std::string("'") + G4_LOCALEC_EXE + "' '" + output + "'";
+    std::string command = std::string("'") + buildpaths::program("localec") + "' '" + output + "'";
     for (const auto& source : sources) command += " '" + source + "'";
     command += " 2> '" + dir.file("stderr.txt") + "'";
     const int status = std::system(command.c_str());

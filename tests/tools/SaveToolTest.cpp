@@ -10,6 +10,7 @@
 #include "game/data/SaveFile.h"
 #include "kiln/src/app/Paths.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct ToolRun {
 };
 
 ToolRun runTool(const testsupport::TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + G4_SAVETOOL_EXE + "' " + arguments + " > '" +
+    const std::string command = std::string("'") + buildpaths::program("savetool") + "' " + arguments + " > '" +
                                 dir.file("stdout.txt") + "' 2> '" + dir.file("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(dir.file("stdout.txt")),

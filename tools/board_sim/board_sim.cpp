@@ -21,7 +21,7 @@
 // phase and number of moves, the level state at the end and the mode's
 // result ("won", "lost" or "open"); with --events one line per thing the
 // board did, before them. DIR is the working folder with the shipped
-// resource lists (default: the build's).
+// resource lists (default: $G4_RUN_DIR when set, else the build's).
 // With --bonuses every shop bonus slot is open at level L (1 to 4), so that
 // long matches put bonuses on the board; the output then ends with the
 // number of bonuses used.
@@ -58,6 +58,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/modes/RoundModeFactory.h"
 #include "kiln/src/app/Random.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
     RoundOptions options;
     double seed = 1, soakRounds = 0;
     bool secondsGiven = false;
-    std::string content = G4_RUN_DIR;
+    std::string content = buildpaths::runDir();
     std::string totemLevels;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -28,6 +28,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
     // The engine scope drops the resource lists; the board tests run after
     // this one in the same program read the tuning again.
     struct TuningBack {
-        ~TuningBack() { static_cast<void>(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml")); }
+        ~TuningBack() {
+            static_cast<void>(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
+        }
     } tuningBack;
     graphicstest::ShippedScope shipped;
     ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(

@@ -7,6 +7,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace boardtest {
 
@@ -33,8 +34,8 @@ public:
         appData_ = std::make_unique<testsupport::ScopedEnv>("APPDATA", saves_->path().c_str());
         // The profile reads the shipped documents the list names, and the
         // controller the game sounds, relative to the build's working folder.
-        cwd_ = std::make_unique<testsupport::ScopedCwd>(G4_RUN_FOLDER);
-        ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(buildpaths::runDir());
+        ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
         kiln::setRandomSeedOverride(7);
     }
     void TearDown() override {

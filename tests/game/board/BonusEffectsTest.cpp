@@ -10,6 +10,7 @@
 #include "game/board/BonusEffects.h"
 #include "game/board/EffectQueue.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::NoRefillMode;
 using boardtest::TestBoard;
@@ -22,7 +23,8 @@ const std::vector<std::string> kNoLines = {"rgbrgbrg", "gbrgbrgb", "brgbrgbr", "
                                            "gbrgbrgb", "brgbrgbr", "rgbrgbrg", "gbrgbrgb"};
 
 void loadBonusTuning() {
-    static const bool loaded = BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/bonus_effects.xml");
+    static const bool loaded =
+        BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/bonus_effects.xml");
     ASSERT_TRUE(loaded);
 }
 

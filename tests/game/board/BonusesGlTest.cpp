@@ -26,6 +26,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ TEST(BonusesOnGl, AurasTokensAndAStrikeShowOnTheirCells) {
     const char* shots = std::getenv("G4_SHOT_DIR");
     const std::string shotPath = (shots ? std::filesystem::path(shots) : kStartFolder) / "bonuses_frame.png";
     struct TuningBack {
-        ~TuningBack() { static_cast<void>(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml")); }
+        ~TuningBack() {
+            static_cast<void>(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
+        }
     } tuningBack;
     graphicstest::ShippedScope shipped;
     ASSERT_NO_FATAL_FAILURE(

@@ -13,6 +13,7 @@
 #include "game/board/TimerElement.h"
 #include "game/data/PlayerProfile.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::NoRefillMode;
 using boardtest::TestBoard;
@@ -24,7 +25,8 @@ const std::vector<std::string> kNoLines = {"rgbrgbrg", "gbrgbrgb", "brgbrgbr", "
                                            "gbrgbrgb", "brgbrgbr", "rgbrgbrg", "gbrgbrgb"};
 
 void loadBonusTuning() {
-    static const bool loaded = BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/bonus_effects.xml");
+    static const bool loaded =
+        BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/bonus_effects.xml");
     ASSERT_TRUE(loaded);
 }
 

@@ -19,6 +19,7 @@
 #include "game/board/Scorer.h"
 #include "game/data/PlayerProfile.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST(GameSounds, EveryBankSoundIsShippedOnceAsAWaveFile) {
     std::set<std::string> names;
     for (const GameSoundEntry& entry : gameSoundTable()) {
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
-        const std::filesystem::path file = std::filesystem::path(G4_RUN_FOLDER) / entry.file;
+        const std::filesystem::path file = std::filesystem::path(buildpaths::runDir()) / entry.file;
         std::ifstream in(file, std::ios::binary);
         char header[12] = {};
         ASSERT_TRUE(in.read(header, sizeof header)) << file;

@@ -33,6 +33,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
         EXPECT_GT(gold, 30) << "the lit x3";
     }
     // The other board tests read the shipped tuning.
-    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
 }
 
 }  // namespace

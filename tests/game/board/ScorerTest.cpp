@@ -15,6 +15,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         CPlayerProfile::getInstance().roundRecord = RoundRecord{};
     }
     void TearDown() override {
-        ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+        ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
         reloadScoreTuning();
     }
     // A match event as the match effect fills it in.

@@ -29,6 +29,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(TargetPanelsOnGl, BarsFillFromTheBottomUp) {
         EXPECT_GT(channel(lower, 0), channel(lower, 16)) << std::hex << lower;
     }
     kiln::LocaleManager::release();
-    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kiln/src/app/Random.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::TestBoard;
 
@@ -42,8 +43,8 @@ protected:
     void SetUp() override {
         static const bool loaded = [] {
             std::string errors;
-            return kiln::ResourceManager::getInstance().loadListFile(G4_CONTENT_DIR "/files/params/totems_effects.xml",
-                                                                     0, 0, errors, false);
+            return kiln::ResourceManager::getInstance().loadListFile(
+                buildpaths::contentDir() + "/files/params/totems_effects.xml", 0, 0, errors, false);
         }();
         ASSERT_TRUE(loaded);
         useFixedTotemClips(kClipRate, kClipLength);

@@ -18,10 +18,11 @@
 #include "game/data/TutorialFlags.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
-const std::string kContent = G4_CONTENT_DIR;
+const std::string kContent = buildpaths::contentDir();
 
 class ShippedContentTest : public DataFixture {
 protected:

@@ -17,12 +17,13 @@
 #include "game/data/QuestStore.h"
 #include "tests/game/data/QuestPuzzleTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using questpuzzletest::printedBy;
 
 namespace {
 
-const std::string kSource = G4_SOURCE_DIR;
+const std::string kSource = buildpaths::sourceDir();
 
 // Serves the "file" resources of the list "params/game.xml" from the shipped content.
 class ShippedDocuments {

@@ -28,6 +28,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -88,5 +89,5 @@ TEST(BigBoomModeOnGl, PanelShowsTheTaskRowsAndTheCheckOfADoneTask) {
         play.controller.reset();
         kiln::LocaleManager::release();
     }
-    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
 }

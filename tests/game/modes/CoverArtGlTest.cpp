@@ -35,6 +35,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void withRoundContent(const std::function<void()>& body) {
         body();
     }
     // The other tests read the shipped tuning.
-    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
 }
 
 TEST(CoverArtOnGl, CardsLieOnTheirCells) {

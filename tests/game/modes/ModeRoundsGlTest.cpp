@@ -40,6 +40,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void drawRound(const char* shot, const std::function<CRoundMode*()>& make,
         play.controller.reset();
     }
     kiln::LocaleManager::release();
-    ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
 }
 
 bool golden(uint32_t c) {

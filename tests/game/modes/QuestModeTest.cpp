@@ -20,6 +20,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/modes/ModeTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::TestBoard;
 
@@ -221,7 +222,7 @@ TEST_F(QuestTasks, AnUnwritableFileLogsTheKey) {
 
 // Every task of the shipped quest finds its caption and its long text.
 TEST_F(QuestTasks, ShippedQuestTasksHaveTheirTexts) {
-    const std::string document = testsupport::readFile(G4_CONTENT_DIR "/files/store/game_quest_mod.xml");
+    const std::string document = testsupport::readFile(buildpaths::contentDir() + "/files/store/game_quest_mod.xml");
     const std::regex task("quest_task_[123]=\"([^\"]*)\"");
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
@@ -246,7 +247,7 @@ TEST_F(QuestTasks, ShippedQuestTasksHaveTheirTexts) {
 // player without bonuses or totems can finish: one done task wins the step
 // and opens the next, so no path can dead-end for them.
 TEST_F(QuestTasks, EveryShippedStepCanBeWonFromTheBoardAlone) {
-    const std::string document = testsupport::readFile(G4_CONTENT_DIR "/files/store/game_quest_mod.xml");
+    const std::string document = testsupport::readFile(buildpaths::contentDir() + "/files/store/game_quest_mod.xml");
     const std::regex step("<step name=\"(\\d+)\">([\\s\\S]*?)</step>");
     const std::regex task("quest_task_[123]=\"([^\"]*)\"");
     constexpr int32_t kFirstBonusTarget = 10, kLastBonusTarget = 12, kLastTotemOrBonusCause = 5;

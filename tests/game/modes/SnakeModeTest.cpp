@@ -19,6 +19,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/modes/ModeTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::TestBoard;
 using Mode = CDisconnectRoundMode;
@@ -227,7 +228,7 @@ TEST(SnakeMode, EachKindStartsWithItsElementsAndSnake) {
 TEST(SnakeMode, ShippedGroupsPickTheirKinds) {
     setDocumentProvider([](const std::string& id, std::string& text) {
         if (id != "game_settings_roundmodes") return false;
-        text = testsupport::readFile(std::string(G4_CONTENT_DIR) + "/files/store/game_settings_roundmodes.xml");
+        text = testsupport::readFile(buildpaths::contentDir() + "/files/store/game_settings_roundmodes.xml");
         return !text.empty();
     });
     CGameSettings& settings = CGameSettings::getInstance();

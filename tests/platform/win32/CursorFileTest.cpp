@@ -12,6 +12,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Window.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using namespace win32;
 using kiln::appendLE16;
@@ -223,7 +224,7 @@ TEST(CursorFile, RefusesBrokenFilesWithAReason) {
 }
 
 TEST(CursorFile, ShippedCursorAndSplashAreSound) {
-    const std::string runDir = G4_RUN_FOLDER;
+    const std::string runDir = buildpaths::runDir();
     const std::string bytes = testsupport::readFile(runDir + "/store/cursor.cur");
     CursorImage cursor;
     std::string error;

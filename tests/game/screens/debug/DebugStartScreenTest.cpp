@@ -27,6 +27,7 @@
 #include "tests/game/screens/round/RoundStartSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -108,8 +109,7 @@ TEST_F(DebugStartScreenTest, TheGateShowsTheFiveGatedButtonsOnlyAboveZero) {
     // The shipped lists define the gate, closed.
     kiln::ResourceManager& lists = kiln::ResourceManager::getInstance();
     std::string errors;
-    ASSERT_TRUE(lists.loadListFile(std::string(G4_CONTENT_DIR) + "/files/params/game.xml", 0, 0, errors, false))
-        << errors;
+    ASSERT_TRUE(lists.loadListFile(buildpaths::contentDir() + "/files/params/game.xml", 0, 0, errors, false)) << errors;
     ASSERT_TRUE(lists.hasValue("DebugScreenOpenAll"));
     EXPECT_EQ(lists.getInt("DebugScreenOpenAll"), 0);
 }

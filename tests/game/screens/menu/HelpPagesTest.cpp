@@ -15,6 +15,7 @@
 
 #include "game/screens/menu/HelpPages.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -147,10 +148,10 @@ TEST(HelpPages, LenientIntegersReadLikeAtoi) {
 }
 
 TEST(HelpPages, TheShippedPagesRunFromOneAndUseOnlyKnownTextsFontsAndPictures) {
-    const std::string document = lines(G4_CONTENT_DIR "/files/store/help_pages.xml");
-    const std::set<std::string> texts = keysOf(G4_CONTENT_DIR "/locale/English.txt", '\t');
-    const std::set<std::string> fonts = keysOf(G4_CONTENT_DIR "/fonts/fonts.txt", ' ');
-    const std::set<std::string> pictures = keysOf(G4_RUN_FOLDER "/textures/help_images.txt", ',');
+    const std::string document = lines(buildpaths::contentDir() + "/files/store/help_pages.xml");
+    const std::set<std::string> texts = keysOf(buildpaths::contentDir() + "/locale/English.txt", '\t');
+    const std::set<std::string> fonts = keysOf(buildpaths::contentDir() + "/fonts/fonts.txt", ' ');
+    const std::set<std::string> pictures = keysOf(buildpaths::runDir() + "/textures/help_images.txt", ',');
     const unsigned count = countHelpPages(document);
     ASSERT_GT(count, 1u);
     for (unsigned number = 1; number <= count; ++number) {

@@ -22,6 +22,7 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Matrix4.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(MoveScreenTest, AnEndOrASkipLeadsOnceToTheScreenOfTheModeAtItsFadeSpeed) 
     const Row rows[] = {{0, true, 1.0f}, {1, true, 0.25f}, {2, true, 1.0f}, {2, false, 1.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << row.mode << (row.skip ? ", skipped" : ", ended"));
-        testsupport::ScopedCwd cwd(row.skip ? G4_RUN_FOLDER : saves.path());
+        testsupport::ScopedCwd cwd(row.skip ? buildpaths::runDir() : saves.path());
         resetScreenManager();
         int storyMaps = 0;
         menuNavigation().createStoryScreen = [&storyMaps] {

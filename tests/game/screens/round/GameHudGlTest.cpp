@@ -31,6 +31,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -121,9 +122,9 @@ DrawnHud drawQuestRound(const HudShot& shot) {
     }
     kiln::LocaleManager::release();
     // The rounds after this one play on the shipped tuning again.
-    EXPECT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+    EXPECT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
     auto pixel = [&](int x, int y) { return drawn.at(static_cast<float>(x), static_cast<float>(y), shot.width); };
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + shot.file, shot.width, shot.height, pixel);
+    graphicstest::writePng(buildpaths::outputDir() + "/" + shot.file, shot.width, shot.height, pixel);
     if (const char* shots = std::getenv("G4_SHOT_DIR"))
         graphicstest::writePng(std::string(shots) + "/" + shot.file, shot.width, shot.height, pixel);
     return drawn;

@@ -31,6 +31,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(PauseTest, TheLevelMapButtonSaysLevelsInStoryAndPuzzleRoundsAndMapElsewhe
         const char* caption;
     } cases[] = {{0, "Levels"}, {1, "Map"}, {2, "Levels"}, {3, "Map"}};
     kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
-    ASSERT_TRUE(locale.load(std::string(G4_RUN_FOLDER) + "/locales/QLX_2.1"));
+    ASSERT_TRUE(locale.load(buildpaths::runDir() + "/locales/QLX_2.1"));
     ASSERT_TRUE(locale.selectLanguage("English"));
     for (const auto& c : cases) {
         SetUp();

@@ -21,6 +21,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace roundgl {
 
@@ -92,7 +93,7 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
     testsupport::TempDir saves;
     testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
     testsupport::ScopedEnv windowed("G4_WINDOWED", "1");
-    testsupport::ScopedCwd cwd(G4_RUN_FOLDER);
+    testsupport::ScopedCwd cwd(buildpaths::runDir());
     uint64_t clock = 0;
     appHooks().nowMs = [&clock] { return clock += 40; };
     appSeams().screenManagerWindowEvent = [](int event) {
@@ -123,7 +124,7 @@ bool readWindow(int width, int height, std::vector<uint32_t>& pixels) {
 
 void keepShot(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
     const auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
-    graphicstest::writePng(std::string(G4_TEST_OUTPUT_DIR) + "/" + name, width, height, pixel);
+    graphicstest::writePng(buildpaths::outputDir() + "/" + name, width, height, pixel);
     if (const char* shots = std::getenv("G4_SHOT_DIR"))
         graphicstest::writePng(std::string(shots) + "/" + name, width, height, pixel);
 }

@@ -10,6 +10,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace roundhost {
 
@@ -48,7 +49,7 @@ struct HintArt {
         kiln::ResourceManager::release();
         kiln::deleteAllDeferred();
         // The rounds after this one play on the shipped tuning again.
-        EXPECT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+        EXPECT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
     }
 };
 

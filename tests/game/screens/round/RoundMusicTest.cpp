@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/screens/round/RoundMusic.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(RoundMusic, EachRoundPlaysTheTrackOfItsKind) {
 TEST(RoundMusic, EveryTrackItCanChooseIsShipped) {
     std::set<uintmax_t> sizes;
     for (const std::string& file : roundMusicFiles()) {
-        const std::filesystem::path path = std::filesystem::path(G4_RUN_FOLDER) / file;
+        const std::filesystem::path path = std::filesystem::path(buildpaths::runDir()) / file;
         ASSERT_TRUE(std::filesystem::exists(path)) << file;
         sizes.insert(std::filesystem::file_size(path));
     }

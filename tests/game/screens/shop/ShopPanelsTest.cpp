@@ -27,6 +27,7 @@
 #include "kiln/src/graphics/WebMVideo.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST(ShopPanelRules, IrregularNamesOfPicturesAndTexts) {
 // show its key to the player.
 TEST(ShopTexts, EveryKeyOfEveryItemAndLevelIsInTheEnglishTexts) {
     std::set<std::string> keys;
-    std::istringstream in(testsupport::readFile(G4_CONTENT_DIR "/locale/English.txt"));
+    std::istringstream in(testsupport::readFile(buildpaths::contentDir() + "/locale/English.txt"));
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') keys.insert(line.substr(0, line.find('\t')));
 

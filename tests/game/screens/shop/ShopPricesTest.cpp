@@ -12,6 +12,7 @@
 #include "game/screens/shop/ShopPrices.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(ShopPricesTest, LookupsOutsideTheTableAreFree) {
 
 // The documents the game ships, found through the shop's resource list.
 TEST(ShippedShopPricesTest, EveryItemAndLevelHasAPrice) {
-    const std::string content = G4_CONTENT_DIR "/files/";
+    const std::string content = buildpaths::contentDir() + "/files/";
     std::map<std::string, std::string> files;
     TiXmlDocument list;
     ASSERT_TRUE(list.LoadFile((content + "xml/shop_screen.xml").c_str()));

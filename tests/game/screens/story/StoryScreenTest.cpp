@@ -30,6 +30,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
         boardtest::setUpBoardTests();
         // A program run in this process may have emptied the resources.
         if (!kiln::ResourceManager::getInstance().hasValue("purple_totem_progress")) {
-            ASSERT_TRUE(BoardSimulation::LoadTuning(G4_CONTENT_DIR "/files/params/game.xml"));
+            ASSERT_TRUE(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
         }
         resetScreenManager();
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);

@@ -11,11 +11,12 @@
 #include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "kiln/src/sound/al/WavDecoder.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
 std::string runFolder() {
-    return G4_RUN_DIR;
+    return buildpaths::runDir();
 }
 
 TEST(ShippedSounds, ButtonClickIsAShortWav) {
