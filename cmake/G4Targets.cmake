@@ -6,7 +6,12 @@ target_compile_options(g4_warnings INTERFACE
 
 add_library(g4_sanitize INTERFACE)
 if(G4_SANITIZE)
-  target_compile_options(g4_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 -g1 (after the build type's -O2 -g, so they win): instrumented code
+  # at -O2 takes twice as long to compile, and line tables are all that the
+  # sanitizers' stack traces read. The sanitizer build is for finding faults,
+  # not for stepping through in a debugger.
+  target_compile_options(g4_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -O1 -g1)
   target_link_options(g4_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 if(G4_FUZZ)

@@ -23,12 +23,12 @@
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/kiln/src/resource/ResourceTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 class ShippedArt : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* runDir = std::getenv("G4_RUN_DIR");
-        ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+        const std::string runDir = buildpaths::runDir();
         cwd = std::make_unique<resourcetest::ScopedCwd>(runDir);
         kiln::ResourceManager::release();
         kiln::installRenderResourceHooks();

@@ -15,14 +15,14 @@
 #include "kiln/src/resource/TextureResource.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/kiln/src/resource/ResourceTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using kiln::ResourceManager;
 
 // Every shipped list (the start's lists and both font lists) reads without a
 // problem, and every resource it defines loads without an error line.
 TEST(ShippedContent, ResourceListsLoadClean) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+    const std::string runDir = buildpaths::runDir();
     resourcetest::ScopedCwd cwd(runDir);
     ResourceManager::release();
     ResourceManager& manager = ResourceManager::getInstance();

@@ -10,6 +10,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
 #include "tests/kiln/src/resource/ResourceTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 using kiln::ResourceManager;
 
@@ -18,8 +19,7 @@ using kiln::ResourceManager;
 // resource is in two groups (a round start would release what the round
 // needs, or the way back what the menus need).
 TEST(ShippedContent, TheLoadingListsNameDefinedResourcesInSeparateGroups) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+    const std::string runDir = buildpaths::runDir();
     resourcetest::ScopedCwd cwd(runDir);
     ResourceManager::release();
     ResourceManager& manager = ResourceManager::getInstance();

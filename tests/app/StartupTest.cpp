@@ -35,14 +35,14 @@
 #include "kiln/src/sound/SoundManager.h"
 #include "platform/win32/SingleInstance.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
 using testsupport::CapturedOutput;
 
 std::string runFolder() {
-    const char* folder = std::getenv("G4_RUN_DIR");
-    return folder ? folder : "";
+    return buildpaths::runDir();
 }
 
 // A scratch save folder and the shipped working folder for one test, and

@@ -14,10 +14,10 @@
 #include "game/data/StoryStore.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 TEST(ResourceDocuments, ShippedDocumentsLoadThroughTheResourceLists) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedCwd cwd(runDir);
     kiln::ResourceManager::release();
     setDocumentProvider(nullptr);

@@ -26,6 +26,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ bool isGold(uint32_t c) {
 
 TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
     graphicstest::EngineScope engine;

@@ -66,8 +66,7 @@ uint32_t cellPixel(const modegl::Frame& frame, int cx, int cy, float dx = 0, flo
 
 // Runs `body` in the working folder with the round's resource lists loaded.
 void withRoundContent(const std::function<void()>& body) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     {
         testsupport::ScopedEnv headless("G4_HEADLESS", "1");
         testsupport::ScopedCwd cwd(runDir);

@@ -27,6 +27,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ kiln::Picture* atlasPicture(const char* atlas, const char* name) {
 
 TEST(GuiWidgetsOnGl, ShippedArtDrawsEachWidgetWhereItsPlacementSays) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     const char* shots = std::getenv("G4_SHOT_DIR");
     const std::filesystem::path shot =
         (shots ? std::filesystem::path(shots) : std::filesystem::current_path()) / "gui_widgets.png";

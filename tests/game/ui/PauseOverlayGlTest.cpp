@@ -22,6 +22,7 @@
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ using testsupport::channel;
 
 TEST(PauseOverlayOnGl, ThePlateShowsAtTheCentreOverTheDimmedWindow) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
 

@@ -21,6 +21,7 @@
 #include "kiln/src/graphics/VTAObject.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/render/RenderMath.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace questmaptest {
 
@@ -28,9 +29,7 @@ inline constexpr const char* kNames[5] = {"alpha", "bravo", "charlie", "delta", 
 inline constexpr int kStepsPerTemple = 5;
 
 inline std::string runDir() {
-    const char* folder = std::getenv("G4_RUN_DIR");
-    if (!folder) ADD_FAILURE() << "G4_RUN_DIR names the assembled working folder";
-    return folder ? folder : ".";
+    return buildpaths::runDir();
 }
 
 // The scene of resource `id` as built into vta/<id>.vta; null when missing.

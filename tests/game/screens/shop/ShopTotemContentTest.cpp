@@ -10,6 +10,7 @@
 
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 // The totems' content the shop reads from the working folder: the heads of
 // the totem panel (an atlas per colour and bought level, with its texture,
@@ -21,8 +22,7 @@ const char* const kColours[] = {"blue", "green", "orange", "purple", "red", "whi
 constexpr int kLevels = 4, kFrames = 39;
 
 std::string runFolder() {
-    const char* dir = std::getenv("G4_RUN_DIR");
-    return dir ? std::string(dir) + "/" : std::string();
+    return buildpaths::runDir() + "/";
 }
 
 // The "params" of every resource of a list, by id.

@@ -13,14 +13,14 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
 using kiln::FeatureTable;
 
 std::string runFolder() {
-    const char* dir = std::getenv("G4_RUN_DIR");
-    return dir ? dir : "";
+    return buildpaths::runDir();
 }
 
 // Feature rows named F1..Fn with the given marks and GPU costs; CPU and memory

@@ -24,6 +24,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace graphicstest {
 
@@ -55,11 +56,7 @@ class ShippedScope {
 public:
     ShippedScope() : headless_("G4_HEADLESS", "1"), cwd_(runDir()) {}
 
-    static const char* runDir() {
-        const char* folder = std::getenv("G4_RUN_DIR");
-        if (!folder) ADD_FAILURE() << "G4_RUN_DIR names the assembled working folder";
-        return folder ? folder : ".";
-    }
+    static std::string runDir() { return buildpaths::runDir(); }
 
 private:
     testsupport::ScopedEnv headless_;

@@ -15,6 +15,7 @@
 #include "kiln/src/resource/StartupLists.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ const char* const kFontIds[] = {"menu_font",      "info_font",        "gui_font"
                                 "big_white_font", "small_white_font", "test_font"};
 
 TEST(ShippedFonts, BothListsDefineEveryFontWithItsPagesAndCharacters) {
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedCwd cwd(runDir);
     rendertest::DeviceRenderer renderer;  // page textures on a null device
     kiln::installRenderResourceHooks();

@@ -21,6 +21,7 @@
 #include "tests/kiln/src/graphics/FontFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ struct Box {
 
 TEST(TextOnGl, AShippedFontInksWhereTheLayoutPutsItsGlyphs) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
 

@@ -20,6 +20,7 @@
 #include "kiln/src/resource/VTAResource.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 #include "tests/support/GlFrameRun.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ struct Frame {
 
 TEST(VTAOnGl, ShippedScenesLandWhereTheirGeometrySays) {
     G4_NEEDS_DISPLAY_GL();
-    const char* runDir = std::getenv("G4_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
+    const std::string runDir = buildpaths::runDir();
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
     vtatest::EngineScope engine;

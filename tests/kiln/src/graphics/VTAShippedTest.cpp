@@ -11,14 +11,14 @@
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
 class ShippedScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* runDir = std::getenv("G4_RUN_DIR");
-        ASSERT_NE(runDir, nullptr) << "G4_RUN_DIR names the assembled working folder";
+        const std::string runDir = buildpaths::runDir();
         cwd = std::make_unique<testsupport::ScopedCwd>(runDir);
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         engine = std::make_unique<vtatest::EngineScope>();

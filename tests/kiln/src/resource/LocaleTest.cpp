@@ -15,6 +15,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/LocaleSet.h"
 #include "tests/support/TestSupport.h"
+#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ bool load(LocaleManager& locale, const std::vector<uint8_t>& bytes) {
 }
 
 std::string runFolder() {
-    const char* dir = std::getenv("G4_RUN_DIR");
-    return dir ? dir : "";
+    return buildpaths::runDir();
 }
 
 }  // namespace
