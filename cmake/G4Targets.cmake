@@ -75,11 +75,20 @@ function(g4_test)
   # pictures. gtest_discover_tests splits a list-valued property into separate
   # words, so the environment is set on the discovered tests by a file CTest
   # reads after.
+  # The tests that run at once share one virtual display and its pointer: a
+  # window opening or closing under it would send pointer moves and crossings
+  # to the others, so the display's pointer is ignored (G4_DISPLAY_POINTER=0,
+  # platform/win32/Messages.h) and only the events a test pushes count. The
+  # end-to-end runs, alone on the display, click through it.
+  set(pointer "G4_DISPLAY_POINTER=0;")
+  if(area STREQUAL "e2e")
+    set(pointer "")
+  endif()
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
+    "    \"${pointer}ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)

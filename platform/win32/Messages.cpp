@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/Termination.h"
 #include "platform/win32/Utf.h"
@@ -226,6 +228,29 @@ EventTranslator& translator() {
     return t;
 }
 
+bool displayPointerIgnored() {
+    const char* value = std::getenv("G4_DISPLAY_POINTER");
+    return value && std::string_view(value) == "0";
+}
+
+// An event of the display's own pointer: a pointer event not pushed by the
+// program, or the pointer crossing the window's edge.
+bool fromDisplayPointer(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            return e.motion.which != kPushedPointerId;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return e.button.which != kPushedPointerId;
+        case SDL_MOUSEWHEEL:
+            return e.wheel.which != kPushedPointerId;
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void fetchMessages() {
@@ -241,6 +266,7 @@ void fetchMessages() {
         batch.insert(batch.end(), chunk, chunk + n);
         if (n < 64) break;
     }
+    if (displayPointerIgnored()) std::erase_if(batch, fromDisplayPointer);
     if (batch.empty()) return;
     std::vector<Message> messages;
     translator().translate(batch.data(), batch.size(), messages);

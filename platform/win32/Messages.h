@@ -112,6 +112,15 @@ private:
     int awaitingText_ = -1;                             // scan code of a key-down still without text
 };
 
+// The mouse id ("which") of the pointer events that the program pushes into
+// SDL's queue itself. With G4_DISPLAY_POINTER=0 in the environment,
+// fetchMessages drops every other pointer event and the window's pointer
+// crossings: the display's own pointer no longer reaches the program. The
+// test suite runs so, because its windows share one virtual display, where a
+// window that opens or closes under the pointer sends crossings and pointer
+// moves to the windows of other tests.
+inline constexpr uint32_t kPushedPointerId = 0x47345054;
+
 // The thread's message queue. fetchMessages translates every event SDL has
 // waiting and appends the messages; peekMessage takes the next message (false
 // when none is left); postMessage appends one. A pump fetches once and then

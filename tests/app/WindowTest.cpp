@@ -18,6 +18,7 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/resource/LocaleManager.h"
+#include "platform/win32/Messages.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -27,10 +28,12 @@ SDL_Event pointerEvent(Uint32 type, Uint32 window, int x, int y, Uint8 button = 
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
+        e.motion.which = win32::kPushedPointerId;
         e.motion.windowID = window;
         e.motion.x = x;
         e.motion.y = y;
     } else {
+        e.button.which = win32::kPushedPointerId;
         e.button.windowID = window;
         e.button.button = button;
         e.button.x = x;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "kiln/src/app/DeviceManager.h"
+#include "platform/win32/Messages.h"
 
 namespace windowinput {
 namespace {
@@ -14,6 +15,7 @@ uint32_t windowId() {
 void button(bool down, int x, int y) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.which = win32::kPushedPointerId;
     event.button.windowID = windowId();
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -55,6 +57,7 @@ void moveTo(int x, int y, bool leftHeld) {
     static int lastX = 0, lastY = 0;
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
+    event.motion.which = win32::kPushedPointerId;
     event.motion.windowID = windowId();
     event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
     event.motion.x = x;
