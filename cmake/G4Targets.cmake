@@ -84,14 +84,18 @@ function(g4_test)
   if(area STREQUAL "e2e")
     set(pointer "")
   endif()
+  set(environment "ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}")
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"${pointer}ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
+    "    \"${pointer}${environment};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)
+  # For a test the folder adds by hand: the environment every test has but
+  # the display pointer and the output folder, which such a test chooses.
+  set(G4_TEST_ENVIRONMENT "${environment}" PARENT_SCOPE)
 endfunction()
 
 # g4_fuzzer(<name> <source> LINKS ...): a fuzz target. With G4_FUZZ=ON (clang)

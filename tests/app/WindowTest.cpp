@@ -72,24 +72,14 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     ASSERT_EQ(title.find("Not_Found:"), std::string::npos);
     const int width = 640, height = 360;
     dm.setWindowSize(width, height);
-    // The display's own pointer waits in a corner, away from the window, so
-    // only the pushed events move it.
-    SDL_WarpMouseGlobal(0, 0);
-
     std::vector<InputEvent> events;
     appHooks() = AppHooks{};
     resetFrameState();
-    appHooks().postInputEvent = [&](const InputEvent& e) {
-        if (e.type != kInputPointerCrossed) events.push_back(e);  // depends on where the real pointer is
-    };
+    appHooks().postInputEvent = [&](const InputEvent& e) { events.push_back(e); };
 
     dm.registerListener(kiln::PlainListenerFn([&] {
                             dm.getRenderer()->setClearColor(0xFF2BC1FF);
                             const Uint32 id = SDL_GetWindowID(dm.getWindow());
-                            // Once the window is up, the real pointer goes to a corner away from it.
-                            SDL_WarpMouseGlobal(0, 0);
-                            SDL_PumpEvents();
-                            SDL_FlushEvent(SDL_MOUSEMOTION);
                             std::vector<SDL_Event> pushed = {
                                 pointerEvent(SDL_MOUSEMOTION, id, 100, 50),
                                 pointerEvent(SDL_MOUSEBUTTONDOWN, id, 100, 50),

@@ -12,20 +12,16 @@
 
 namespace {
 
-SDL_Event motion(uint32_t which, int x, int y) {
+// A pointer move or a left press of the given pointer.
+SDL_Event pointerEvent(SDL_EventType type, uint32_t which) {
     SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = which;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event press(uint32_t which) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.which = which;
+    } else {
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+    }
     return e;
 }
 
@@ -52,12 +48,9 @@ TEST(DisplayPointer, OnlyPushedPointerEventsPassWhileTheDisplayPointerIsIgnored)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     const uint32_t pushed = win32::kPushedPointerId;
     const std::vector<SDL_Event> events = {
-        windowEvent(SDL_WINDOWEVENT_ENTER),
-        motion(0, 960, 540),
-        motion(pushed, 10, 20),
-        press(0),
-        press(pushed),
-        windowEvent(SDL_WINDOWEVENT_LEAVE),
+        windowEvent(SDL_WINDOWEVENT_ENTER),        pointerEvent(SDL_MOUSEMOTION, 0),
+        pointerEvent(SDL_MOUSEMOTION, pushed),     pointerEvent(SDL_MOUSEBUTTONDOWN, 0),
+        pointerEvent(SDL_MOUSEBUTTONDOWN, pushed), windowEvent(SDL_WINDOWEVENT_LEAVE),
         windowEvent(SDL_WINDOWEVENT_CLOSE),
     };
     {
