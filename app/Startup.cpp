@@ -278,46 +278,29 @@ void chooseStartupProfile() {
             break;
         }
     }
-    int lastSound = -1;
-    int lastDamaged = -1;
-    // Looks at the current profile; true when it is the one marked default.
-    const auto isDefault = [&](int slot) {
-        const CPlayerProfile& profile = CPlayerProfile::getInstance();
-        if (profile.corrupted) {
-            lastDamaged = slot;
-            return false;
-        }
-        if (profile.is_default_profile) return true;
-        if (CPlayerProfile::SaveFileExists(slot)) lastSound = slot;
-        return false;
-    };
-
+    // The first slot marked default wins; failing that the last damaged slot
+    // seen, so that its player meets the damaged-profile notice; failing that
+    // the last slot whose save exists. Selecting another slot releases the
+    // previous profile, which saves it unless it is damaged.
+    int remembered = -1;
     CPlayerProfile::SelectSlot(first);
-    bool chosen = isDefault(first);
-    for (int slot = first + 1; !chosen && slot < CPlayerProfile::kSlotCount; ++slot) {
+    if (CPlayerProfile::getInstance().corrupted)
+        remembered = first;
+    else if (CPlayerProfile::getInstance().is_default_profile)
+        return;
+    for (int slot = first + 1; slot < CPlayerProfile::kSlotCount; ++slot) {
         if (!CPlayerProfile::SaveFileExists(slot)) continue;
         CPlayerProfile::SelectSlot(slot);
-        chosen = isDefault(slot);
+        const CPlayerProfile& profile = CPlayerProfile::getInstance();
+        if (profile.corrupted) remembered = slot;
+        if (profile.is_default_profile) return;
     }
-    if (!chosen) {
-        if (lastSound >= 0)
-            CPlayerProfile::SelectSlot(lastSound);
-        else if (lastDamaged >= 0)
-            CPlayerProfile::SelectSlot(lastDamaged);
-    }
-
-    if (lastDamaged < 0) return;
-    const int current = CPlayerProfile::getInstance().slot;
-    if (CPlayerProfile::getInstance().corrupted)
-        KILN_WARNING(
-            "chooseStartupProfile() Only damaged save files were found: the profile of slot %d starts from default "
-            "values; its damaged save file is kept\n",
-            current);
-    else
-        KILN_WARNING(
-            "chooseStartupProfile() The save file of slot %d is damaged and was passed over: the profile of slot %d "
-            "is used; the damaged file is kept\n",
-            lastDamaged, current);
+    if (remembered < 0) return;
+    CPlayerProfile::SelectSlot(remembered);
+    KILN_WARNING(
+        "chooseStartupProfile() The save file of slot %d is damaged: its profile starts from default values; the "
+        "damaged file is kept\n",
+        remembered);
 }
 
 // The videos play their half-size copies on machines the feature table rates

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,4 +87,63 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     kiln::deleteAllDeferred();
     kiln::removeRenderResourceHooks();
     kiln::removeGraphicsResourceHooks();
+}
+
+// The start reads its 41 lists in this order (a later list may redefine an
+// id of an earlier one), and the content ships no list the start leaves
+// unread: a screen's resources belong in one of these.
+TEST(ShippedContent, TheStartReadsEveryShippedListInItsOrder) {
+    const std::vector<std::string> expected = {"gls4.xml",
+                                               "xml/intro.xml",
+                                               "xml/materials.xml",
+                                               "xml/vta_object.xml",
+                                               "xml/scores.xml",
+                                               "xml/ziggurat.xml",
+                                               "xml/menu.xml",
+                                               "xml/screen_common.xml",
+                                               "xml/main_screen.xml",
+                                               "xml/story_screen.xml",
+                                               "xml/story_level_select_screen.xml",
+                                               "xml/pause_more_screen.xml",
+                                               "xml/options_screen.xml",
+                                               "xml/help_screen.xml",
+                                               "xml/hiscores_stats_screen.xml",
+                                               "xml/level_results_screen.xml",
+                                               "xml/growth.xml",
+                                               "xml/profiles_screen.xml",
+                                               "xml/achievements_screen.xml",
+                                               "xml/shop_screen.xml",
+                                               "xml/confirmation_screen.xml",
+                                               "xml/quest_screen.xml",
+                                               "xml/puzzle_screen.xml",
+                                               "xml/conversation_screen.xml",
+                                               "xml/boss_fight.xml",
+                                               "xml/badges.xml",
+                                               "xml/tutorial.xml",
+                                               "xml/ui.xml",
+                                               "xml/events.xml",
+                                               "xml/tooltip.xml",
+                                               "xml/board_elements.xml",
+                                               "xml/bonuses.xml",
+                                               "xml/totems.xml",
+                                               "xml/chips.xml",
+                                               "params/game.xml",
+                                               "params/board_effects.xml",
+                                               "params/bonus_effects.xml",
+                                               "params/totems_effects.xml",
+                                               "xml/special_objects.xml",
+                                               "xml/game_field.xml",
+                                               "xml/loading.xml"};
+    const std::vector<std::string> read(kiln::kStartupResourceLists.begin(), kiln::kStartupResourceLists.end());
+    EXPECT_EQ(read, expected);
+
+    namespace fs = std::filesystem;
+    const fs::path files = fs::path(buildpaths::contentDir()) / "files";
+    std::set<std::string> shipped;
+    for (const char* folder : {"xml", "params"})
+        for (const auto& entry : fs::directory_iterator(files / folder))
+            if (entry.path().extension() == ".xml") shipped.insert(fs::relative(entry.path(), files).generic_string());
+    for (const auto& entry : fs::directory_iterator(files))
+        if (entry.path().extension() == ".xml") shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(shipped, std::set<std::string>(expected.begin(), expected.end()));
 }

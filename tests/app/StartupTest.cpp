@@ -125,21 +125,20 @@ protected:
     static std::string damagedBytes(int slot) { return "not a save file of slot " + std::to_string(slot); }
 };
 
-TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
+// The first slot marked default, else the last damaged slot seen, else the
+// last slot whose save exists.
+TEST_F(StartupProfileTest, TheDefaultSlotThenTheLastDamagedThenTheLastSave) {
     struct Case {
         const char* slots;
         int chosen;
-        const char* line;  // the start-up's own line, or null for none
     };
     const Case cases[] = {
-        {"----", 0, nullptr},
-        {"SS--", 1, nullptr},  // the last sound save
-        {"S-*-", 2, nullptr},
-        {"*S-D", 0, nullptr},  // the default stops the search before the damaged save
-        {"-S-D", 1, "The save file of slot 3 is damaged and was passed over: the profile of slot 1 is used"},
-        {"D-S-", 2, "The save file of slot 0 is damaged and was passed over: the profile of slot 2 is used"},
-        {"D*--", 1, "The save file of slot 0 is damaged and was passed over: the profile of slot 1 is used"},
-        {"-D-D", 3, "Only damaged save files were found: the profile of slot 3 starts from default values"},
+        {"----", 0},               // no save: slot 0 with default values
+        {"SS--", 1},               // the last save
+        {"S-*-", 2}, {"*S-D", 0},  // the default stops the search before the damaged save
+        {"-S-D", 3},               // saves for slots 1 and 3, neither default, slot 3 damaged: slot 3
+        {"D-S-", 0},               // slot 0 counts when it is the first slot and damaged
+        {"D*--", 1}, {"-D-D", 3}, {"SD*D", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots);
@@ -147,9 +146,13 @@ TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
         writeSaves(c.slots);
         CapturedOutput out;
         chooseStartupProfile();
-        EXPECT_EQ(CPlayerProfile::getInstance().slot, c.chosen);
-        if (c.line) {
-            EXPECT_TRUE(out.contains(c.line)) << out.text();
+        const CPlayerProfile& chosen = CPlayerProfile::getInstance();
+        EXPECT_EQ(chosen.slot, c.chosen);
+        EXPECT_EQ(chosen.corrupted, c.slots[c.chosen] == 'D');
+        if (chosen.corrupted) {
+            EXPECT_TRUE(out.contains("The save file of slot " + std::to_string(c.chosen) +
+                                     " is damaged: its profile starts from default values"))
+                << out.text();
         } else {
             EXPECT_FALSE(out.contains("chooseStartupProfile()")) << out.text();
         }
@@ -162,11 +165,12 @@ TEST_F(StartupProfileTest, ASoundSaveWinsOverADamagedOne) {
     }
 }
 
-// A real save damaged at random bytes, or cut short. The start-up and the
-// shutdown never overwrite or delete it; a sound save of another slot is
-// preferred; as the only save the log says so and the slot starts from
-// defaults; the slot's next save first moves the damaged file aside whole.
-TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndPassedOver) {
+// A real save damaged at random bytes, or cut short, beside a sound save of
+// slot 0. Where the damage shows, the start-up chooses the damaged slot with
+// default values and says so; neither the start-up nor the shutdown
+// overwrites or deletes the damaged file; the slot's next save first moves it
+// aside whole.
+TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndChosen) {
     const std::string damagedPath = CPlayerProfile::SaveFilePath(2);
     std::mt19937 random(56);
     for (int round = 0; round < 12; ++round) {
@@ -190,33 +194,22 @@ TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndPassedOver) {
         const bool decodes = savefile::decodeDocument(bytes, root, error);
 
         writeSaves("S---");
-        bool passedOver = false;
-        {
-            CapturedOutput out;
-            chooseStartupProfile();
-            passedOver = out.contains("The save file of slot 2 is damaged and was passed over: the profile of slot 0");
-            if (!decodes) {
-                EXPECT_TRUE(passedOver) << out.text();
-            }
+        CapturedOutput out;
+        chooseStartupProfile();
+        const CPlayerProfile& chosen = CPlayerProfile::getInstance();
+        EXPECT_EQ(chosen.slot, 2);
+        if (!decodes) {
+            EXPECT_TRUE(chosen.corrupted);
         }
-        EXPECT_EQ(CPlayerProfile::getInstance().slot, passedOver ? 0 : 2);
-        CPlayerProfile::release();
-        if (!passedOver) continue;  // damage the cipher does not show: the save loads as a sound one
-        EXPECT_EQ(testsupport::readFile(damagedPath), bytes);
-
-        std::filesystem::remove(CPlayerProfile::SaveFilePath(0));
-        {
-            CapturedOutput out;
-            chooseStartupProfile();
-            EXPECT_TRUE(
-                out.contains("Only damaged save files were found: the profile of slot 2 starts from default "
-                             "values; its damaged save file is kept"))
-                << out.text();
+        if (!chosen.corrupted) {  // damage the cipher does not show: the save loads as a sound one
+            CPlayerProfile::release();
+            continue;
         }
-        const CPlayerProfile& only = CPlayerProfile::getInstance();
-        EXPECT_EQ(only.slot, 2);
-        EXPECT_TRUE(only.corrupted);
-        EXPECT_EQ(only.light_rings, 0u);
+        EXPECT_TRUE(
+            out.contains("The save file of slot 2 is damaged: its profile starts from default values; the "
+                         "damaged file is kept"))
+            << out.text();
+        EXPECT_EQ(chosen.light_rings, 0u);
         CPlayerProfile::release();
         EXPECT_EQ(testsupport::readFile(damagedPath), bytes);
 

@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-inline constexpr std::array<const char*, 44> kStartupResourceLists = {
+inline constexpr std::array<const char*, 41> kStartupResourceLists = {
     "gls4.xml",
     "xml/intro.xml",
     "xml/materials.xml",
@@ -23,8 +23,6 @@ inline constexpr std::array<const char*, 44> kStartupResourceLists = {
     "xml/options_screen.xml",
     "xml/help_screen.xml",
     "xml/hiscores_stats_screen.xml",
-    "xml/stats_screen.xml",
-    "xml/hiscores_screen.xml",
     "xml/level_results_screen.xml",
     "xml/growth.xml",
     "xml/profiles_screen.xml",
@@ -32,7 +30,6 @@ inline constexpr std::array<const char*, 44> kStartupResourceLists = {
     "xml/shop_screen.xml",
     "xml/confirmation_screen.xml",
     "xml/quest_screen.xml",
-    "xml/quest_map.xml",
     "xml/puzzle_screen.xml",
     "xml/conversation_screen.xml",
     "xml/boss_fight.xml",

@@ -195,7 +195,7 @@ TEST(QuestMapScenesOnGl, TheIslandAndItsCapsLookPaintedUnderTheMapCamera) {
     std::string errors;
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     ASSERT_TRUE(resources.loadListFile("xml/materials.xml", 0, 0, errors, true)) << errors;
-    ASSERT_TRUE(resources.loadListFile("xml/quest_map.xml", 0, 0, errors, true)) << errors;
+    ASSERT_TRUE(resources.loadListFile("xml/quest_screen.xml", 0, 0, errors, true)) << errors;
 
     Shot bare(static_cast<size_t>(kWidth) * kHeight), full = bare;
     const testsupport::GlFrameRun glRun =
