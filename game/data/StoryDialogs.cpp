@@ -43,7 +43,7 @@ void CStoryDialogs::Load(const std::string& documentId) {
         std::fputs("FAILED: can't find any totem", stdout);
         return;
     }
-    for (; totemElement; totemElement = totemElement->NextSiblingElement("totem")) {
+    for (; totemElement; totemElement = totemElement->NextSiblingElement()) {
         const std::string colour = textAttribute(totemElement, "name");
         const int totem = TotemIndex(colour);
         const TiXmlElement* dialog = totemElement->FirstChildElement("dialog");
@@ -52,14 +52,14 @@ void CStoryDialogs::Load(const std::string& documentId) {
             return;
         }
         TotemDialogs lists;
-        for (; dialog; dialog = dialog->NextSiblingElement("dialog")) {
+        for (; dialog; dialog = dialog->NextSiblingElement()) {
             const TiXmlElement* speech = dialog->FirstChildElement("speech");
             if (!speech) {
                 std::fputs("FAILED: can't find any speech", stdout);
                 return;
             }
             const bool before = textAttribute(dialog, "position") == "before";
-            for (; speech; speech = speech->NextSiblingElement("speech")) {
+            for (; speech; speech = speech->NextSiblingElement()) {
                 const std::string character = textAttribute(speech, "character");
                 const int speaker = SpeakerIndex(character);
                 const char* key = speech->Attribute("text");

@@ -118,6 +118,28 @@ TEST_F(StoryDialogsTest, MergesDialogsByPositionInDocumentOrder) {
     EXPECT_EQ(dialogs()->FindTotem(7), nullptr);
 }
 
+// From the first totem, dialog and speech on, every following element is
+// read as one of those, whatever its name; elements before the first are not.
+TEST_F(StoryDialogsTest, ElementsAfterTheFirstAreReadWhateverTheirName) {
+    texts = {{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}};
+    EXPECT_EQ(loaded(R"(<document><intro name="green"><dialog><speech character="orrik" text="a"/></dialog></intro>
+        <totem name="red">
+          <note position="after"><speech character="orrik" text="c"/></note>
+          <dialog position="before"><speech character="mira_1" text="a"/><line character="valdor" text="b"/></dialog>
+          <talk position="after"><speech character="orrik" text="c"/></talk>
+        </totem>
+        <group name="blue"><dialog position="before"><speech character="valdor" text="b"/></dialog></group>
+      </document>)"),
+              "");
+    const TotemDialogs* red = dialogs()->FindTotem(4);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(describe(red->before), "0:Alpha|3:Beta");
+    EXPECT_EQ(describe(red->after), "2:Gamma");
+    ASSERT_NE(dialogs()->FindTotem(0), nullptr);
+    EXPECT_EQ(describe(dialogs()->FindTotem(0)->before), "3:Beta");
+    EXPECT_EQ(dialogs()->FindTotem(1), nullptr);  // green stood before the first totem
+}
+
 TEST_F(StoryDialogsTest, BrokenDocumentsStopAndKeepWhatWasStored) {
     EXPECT_EQ(loaded("<document><totem"), "error: can't parse params document\n");
     EXPECT_EQ(loaded("<dialogs/>"), "FAILED: can't find <document>\n");
