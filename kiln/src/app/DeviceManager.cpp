@@ -1,5 +1,7 @@
 #include "kiln/src/app/DeviceManager.h"
 
+#include <limits>
+
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/MessageBox.h"
@@ -275,9 +277,7 @@ void DeviceManager::pumpMessages() {
     checkWindowEvents(0);
 
     if (renderer_ && renderer_->isDeviceEx()) {
-        repaintAccumulator_ += static_cast<int>(now() - fpsPeriodStart_);
-        if ((fullscreen_ && repaintAccumulator_ > 500) || repaintAccumulator_ < 0) {
-            repaintAccumulator_ = 0;
+        if (accumulateRepaint(repaintAccumulator_, static_cast<int32_t>(now() - fpsPeriodStart_), fullscreen_)) {
             win32::invalidateWindow(window_);
             if (isActive_ && !isLocked_) splashOnPaint_ = true;
         }
@@ -289,6 +289,14 @@ void DeviceManager::pumpMessages() {
     win32::fetchMessages();
     win32::Message message;
     while (win32::peekMessage(message)) handleMessage(message);
+}
+
+bool accumulateRepaint(int64_t& accumulator, int32_t elapsedMs, bool fullscreen) {
+    accumulator += elapsedMs;
+    const bool outOfRange = accumulator < 0 || accumulator > std::numeric_limits<int32_t>::max();
+    if (!(fullscreen && accumulator > 500) && !outOfRange) return false;
+    accumulator = 0;
+    return true;
 }
 
 // ---------------------------------------------------------------- listeners

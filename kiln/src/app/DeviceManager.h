@@ -76,6 +76,14 @@ struct DeviceManagerHooks {
     std::function<std::vector<win32::DisplayMode>()> displayModes;  // the primary display's modes
 };
 
+// The repaint rule of the extended device: adds a frame's elapsed
+// milliseconds to the accumulator; true when the window is to be repainted,
+// the accumulator then back at 0. Fullscreen repaints once the sum passes
+// 500 ms; a window only when the sum leaves the 32-bit signed range, after
+// some 25 days of a windowed run. The sum is kept in 64 bits so that passing
+// the range is a comparison, not a signed overflow.
+bool accumulateRepaint(int64_t& accumulator, int32_t elapsedMs, bool fullscreen);
+
 class DeviceManager final : public DeviceWindow, public Singleton<DeviceManager> {
 public:
     // The newest device manager made is the program's window (deviceWindow()).
@@ -230,7 +238,7 @@ private:
     int lastWindowEvent_ = 0;
     bool isLocked_ = false;
     bool isActive_ = false;
-    int repaintAccumulator_ = 0;
+    int64_t repaintAccumulator_ = 0;
     win32::BitmapHandle splash_ = nullptr;
     bool orientationWarningShown_ = true;
     std::vector<DeviceEventListener> listeners_;

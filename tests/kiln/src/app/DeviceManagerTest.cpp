@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,35 @@ TEST_F(DeviceManagerTest, FramesPerSecondCountOverPeriodsOfAtLeast200ms) {
     now = 0xC8u;  // 456 ms later, after the wrap
     dm().updateFps();
     EXPECT_FLOAT_EQ(dm().getFps(), 1000.0f / 456.0f);
+}
+
+// Fullscreen repaints once the sum passes 500 ms; a window only when the sum
+// leaves the 32-bit signed range, which must come out as a repaint, not as a
+// signed overflow.
+TEST(RepaintAccumulator, FullscreenAfter500msAWindowWhenTheSumLeavesThe32BitRange) {
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int64_t before;
+        int32_t elapsed;
+        bool fullscreen;
+        bool repaint;
+        int64_t after;
+    };
+    const Case cases[] = {
+        {480, 20, true, false, 500},  // exactly 500 waits
+        {480, 21, true, true, 0},
+        {480, 21, false, false, 501},  // a window keeps summing
+        {kMax - 16, 16, false, false, kMax},
+        {kMax - 16, 17, false, true, 0},  // past the range: repaint and start over
+        {kMax - 16, 17, true, true, 0},
+        {10, -11, false, true, 0},  // a clock that stepped back below 0
+    };
+    for (const Case& c : cases) {
+        int64_t accumulator = c.before;
+        EXPECT_EQ(kiln::accumulateRepaint(accumulator, c.elapsed, c.fullscreen), c.repaint)
+            << c.before << " + " << c.elapsed << " fullscreen " << c.fullscreen;
+        EXPECT_EQ(accumulator, c.after) << c.before << " + " << c.elapsed;
+    }
 }
 
 // ---------------------------------------------------------------- window events
