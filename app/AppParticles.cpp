@@ -7,6 +7,7 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
+#include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/particles/MPLayers.h"
@@ -107,12 +108,14 @@ void installScreenParticles() {
     h.deleteSparks = deleteSparks;
     h.clearEmitterLayers = clearEmitterLayers;
     // The tweens go with the screens that queued them; the emitters of the
-    // emitter tweens go to their layers, which are then emptied.
+    // emitter tweens go to their layers, which are then emptied; no video
+    // waits for a frame any more.
     h.clearTweensAndVideos = [] {
         kiln::clearPictureTweens(kiln::kTweenBothLayers);
         kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
         kiln::flushEmitterTweens(kiln::kAllEmitterLayers);
         clearEmitterLayers();
+        kiln::clearDecodingQueue();
     };
     h.countParticleFrame = [] {
         kiln::releaseStaleVTAEmitters(kiln::kAllEmitterLayers);

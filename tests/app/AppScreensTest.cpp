@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/AppListeners.h"
@@ -13,6 +14,8 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
+#include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "tests/support/TestSupport.h"
 
@@ -113,6 +116,39 @@ TEST(AppScreens, ScreenParticleStepsAndVtaEmittersAreWiredToTheParticleLayer) {
     EXPECT_NE(kiln::vtaEmitterDriver(), nullptr);
     // Without loaded emitters there are no sparks to make.
     EXPECT_FALSE(hooks.createSparks());
+    // Clearing the screen stack empties the queue of videos waiting for a frame.
+    auto* video = new kiln::WebMVideo;
+    kiln::enqueueForDecoding(video);
+    ASSERT_EQ(kiln::decodingQueueSize(), 1u);
+    clearScreenStack();
+    EXPECT_EQ(kiln::decodingQueueSize(), 0u);
+    video->release();
     hooks = ScreenManagerHooks{};
     kiln::setVTAEmitterDriver(nullptr);
+}
+
+// A display-mode toggle saves the profile only when it lands on the other
+// mode than the stored one.
+TEST(AppScreens, ADisplayModeToggleSavesOnlyANewMode) {
+    testsupport::TempDir saves;
+    testsupport::ScopedEnv appData("APPDATA", saves.path().c_str());
+    testsupport::CapturedOutput quiet;
+    screenManagerHooks() = ScreenManagerHooks{};
+    installScreenManagerHooks();
+    CPlayerProfile::release();
+    CPlayerProfile* profile = CPlayerProfile::SelectSlot(0);
+    profile->fullscreen = true;
+    ASSERT_TRUE(profile->Save());
+    const std::string path = CPlayerProfile::SaveFilePath(0);
+    ASSERT_TRUE(std::filesystem::remove(path));
+
+    screenManagerHooks().saveFullscreen(true);  // the stored mode: nothing to save
+    EXPECT_FALSE(std::filesystem::exists(path));
+    screenManagerHooks().saveFullscreen(false);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    CPlayerProfile::release();
+    EXPECT_FALSE(CPlayerProfile::SelectSlot(0)->fullscreen);
+    CPlayerProfile::release();
+    screenManagerHooks() = ScreenManagerHooks{};
+    kiln::sceneManagerHooks().reloadScreens = nullptr;
 }

@@ -69,6 +69,11 @@ void removeFromDecoding(WebMVideo* video) {
     removeLocked(video);
 }
 
+void clearDecodingQueue() {
+    std::lock_guard<std::mutex> guard(state().queueLock);
+    state().queue.clear();
+}
+
 size_t decodingQueueSize() {
     std::lock_guard<std::mutex> guard(state().queueLock);
     return state().queue.size();
@@ -87,8 +92,7 @@ void stopVideoDecoders() {
     for (std::thread& thread : state().threads) thread.join();
     state().threads.clear();
     state().stopping = false;
-    std::lock_guard<std::mutex> queueGuard(state().queueLock);
-    state().queue.clear();
+    clearDecodingQueue();
 }
 
 bool videoDecodersRunning() {

@@ -32,6 +32,8 @@ void enqueueForDecoding(WebMVideo* video);
 // the queue is empty or that video's lock is busy.
 WebMVideo* takeNextForDecoding();
 void removeFromDecoding(WebMVideo* video);
+// Empties the queue: the screens that asked for the queued frames are gone.
+void clearDecodingQueue();
 size_t decodingQueueSize();
 
 // Loads the converted frame into `texture` (made with `makeTexture` when
