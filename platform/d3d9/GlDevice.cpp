@@ -112,9 +112,15 @@ Result GlDevice::init(SDL_Window* window, bool ownsWindow, PresentParameters& pa
 
 Result GlDevice::reset(PresentParameters& params) {
     flushDraws();
+    // Until a reset succeeds the device answers as a lost one, so that the
+    // frame's wait for the device tries the reset again.
+    resetPending_ = true;
+    // No multisampling and at most three back buffers (checkDeviceMultiSampleType).
+    if (params.multiSampleType != 0 || params.backBufferCount > 3) return Result::InvalidCall;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return Result::InvalidCall;
+    resetPending_ = false;
     backBufferWidth_ = width;
     backBufferHeight_ = height;
     if (params.backBufferWidth == 0) params.backBufferWidth = static_cast<uint32_t>(width);
@@ -190,6 +196,7 @@ void GlDevice::forget(const void* resource) {
 
 Result GlDevice::present() {
     flushDraws();
+    if (resetPending_) return Result::DeviceLost;
     SDL_GL_SwapWindow(window_);
     return Result::Ok;
 }

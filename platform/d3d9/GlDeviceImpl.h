@@ -79,7 +79,8 @@ public:
 
     Result init(SDL_Window* window, bool ownsWindow, PresentParameters& params);
 
-    Result testCooperativeLevel() override { return Result::Ok; }
+    // After a failed reset the device stays lost until a reset succeeds.
+    Result testCooperativeLevel() override { return resetPending_ ? Result::DeviceNotReset : Result::Ok; }
     Result reset(PresentParameters& params) override;
     Result present() override;
     Result clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
@@ -158,6 +159,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
+    bool resetPending_ = false;  // the last reset failed: present reports a lost device
     SDL_GLContext context_ = nullptr;
     bool ownsContext_ = false;
     GlFunctions gl_;

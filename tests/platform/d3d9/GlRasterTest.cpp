@@ -191,5 +191,17 @@ TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
     void* data = nullptr;
     EXPECT_EQ(vb->lock(0, 0, &data, 0), Result::Ok);
     EXPECT_EQ(vb->unlock(), Result::Ok);
+
+    // A failed reset leaves the device lost until a reset succeeds: present
+    // reports the loss and the cooperative level asks for a reset.
+    PresentParameters refused = pp;
+    refused.multiSampleType = 4;
+    EXPECT_EQ(dev().reset(refused), Result::InvalidCall);
+    EXPECT_EQ(dev().present(), Result::DeviceLost);
+    EXPECT_EQ(dev().testCooperativeLevel(), Result::DeviceNotReset);
+    EXPECT_EQ(dev().present(), Result::DeviceLost);
+    ASSERT_EQ(dev().reset(pp), Result::Ok);
+    EXPECT_EQ(dev().testCooperativeLevel(), Result::Ok);
+    EXPECT_EQ(dev().present(), Result::Ok);
     EXPECT_EQ(dev().beginScene(), Result::Ok);
 }
