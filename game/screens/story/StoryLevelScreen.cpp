@@ -417,7 +417,10 @@ bool StoryLevelScreen::PrepareLevel(int level) {
 }
 
 void StoryLevelScreen::SelectLevel() {
-    static_cast<void>(PrepareLevel(selectedLevel));
+    selectionPrepared = PrepareLevel(selectedLevel);
+    // A refused level changed nothing; the title still names the level now
+    // at the top of the wheel.
+    CStoryStore::getInstance().currentLevel = selectedLevel;
     if (label) label->SetText(CStoryStore::getInstance().GetLevelLabel());
     BuildPreview();
 }
@@ -438,11 +441,9 @@ void StoryLevelScreen::BuildPreview() {
 }
 
 void StoryLevelScreen::StartLevel() {
-    const LevelStart level = storyLevelStart(selectedLevel);
-    // The selection prepared the level already; preparing again keeps the
-    // start whole when something changed the store since.
-    if (!prepareLevel(level)) return;
-    enterLevel(level);
+    // The selection prepared the level; one it refused is not entered.
+    if (!selectionPrepared) return;
+    enterLevel(storyLevelStart(selectedLevel));
 }
 
 kiln::Matrix4 StoryLevelScreen::IconPlacement(int level) const {

@@ -97,8 +97,9 @@ public:
     void BuildPreview();
     // The first half of the level start for `level`; false when refused.
     bool PrepareLevel(int level);
-    // Enters the selected level (the game screen, behind the loading screen
-    // when the machine asks for one). A refused level leaves the player here.
+    // Enters the level the selection prepared (the game screen, behind the
+    // loading screen when the machine asks for one). A level the selection
+    // refused leaves the player here.
     void StartLevel();
 
     // The icon placement of level i now: its place on the wheel, turned.
@@ -109,6 +110,7 @@ public:
     int LevelAt(float x, float y);
 
     bool fromNext = false;
+    bool selectionPrepared = false;  // the last selection's level was prepared
 
     CGuiLabel* label = nullptr;
     CGuiImage* background = nullptr;

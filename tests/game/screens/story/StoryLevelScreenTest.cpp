@@ -26,6 +26,7 @@
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/ui/MarkerScreen.h"
@@ -406,22 +407,31 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "map");
     }
+    // A level without a round mode is refused by its selection: the title
+    // names it, and play leaves the player here.
+    stage().levels[1].roundmode = "no_such_mode";
     StoryLevelScreen& screen = open(false);
+    testsupport::CapturedOutput out;
+    screen.selectedLevel = 1;
+    screen.SelectLevel();
+    EXPECT_EQ(CStoryStore::getInstance().currentLevel, 1);
+    EXPECT_NE(screen.label->GetText().find(u"mech_no_such_mode"), std::u16string::npos);
+    screen.OnEvent(screen.playButton, IEventCallback::kClicked, 0);
+    updateScreens(kFrame);
+    EXPECT_EQ(topName(), "levels");
+
+    // Play enters the level the selection prepared, as it was prepared.
     screen.selectedLevel = 2;
+    screen.SelectLevel();
+    EXPECT_NE(screen.label->GetText().find(u"mech_ice"), std::u16string::npos);
+    EXPECT_EQ(CGameSettings::getInstance().GetInt("ice_hp", 0), 6);
+    CGameSettings::getInstance().SetInt("ice_hp", 42);
     screen.OnEvent(screen.playButton, IEventCallback::kClicked, 0);
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "round behind loading 3");
     EXPECT_EQ(stage().lastSelectedLevel, 2);
     EXPECT_EQ(CStoryStore::getInstance().currentLevel, 2);
-
-    // A level without a round mode is refused: the player stays.
-    stage().levels[0].roundmode = "no_such_mode";
-    StoryLevelScreen& again = open(false);
-    again.selectedLevel = 0;
-    testsupport::CapturedOutput out;
-    again.OnEvent(again.playButton, IEventCallback::kClicked, 0);
-    updateScreens(kFrame);
-    EXPECT_EQ(topName(), "levels");
+    EXPECT_EQ(CGameSettings::getInstance().GetInt("ice_hp", 0), 42);  // not prepared again
 }
 
 TEST_F(StoryLevelTest, OpenedByNextTheWheelTurnsOnAndTheLevelStartsBehindDisabledButtons) {

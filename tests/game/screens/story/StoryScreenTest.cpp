@@ -23,12 +23,14 @@
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
+#include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -158,6 +160,10 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
         {0, false, "...x..."}, {1, false, ".x.x..."}, {3, false, ".x.x.xx"},
         {6, false, "xxxxxxx"}, {7, false, "xxxxxxx"}, {0, true, "xxxxxxx"},
     };
+    // The shipped totem pictures, and the stage tuning the fixture read.
+    graphicstest::ShippedScope shipped;
+    graphicstest::RecordingRenderer renderer;
+    graphicstest::loadShippedLists({"params/game.xml", "xml/story_screen.xml"});
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.progress) + (row.unlockall ? " with unlock-all" : ""));
         story().storyProgress = row.progress;
@@ -165,9 +171,14 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
         StoryScreen* screen = Open();
         for (int c = 0; c < kColourCount; ++c) {
             SCOPED_TRACE(kColours[c].name);
-            EXPECT_EQ(screen->totemButtons[c]->IsEnabled(), row.open[c] == 'x');
-            // The grey picture stays until the stage is done, unlock-all or not.
-            EXPECT_EQ(totemCompleted(row.progress, totemStageNumber(c)), row.progress > totemStageNumber(c));
+            const CGuiButton& button = *screen->totemButtons[c];
+            EXPECT_EQ(button.IsEnabled(), row.open[c] == 'x');
+            // The grey pictures stay until the stage is done, unlock-all or not.
+            const std::string shown =
+                std::string("totem_") + kColours[c].name + (row.progress > totemStageNumber(c) ? "_color" : "");
+            ASSERT_NE(button.GetPicture(), nullptr);
+            EXPECT_EQ(button.GetPicture(), pictureResource((shown + "_inactive_picture").c_str()));
+            EXPECT_EQ(button.GetHoverPicture(), pictureResource((shown + "_active_picture").c_str()));
             // A click on a locked totem does nothing; an open one chooses its stage.
             screen->OnEvent(screen->totemButtons[c], IEventCallback::kClicked, c);
             EXPECT_EQ(screen->pendingScreen != nullptr, row.open[c] == 'x');
