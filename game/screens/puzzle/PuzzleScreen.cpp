@@ -213,6 +213,8 @@ void buildStageButtons(PuzzleScreen& screen) {
         screen.glows[i] = PuzzleScreen::StageGlow{makeVtaScene("glow_" + std::to_string(i + 1) + "_vta"), 0.0f, false};
         if (!screen.IsStageOpen(selected) && screen.IsStageOpen(i)) selected = i;
     }
+    // Styled once the selection is settled: styled inside the loop, a locked
+    // remembered stage would leave the stage chosen in its place unstyled.
     screen.selectedStage = selected;
     screen.SelectStageButtons(selected);
 }

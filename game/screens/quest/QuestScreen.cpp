@@ -402,8 +402,10 @@ void QuestScreen::QueueTutorialHints() {
         if (store.GetStepCount() > 0) hintQueue.push_back(makeTutorialHint(kFirstStepHint, 0.3f, 0.25f, false));
     } else if (medals == 1 && tutorial.IsPending(kSecondStepHint) && store.GetStepStatus(0, 2) == QuestStep::kOpened) {
         hintQueue.push_back(makeTutorialHint(kSecondStepHint, 0.3f, 0.25f, true));
-    } else if (tutorial.IsPending(kEmptyTempleHint) && revealTemple != kNoTemple &&
-               !medallionTemple(*this, revealTemple)) {
+    } else if (tutorial.IsPending(kEmptyTempleHint) &&
+               // Only with a reveal: an empty temple found on an earlier
+               // visit would otherwise bring the hint back on every visit.
+               revealTemple != kNoTemple && !medallionTemple(*this, revealTemple)) {
         hintQueue.push_back(makeTutorialHint(kEmptyTempleHint, 0.5f, 0.5f, true));
     } else {
         return;

@@ -263,7 +263,7 @@ TEST_F(PuzzleScreenLoadTest, StageButtonsShowTheStagesMechanicsAndTheSelectedOne
     }
 }
 
-TEST_F(PuzzleScreenLoadTest, ALockedRememberedStageGivesWayToTheFirstOpenOne) {
+TEST_F(PuzzleScreenLoadTest, ALockedRememberedStageGivesWayToTheFirstOpenOneStyledAsSelected) {
     struct Case {
         const char* what;
         std::vector<std::string> names;

@@ -302,7 +302,7 @@ TEST_F(QuestScreenLoadTest, TheStoreFlagsAreCopiedAndTheAmuletTooltipFollowsTheF
 
 // ---------------------------------------------------------------- hints
 
-TEST_F(QuestScreenLoadTest, TheFirstMatchingHintCaseIsQueued) {
+TEST_F(QuestScreenLoadTest, TheFirstMatchingHintCaseIsQueuedAndTheEmptyTempleHintOnlyWithAReveal) {
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -327,6 +327,7 @@ TEST_F(QuestScreenLoadTest, TheFirstMatchingHintCaseIsQueued) {
         {"an empty temple's reveal", twoMedals, true, {}, 1u << kAlpha, {36}},
         {"an empty temple's reveal, hint seen", twoMedals, true, {36}, 1u << kAlpha, {}},
         {"a medallion temple's reveal", twoMedals, true, {}, 1u << kCharlie, {}},
+        {"no reveal on this visit", twoMedals, true, {}, 0, {}},
         {"one medal, step 2 open and an empty temple's reveal", oneMedal, true, {}, 1u << kAlpha, {35}},
         {"one medal, no step 2 and an empty temple's reveal", oneMedalNoSecond, true, {}, 1u << kAlpha, {36}},
     };
