@@ -222,7 +222,6 @@ void CBoardSand::RaiseFrenzy() {
     if (!enabled) return;
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     ++profile.statistics.totalFrenzyCount;
-    ++profile.statistics.levelFrenzyCount;
     ++profile.roundRecord.frenzies;
     profile.achievements[6].Add(1);
     frenzySceneTime = 0;

@@ -190,7 +190,6 @@ void CJewelsElement::LaunchCrystal(int32_t cellX, int32_t cellY, uint32_t kind) 
     }
     ProfileStatistics& statistics = CPlayerProfile::getInstance().statistics;
     ++statistics.totalCrystalCount;
-    ++statistics.levelCrystalCount;
     ++CPlayerProfile::getInstance().roundRecord.crystals;
 }
 

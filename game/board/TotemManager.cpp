@@ -334,7 +334,6 @@ void CTotemManager::FireTotem(int32_t colour) {
     if (mode->OnTotemActivated(board->GetController(), colour, s)) return;
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     ++profile.statistics.totalTotemCount;
-    ++profile.statistics.levelTotemCount;
     ++profile.roundRecord.totems;
     UpdateTotemPosition(colour);
     profile.achievements[static_cast<size_t>(kAchievements[colour])].Add(1);

@@ -82,6 +82,7 @@ TEST(BoardSand, AFullBarStartsAFrenzyWhoseTimeDrainsLinearly) {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     const uint64_t frenzies = profile.statistics.totalFrenzyCount;
     const uint64_t roundFrenzies = profile.roundRecord.frenzies;
+    const uint64_t best = profile.statistics.levelFrenzyCount;
     const int32_t counted = profile.achievements[6].count;
     sand.sandAddPerChip = 0.6f;
     sand.OnChipExploded(1, 0);
@@ -93,6 +94,7 @@ TEST(BoardSand, AFullBarStartsAFrenzyWhoseTimeDrainsLinearly) {
     EXPECT_EQ(sand.PendingSandCount(), 0);
     EXPECT_EQ(profile.statistics.totalFrenzyCount, frenzies + 1);
     EXPECT_EQ(profile.roundRecord.frenzies, roundFrenzies + 1) << "the round's own count";
+    EXPECT_EQ(profile.statistics.levelFrenzyCount, best) << "a saved best moves at the results";
     EXPECT_EQ(profile.achievements[6].count, counted + 1);
     const float full = sand.GetFillFraction();
     EXPECT_GT(full, 0.9f);

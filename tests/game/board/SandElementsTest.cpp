@@ -28,9 +28,11 @@ TEST(JewelsElement, ACrystalCountsWhenItArrivesAndIntoTheProfile) {
     CJewelsElement tube(1000, 40, 0);
     const uint64_t total = CPlayerProfile::getInstance().statistics.totalCrystalCount;
     const uint64_t roundCrystals = CPlayerProfile::getInstance().roundRecord.crystals;
+    const uint64_t best = CPlayerProfile::getInstance().statistics.levelCrystalCount;
     tube.LaunchCrystal(3, 4, CHIP_TYPE_RED);
     EXPECT_EQ(CPlayerProfile::getInstance().statistics.totalCrystalCount, total + 1);
     EXPECT_EQ(CPlayerProfile::getInstance().roundRecord.crystals, roundCrystals + 1) << "the round's own count";
+    EXPECT_EQ(CPlayerProfile::getInstance().statistics.levelCrystalCount, best) << "a saved best moves at the results";
     ASSERT_EQ(tube.pile.size(), 1u);
     EXPECT_EQ(tube.pile[0].picture, std::string("jewel_") + getChipPictureName(CHIP_TYPE_RED));
     advance(tube, tube.flyTime - 0.04f);

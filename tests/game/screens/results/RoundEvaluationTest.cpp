@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/Board.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
 #include "game/data/QuestStore.h"
@@ -17,6 +18,7 @@
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/graphics/TextObject.h"
+#include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,6 +200,30 @@ TEST_F(RoundEvaluationTest, StoryLevelPaysItsMedalAndFirstReachBonuses) {
         }
         EXPECT_EQ(CStoryStore::getInstance().FindStage("green").newUnlockedLevel, c.won && c.stateBefore == -1);
         CStoryStore::getInstance().FindStage("green").newUnlockedLevel = false;
+    }
+}
+
+// A level's saved best is the best of one round: totems fired in play raise
+// the total and the round's count, and the results raise the best to the
+// round's count. Two medal rounds of three totems each leave a best of 3.
+TEST_F(RoundEvaluationTest, TwoMedalRoundsOfOneLevelLeaveTheBestOfOneRound) {
+    setStage("green", -1);
+    profile->statistics = ProfileStatistics{};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        profile->roundRecord = RoundRecord{};
+        boardtest::TestBoard board(new boardtest::NoRefillMode);
+        CTotemManager& totems = board.board().totems;
+        for (int shot = 0; shot < 3; ++shot) {
+            totems.stage[4] = 1;
+            totems.FireTotem(4);
+        }
+        ASSERT_EQ(profile->roundRecord.totems, 3u);
+        playStory(1, 4, true, 0);
+        evaluateRound(result);
+        ASSERT_GT(result.medal, 0);
+        EXPECT_EQ(profile->statistics.totalTotemCount, 3u * round);
+        EXPECT_EQ(profile->statistics.levelTotemCount, 3u);
     }
 }
 
