@@ -390,7 +390,7 @@ void LevelResultsScreen::BuildRewardRows() {
 void LevelResultsScreen::BuildLevelUp() {
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     const RankRecord& before = profile.FindRank(result.expBefore);
-    const RankRecord& after = profile.FindRank(result.expBefore + result.expGained);
+    const RankRecord& after = profile.FindRank(result.expAfter());
     const int tier = after.rank <= 29 ? 0 : after.rank <= 59 ? 1 : 2;
     const bool temple = after.zigguratLevel > before.zigguratLevel;
     static constexpr const char* kTempleBadge[3] = {"badge_ziggurat_bronze.png", "badge_ziggurat_silver.png",
@@ -424,8 +424,8 @@ void LevelResultsScreen::BuildHints() {
     unlockHintRed = new TutorialPopupScreen(14, GuiAnchor(0.5f, 0.7f, 0.5f, 1.0f, resultPanel), !red);
     // The level-up hint explains the temple growth: it stays pending on the
     // results of a round that grows no temple.
-    const bool growth = profile.FindRank(result.expBefore + result.expGained).zigguratLevel >
-                        profile.FindRank(result.expBefore).zigguratLevel;
+    const bool growth =
+        profile.FindRank(result.expAfter()).zigguratLevel > profile.FindRank(result.expBefore).zigguratLevel;
     levelUpHint = new TutorialPopupScreen(18, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton), !growth);
     levelUpHint->closeButtonVisible = true;
     for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed}) {
@@ -587,7 +587,7 @@ void LevelResultsScreen::UpdateExperience(float dt, float fast, float twice) {
     ShowExperience(v);
     if (noticeGlowTime >= 0) noticeGlowTime = noticeGlowTime > 2 ? -1 : noticeGlowTime + dt;
 
-    const uint64_t target = result.expBefore + result.expGained;
+    const uint64_t target = result.expAfter();
     if (growthPending) {
         if (levelUpHint) levelUpHint->Update(dt);
         if (levelUpHint && !levelUpHint->IsDismissed()) return;

@@ -120,8 +120,9 @@ int32_t takeNextBadge(RoundEvaluation& evaluation, const std::string& mechanics)
     return -1;
 }
 
-uint64_t shownExperience(uint64_t before, uint64_t gained, float progress) {
-    return before + static_cast<uint64_t>(static_cast<double>(progress) * static_cast<double>(gained));
+uint64_t shownExperience(uint64_t before, int64_t gained, float progress) {
+    const auto part = static_cast<int64_t>(static_cast<double>(progress) * static_cast<double>(gained));
+    return before + static_cast<uint64_t>(part);
 }
 
 float experienceBarFill(const RankRecord& rank, uint64_t v) {

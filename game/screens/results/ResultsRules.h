@@ -68,7 +68,7 @@ struct ResultsReveal {
 int32_t takeNextBadge(RoundEvaluation& evaluation, const std::string& mechanics);
 
 // The experience shown at progress p (0 ... 1) of the count-up.
-uint64_t shownExperience(uint64_t before, uint64_t gained, float progress);
+uint64_t shownExperience(uint64_t before, int64_t gained, float progress);
 // The fill (0 ... 1) of the bar for experience v in its rank; the last rank
 // of the ladder, 100, and a rank without a span show a full bar.
 float experienceBarFill(const RankRecord& rank, uint64_t v);

@@ -93,13 +93,8 @@ MedalPay questPay(const QuestStep& s) {
     return pay;
 }
 
-// Experience from the level data; a negative figure pays nothing.
-uint64_t experienceOf(int32_t exp) {
-    return exp > 0 ? static_cast<uint64_t>(exp) : 0;
-}
-
 void payBase(RoundEvaluation& result, const MedalPay& pay, int medal) {
-    result.expGained = experienceOf(pay.base[medal].exp);
+    result.expGained = pay.base[medal].exp;
     result.ringsGained = pay.base[medal].rings;
 }
 
@@ -107,7 +102,7 @@ void payBase(RoundEvaluation& result, const MedalPay& pay, int medal) {
 // `before` up to `now`.
 void payFirstReach(RoundEvaluation& result, const MedalPay& pay, int before, int now) {
     for (int i = std::max(before + 1, 1); i <= std::min(now, 3); ++i) {
-        result.expGained += experienceOf(pay.bonus[i].exp);
+        result.expGained += pay.bonus[i].exp;
         result.ringsGained += pay.bonus[i].rings;
     }
 }
@@ -253,7 +248,7 @@ void evaluatePuzzle(RoundEvaluation& result, CPlayerProfile& profile) {
         grantUnlock(level.unlockType);
         ++stage.level;
         raiseLevelBests(profile.statistics, record);
-        result.expGained = experienceOf(level.commonExp);
+        result.expGained = level.commonExp;
         result.ringsGained = level.commonLightRings;
         result.nextEnabled = true;
         result.score = roundScore(record);
@@ -314,14 +309,22 @@ void evaluateQuest(RoundEvaluation& result, CPlayerProfile& profile) {
 }
 
 void applyRankAndPay(RoundEvaluation& result, CPlayerProfile& profile) {
-    const uint64_t after = result.expBefore + result.expGained;
+    // A negative reward takes at most what the player has: the experience and
+    // the light rings are unsigned totals, and a larger loss would wrap them
+    // round to a huge figure (the top rank, its achievements).
+    if (result.expGained < 0 && static_cast<uint64_t>(-result.expGained) > result.expBefore)
+        result.expGained = -static_cast<int64_t>(result.expBefore);
+    if (result.ringsGained < 0 &&
+        static_cast<uint64_t>(-static_cast<int64_t>(result.ringsGained)) > profile.light_rings)
+        result.ringsGained = -static_cast<int32_t>(profile.light_rings);
+    const uint64_t after = result.expAfter();
     const int32_t rankBefore = profile.FindRank(result.expBefore).rank;
     const RankRecord& rankAfter = profile.FindRank(after);
     result.rankChanged = rankAfter.rank != rankBefore;
     if (rankAfter.rank >= 50) counter(profile, kCounterRank50).Add(1);
     if (rankAfter.rank >= 100) counter(profile, kCounterRank100).Add(1);
     profile.zigguratLevel = rankAfter.zigguratLevel;
-    profile.experience += result.expGained;
+    profile.experience += static_cast<uint64_t>(result.expGained);
     profile.light_rings += static_cast<uint64_t>(static_cast<int64_t>(result.ringsGained));
     counter(profile, kCounterRings).Add(result.ringsGained);
     counter(profile, kCounterRounds).Add(1);
@@ -462,8 +465,8 @@ void applyExperience(RoundEvaluation& result) {
     result.expBefore = profile.experience;
     const RankRecord& before = profile.FindRank(result.expBefore);
     const int32_t rankBefore = before.rank;
-    result.expGained = before.exp;
-    profile.experience += result.expGained;
+    result.expGained = static_cast<int64_t>(before.exp);
+    profile.experience += before.exp;
     const RankRecord& after = profile.FindRank(profile.experience);
     profile.zigguratLevel = after.zigguratLevel;
     result.rankChanged = after.rank != rankBefore;

@@ -39,7 +39,9 @@ struct RoundEvaluation {
     // 3 gold, 2 silver, 1 bronze, 0 won without a medal, -1 none decided.
     int32_t medal = 0;
     uint64_t expBefore = 0;  // the profile's experience before the round
-    uint64_t expGained = 0;
+    int64_t expGained = 0;   // a negative reward lowers the experience
+    // The experience after the round's reward.
+    uint64_t expAfter() const { return expBefore + static_cast<uint64_t>(expGained); }
     int32_t ringsGained = 0;
     uint64_t score = 0;
     float timeShown = 0;  // the round time shown when `showTime`

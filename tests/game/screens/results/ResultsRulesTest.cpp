@@ -252,6 +252,8 @@ TEST(ResultsExperience, CountUpBarFillAndTimeText) {
     EXPECT_EQ(shownExperience(1000, 300, 0.0f), 1000u);
     EXPECT_EQ(shownExperience(1000, 300, 0.5f), 1150u);
     EXPECT_EQ(shownExperience(1000, 300, 1.0f), 1300u);
+    EXPECT_EQ(shownExperience(1000, -300, 0.5f), 850u);  // a loss counts down
+    EXPECT_EQ(shownExperience(1000, -1000, 1.0f), 0u);
 
     RankRecord rank;
     rank.rank = 7;

@@ -77,6 +77,10 @@ class RoundEvaluationTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        // A profile or store an earlier test of this program left would keep
+        // the shipped documents: the stores read this test's documents.
+        CPlayerProfile::release();
+        CStoryStore::release();
         documents["rank_experience"] = rankDocument();
         documents["game_story_mod"] = storyDocument();
         documents["game_story_mod_hard"] = storyDocument();
@@ -611,6 +615,52 @@ TEST_F(RoundEvaluationTest, RankFollowsTheNewExperience) {
         };
         EXPECT_EQ(reached(22), c.rank50);
         EXPECT_EQ(reached(21), c.rank100);
+    }
+}
+
+// A negative reward lowers the experience and the light rings, by at most
+// what the player has: the totals stop at 0 rather than wrapping round to a
+// huge figure with the top rank and its achievements.
+TEST_F(RoundEvaluationTest, ANegativeRewardLowersTheTotalsDownToZeroAndNoFurther) {
+    struct Case {
+        const char* what;
+        uint64_t expBefore, ringsBefore;
+        int32_t exp, rings;
+        int64_t expGained;
+        int32_t ringsGained;
+        bool rankChanged;
+    };
+    const Case cases[] = {
+        {"a loss within the totals", 30000, 50, -20000, -30, -20000, -30, true},
+        {"a loss within one rank", 25000, 50, -1000, 0, -1000, 0, false},
+        {"a loss larger than the totals", 5000, 10, -2000000000, -2000000000, -5000, -10, false},
+        {"the top rank loses everything", 989995, 0, -2000000000, -1, -989995, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i : {21, 22}) profile->achievements[static_cast<size_t>(i)] = CAchievementCounter(i);
+        profile->experience = c.expBefore;
+        profile->light_rings = c.ringsBefore;
+        CPuzzleStore& puzzles = CPuzzleStore::getInstance();
+        PuzzleStage& stage = puzzles.FindStage("springs");
+        stage.level = 1;
+        PuzzleLevel& level = puzzles.FindLevel(stage, "2");
+        level.commonExp = c.exp;
+        level.commonLightRings = c.rings;
+        puzzles.playingStage = 0;
+        profile->gameKind = CPlayerProfile::GamePuzzle;
+        finish(true, 5);
+        evaluateRound(result);
+        EXPECT_EQ(result.expGained, c.expGained);
+        EXPECT_EQ(result.ringsGained, c.ringsGained);
+        EXPECT_EQ(result.expAfter(), c.expBefore + static_cast<uint64_t>(c.expGained));
+        EXPECT_EQ(profile->experience, result.expAfter());
+        EXPECT_EQ(profile->light_rings, c.ringsBefore - static_cast<uint64_t>(-static_cast<int64_t>(c.ringsGained)));
+        EXPECT_EQ(result.rankChanged, c.rankChanged);
+        for (int i : {21, 22}) {
+            const CAchievementCounter& a = profile->achievements[static_cast<size_t>(i)];
+            EXPECT_FALSE(a.complete || a.count > 0) << "rank achievement " << i;
+        }
     }
 }
 
