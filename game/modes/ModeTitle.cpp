@@ -33,14 +33,14 @@ std::u16string CModeTitle::TextFor(const std::u16string& words) {
     return words;
 }
 
-void CModeTitle::Make(const std::u16string& words) {
+void CModeTitle::Make(const std::u16string& words, float boxWidth, float boxHeight) {
     if (!elementCanDraw()) return;
     const std::u16string shown = TextFor(words);
     kiln::TextDescription d;
     d.fontId = "gui_font";
     d.text = &shown;
-    d.boxWidth = 300;
-    d.boxHeight = 200;
+    d.boxWidth = boxWidth;
+    d.boxHeight = boxHeight;
     d.horizontalAlign = kiln::kAlignLeft;
     d.verticalAlign = kiln::kAlignMiddle;
     d.color = 0xFFFFFFFF;

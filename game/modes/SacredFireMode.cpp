@@ -3,6 +3,7 @@
 #include "game/board/Board.h"
 #include "game/board/Bonuses.h"
 #include "game/board/Chip.h"
+#include "game/board/ElementDrawing.h"
 #include "game/board/GameController.h"
 #include "game/board/TargetElements.h"
 #include "game/board/TimerElement.h"
@@ -42,7 +43,7 @@ CSacredFireRoundMode::CSacredFireRoundMode() {
     float px, py;
     firePlace(px, py);
     AddElement("fire", new CFireTargetElement(start, kFireMaximum, px, py, 1.0f));
-    title.Make(kiln::LocaleManager::getInstance().getText("mech_sacred_fire"));
+    title.Make(kiln::LocaleManager::getInstance().getText("mech_sacred_fire"), layoutUnits(400), layoutUnits(200));
     PlaceTitle();
 }
 

@@ -31,6 +31,7 @@
 #include "game/modes/QuestMode.h"
 #include "game/modes/SacredFireMode.h"
 #include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
@@ -152,6 +153,10 @@ TEST(ModeRoundsOnGl, SacredFireOpeningShowsItsShardsAndThePanel) {
             // The fire panel: the flame's orange inside its jar, about half full.
             const CFireTargetElement& fire = *mode.Fire();
             EXPECT_GT(fire.counter.value, 40.0f);
+            // The title's box is 400 by 200 layout units, wider than the other modes' titles.
+            ASSERT_NE(mode.title.text, nullptr);
+            EXPECT_EQ(mode.title.text->boxWidth, layoutUnits(400));
+            EXPECT_EQ(mode.title.text->boxHeight, layoutUnits(200));
             const uint32_t inside = at(fire.x, fire.y + cell * 0.45f);
             EXPECT_GT(channel(inside, 16), channel(inside, 0) + 60) << std::hex << inside;
         });
