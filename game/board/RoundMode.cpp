@@ -371,12 +371,10 @@ void CRoundMode::SpawnBonus(CBoard* board, int32_t groupSize) {
     const int32_t level = bonusSlots[static_cast<size_t>(kind)].level;
     if (nextBonusCellSet) {
         nextBonusCellSet = false;
-        // The fixed cell takes the bonus when it holds a chip; an empty cell
-        // falls back to the random choice below.
-        if (CChip* chip = board->ChipAt(nextBonusX, nextBonusY)) {
-            AttachBonus(board, chip, kind, level);
-            return;
-        }
+        // The tutorial's fixed cell takes the bonus, silently. A cell without
+        // a chip gets none: there is no chip to carry it.
+        if (CChip* chip = board->ChipAt(nextBonusX, nextBonusY)) AttachBonus(board, chip, kind, level);
+        return;
     }
     std::vector<int> cells;
     if (!board->CollectPlainChips(cells)) return;

@@ -16,6 +16,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
+#include "kiln/src/app/Random.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 namespace {
@@ -347,14 +348,19 @@ TEST_F(RoundModeTest, SpawnedBonusesLandOnTheChosenCellOnceThenAtRandom) {
     mode.SpawnBonus(&t.board(), 4);
     EXPECT_EQ(bonusCells().size(), 2u);
 
-    // A chosen cell without a chip falls back to a random plain chip.
+    // A chosen cell without a chip gets no bonus, and no other chip gets
+    // one in its place: the draw is not even made.
     delete t.board().cells[0][7].chip;
     t.board().cells[0][7].chip = nullptr;
     mode.SetNextBonusCell(0, 7);
+    kiln::seedRandom(5);
+    static_cast<void>(kiln::randomInt());  // the kind's draw
+    const int nextDraw = kiln::randomInt();
+    kiln::seedRandom(5);
     mode.SpawnBonus(&t.board(), 5);
-    const auto cells = bonusCells();
-    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_EQ(bonusCells().size(), 2u);
     EXPECT_FALSE(mode.nextBonusCellSet);
+    EXPECT_EQ(kiln::randomInt(), nextDraw) << "no draw of a chip";
 }
 
 class DecidedMode : public CRoundMode {
