@@ -60,8 +60,7 @@ CIceBreakEffect::CIceBreakEffect(CBoard* owner, CRoundMode* roundMode, int32_t i
 }
 
 CIceBreakEffect::CIceBreakEffect(CBoard* owner, CRoundMode* roundMode, int32_t iceLevel, CChip* followed)
-    : CIceBreakEffect(owner, roundMode, iceLevel, followed ? followed->posX + followed->waveOffX : 0.0f,
-                      followed ? followed->posY + followed->waveOffY : 0.0f) {
+    : CIceBreakEffect(owner, roundMode, iceLevel, followed ? followed->posX : 0.0f, followed ? followed->posY : 0.0f) {
     if (followed) chip = followed->Handle();
 }
 
@@ -78,9 +77,10 @@ int32_t CIceBreakEffect::FlipbookFrame(float t) {
 }
 
 void CIceBreakEffect::FlipbookPosition(float& x, float& y) const {
+    // The chip's drawn position, without the bounce of a passing wave.
     if (const CChip* followed = chip.get()) {
-        x = followed->posX + followed->waveOffX;
-        y = followed->posY + followed->waveOffY;
+        x = followed->posX;
+        y = followed->posY;
         return;
     }
     x = posX;

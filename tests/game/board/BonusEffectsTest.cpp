@@ -251,11 +251,12 @@ TEST(IceBreakEffect, FollowsItsChipUntilItIsGone) {
     CIceBreakEffect effect(&board, &t.mode(), 2, chip);
     effect.duration = 1.0f;
     effect.Begin();
-    chip->waveOffY = 0.25f;
+    chip->posY = 5.5f;       // falling
+    chip->waveOffY = 0.25f;  // a wave's bounce is not followed
     float x = 0, y = 0;
     effect.FlipbookPosition(x, y);
     EXPECT_FLOAT_EQ(x, 2.0f);
-    EXPECT_FLOAT_EQ(y, 5.25f);
+    EXPECT_FLOAT_EQ(y, 5.5f);
 
     ASSERT_TRUE(markCellForBonus(&board, 2, 5, 0, MARK_SOURCE_DYNAMITE));
     t.Steps(1);
