@@ -174,7 +174,7 @@ void CTotemManager::ProcessRequests() {
             LoadEffectScenes(true);
             MakeVideos(current.colour);
             current.fireRequested = true;
-            SetHeadState(current.colour, kHeadCalled);
+            // The head keeps its target until the release.
         } else {
             CallColour(called);
         }
@@ -281,12 +281,13 @@ void CTotemManager::UpdateCurrent(float d) {
             seq.PlayAt(3);
             for (int v : {1, 2})
                 if (CTotemClip* clip = seq.Clip(v)) clip->SetEndMark(false);
-        } else {
-            r.restTimer += d;
-            if (r.restTimer > restPeriod && f < lastFrame) {
-                r.restTimer = 0;
-                seq.PlayAt(1);
-            }
+        }
+        // The rest clock runs on while a firing is asked for too; the gesture
+        // it brings then delays the firing by one step at most.
+        r.restTimer += d;
+        if (r.restTimer > restPeriod && f < lastFrame) {
+            r.restTimer = 0;
+            seq.PlayAt(1);
         }
         lastFrame = f;
     }
@@ -299,8 +300,9 @@ void CTotemManager::UpdateCurrent(float d) {
         r.fireStart = r.time;
     }
     if (seq.playing) return;
-    // The firing video has ended. One that ended before its start frame (a
-    // missing or short video) still launches the effect the player called.
+    // The firing video has ended. A firing video that ended before its start
+    // frame (missing or short) never reached the launch above: without this
+    // the called totem would be released without its effect.
     if (!r.fired) {
         FireTotem(r.colour);
         r.fired = true;
@@ -357,6 +359,12 @@ void CTotemManager::Relayout() {
     if (current.state != TotemRecord::kNone) LoadEffectScenes(false);
 }
 
+uint32_t CTotemManager::ReleasedTint(int32_t index, float fade) {
+    if (index != 3) return 0xFFFFFFFF;
+    const auto alpha = static_cast<uint32_t>(std::clamp(fade, 0.0f, 1.0f) * 255);
+    return (alpha << 24) | 0xFFFFFF;
+}
+
 void CTotemManager::Draw() {
     if (!elementCanDraw()) return;
     if (!plateScene) plateScene = makeScene("totem_plate_vta");
@@ -386,8 +394,7 @@ void CTotemManager::Draw() {
         m.m[12] = r.totemX;
         m.m[13] = r.totemY;
         m.m[14] = r.totemZ;
-        const uint32_t alpha = static_cast<uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255);
-        if (CTotemClip* clip = r.videos->CurrentClip()) clip->Draw(m, (alpha << 24) | 0xFFFFFF);
+        if (CTotemClip* clip = r.videos->CurrentClip()) clip->Draw(m, ReleasedTint(r.videos->current, f));
     }
     if (current.state == TotemRecord::kNone || !current.videos) return;
     if (CTotemClip* clip = current.videos->CurrentClip())

@@ -98,6 +98,10 @@ public:
 
     // The stage of a colour from the profile's shop level and the level's limits.
     static int32_t ReadStage(int32_t colour);
+    // The tint a released totem's clip `index` is drawn with, `fade` (1 ... 0)
+    // of its fading left: only the firing clip (3) fades; a totem released
+    // while it waited shrinks away at full colour.
+    static uint32_t ReleasedTint(int32_t index, float fade);
 
     CBoard* board = nullptr;
     float baseX = 0, baseY = 0, baseZ = 100;

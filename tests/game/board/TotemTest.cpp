@@ -129,12 +129,16 @@ TEST_F(Totems, RequestsOfOnePass) {
         totems().stage.fill(0);
         totems().stage[0] = c.redStage;
         totems().stage[1] = c.blueStage;
+        totems().InitHeadStates();
         for (const auto& [a, b] : c.lines) totems().OnSwapMatch(a, b);
         Steps(1);
         EXPECT_EQ(totems().current.state, c.state);
         EXPECT_EQ(totems().current.colour, c.colour);
         EXPECT_TRUE(totems().requests.empty());
         EXPECT_EQ(totems().current.videos != nullptr, c.state != 0);
+        if (c.state == TotemRecord::kFiring) {
+            EXPECT_EQ(HeadTarget(0), CTotemManager::kHeadAvailable) << "the head keeps its target until the release";
+        }
     }
 }
 
@@ -149,10 +153,14 @@ TEST_F(Totems, CallFireAndRelease) {
     EXPECT_EQ(HeadTarget(0), CTotemManager::kHeadCalled);
     EXPECT_GT(totems().plateTimer, 0);
 
-    // A line of the waiting colour fires it, even when the initiator's line has another colour.
+    // A line of the waiting colour fires it, even when the initiator's line
+    // has another colour; the rest clock runs on in that step.
+    ASSERT_TRUE(StepUntil([&] { return totems().current.videos->current == 2; }));
+    const float rest = totems().current.restTimer;
     totems().OnSwapMatch(CHIP_TYPE_BLUE, CHIP_TYPE_RED);
     Steps(1);
     ASSERT_EQ(totems().current.state, TotemRecord::kFiring);
+    EXPECT_GT(totems().current.restTimer, rest);
     EXPECT_TRUE(mode_->fired.empty());
     ASSERT_TRUE(StepUntil([&] { return !mode_->fired.empty(); }));
     ASSERT_EQ(totems().current.videos->current, 3);
@@ -167,6 +175,18 @@ TEST_F(Totems, CallFireAndRelease) {
     EXPECT_EQ(HeadTarget(0), CTotemManager::kHeadReleased);
     ASSERT_TRUE(StepUntil([&] { return totems().released.empty(); }));
     EXPECT_EQ(mode_->fired.size(), 1u);
+}
+
+// A released totem shrinks away; only its firing clip fades with it.
+TEST(TotemRelease, OnlyTheFiringClipFades) {
+    const struct {
+        int32_t clip;
+        float fade;
+        uint32_t tint;
+    } cases[] = {{3, 1.0f, 0xFFFFFFFF}, {3, 0.5f, 0x7FFFFFFF}, {3, 0.0f, 0x00FFFFFF},
+                 {2, 0.5f, 0xFFFFFFFF}, {1, 0.1f, 0xFFFFFFFF}, {0, 0.0f, 0xFFFFFFFF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTotemManager::ReleasedTint(c.clip, c.fade), c.tint) << "clip " << c.clip << " fade " << c.fade;
 }
 
 // A line of another colour dismisses the waiting totem and calls its own;
