@@ -262,7 +262,9 @@ void AchievementsScreen::LoadScenes() {
 }
 
 void AchievementsScreen::LoadHint() {
-    TutorialPopupScreen* hint = makeTutorialHint(kHint, 0.5f, 0.6f, false);
+    // The hint lets no click through to the screen: its close button is the
+    // player's way past it.
+    TutorialPopupScreen* hint = makeTutorialHint(kHint, 0.5f, 0.6f, true);
     if (hint->IsActive()) {
         hintQueue.push_back(hint);
         AimHint();

@@ -20,6 +20,7 @@
 #include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/records/AchievementsScreen.h"
+#include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
@@ -33,6 +34,7 @@ using roundgl::top;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMaxFrames = 2000;
+constexpr int kHintMaxFrames = 1000;  // a hint that lets nothing through ends the run here
 constexpr int kEarned = 1;
 
 // A player who has seen the screen's hint and earned the second achievement.
@@ -98,7 +100,79 @@ struct AchievementsDriver : roundgl::StepMachine<Step> {
     }
 };
 
+// A player who has seen no hint yet, with tutorials on.
+void openMenuAsNewPlayer() {
+    roundgl::namedPlayer();
+    CTutorialFlags::getInstance().Reset();
+    roundgl::showFirst(new MainScreen(false));
+}
+
+enum HintStep { kHintMenu, kHintShowing, kBackHeld, kHintClosing, kLeaving, kHintDone };
+
+struct HintDriver : roundgl::StepMachine<HintStep> {
+    bool backSwallowed = false;
+    bool hintPending = true, tutorialsOn = false;  // once at the menu
+
+    void frame() {
+        static constexpr void (HintDriver::*const kActions[])() = {
+            &HintDriver::pressAchievements, &HintDriver::pressBackUnderHint, &HintDriver::closeHint,
+            &HintDriver::waitForHintToGo, &HintDriver::waitForMenu};
+        act(*this, kActions, kHintMaxFrames);
+    }
+
+    static TutorialPopupScreen* hint(AchievementsScreen& screen) {
+        return screen.hintQueue.empty() ? nullptr : screen.hintQueue.front();
+    }
+
+    void pressAchievements() {
+        press<MainScreen>(
+            60, [](MainScreen& menu) { return menu.achievementsButton; }, kHintShowing);
+    }
+
+    // The hint fully shown: the back button's click stays with it.
+    void pressBackUnderHint() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || !roundgl::fullyShown(hint(*screen))) return;
+        roundgl::clickCentre(screen->backButton->GetRect());
+        go(kBackHeld);
+    }
+
+    void closeHint() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || stepFrames < 10) return;
+        TutorialPopupScreen* panel = hint(*screen);
+        backSwallowed = roundgl::fullyShown(panel) && !screen->pendingScreen;
+        if (!panel) return finish(kHintDone);
+        roundgl::clickCentre(panel->closeButton->GetRect());
+        go(kHintClosing);
+    }
+
+    void waitForHintToGo() {
+        auto* screen = top<AchievementsScreen>();
+        if (!screen || !screen->hintQueue.empty()) return;
+        roundgl::clickCentre(screen->backButton->GetRect());
+        go(kLeaving);
+    }
+
+    void waitForMenu() {
+        if (!top<MainScreen>()) return;
+        hintPending = CTutorialFlags::getInstance().IsPending(AchievementsScreen::kHint);
+        tutorialsOn = CTutorialFlags::getInstance().enableFlag;
+        finish(kHintDone);
+    }
+};
+
 }  // namespace
+
+TEST(AchievementsOnGl, ANewPlayerClosesTheHintAndLeavesByTheBackButton) {
+    G4_NEEDS_DISPLAY_GL();
+    HintDriver driver;
+    std::string log;
+    ASSERT_TRUE(roundgl::runsToStep(openMenuAsNewPlayer, driver, kHintDone, log));
+    EXPECT_TRUE(driver.backSwallowed) << "the back button's click went past the showing hint";
+    EXPECT_FALSE(driver.hintPending);
+    EXPECT_TRUE(driver.tutorialsOn) << "the way past the hint turned the tutorials off";
+}
 
 TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
     G4_NEEDS_DISPLAY_GL();
