@@ -345,11 +345,11 @@ void CLightningEffect::Update(float) {
         for (int32_t i = 0; i < arm.length && static_cast<float>(i) * stepDelay + firstStepDelay <= elapsed; ++i) {
             x += arm.dx;
             y += arm.dy;
-            // Each cell of the arm is struck once: a chip that falls into a
-            // struck cell while the strike runs stays.
-            bool& struck = arm.struck[static_cast<size_t>(i)];
-            if (struck || !markCellForBonus(board, x, y, 0, MARK_SOURCE_LIGHTNING)) continue;
-            struck = true;
+            // Every reached cell on every update: a marked chip refuses a
+            // second mark, but an iced chip loses a layer each time, and a
+            // chip that falls into a reached cell while the strike runs is
+            // struck too.
+            if (!markCellForBonus(board, x, y, 0, MARK_SOURCE_LIGHTNING)) continue;
             board->StartWave(static_cast<float>(x), static_cast<float>(y), 0.5f, 1.5f - 0.1f * static_cast<float>(i),
                              3.14f);
         }

@@ -144,7 +144,6 @@ public:
         float angle = 0;
         int32_t length = 0;
         int32_t dx = 0, dy = 0;
-        std::array<bool, 8> struck{};  // the arm's cells already struck, by distance - 1
     };
 
     CLightningEffect(CBoard* board, CRoundMode* mode, int32_t level, int32_t cellX, int32_t cellY);

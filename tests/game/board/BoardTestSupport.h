@@ -39,6 +39,13 @@ public:
     bool RefillsBoard() override { return false; }
 };
 
+// Without refills and never shuffled: the chips stay where the test put them
+// until something moves them.
+class StillMode : public NoRefillMode {
+public:
+    bool CanShuffle() override { return false; }
+};
+
 // Collects the board's events.
 struct EventLog {
     std::vector<BoardEvent> events;

@@ -8,6 +8,7 @@
 
 #include "game/board/BoardSimulation.h"
 #include "game/board/BonusEffects.h"
+#include "game/board/Bonuses.h"
 #include "game/board/EffectQueue.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
@@ -130,22 +131,34 @@ TEST(LightningEffect, StrikesAlongItsArmsByLevel) {
     }
 }
 
-// A chip that falls into a struck cell while the strike still runs is not
-// struck again: a level-2 strike on the bottom row takes its seven cells.
-TEST(LightningEffect, StrikesEachCellOnce) {
+// The strike passes its reached cells on every board step while it runs: a
+// level-4 strike from (3, 4) along row 4 and column 3. An iced chip on an arm
+// loses a layer a step and goes before the strike ends; a chip that falls
+// into a struck cell meanwhile is struck in its turn; a chip off the arms is
+// never marked.
+TEST(LightningEffect, StrikesItsReachedCellsOnEveryStep) {
     loadBonusTuning();
-    TestBoard t(new NoRefillMode);
+    TestBoard t(new boardtest::StillMode);
     t.Fill(kNoLines);
     CBoard& board = t.board();
-    boardtest::EventLog log;
-    board.SetEventSink(&boardtest::EventLog::sink, &log);
-    CLightningEffect effect(&board, &t.mode(), 2, 3, 0);
+    auto* ice = new CIceBonus(&board, nullptr, 3);
+    board.ChipAt(5, 4)->bonuses.push_back(ice);
+    const ChipHandle iced = board.ChipAt(5, 4)->Handle();
+    const CChip* fallen = board.ChipAt(2, 5);
+    const CChip* offArm = board.ChipAt(5, 6);
+    CLightningEffect effect(&board, &t.mode(), 4, 3, 4);
     effect.Begin();
-    do {
+    bool fallenStruck = false, offArmMarked = false, ended = false;
+    while (!ended) {
         t.Steps(1);
-    } while (!effect.Advance(kBoardStep));
-    t.Steps(static_cast<int>(1.0f / kBoardStep));
-    EXPECT_EQ(log.count(BoardEvent::kChipRemoved), 7);
+        ended = effect.Advance(kBoardStep);
+        fallenStruck = fallenStruck || (board.ChipAt(2, 4) == fallen && fallen->marked);
+        offArmMarked = offArmMarked || offArm->marked;
+    }
+    EXPECT_EQ(ice->hits, 0) << "the iced chip lost a layer on each pass";
+    EXPECT_FALSE(iced) << "the iced chip went before the strike ended";
+    EXPECT_TRUE(fallenStruck) << "the chip that fell into a struck cell";
+    EXPECT_FALSE(offArmMarked);
 }
 
 // Ten red chips, two iron chips, the rest green and blue.

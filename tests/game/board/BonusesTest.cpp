@@ -16,6 +16,7 @@
 #include "tools/buildpaths/BuildPaths.h"
 
 using boardtest::NoRefillMode;
+using boardtest::StillMode;
 using boardtest::TestBoard;
 
 namespace {
@@ -38,11 +39,6 @@ struct CountingBonus : CBonus {
 };
 
 // Keeps its chips where they are: no refill and no mixing of a board without moves.
-class StillMode : public NoRefillMode {
-public:
-    bool CanShuffle() override { return false; }
-};
-
 // Hears which bonuses the queue runs.
 class UsedBonusesMode : public StillMode {
 public:
