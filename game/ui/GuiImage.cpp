@@ -11,8 +11,8 @@ CGuiImage::CGuiImage(const GuiAnchor& a) : CGuiContainer(a) {}
 void CGuiImage::SetPicture(kiln::Picture* p) {
     picture = p;
     if (!p) return;
-    width = std::trunc(p->getWidth() * stretchX);
-    height = std::trunc(p->getHeight() * stretchY);
+    width = std::trunc(p->getWidth());
+    height = std::trunc(p->getHeight());
 }
 
 void CGuiImage::SetColor(uint32_t argb) {
@@ -23,20 +23,12 @@ void CGuiImage::SetPictureRect(float left, float top, float right, float bottom)
     if (picture) picture->setVisibleArea(left, top, right, bottom);
 }
 
-void CGuiImage::SetStretch(float sx, float sy) {
-    stretchX = sx;
-    stretchY = sy;
-    if (!picture) return;
-    width = std::trunc(picture->getWidth() * sx);
-    height = std::trunc(picture->getHeight() * sy);
-}
-
 float CGuiImage::GetHeight() {
-    return picture ? picture->getHeight() * stretchY : height;
+    return picture ? picture->getHeight() : height;
 }
 
 float CGuiImage::GetWidth() {
-    return picture ? picture->getWidth() * stretchX : width;
+    return picture ? picture->getWidth() : width;
 }
 
 void CGuiImage::Draw() {
@@ -49,11 +41,5 @@ void CGuiImage::DrawWithMatrix(const kiln::Matrix4& m) {
     centre(cx, cy);
     kiln::Matrix4 world;
     kiln::multiplyMatrices(world, m, kiln::Matrix4::translation(cx, cy, depth));
-    if (stretchX != 1.0f || stretchY != 1.0f) {
-        kiln::Matrix4 stretch = kiln::Matrix4::identity();
-        stretch.at(0, 0) = stretchX;
-        stretch.at(1, 1) = stretchY;
-        kiln::premultiplyMatrix(world, stretch);
-    }
     picture->enqueue(world);
 }

@@ -24,10 +24,6 @@ public:
     // On the picture: its colour, its visible part (fractions).
     void SetColor(uint32_t argb);
     void SetPictureRect(float left, float top, float right, float bottom);
-    // Stretches the picture by (sx, sy) around the image's centre; the
-    // image's size follows, so what hangs on it moves along. Meant for frame
-    // pieces that vary in one direction only, such as a panel's middle.
-    void SetStretch(float sx, float sy);
 
     float GetHeight() override;
     float GetWidth() override;
@@ -36,7 +32,4 @@ public:
     void DrawWithMatrix(const kiln::Matrix4& m);
 
     kiln::Picture* picture = nullptr;
-
-private:
-    float stretchX = 1.0f, stretchY = 1.0f;
 };

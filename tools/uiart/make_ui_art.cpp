@@ -14,8 +14,9 @@
 //   options.png / .txt       the slider's track bar.png, its knob slider.png
 //                            and the grabbed knob slider_ptessed.png
 //   tooltip_frame.png / .txt the tooltip frame: its top Tooltip_1.png, the
-//                            middle piece Tooltip_2.png repeated to the
-//                            text's height, and its bottom Tooltip_3.png
+//                            middle piece Tooltip_2.png (repeated to the
+//                            text's height by the widgets' tooltips), and
+//                            its bottom Tooltip_3.png
 // Usage: make_ui_art <output folder>
 
 #include <png.h>
@@ -297,11 +298,13 @@ std::vector<Picture> sliderPictures() {
     return out;
 }
 
-// The tooltip frame: one panel 72 high cut into a 28-pixel top, a 16-pixel
+// The tooltip frame: one panel 148 high cut into a 56-pixel top, a 52-pixel
 // middle that only varies across (so its copies join seamlessly) and a
-// 28-pixel bottom.
+// 40-pixel bottom. Hung on one another unstretched, the three hold a title
+// and three lines of description; the info panels that hang two middles
+// give the title, a progress line and the description a band each.
 std::vector<Picture> tooltipPictures() {
-    constexpr int w = 360, top = 28, middle = 16, bottom = 28, h = top + middle + bottom;
+    constexpr int w = 360, top = 56, middle = 52, bottom = 40, h = top + middle + bottom;
     auto frame = [](double x, double y) {
         Rgba c;
         const double d = roundedBox(x, y, w / 2.0, h / 2.0, w / 2.0 - 4, h / 2.0 - 2, 14);

@@ -29,8 +29,6 @@ constexpr const char* kGlowScene = "collection_glow_vta";
 
 constexpr float kHoverRisePerSecond = 3.3333333f;  // the frame shows 0.3 s after the pointer rests
 constexpr float kTooltipFadePerSecond = 5.0f;
-// The tooltip's title: its centre, as a share of the middle piece's height.
-constexpr float kTitleAnchorY = -0.1f;
 constexpr int kShownCountLimit = 99;
 constexpr int kParticleLayer = 5;
 
@@ -137,23 +135,11 @@ void buildTooltip(PuzzleCollectionScreen& page) {
     page.tooltipTop = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipMiddle), tooltipPicture("Tooltip_1.png"),
                                 kTooltipFrameDepth);
     page.tooltipTop->SetY(2.0f);
-    page.tooltipTitle = makeLabel(GuiAnchor(0.5f, kTitleAnchorY, page.tooltipMiddle), "menu_font", 0.75f);
+    page.tooltipTitle = makeLabel(GuiAnchor(0.5f, -0.1f, page.tooltipMiddle), "menu_font", 0.75f);
     page.tooltipTitle->SetDepth(kTooltipTextDepth);
     page.tooltipText = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, page.tooltipTitle), "info_font", 0.6f);
     page.tooltipText->SetAlignment(kGuiAlignTop);
     page.tooltipText->SetDepth(kTooltipTextDepth);
-}
-
-// Stretches the tooltip's middle piece (it varies only across) so that the
-// frame holds the title and every line of the description hanging under it.
-void fitTooltip(PuzzleCollectionScreen& page) {
-    kiln::Picture* middle = page.tooltipMiddle->GetPicture();
-    if (!middle || middle->getHeight() <= 0) return;
-    // The title's centre sits a tenth of the middle's height above its top.
-    const float textBottom =
-        page.tooltipTitle->GetHeight() / 2 + page.tooltipText->GetTextHeight() * page.tooltipText->scaleY;
-    const float height = textBottom / (1.0f - kTitleAnchorY);
-    page.tooltipMiddle->SetStretch(1.0f, std::max(1.0f, height / middle->getHeight()));
 }
 
 }  // namespace
@@ -333,7 +319,6 @@ void PuzzleCollectionScreen::DrawTooltip() {
             tooltipBottom->SetAnchor(GuiAnchor(0.5f, 0.0f, 0.5f, 1.0f, slots[static_cast<size_t>(hoveredSlot)].back));
             tooltipTitle->SetText(itemText(item->name, "_header"));
             tooltipText->SetText(itemText(item->name, "_description"));
-            fitTooltip(*this);
         }
     } else {
         tooltipLevel = std::max(0.0f, tooltipLevel - lastDt * kTooltipFadePerSecond);

@@ -186,14 +186,13 @@ void QuestScreen::Draw() {
     DrawCaps();
     flushLayer(*renderer);
     drawNearLayer(*this);
-    // The jungle and the frame border the island under the overlay, so that
-    // no leaf hides the amulet or a button in the corners.
-    renderer->clearDepth();
-    drawFoliage(*this, *renderer);
-    flush();
 
     beginOverlay(*renderer);
     drawWindowLayer(*this);
+    flush();
+
+    // The jungle and the frame come over the overlay, on the same depth.
+    drawFoliage(*this, *renderer);
     flush();
 
     beginOverlay(*renderer);

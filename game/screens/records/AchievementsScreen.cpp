@@ -31,11 +31,6 @@ constexpr const char* kPanelAtlas = "tooltip_frame_atlas";
 constexpr float kCameraWait = 1.0f;
 constexpr float kPanelOpens = 1.0f;
 constexpr float kPanelDelayEnd = 2.0f;
-// The height of each of the info panel's two middle pieces (reference
-// pixels): the frame's middle picture, which varies only across, is stretched
-// to it so that the header, the progress and the description each get a
-// band of their own.
-constexpr float kPanelMiddleHeight = 52.0f;
 
 // The strip's sheets show the left 90 % of the scroll picture.
 constexpr float kSheetLeft = 0.0010417f, kSheetRight = 0.9010417f;
@@ -223,11 +218,8 @@ void AchievementsScreen::LoadPanel() {
     CGuiImage*& top = panelImages[0];
     top = makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png");
     for (size_t i = 1; i < panelImages.size(); ++i) {
-        const bool middle = i + 1 < panelImages.size();
-        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1]), kPanelAtlas,
-                                        middle ? "Tooltip_2.png" : "Tooltip_3.png");
-        if (const float height = panelImages[i]->GetHeight(); middle && height > 0)
-            panelImages[i]->SetStretch(1.0f, layoutHeight(kPanelMiddleHeight) / height);
+        const char* picture = i + 1 < panelImages.size() ? "Tooltip_2.png" : "Tooltip_3.png";
+        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1]), kPanelAtlas, picture);
     }
     for (CGuiImage* part : panelImages) part->Move(0, -2);
     CGuiImage* middle = panelImages[1];
@@ -493,11 +485,6 @@ void AchievementsScreen::Draw() {
     temple().Draw(baseMatrix, lastDt);
     kiln::Renderer* renderer = beginPopupDraw();
     if (!renderer) return;
-    // The jungle and the frame border the temple under the scroll and the
-    // buttons, so that no leaf hides an arrow or the shop in the corners.
-    renderer->clearDepth();
-    DrawScenes();
-    beginPopupDraw();
     renderer->clearDepth();
     draw(stoneImage);
     for (CGuiImage* sheet : scrollImages) draw(sheet);
@@ -513,6 +500,8 @@ void AchievementsScreen::Draw() {
     if (pages.endPressState == 1) draw(forwardsReturnIcon);
     if (pages.endPressState == -1) draw(backwardsReturnIcon);
     flush();
+    // The jungle and the frame come over the widgets, on the same depth.
+    DrawScenes();
     beginPopupDraw(10000.0f);
     renderer->clearDepth();
     for (CGuiButton* button : {backwardsButton, forwardsButton, backButton, shopButton}) button->DrawTooltip();

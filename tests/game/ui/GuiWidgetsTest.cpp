@@ -430,30 +430,6 @@ TEST_F(GuiWidgetsTest, AnImageTakesItsPictureSizeAndDrawsCentred) {
 
 }  // namespace
 
-// A frame's middle piece stretched to a panel's height: its size follows the
-// stretch, so the piece hanging under it moves down, and its picture stays
-// centred on it.
-TEST_F(GuiWidgetsTest, AStretchedImageGrowsAroundItsCentreAndCarriesWhatHangsOnIt) {
-    CGuiImage middle(GuiAnchor(0.5f, 0.5f));
-    middle.SetPicture(picture("middle", 100, 16));
-    CGuiImage bottom(GuiAnchor(0, 1, 0, 0, &middle));
-    bottom.SetPicture(picture("bottom", 100, 20));
-
-    middle.SetStretch(1.0f, 4.0f);
-    EXPECT_FLOAT_EQ(middle.GetHeight(), 64.0f);
-    EXPECT_FLOAT_EQ(middle.GetWidth(), 100.0f);
-    EXPECT_FLOAT_EQ(bottom.GetRect().top, middle.GetRect().top + 64.0f);
-
-    middle.Draw();
-    const std::vector<DrawnPicture> drawn = flushDraws();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].y, (middle.GetRect().top + middle.GetRect().bottom) / 2);
-
-    // A picture set later keeps the stretch.
-    middle.SetPicture(picture("other", 100, 10));
-    EXPECT_FLOAT_EQ(middle.GetHeight(), 40.0f);
-}
-
 // A button drawn smaller than its art: its size, and so where it takes
 // clicks, shrinks with the picture around the same centre.
 TEST_F(GuiWidgetsTest, AScaledButtonTakesClicksOnlyOnItsSmallerPicture) {

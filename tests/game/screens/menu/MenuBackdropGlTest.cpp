@@ -158,9 +158,10 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
             for (int y = 0; y < size.height; y += 16)
                 for (int x = 0; x < size.width; x += 16) clear += (pixel(x, y) & 0xFFFFFF) == (kClear & 0xFFFFFF);
             EXPECT_EQ(clear, 0);
-            // Foliage frames the window: green dominates in the top corners'
-            // regions, the bottom-right corner's and beside the bottom-left corner
-            // (which stays clear for the back button), and not in the middle.
+            // Foliage borders the window: leaves at the left and right edges
+            // between the corners, low ferns along the bottom inside the
+            // corners; the corners inside the frame's gems, where the screens
+            // keep their controls, and the middle stay clear.
             auto greenShare = [&](int x0, int y0, int x1, int y1) {
                 int green = 0, all = 0;
                 for (int y = y0; y < y1; y += 2)
@@ -172,11 +173,12 @@ TEST(MenuBackdropOnGl, SceneryLivesAroundTheWindow) {
                 return static_cast<float>(green) / static_cast<float>(all);
             };
             const int w = size.width, h = size.height;
-            EXPECT_GT(greenShare(0, 0, w / 8, h / 6), 0.3f) << name << " top left";
-            EXPECT_GT(greenShare(w - w / 8, 0, w, h / 6), 0.3f) << name << " top right";
-            // The ferns of the bottom left stay low and airy, under the buttons there.
-            EXPECT_GT(greenShare(w / 8, h - h / 8, w / 4, h), 0.15f) << name << " bottom left";
-            EXPECT_GT(greenShare(w - w / 10, h - h / 5, w, h), 0.3f) << name << " bottom right";
+            EXPECT_GT(greenShare(0, h / 2, w / 40, 7 * h / 10), 0.3f) << name << " left edge";
+            EXPECT_GT(greenShare(w - w / 40, h / 2, w, 7 * h / 10), 0.3f) << name << " right edge";
+            EXPECT_GT(greenShare(w / 6, h - h / 10, w / 3, h), 0.1f) << name << " bottom left";
+            EXPECT_GT(greenShare(2 * w / 3, h - h / 10, 5 * w / 6, h), 0.1f) << name << " bottom right";
+            EXPECT_LT(greenShare(w / 20, h / 12, w / 6, h / 5), 0.05f) << name << " top left corner";
+            EXPECT_LT(greenShare(w - w / 6, h / 12, w - w / 20, h / 5), 0.05f) << name << " top right corner";
             EXPECT_LT(greenShare(w / 3, h / 3, 2 * w / 3, 2 * h / 3), 0.05f) << name << " middle";
         }
         // Between the two kept frames the scenery moves.
