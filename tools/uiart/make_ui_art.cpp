@@ -310,10 +310,10 @@ std::vector<Picture> tooltipPictures() {
         const double d = roundedBox(x, y, w / 2.0, h / 2.0, w / 2.0 - 4, h / 2.0 - 2, 14);
         if (d < 4 && (x < 8 || x > w - 8)) over(c, withAlpha(kShadow, 0.3 * falloff(d, 4)));
         if (d > 0.5) return c;
-        Rgba body = rgb(0x0D1F4A, 0.92);
+        Rgba body = rgb(0x0D1F4A, 1.0);  // opaque: the pieces overlap where they join
         // A lighter sheen in the top piece, a shade in the bottom one.
-        if (y < top) body = mix(rgb(0x2A4F92, 0.92), body, y / top);
-        if (y > h - bottom) body = mix(body, rgb(0x081534, 0.94), (y - (h - bottom)) / bottom);
+        if (y < top) body = mix(rgb(0x2A4F92, 1.0), body, y / top);
+        if (y > h - bottom) body = mix(body, rgb(0x081534, 1.0), (y - (h - bottom)) / bottom);
         Rgba rim = kGold;
         if (y < top) rim = mix(kGoldLight, kGold, y / top);
         if (y > h - bottom) rim = mix(kGold, kGoldDark, (y - (h - bottom)) / bottom);
