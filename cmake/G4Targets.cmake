@@ -79,7 +79,10 @@ function(g4_test)
   # window opening or closing under it would send pointer moves and crossings
   # to the others, so the display's pointer is ignored (G4_DISPLAY_POINTER=0,
   # platform/win32/Messages.h) and only the events a test pushes count. The
-  # end-to-end runs, alone on the display, click through it.
+  # end-to-end runs, alone on the display, click through it. The keys of
+  # missing task texts are noted in the test's build folder, never in the
+  # game's working folder a test may run in (G4_MISSING_TEXT_DIR,
+  # game/modes/MissingTexts.h).
   set(pointer "G4_DISPLAY_POINTER=0;")
   if(area STREQUAL "e2e")
     set(pointer "")
@@ -89,7 +92,7 @@ function(g4_test)
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"${pointer}${environment};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
+    "    \"${pointer}${environment};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR};G4_MISSING_TEXT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)

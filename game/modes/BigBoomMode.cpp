@@ -14,6 +14,7 @@
 #include "game/board/SandElements.h"
 #include "game/board/Scorer.h"
 #include "game/data/GameSettings.h"
+#include "game/modes/MissingTexts.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Random.h"
 #include "kiln/src/app/Text.h"
@@ -75,16 +76,6 @@ const char* suffixOf(const std::array<Word, N>& table, int32_t value) {
     return value >= 1 && static_cast<size_t>(value) <= N ? table[static_cast<size_t>(value) - 1].suffix : "";
 }
 
-// Appends a missing key to the file in the working folder, or logs it.
-void noteMissingText(const char* file, const std::string& key) {
-    if (std::FILE* out = std::fopen(file, "a")) {
-        std::fprintf(out, "%s\n", key.c_str());
-        std::fclose(out);
-        return;
-    }
-    kiln::Log::getInstance().warning("big_boom: no text for %s (cannot write %s)", key.c_str(), file);
-}
-
 void replaceFirst(std::u16string& text, const std::u16string& name, const std::string& value) {
     const size_t at = text.find(name);
     if (at != std::u16string::npos) text.replace(at, name.size(), kiln::utf8ToWide(value));
@@ -93,9 +84,7 @@ void replaceFirst(std::u16string& text, const std::u16string& name, const std::s
 std::u16string localizedTaskText(const std::string& key, int32_t parameter, const char* missingFile) {
     const kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
     std::u16string text = locale.getText(key);
-    // Without any text set every key is missing: nothing worth noting (and
-    // a headless round's working folder may be the content source).
-    if (text.starts_with(u"Not_Found:") && !locale.getKeys().empty()) noteMissingText(missingFile, key);
+    if (text.starts_with(u"Not_Found:")) noteMissingText(missingFile, key);
     if (parameter > 0) replaceFirst(text, u"%param%", kiln::formatShortNumber(static_cast<uint64_t>(parameter)));
     return text;
 }

@@ -13,10 +13,9 @@
 // its place to one drawn among those not shown yet. The round is won when
 // every task is done and is never lost by the mode.
 //
-// Task texts missing from the loaded locale set are written, one key a line,
-// to "big_boom_detail.txt" and "big_boom_detail_short.txt" in the working
-// folder (to the game's log where that folder cannot be written); without
-// any locale set nothing is noted.
+// Task texts missing from the loaded locale set are noted, one key a line,
+// in "big_boom_detail.txt" and "big_boom_detail_short.txt"
+// (game/modes/MissingTexts.h).
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "game/board/Board.h"
@@ -13,6 +12,7 @@
 #include "game/board/GameController.h"
 #include "game/board/RoundElement.h"
 #include "game/data/PlayerProfile.h"
+#include "game/modes/MissingTexts.h"
 #include "game/ui/GuiLabel.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Text.h"
@@ -133,12 +133,6 @@ bool isMissing(const std::u16string& text) {
     return text.rfind(kNotFound, 0) == 0;
 }
 
-// A key no text of the loaded set has. Without any set loaded (a headless
-// tool) every key is missing and none is written down.
-bool missingFromTexts(const std::u16string& text) {
-    return isMissing(text) && !kiln::LocaleManager::getInstance().getKeys().empty();
-}
-
 int32_t tag(int32_t code, size_t tableSize) {
     return code >= 0 && static_cast<size_t>(code) < tableSize ? code : -1;
 }
@@ -149,13 +143,6 @@ CScorer* boardScorer(CGameController* controller) {
 }
 
 }  // namespace
-
-void logMissingQuestText(const char* file, const std::string& key) {
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out) out << key << "\n";
-    if (!out)
-        kiln::Log::getInstance().warning("Quest: missing text \"%s\" (%s cannot be written)\n", key.c_str(), file);
-}
 
 std::unique_ptr<QuestTaskBase> parseQuestTask(const std::string& text, int32_t slot) {
     std::istringstream in(text);
@@ -228,7 +215,7 @@ std::string CollectQuestTask::LongKey() const {
 std::u16string CollectQuestTask::GetShortText() const {
     const std::string key = ShortKey();
     std::u16string text = kiln::LocaleManager::getInstance().getText(key);
-    if (missingFromTexts(text)) logMissingQuestText(kQuestShortDetailFile, key);
+    if (isMissing(text)) noteMissingText(kQuestShortDetailFile, key);
     if (required > 1) replaceFirst(text, u"%param%", shortNumber(required));
     return text;
 }
@@ -236,8 +223,8 @@ std::u16string CollectQuestTask::GetShortText() const {
 std::u16string CollectQuestTask::GetText() {
     const std::string key = LongKey();
     std::u16string text = kiln::LocaleManager::getInstance().getText(key);
-    if (missingFromTexts(text) && !textKeyLogged) {
-        logMissingQuestText(kQuestDetailFile, key);
+    if (isMissing(text) && !textKeyLogged) {
+        noteMissingText(kQuestDetailFile, key);
         textKeyLogged = true;
     }
     if (required > 1) replaceFirst(text, u"%param%", shortNumber(required));

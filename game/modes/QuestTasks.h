@@ -174,10 +174,6 @@ private:
     std::unique_ptr<kiln::VTAScene> checkScene_;
 };
 
-// Appends a missing text's key as one line to a file of the working folder,
-// or to the game's log where the file cannot be written.
-void logMissingQuestText(const char* file, const std::string& key);
-
 // The task of one slot: "collect ..." a CollectQuestTask; an empty first
 // word (a text of blanks) an EmptyQuestTask; any other first word an
 // EmptyQuestTask and a log line.

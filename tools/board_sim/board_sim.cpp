@@ -56,6 +56,7 @@
 #include "game/board/TotemManager.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
+#include "game/modes/MissingTexts.h"
 #include "game/modes/RoundModeFactory.h"
 #include "kiln/src/app/Random.h"
 #include "tools/buildpaths/BuildPaths.h"
@@ -258,10 +259,13 @@ int main(int argc, char** argv) {
     }
 
     // The profile the board counts into lives in a scratch folder, and the
-    // documents it reads are found from the working folder.
+    // documents it reads are found from the working folder. The keys of the
+    // task texts it lacks (it loads no text set) are noted in the scratch
+    // folder too, never among the content.
     char scratch[] = "/tmp/board_sim.XXXXXX";
     if (!::mkdtemp(scratch)) return usage("cannot make a scratch folder");
     ::setenv("APPDATA", scratch, 1);
+    setMissingTextFolder(scratch);
     if (::chdir(content.c_str()) != 0) return usage(("no content folder " + content).c_str());
     if (!BoardSimulation::LoadTuning("params/game.xml")) return usage("cannot read params/game.xml");
 

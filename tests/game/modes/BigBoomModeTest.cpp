@@ -24,6 +24,7 @@
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/LocaleSet.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/modes/ModeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using boardtest::TestBoard;
@@ -205,30 +206,31 @@ TEST_F(BigBoomModeTest, TextKeysAndProgressTexts) {
 
 // A text missing from the loaded set stays the locale's "Not_Found:" text
 // and its key is added, one line per miss, to the file of its kind in the
-// working folder; where that file cannot be written the key goes to the
-// log. Without any text set nothing is noted.
+// working folder, with or without a text set loaded; where that file cannot
+// be written the key goes to the log.
 TEST_F(BigBoomModeTest, MissingTextsAreNotedInFilesOrTheLog) {
+    const modetest::NotesInWorkingFolder here;
     testsupport::ScopedCwd cwd(dir.path());
     const BigBoomTask task = parsed("collect greenchip 5 during move");
     static_cast<void>(task.GetShortText());
     static_cast<void>(task.GetText());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("big_boom_detail_short.txt")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("big_boom_detail.txt")));
+    EXPECT_EQ(read("big_boom_detail_short.txt"), "bb_collect_N_green_chips_during_move_short\n") << "no set loaded";
+    EXPECT_EQ(read("big_boom_detail.txt"), "bb_collect_N_green_chips_during_move\n");
 
     loadOneText("mech_big_boom", "Big Boom");
     EXPECT_EQ(task.GetShortText(), u"Not_Found:bb_collect_N_green_chips_during_move_short");
-    static_cast<void>(task.GetShortText());
     static_cast<void>(task.GetText());
     EXPECT_EQ(read("big_boom_detail_short.txt"),
               "bb_collect_N_green_chips_during_move_short\nbb_collect_N_green_chips_during_move_short\n");
-    EXPECT_EQ(read("big_boom_detail.txt"), "bb_collect_N_green_chips_during_move\n");
+    EXPECT_EQ(read("big_boom_detail.txt"),
+              "bb_collect_N_green_chips_during_move\nbb_collect_N_green_chips_during_move\n");
 
     ASSERT_EQ(::mkdir(dir.file("blocked").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.file("blocked/big_boom_detail.txt").c_str(), 0755), 0);
     testsupport::ScopedCwd blocked(dir.file("blocked"));
     testsupport::CapturedOutput log;
     static_cast<void>(task.GetText());
-    EXPECT_NE(log.text().find("big_boom: no text for bb_collect_N_green_chips_during_move"), std::string::npos)
+    EXPECT_NE(log.text().find("Missing text \"bb_collect_N_green_chips_during_move\""), std::string::npos)
         << log.text();
 }
 

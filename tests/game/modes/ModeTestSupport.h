@@ -3,11 +3,13 @@
 // a chip made by the board's mode, and a round timer run out.
 
 #include <memory>
+#include <string>
 
 #include "game/board/Chip.h"
 #include "game/board/TimerElement.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
+#include "game/modes/MissingTexts.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 namespace modetest {
@@ -37,5 +39,18 @@ inline std::unique_ptr<CChip> newChip(boardtest::TestBoard& t, int32_t x, int32_
 inline CTimerElement& timerOf(CRoundMode& mode) {
     return dynamic_cast<CTimerElement&>(*mode.GetElement("timer"));
 }
+
+// For its life the missing-text notes go to the working folder, as in the
+// game, rather than to the test run's own folder.
+class NotesInWorkingFolder {
+public:
+    NotesInWorkingFolder() : saved_(missingTextFolder()) { setMissingTextFolder(""); }
+    ~NotesInWorkingFolder() { setMissingTextFolder(saved_); }
+    NotesInWorkingFolder(const NotesInWorkingFolder&) = delete;
+    NotesInWorkingFolder& operator=(const NotesInWorkingFolder&) = delete;
+
+private:
+    std::string saved_;
+};
 
 }  // namespace modetest

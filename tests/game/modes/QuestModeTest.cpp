@@ -14,6 +14,7 @@
 #include "game/board/TargetElements.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
+#include "game/modes/MissingTexts.h"
 #include "game/modes/QuestMode.h"
 #include "game/modes/QuestTasks.h"
 #include "kiln/src/resource/LocaleManager.h"
@@ -178,6 +179,7 @@ TEST_F(QuestTasks, TheFirstWordPicksTheTask) {
 // A required of 1 keeps "%param%"; from 2 on it is the number, and the limit
 // goes into "%param1%" (a limit of 0 takes the "_nomore_0_" text).
 TEST_F(QuestTasks, TextsTakeTheNumberAndTheLimit) {
+    const modetest::NotesInWorkingFolder here;
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     EXPECT_EQ(collect("match5 1")->GetText(), u"Make a match of 5 gems.");
@@ -195,6 +197,7 @@ TEST_F(QuestTasks, TextsTakeTheNumberAndTheLimit) {
 // A missing short text's key is written every time the caption is built, a
 // missing long text's key once per task.
 TEST_F(QuestTasks, MissingKeysGoToTheDetailFiles) {
+    const modetest::NotesInWorkingFolder here;
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     const auto task = collect("diamonds 3");
@@ -207,17 +210,28 @@ TEST_F(QuestTasks, MissingKeysGoToTheDetailFiles) {
     // Another task logs its long key again.
     static_cast<void>(collect("diamonds 3")->GetText());
     EXPECT_EQ(testsupport::readFile(dir.file(kQuestDetailFile)), "collect_N_unknown\ncollect_N_unknown\n");
+    // Without a text set every key is missing, and noted all the same.
+    kiln::LocaleManager::release();
+    static_cast<void>(collect("score 25000")->GetShortText());
+    EXPECT_NE(testsupport::readFile(dir.file(kQuestShortDetailFile)).find("collect_N_scores_short\n"),
+              std::string::npos);
 }
 
 // Where the file cannot be written (here a folder stands in its place) the
 // key goes to the log.
 TEST_F(QuestTasks, AnUnwritableFileLogsTheKey) {
+    const modetest::NotesInWorkingFolder here;
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     std::filesystem::create_directory(kQuestDetailFile);
     testsupport::CapturedOutput output;
-    logMissingQuestText(kQuestDetailFile, "collect_N_unknown");
+    noteMissingText(kQuestDetailFile, "collect_N_unknown");
     EXPECT_NE(output.text().find("collect_N_unknown"), std::string::npos) << output.text();
+    // A tool sends the notes to a folder of its own.
+    std::filesystem::create_directory("notes");
+    setMissingTextFolder(dir.file("notes"));
+    noteMissingText(kQuestDetailFile, "collect_N_unknown");
+    EXPECT_EQ(testsupport::readFile(dir.file(std::string("notes/") + kQuestDetailFile)), "collect_N_unknown\n");
 }
 
 // Every task of the shipped quest finds its caption and its long text.
