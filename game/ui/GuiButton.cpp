@@ -38,13 +38,8 @@ CGuiButton::~CGuiButton() {
 void CGuiButton::SetPicture(kiln::Picture* p) {
     picture = p;
     if (!p) return;
-    SetWidth(std::trunc(p->getWidth() * pictureScale));
-    SetHeight(std::trunc(p->getHeight() * pictureScale));
-}
-
-void CGuiButton::SetPictureScale(float scale) {
-    pictureScale = scale;
-    SetPicture(picture);
+    SetWidth(std::trunc(p->getWidth()));
+    SetHeight(std::trunc(p->getHeight()));
 }
 
 namespace {
@@ -204,13 +199,7 @@ void CGuiButton::filePicture(kiln::Picture* p) {
     if (!p) return;
     float cx, cy;
     centre(cx, cy);
-    kiln::Matrix4 world = kiln::Matrix4::translation(cx, cy, depth);
-    if (pictureScale != 1.0f) {
-        kiln::Matrix4 scale = kiln::Matrix4::identity();
-        scale.at(0, 0) = scale.at(1, 1) = pictureScale;
-        kiln::premultiplyMatrix(world, scale);
-    }
-    p->enqueue(world);
+    p->enqueue(kiln::Matrix4::translation(cx, cy, depth));
 }
 
 void CGuiButton::hoverDraw() {

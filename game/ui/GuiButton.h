@@ -41,9 +41,6 @@ public:
 
     // The normal picture; the button takes its size (whole pixels).
     void SetPicture(kiln::Picture* p);
-    // Draws the state pictures at `scale` around the button's centre; the
-    // button's size follows. For a button that reuses a larger screen's art.
-    void SetPictureScale(float scale);
     void SetPressedPicture(kiln::Picture* p) { pressedPicture = p; }
     void SetDisabledPicture(kiln::Picture* p) { disabledPicture = p; }
     void SetHoverPicture(kiln::Picture* p) { hoverPicture = p; }
@@ -101,7 +98,6 @@ public:
     kiln::Picture* hoverPicture = nullptr;
     kiln::VTAScene* hoverScene = nullptr;
     float pressOffsetX = 0, pressOffsetY = 0;
-    float pictureScale = 1.0f;
     float hoverRise = 0.4f;  // 0.4 growing to 1 while hovering
     float hoverFade = 0;     // 1 when the hover ends, falling to 0
     float lastGlow = 0;      // glow of the last hover draw

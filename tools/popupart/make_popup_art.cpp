@@ -718,7 +718,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, error);
 
     std::vector<Picture> controls;
-    controls.push_back(plate("popup.png", 860, 440, 48, 0x2C5494, 0x0C1A40, 0xD9B04E, 8));
+    // The panel is tall enough that the developers' cheat popup, which lays
+    // its three rows of option buttons at fixed fractions of it under a
+    // two-line title, keeps them apart at the buttons' full size, and wide
+    // enough for its two columns.
+    controls.push_back(plate("popup.png", 960, 700, 48, 0x2C5494, 0x0C1A40, 0xD9B04E, 8));
     controls.push_back(frame("button_frame_1.png", 200, 100));
     controls.push_back(frame("button_frame_2.png", 200, 100));
     const std::pair<const char*, ButtonState> states[] = {

@@ -183,7 +183,14 @@ constexpr Stone kTints[3] = {{0xD8B67A, 0x7A5630}, {0x7CC0A0, 0x24584A}, {0x8EA6
 
 enum Look { kActive, kHover, kPressed, kSelected, kInactive };
 
-constexpr int kTabletWidth = 300, kTabletHeight = 96;
+// Wide enough for the longest mechanics name in the menu font at its full
+// size on one line of the face, capitals and descenders inside the groove;
+// no taller than the pitch of the rows in any window shape (108 pixels of
+// the 1920-wide layout).
+constexpr int kTabletWidth = 500, kTabletHeight = 104;
+// Half the slab's width and height; the groove, the face and the gems keep
+// their distances from its edges.
+constexpr double kSlabHalf = kTabletWidth / 2.0 - 12, kSlabHalfHeight = 44;
 
 // A carved stone tablet: a bevelled slab with a groove round its face and a
 // little gem at each end; the caption is written across its middle.
@@ -191,28 +198,28 @@ Rgba tablet(double x, double y, const Stone& tint, Look look) {
     Rgba out;
     const double drop = look == kPressed || look == kSelected ? 2 : 0;
     const double cx = kTabletWidth / 2.0, cy = kTabletHeight / 2.0 + drop;
-    const double d = roundedBox(x, y, cx, cy, 138, 38, 14);
+    const double d = roundedBox(x, y, cx, cy, kSlabHalf, kSlabHalfHeight, 14);
     if (look == kHover || look == kSelected) {
         Rgba halo = buttonHoverHalo(d);
         if (look == kSelected) halo = mix(halo, rgb(0xFFD070, halo.a), 0.5);
         over(out, halo);
     }
-    if (look != kPressed) shadow(out, roundedBox(x, y - 4, cx, cy, 138, 38, 14), 6, 0.45);
+    if (look != kPressed) shadow(out, roundedBox(x, y - 4, cx, cy, kSlabHalf, kSlabHalfHeight, 14), 6, 0.45);
     if (d > 0.5) return out;
-    const double t = (y - cy + 38) / 76;
+    const double t = (y - cy + kSlabHalfHeight) / (2 * kSlabHalfHeight);
     Rgba stone = mix(rgb(tint.light), rgb(tint.dark), t);
     stone = mix(stone, rgb(0x000000), 0.25 * fbm(x / 14, y / 14));
     stone = mix(stone, rgb(0xFFFFFF), 0.12 * smooth(0.6, 0.8, fbm(x / 5 + 3, y / 5)));
     // The bevel: light from the top left.
     if (d > -6) stone = mix(stone, (x - cx) * 0.2 + (y - cy) < 0 ? rgb(0xFFF6E0) : rgb(0x1A1008), 0.35 * (1 + d / 6));
     // The groove round the face.
-    const double groove = std::abs(roundedBox(x, y, cx, cy, 124, 26, 8)) - 1.6;
+    const double groove = std::abs(roundedBox(x, y, cx, cy, kSlabHalf - 14, kSlabHalfHeight - 12, 8)) - 1.6;
     if (groove < 0) stone = mix(stone, rgb(0x1A1008), 0.45);
     if (groove > 0 && groove < 1.6 && y > cy) stone = mix(stone, rgb(0xFFF6E0), 0.25);
     // The face behind the caption is a little darker so that the text reads.
-    if (roundedBox(x, y, cx, cy, 122, 24, 7) < 0) stone = mix(stone, rgb(0x1A1008), 0.22);
+    if (roundedBox(x, y, cx, cy, kSlabHalf - 16, kSlabHalfHeight - 14, 7) < 0) stone = mix(stone, rgb(0x1A1008), 0.22);
     // A gem at each end.
-    for (const double gx : {cx - 131.0, cx + 131.0}) {
+    for (const double gx : {cx - kSlabHalf + 7, cx + kSlabHalf - 7}) {
         const double g = std::abs(x - gx) + std::abs(y - cy) - 7;
         if (g < 0) {
             const Rgba gem = look == kSelected ? rgb(0xFFF2B0) : rgb(0xE8B64A);

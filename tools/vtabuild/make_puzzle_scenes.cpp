@@ -668,12 +668,12 @@ SceneDescription stageGlow(int i) {
     SceneDescription scene;
     scene.length = 2;
     ObjectDescription& halo = addObject(scene, "glow", "puzzle_stage_glow_texture", true);
-    addPanel(halo, at, camera.right() * (230 * px), camera.up() * (95 * px), camera.forward() * -1.0);
+    addPanel(halo, at, camera.right() * (330 * px), camera.up() * (95 * px), camera.forward() * -1.0);
     setPivot(halo, at);
     setOpacity(halo, {{0, 0.6f}, {1, 0.75f}, {2, 0.6f}});
     ObjectDescription& motes = addObject(scene, "motes", "puzzle_spark_texture", true);
     for (int m = 0; m < 3; ++m) {
-        const P3 spot = at + camera.right() * ((m - 1) * 120 * px) + camera.up() * ((m % 2 ? 40 : -40) * px);
+        const P3 spot = at + camera.right() * ((m - 1) * 200 * px) + camera.up() * ((m % 2 ? 40 : -40) * px);
         addPanel(motes, spot, camera.right() * (14 * px), camera.up() * (14 * px), camera.forward() * -1.0);
     }
     setPivot(motes, at);

@@ -42,8 +42,6 @@ struct OptionRow {
 };
 
 // In the order of CheatingScreen::Option; rows sharing a place never show together.
-constexpr float kOptionButtonScale = 0.6f;
-
 constexpr OptionRow kOptions[CheatingScreen::kOptionCount] = {
     {"+100,000 rings", 0.4f, 0.4f, anyScreen},
     {"Unlock upgrades", 0.4f, 0.55f, anyScreen},
@@ -139,9 +137,6 @@ void CheatingScreen::buildOption(int option) {
 
     buttons[option] = makeButton(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, label), kPopupAtlas, "button_1_active.png",
                                  "button_1_hover.png", "button_1_pressed.png", this);
-    // The popup's answer button is drawn smaller here, so the rows of options
-    // stand apart and stay on the panel.
-    buttons[option]->SetPictureScale(kOptionButtonScale);
     // The atlas pictures are shared: a fade elsewhere may have left them tinted.
     colourButtonPictures(buttons[option], 0xFFFFFFFF);
 }

@@ -175,8 +175,6 @@ GuiAnchor stageAnchor(int button) {
 
 // The caption's text: the stage's mechanics label, the stage being named
 // after its round mode; empty for a stage without a name.
-constexpr float kStageCaptionScale = 0.6f;
-
 std::u16string stageCaption(int index) {
     PuzzleLevel named;
     named.roundMode = CPuzzleStore::getInstance().GetStageName(index);
@@ -193,8 +191,6 @@ CGuiButton* makeStageButton(PuzzleScreen& screen, int index) {
     button->SetHoverScene(screen.stageHoverScene);
     button->SetFont("menu_font");
     button->SetText(stageCaption(index));
-    // The mechanics' names stay on one line of the tablet.
-    button->SetTextScale(kStageCaptionScale, kStageCaptionScale);
     button->SetPressOffset(-layoutWidth(5), layoutHeight(3));
     button->SetListener(&screen, 0);
     button->SetEnabled(screen.IsStageOpen(index));

@@ -429,24 +429,3 @@ TEST_F(GuiWidgetsTest, AnImageTakesItsPictureSizeAndDrawsCentred) {
 }
 
 }  // namespace
-
-// A button drawn smaller than its art: its size, and so where it takes
-// clicks, shrinks with the picture around the same centre.
-TEST_F(GuiWidgetsTest, AScaledButtonTakesClicksOnlyOnItsSmallerPicture) {
-    CGuiButton& b = button();
-    b.SetPictureScale(0.5f);
-    EXPECT_FLOAT_EQ(b.GetWidth(), 100.0f);
-    EXPECT_FLOAT_EQ(b.GetHeight(), 30.0f);
-    b.Draw();
-    const std::vector<DrawnPicture> drawn = flushDraws();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0].x, 640.0f);
-    EXPECT_FLOAT_EQ(drawn[0].y, 360.0f);
-
-    send(b, guitest::press(560, 360));  // on the full-size art, off the drawn picture
-    send(b, guitest::release(560, 360));
-    EXPECT_TRUE(listener.heard.empty());
-    send(b, guitest::press(600, 360));
-    send(b, guitest::release(600, 360));
-    EXPECT_EQ(listener.heard.size(), 1u);
-}

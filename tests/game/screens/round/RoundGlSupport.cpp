@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -16,8 +17,10 @@
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
+#include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/TextObject.h"
 #include "kiln/src/render/Renderer.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -115,6 +118,13 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
     return result;
 }
 
+void windowOfSize(int width, int height) {
+    kiln::DeviceManagerHooks hooks;
+    hooks.screenSize = [width, height] { return win32::Size{width + 640, height + 360}; };
+    hooks.displayModes = [width, height] { return std::vector<win32::DisplayMode>{{width, height}}; };
+    kiln::DeviceManager::getInstance().setHooks(std::move(hooks));
+}
+
 bool readWindow(int width, int height, std::vector<uint32_t>& pixels) {
     kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
     if (!renderer) return false;
@@ -149,6 +159,40 @@ void showFirst(BaseScreen* screen) {
 
 void endRun() {
     kiln::DeviceManager::getInstance().quit();
+}
+
+LaidOutText laidOutText(CGuiLabel& label) {
+    LaidOutText text;
+    static_cast<void>(label.GetTextHeight());  // lays the text out as it stands
+    if (!label.textObject) return text;
+    const GuiRect box = label.GetRect();
+    const float cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    bool first = true;
+    for (const kiln::TextLine& line : label.textObject->getLines()) {
+        if (line.words.empty()) continue;
+        ++text.lines;
+        const GuiRect words{cx + line.words.front().left, cy + line.centerY - line.height / 2,
+                            cx + line.words.back().left + line.words.back().width, cy + line.centerY + line.height / 2};
+        if (first) text.rect = words;
+        text.rect = {std::min(text.rect.left, words.left), std::min(text.rect.top, words.top),
+                     std::max(text.rect.right, words.right), std::max(text.rect.bottom, words.bottom)};
+        first = false;
+    }
+    return text;
+}
+
+std::string describe(const GuiRect& rect) {
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") - (" + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
+bool overlap(const GuiRect& a, const GuiRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool inside(const GuiRect& inner, const GuiRect& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
 }
 
 bool fullyShown(const TutorialPopupScreen* hint) {

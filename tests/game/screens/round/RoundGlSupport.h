@@ -23,6 +23,7 @@
 #include "game/ui/GuiContainer.h"
 #include "game/ui/ScreenManager.h"
 
+class CGuiLabel;
 class CPlayerProfile;
 class GameScreen;
 class TutorialPopupScreen;
@@ -73,6 +74,11 @@ GameScreen* playingRound();
 // (APPDATA) still holds what the program left.
 RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output,
                      const std::function<void()>& afterRun = {});
+
+// The window of the next runProgram is `width` x `height`: the display
+// offers that mode alone, on a desktop larger than it (a window must be
+// smaller than the desktop it opens on).
+void windowOfSize(int width, int height);
 
 // Reads the window's pixels (0xAARRGGBB, rows from the top) after a frame.
 bool readWindow(int width, int height, std::vector<uint32_t>& pixels);
@@ -192,6 +198,21 @@ struct LookTour {
         return nullptr;
     }
 };
+
+// A label's text as laid out now: its line count and the rectangle its
+// words take in window pixels.
+struct LaidOutText {
+    size_t lines = 0;
+    GuiRect rect;
+};
+LaidOutText laidOutText(CGuiLabel& label);
+
+// "(left, top) - (right, bottom)".
+std::string describe(const GuiRect& rect);
+// The rectangles share some area.
+bool overlap(const GuiRect& a, const GuiRect& b);
+// `inner` lies wholly inside `outer`.
+bool inside(const GuiRect& inner, const GuiRect& outer);
 
 // The hint is live, not dismissed, and has faded fully in.
 bool fullyShown(const TutorialPopupScreen* hint);
