@@ -76,18 +76,15 @@ void CHarvestRoundMode::PlaceCrystals(const int32_t* codes, int32_t count) {
         while (partsToPlace > 0 && !candidates.empty()) {
             const bool tutorialFirst = tutorialActive && partsToPlace == partsLeft;
             if (!tutorialFirst && placeable() == 0) break;
-            // The tutorial's first part takes its fixed cell and no draw, so no other place is lost.
-            size_t j = candidates.size();
-            int32_t x = kTutorialX, y = kTutorialY;
+            // Every part draws a candidate; the tutorial's first part stands
+            // on its fixed cell instead, and the drawn candidate goes too.
+            const size_t j = static_cast<size_t>(kiln::randomInt()) % candidates.size();
+            int32_t x = candidates[j] % 8, y = candidates[j] / 8;
             if (tutorialFirst) {
-                const auto fixed = std::find(candidates.begin(), candidates.end(), kTutorialX + 8 * kTutorialY);
-                if (fixed != candidates.end()) j = static_cast<size_t>(fixed - candidates.begin());
-            } else {
-                j = static_cast<size_t>(kiln::randomInt()) % candidates.size();
-                x = candidates[j] % 8;
-                y = candidates[j] / 8;
-                if (y == 0) continue;  // a void draw: draw again
+                x = kTutorialX;
+                y = kTutorialY;
             }
+            if (y == 0) continue;  // a void draw: draw again
             const int32_t k = partsToPlace;
             CChip* chip = board->cells[x][y].chip;
             kiln::Picture* picture = elementAtlasPicture(atlasId, kiln::formatString("%i.png", k));
@@ -99,7 +96,12 @@ void CHarvestRoundMode::PlaceCrystals(const int32_t* codes, int32_t count) {
                 chip->movable = false;
             }
             parts[static_cast<size_t>(k - 1)] = PartRecord{k, picture};
-            if (j < candidates.size()) removeCandidate(j);
+            removeCandidate(j);
+            if (tutorialFirst) {
+                // No later part lands on the fixed cell.
+                const auto fixed = std::find(candidates.begin(), candidates.end(), kTutorialX + 8 * kTutorialY);
+                if (fixed != candidates.end()) removeCandidate(static_cast<size_t>(fixed - candidates.begin()));
+            }
             --partsToPlace;
         }
         if (partsToPlace > 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/board/Chip.h"
@@ -7,6 +8,7 @@
 #include "game/board/TimerElement.h"
 #include "game/data/GameSettings.h"
 #include "game/modes/HarvestMode.h"
+#include "kiln/src/app/Random.h"
 #include "tests/game/board/BoardTestSupport.h"
 
 using boardtest::TestBoard;
@@ -43,9 +45,19 @@ TEST(HarvestMode, PlacesNumberedPartsAboveTheBottomRow) {
         int32_t setting;
         bool tutorial;
         int32_t placed;
-    } cases[] = {{4, false, 4}, {4, true, 4}, {0, false, 0}, {-3, false, 0}, {100, false, 56}, {56, true, 56}};
+    } cases[] = {{4, false, 4},
+                 {4, true, 4},
+                 {0, false, 0},
+                 {-3, false, 0},
+                 {100, false, 56},
+                 // The tutorial's first part draws a candidate like any other and
+                 // stands on (4, 2) instead: under these seeds the drawn cell is
+                 // one above the bottom row, lost with it, so 55 places are left
+                 // for 56 parts and the last part is not asked for.
+                 {56, true, 55}};
     for (const auto& c : cases) {
         for (int round = 0; round < (c.tutorial ? 5 : 1); ++round) {
+            kiln::seedRandom(static_cast<uint32_t>(40 + round));
             harvestSettings(&c.setting);
             auto* mode = new CHarvestRoundMode();
             if (c.tutorial) mode->BeginTutorial();
@@ -64,15 +76,17 @@ TEST(HarvestMode, PlacesNumberedPartsAboveTheBottomRow) {
                     EXPECT_EQ(mode->parts[chip->pieceIndex].number, static_cast<int32_t>(chip->pieceIndex) + 1);
                 }
             EXPECT_EQ(static_cast<int32_t>(numbers.size()), c.placed) << c.setting;
+            // Parts are placed from the highest number down.
+            const int32_t highest = std::min(c.setting, 56) - 1;
             if (c.placed > 0) {
-                EXPECT_EQ(static_cast<int32_t>(*numbers.rbegin()), c.placed - 1);
+                EXPECT_EQ(static_cast<int32_t>(*numbers.rbegin()), highest);
             }
             EXPECT_EQ(mode->partsLeft, c.placed);
             EXPECT_EQ(mode->partsToPlace, 0);
             if (c.tutorial) {
                 const CChip* first = t.board().cells[4][2].chip;
                 EXPECT_EQ(first->kind, static_cast<uint32_t>(CHIP_TYPE_ARTIFACT_PART));
-                EXPECT_EQ(first->pieceIndex, static_cast<uint32_t>(c.placed - 1));
+                EXPECT_EQ(first->pieceIndex, static_cast<uint32_t>(highest));
             }
             // Refills place no more parts.
             delete t.board().cells[6][7].chip;
@@ -82,6 +96,25 @@ TEST(HarvestMode, PlacesNumberedPartsAboveTheBottomRow) {
         }
     }
     EXPECT_EQ(CHarvestRoundMode::AtlasFor(12), "chip_harvest_artifact_12_atlas");
+}
+
+// The tutorial's first part makes one draw, as every part does: the random
+// sequence after a fill with it is one draw further on than after a fill
+// without parts.
+TEST(HarvestMode, TheTutorialsFirstPartMakesOneDraw) {
+    int32_t nextAfter[2] = {0, 0};
+    for (const int32_t parts : {0, 1}) {
+        kiln::seedRandom(9);
+        harvestSettings(&parts);
+        auto* mode = new CHarvestRoundMode();
+        mode->BeginTutorial();
+        TestBoard t(mode);
+        firstFill(t);
+        ASSERT_EQ(mode->partsLeft, parts);
+        nextAfter[parts] = kiln::randomInt();
+        if (parts == 0) nextAfter[0] = kiln::randomInt();  // one draw on
+    }
+    EXPECT_EQ(nextAfter[1], nextAfter[0]);
 }
 
 // A part counts when the board removes it on the bottom row: one entry on the
