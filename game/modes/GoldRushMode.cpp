@@ -65,11 +65,6 @@ void CGoldRushMode::OnChipDestroyed(CChip* chip) {
     if (--plate == 0) --platesLeft;
 }
 
-void CGoldRushMode::Layout() {
-    CRoundMode::Layout();
-    title.Place();
-}
-
 int32_t CGoldRushMode::GetResult() {
     if (platesLeft <= 0) return 1;
     return roundTimeOver(*this) ? -1 : 0;

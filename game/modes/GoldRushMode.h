@@ -25,7 +25,6 @@ public:
 
     // One hit on the plate of the chip's cell.
     void OnChipDestroyed(CChip* chip) override;
-    void Layout() override;
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;
 

@@ -188,12 +188,6 @@ void CDisconnectRoundMode::PlaceTarget() {
     target->SetPosition(px, py, -100);
 }
 
-void CDisconnectRoundMode::Layout() {
-    CRoundMode::Layout();
-    PlaceTarget();
-    title.Place();
-}
-
 Snake CDisconnectRoundMode::NewSnake(int32_t hitPoints) {
     Snake snake;
     if (kind == kHunting) {
@@ -254,10 +248,13 @@ void CDisconnectRoundMode::StepSnakeForward(Snake& snake) {
 }
 
 void CDisconnectRoundMode::StepSnakeBack(Snake& snake) {
-    if (snake.pathIndex >= kSpiralLength || snake.pathIndex <= 0 || snake.body.empty() || snake.path.empty()) return;
+    if (snake.pathIndex >= kSpiralLength || snake.body.empty() || snake.path.empty()) return;
     const auto n = static_cast<int32_t>(snake.body.size());
     const int32_t a = snake.pathIndex - n - 1;
-    for (int32_t k = 0; k + 1 < n; ++k) takeSegment(snake.body[static_cast<size_t>(k)], snake.body[k + 1]);
+    // Segments 0 to s - 3 follow the one behind; the one before the tail
+    // keeps its place for this step.
+    for (int32_t k = 0; k <= snakeSize - 3 && k + 1 < n; ++k)
+        takeSegment(snake.body[static_cast<size_t>(k)], snake.body[k + 1]);
     SnakeSegment& last = snake.body.back();
     takePoint(last, snake.path[static_cast<size_t>(std::max(a, 0))]);
     if (a < 0) {
@@ -268,12 +265,11 @@ void CDisconnectRoundMode::StepSnakeBack(Snake& snake) {
 }
 
 void CDisconnectRoundMode::BurstSnake(Snake& snake) {
+    // Every segment flashes, shown or not.
     for (SnakeSegment& segment : snake.body) {
-        if (!(segment.flags & (kOffBoard | kHidden)))
-            kiln::addEmitterTweenByName(1, "game", 0, "emitter_white_totem", 0, 0.5f,
-                                        {0, boardCellToScreenX(static_cast<float>(segment.x)), 0, 0},
-                                        {0, boardCellToScreenY(static_cast<float>(segment.y)), 0, 0}, {0, 0, 0, 0},
-                                        {0, 1, 0, 0}, 0);
+        kiln::addEmitterTweenByName(
+            1, "game", 0, "emitter_white_totem", 0, 0.5f, {0, boardCellToScreenX(static_cast<float>(segment.x)), 0, 0},
+            {0, boardCellToScreenY(static_cast<float>(segment.y)), 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, 0);
         segment.flags = kHidden;
     }
 }

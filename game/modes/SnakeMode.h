@@ -97,7 +97,6 @@ public:
     // The lines of the player's swap hit the snakes (or push the snake).
     void OnMatch(MatchGroup* groups, int32_t count, int32_t index, const uint8_t* groupHasSwap,
                  const int32_t* groupSwapOrder) override;
-    void Layout() override;
     int32_t GetResult() override;
     // Base elements, then in the back pass the snakes' steps, escapes,
     // drawing, new snakes and the title.

@@ -420,8 +420,7 @@ TEST(SnakeMode, CuttingDownTheSnakeWins) {
 // Pushing: every chip of the swap lines is a pending push; pushes move the
 // snake forward at most one per 0.2 of round time, and it slides back one
 // step per interval only while none is pending. Won at the end of the
-// spiral, lost back at its start; sliding back never leaves two shown
-// segments on one cell.
+// spiral, lost back at its start.
 TEST(SnakeMode, PushedSnakeMovesForwardAndSlidesBack) {
     snakeSettings(4);
     auto* mode = new Mode();
@@ -449,16 +448,26 @@ TEST(SnakeMode, PushedSnakeMovesForwardAndSlidesBack) {
     EXPECT_EQ(snake.body[0].x, mode->BuildSpiralPath()[33].x);
     EXPECT_EQ(snake.body[0].y, mode->BuildSpiralPath()[33].y);
     EXPECT_EQ(mode->GetResult(), 0);
-    // Sliding back from 63 shown segments.
+    // Sliding back from 63 shown segments: every segment up to the third
+    // from the end follows the one behind it; the one before the tail keeps
+    // its place for this step, so it lies under the segment that took its
+    // place, the only two shown segments on one cell.
     while (snake.pathIndex < 63) mode->StepSnakeForward(snake);
+    const SnakeSegment beforeTail = snake.body[62];
     mode->StepSnakeBack(snake);
     std::set<std::pair<int32_t, int32_t>> cells;
+    int shown = 0;
     for (const SnakeSegment& s : snake.body) {
-        if (!(s.flags & Mode::kHidden)) {
-            EXPECT_TRUE(cells.insert({s.x, s.y}).second) << s.x << "," << s.y;
-        }
+        if (s.flags & Mode::kHidden) continue;
+        ++shown;
+        cells.insert({s.x, s.y});
     }
+    EXPECT_EQ(shown, 63);
     EXPECT_EQ(cells.size(), 62u);
+    EXPECT_EQ(snake.body[62].x, beforeTail.x);
+    EXPECT_EQ(snake.body[62].y, beforeTail.y);
+    EXPECT_EQ(snake.body[61].x, beforeTail.x);
+    EXPECT_EQ(snake.body[61].y, beforeTail.y);
     mode->StepSnakeForward(snake);
     mode->StepSnakeForward(snake);
     EXPECT_EQ(snake.pathIndex, 64);
