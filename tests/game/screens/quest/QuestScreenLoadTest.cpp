@@ -53,9 +53,9 @@ class QuestScreenLoadTest : public screentest::ShippedScreenTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
-            LoadShipped({"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml",
-                         "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml",
-                         "xml/main_screen.xml", "xml/level_results_screen.xml", "xml/menu.xml"}));
+            LoadShipped({"xml/materials.xml", "xml/quest_screen.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml",
+                         "xml/ui.xml", "xml/fonts_sd.xml", "xml/screen_common.xml", "xml/main_screen.xml",
+                         "xml/level_results_screen.xml", "xml/menu.xml"}));
         // A new profile resets the stores: made first, so that the tests'
         // quest and tutorial state stays.
         CPlayerProfile::release();
