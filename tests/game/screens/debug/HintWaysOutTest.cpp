@@ -46,6 +46,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "tests/game/screens/ShippedScreenTest.h"
+#include "tests/game/ui/GuiTestSupport.h"
 
 namespace {
 
@@ -88,20 +89,11 @@ void frame() {
     drawScreens();
 }
 
-InputEvent pointerEvent(int type, float x, float y) {
-    InputEvent e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.code = type == kInputPointerMoved ? 0 : 1;
-    return e;
-}
-
 // A click as the window delivers it: the pointer moves there, presses and
 // lets go, then a frame hands the events to the top screen.
 void clickAt(float x, float y) {
     for (int type : {kInputPointerMoved, kInputButtonDown, kInputButtonUp}) {
-        const InputEvent e = pointerEvent(type, x, y);
+        const InputEvent e = guitest::pointer(type, x, y);
         postInputEvent(&e);
     }
     frame();
