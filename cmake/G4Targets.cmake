@@ -48,14 +48,15 @@ set(G4_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/testdata)
 set(G4_LIBRARY_LABELS "^(platform|kiln|game/(board|data|modes|ui)|tools|fuzz)(/|$)" CACHE INTERNAL
   "CTest label pattern of the libraries' tests")
 
-# g4_test([LINKS <targets>...])
+# g4_test([LINKS <targets>...] [LAUNCHER <command>...])
 # One GoogleTest program per test folder, every .cpp in it. The folders under
 # tests/ mirror the libraries (tests/kiln/src/render tests kiln/src/render):
 # the program is test_<folder with _ for />, registered with CTest under the
-# label <folder> (as in scripts/test -L kiln/src/render). Sets G4_TEST_TARGET
-# in the caller's scope.
+# label <folder> (as in scripts/test -L kiln/src/render). LAUNCHER runs each
+# test (and the listing of the tests) through that command. Sets
+# G4_TEST_TARGET in the caller's scope.
 function(g4_test)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;LAUNCHER" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${area}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -64,6 +65,10 @@ function(g4_test)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
   if(area MATCHES "${G4_LIBRARY_LABELS}")
     set_property(GLOBAL APPEND PROPERTY G4_LIBRARY_TEST_TARGETS ${target})
+  endif()
+  if(ARG_LAUNCHER)
+    # gtest_discover_tests puts the target's emulator before the program.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -79,7 +84,7 @@ function(g4_test)
   # window opening or closing under it would send pointer moves and crossings
   # to the others, so the display's pointer is ignored (G4_DISPLAY_POINTER=0,
   # platform/win32/Messages.h) and only the events a test pushes count. The
-  # end-to-end runs, alone on the display, click through it. The keys of
+  # end-to-end runs, each on a display of its own, click through it. The keys of
   # missing task texts are noted in the test's build folder, never in the
   # game's working folder a test may run in (G4_MISSING_TEXT_DIR,
   # game/modes/MissingTexts.h).
@@ -89,10 +94,19 @@ function(g4_test)
   endif()
   set(environment "ALSOFT_DRIVERS=null;G4_TESTDATA=${G4_TESTDATA_DIR};G4_RUN_DIR=${G4_RUN_DIR}")
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  # CTest starts the costliest tests first; until a build has run its tests
+  # once it knows no costs, and the GL tests that start the game's screens on
+  # a device (named ...OnGl, ...OnDisplay) take the longest, so they lead
+  # rather than trail the run.
   file(WRITE ${env_file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
     "    \"${pointer}${environment};G4_TEST_OUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR};G4_MISSING_TEXT_DIR=${CMAKE_CURRENT_BINARY_DIR}\")\n"
+    "  foreach(test IN LISTS ${target}_TESTS)\n"
+    "    if(test MATCHES \"OnGl|OnDisplay\")\n"
+    "      set_tests_properties(\"\${test}\" PROPERTIES COST 100)\n"
+    "    endif()\n"
+    "  endforeach()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   set(G4_TEST_TARGET ${target} PARENT_SCOPE)

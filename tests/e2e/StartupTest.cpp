@@ -24,11 +24,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,26 @@ constexpr auto kPatience = 120s;
 
 std::string savesOf(const testsupport::TempDir& home) {
     return home.path() + "/BrindlewoodEntertainment/NQD/Glimmerstone4/saves";
+}
+
+// Asks `condition` every `step` while the program works toward it: the
+// patience starts again whenever the program's output in `file` grows, so a
+// loaded machine that is still loading the content is waited for, and a
+// program that falls silent short of the state fails after kPatience (CTest's
+// limit bounds the whole wait).
+bool waitWhileWriting(const std::function<bool()>& condition, const std::string& file, std::chrono::milliseconds step) {
+    const auto sizeOf = [&file] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        return error ? std::uintmax_t{0} : size;
+    };
+    std::uintmax_t written = sizeOf();
+    for (;;) {
+        if (testsupport::waitUntil(condition, kPatience, step)) return true;
+        const std::uintmax_t now = sizeOf();
+        if (now == written) return false;
+        written = now;
+    }
 }
 
 // The last `count` lines of the program's output in `file`: what it did
@@ -346,20 +370,20 @@ protected:
 
     // Waits until the game has drawn over (x, y): the main menu's picture
     // there, neither the black of an empty window nor the bare clear colour.
-    bool waitDrawn(Window window, int x, int y) {
-        return testsupport::waitUntil(
+    bool waitDrawn(Window window, int x, int y, const std::string& output) {
+        return waitWhileWriting(
             [&] {
                 const uint32_t seen = display.pixel(window, x, y) & 0xFFFFFF;
                 return seen != 0 && seen != kClearColour;
             },
-            kPatience, 50ms);
+            output, 50ms);
     }
 
     // Passes the intro's pages and the trailer as a player does, clicking the
     // window's middle once a second while the program's output says neither
     // has made way for the main menu yet.
     bool passIntroAndTrailer(Window window, const XWindowAttributes& a, const std::string& output) {
-        return testsupport::waitUntil(
+        return waitWhileWriting(
             [&] {
                 if (testsupport::readFile(output).find("Switch to screen class MainScreen - finish.") !=
                     std::string::npos)
@@ -367,7 +391,7 @@ protected:
                 static_cast<void>(display.click(window, a.width / 2, a.height / 2));
                 return false;
             },
-            kPatience, 1s);
+            output, 1s);
     }
 
     TestDisplay display;
@@ -383,7 +407,8 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
     const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
     ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("first.txt"));
     const XWindowAttributes a = display.attributes(window);
-    EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2));
+    EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2, home.file("first.txt")))
+        << "the main menu was not drawn " << lastLines(home.file("first.txt"));
 
     const std::string page = savesOf(home) + "/game.html";
     const std::string before = testsupport::readFile(page);
@@ -420,8 +445,8 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     EXPECT_EQ(a.width, 1280);
     EXPECT_EQ(a.height, 720);
     ASSERT_TRUE(passIntroAndTrailer(window, a, home.file("out.txt")))
-        << "the main menu did not come within " << kPatience.count() << " s of clicking through the intro "
-        << lastLines(home.file("out.txt"));
+        << "the main menu did not come after clicking through the intro (the program wrote nothing for "
+        << kPatience.count() << " s) " << lastLines(home.file("out.txt"));
 
     using Place = std::optional<std::pair<int, int>>;
     using Pixels = std::vector<uint32_t>;

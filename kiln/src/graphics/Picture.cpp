@@ -240,7 +240,12 @@ void Picture::setColor(uint32_t value) {
     verticesValid = 0;
 }
 
+void Picture::dropStaleTextures() {
+    if (verticesValid && !texture && builtReleases_ != releasedTextureCount()) verticesValid = 0;
+}
+
 void Picture::rebuild() {
+    builtReleases_ = releasedTextureCount();
     Texture* t = getTexture();
     if (!t) {
         reportMissingTexture(getTextureName());
@@ -265,6 +270,7 @@ void Picture::rebuild() {
 }
 
 void Picture::draw(const Matrix4& world) {
+    dropStaleTextures();
     if (!verticesValid) rebuild();
     if (!verticesValid) return;
     if (builtColor_ != color) {
@@ -311,6 +317,7 @@ void PictureOfDoubleTexture::setSecondPicture(Picture& source, float dx, float d
 }
 
 void PictureOfDoubleTexture::rebuild() {
+    builtReleases_ = releasedTextureCount();
     Texture* first = findTextureResource(textureName);
     Texture* second = findTextureResource(secondTextureName);
     if (!first || !second) {
@@ -349,6 +356,7 @@ void PictureOfDoubleTexture::rebuild() {
 }
 
 void PictureOfDoubleTexture::draw(const Matrix4& world) {
+    dropStaleTextures();
     if (!verticesValid) rebuild();
     if (!verticesValid || !overlaps) return;
     if (builtColor_ != color) {

@@ -121,6 +121,12 @@ protected:
     // The colour the vertices were built with: the queue writes the colour of
     // each entry back before drawing it, so a changed colour updates them.
     uint32_t builtColor_ = 0;
+    // Marks the vertices for a rebuild when a texture resource has released
+    // a texture since they were built: the texture found by name then may be
+    // gone, and drawing with its address would read freed memory.
+    void dropStaleTextures();
+    // releasedTextureCount() when the textures were last found.
+    uint64_t builtReleases_ = 0;
 
 private:
     bool missingReported_ = false;

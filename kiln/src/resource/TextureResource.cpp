@@ -2,10 +2,20 @@
 
 #include <strings.h>
 
+#include <atomic>
+
 #include "kiln/src/app/Log.h"
 #include "kiln/src/resource/FileLookup.h"
 
 namespace kiln {
+
+namespace {
+std::atomic<uint64_t> g_releasedTextures{0};
+}  // namespace
+
+uint64_t releasedTextureCount() {
+    return g_releasedTextures.load(std::memory_order_relaxed);
+}
 
 TextureResource::TextureResource(std::string id) : StreamedResource(std::move(id)) {
     typeName_ = "Texture";
@@ -63,7 +73,10 @@ float TextureResource::loadStep(bool whole) {
 }
 
 void TextureResource::dropTexture() {
-    if (texture_) loader_->deferDelete(texture_);
+    if (texture_) {
+        loader_->deferDelete(texture_);
+        g_releasedTextures.fetch_add(1, std::memory_order_relaxed);
+    }
     texture_ = nullptr;
     loader_ = nullptr;
 }

@@ -14,10 +14,18 @@
 // A file that cannot be opened, or that the loader refuses, leaves the
 // resource loaded without a texture (with an error line).
 
+#include <cstdint>
+
 #include "kiln/src/resource/ResourceHooks.h"
 #include "kiln/src/resource/StreamedResource.h"
 
 namespace kiln {
+
+// How many textures the texture resources have released so far. A picture
+// that found its texture by the resource's id keeps the texture's address;
+// once this count has moved, that texture may be gone (its resource unloaded,
+// perhaps loaded again as a new texture), so the picture finds it anew.
+uint64_t releasedTextureCount();
 
 class TextureResource : public StreamedResource {
 public:

@@ -8,6 +8,7 @@
 #include "kiln/src/render/RenderTechniques.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/resource/TextureResource.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 
 namespace {
@@ -267,6 +268,32 @@ TEST_F(PictureFixture, PictureAndAtlasResourcesMakePicturesOnTheirTexture) {
     manager.unloadResource("sheet_atlas");
     manager.unloadResource("half");
     EXPECT_EQ(kiln::GraphicObject::liveCount(), liveBefore);
+}
+
+// A picture resource keeps its picture while its texture's resource is
+// unloaded and loaded again (one loading screen after another): the next draw
+// finds the new texture, never the released one.
+TEST_F(PictureFixture, APictureFindsItsTextureAnewAfterTheResourceReleasedIt) {
+    graphicstest::writePng(dir.file("sheet.png"), 32, 16, [](int, int) { return 0xFFFFFFFFu; });
+    loadList(R"(<resource id="sheet" type="texture"><params file="sheet.png" mip="false" /></resource>
+        <resource id="half" type="picture"><params textureId="sheet" u1="0" v1="0" u2="0.5" v2="1" factor="hv" /></resource>)");
+    kiln::ResourceManager& manager = kiln::ResourceManager::getInstance();
+    const auto texture = [&manager] {
+        return dynamic_cast<kiln::TextureResource*>(manager.getResource("sheet"))->texture();
+    };
+    Picture* half = dynamic_cast<kiln::PictureResource*>(manager.getResource("half"))->picture();
+    ASSERT_NE(half, nullptr);
+    half->drawNow(Matrix4::identity());
+    ASSERT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(renderer.draws[0].material.textures[kiln::kSlotDiffuse], texture());
+
+    manager.unloadResource("sheet");
+    kiln::Texture* again = texture();  // loads the file anew
+    ASSERT_NE(again, nullptr);
+    half->drawNow(Matrix4::identity());
+    ASSERT_EQ(renderer.draws.size(), 2u);
+    EXPECT_EQ(renderer.draws[1].material.textures[kiln::kSlotDiffuse], again);
+    manager.unloadResource("half");
 }
 
 TEST_F(PictureFixture, ADeviceResetMakesEveryPictureRebuildAtItsNextDraw) {
