@@ -48,27 +48,27 @@ set(G4_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/testdata)
 set(G4_LIBRARY_LABELS "^(platform|kiln|game/(board|data|modes|ui)|tools|fuzz)(/|$)" CACHE INTERNAL
   "CTest label pattern of the libraries' tests")
 
-# g4_test([LINKS <targets>...] [LAUNCHER <command>...])
+# g4_test([LINKS <targets>...])
 # One GoogleTest program per test folder, every .cpp in it. The folders under
 # tests/ mirror the libraries (tests/kiln/src/render tests kiln/src/render):
 # the program is test_<folder with _ for />, registered with CTest under the
-# label <folder> (as in scripts/test -L kiln/src/render). LAUNCHER runs each
-# test (and the listing of the tests) through that command. Sets
-# G4_TEST_TARGET in the caller's scope.
+# label <folder> (as in scripts/test -L kiln/src/render). Sets G4_TEST_TARGET
+# in the caller's scope.
 function(g4_test)
-  cmake_parse_arguments(ARG "" "" "LINKS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${area}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
+  # Line tables only (after the build type's -g, so they win): a test's
+  # failures are read from its messages and stack traces, and the full debug
+  # information of GoogleTest's and GoogleMock's templates took a third of
+  # each test source's compile time. The libraries keep theirs.
+  target_compile_options(${target} PRIVATE -g1)
   if(area MATCHES "${G4_LIBRARY_LABELS}")
     set_property(GLOBAL APPEND PROPERTY G4_LIBRARY_TEST_TARGETS ${target})
-  endif()
-  if(ARG_LAUNCHER)
-    # gtest_discover_tests puts the target's emulator before the program.
-    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -84,7 +84,7 @@ function(g4_test)
   # window opening or closing under it would send pointer moves and crossings
   # to the others, so the display's pointer is ignored (G4_DISPLAY_POINTER=0,
   # platform/win32/Messages.h) and only the events a test pushes count. The
-  # end-to-end runs, each on a display of its own, click through it. The keys of
+  # end-to-end runs, alone on the display, click through it. The keys of
   # missing task texts are noted in the test's build folder, never in the
   # game's working folder a test may run in (G4_MISSING_TEXT_DIR,
   # game/modes/MissingTexts.h).
