@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,25 @@ public:
         return out;
     }
 
+    // Waits until the window has shown `frames` new pictures: the game went
+    // round its loop since, reading the input sent before. The menus move all
+    // the time; a window that holds still only makes this wait run out.
+    void waitFrames(Window w, int frames, std::chrono::milliseconds limit = 20s) {
+        const XWindowAttributes a = attributes(w);
+        std::vector<uint32_t> last = pixels(w, a.width, a.height);
+        int seen = 0;
+        testsupport::waitUntil(
+            [&] {
+                std::vector<uint32_t> now = pixels(w, a.width, a.height);
+                if (now != last) {
+                    last = std::move(now);
+                    ++seen;
+                }
+                return seen >= frames;
+            },
+            limit, 20ms);
+    }
+
     // A left click at (x, y) of the window, through the XTest extension as if
     // the pointer had moved there and the button had been pressed and released.
     bool click(Window w, int x, int y) {
@@ -219,11 +239,12 @@ public:
         XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
         XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
         XSync(display_, False);
-        // The game sees the pointer arrive before the press.
-        usleep(200000);
+        // The game sees the pointer arrive before the press, and the press
+        // before the release, however slowly it draws.
+        waitFrames(w, 2);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XSync(display_, False);
-        usleep(100000);
+        waitFrames(w, 2);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
         return true;
@@ -455,24 +476,47 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
     const auto count = [](const Pixels& pixels, bool (*wanted)(uint32_t)) {
         return std::count_if(pixels.begin(), pixels.end(), wanted);
     };
-    // The window is settled when its green and red buttons (the name popup's
-    // and the question's) keep the same number of pixels over four readings
-    // a quarter of a second apart: their fade-ins are over. The menu around
-    // them moves (birds, light), the buttons do not.
+    // The mean brightness of the sky's two upper corners, away from the logo
+    // and the popups: a passing bird or a ray of light moves it by little,
+    // the dimming under a popup by half.
+    const auto skyBrightness = [&](const Pixels& pixels) {
+        double sum = 0;
+        long n = 0;
+        for (int y = 0; y < a.height / 7; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (x < a.width / 4 || x >= a.width * 3 / 4) {
+                    const uint32_t c = pixels[static_cast<size_t>(y) * a.width + x];
+                    sum += red(c) + green(c) + blue(c);
+                    ++n;
+                }
+        return n ? sum / static_cast<double>(n) : 0.0;
+    };
+    // The window is settled when three new frames in a row keep the number
+    // of pixels of its green and red buttons (the name popup's and the
+    // question's) and the sky's brightness: the buttons' fade-ins and the
+    // dimming under a popup are over. Only a reading that differs from the
+    // one before counts (the menu under the popups moves all the time: birds,
+    // light), so a loaded machine that draws a frame a second is not taken
+    // for a still one.
     const auto waitSettled = [&] {
-        Pixels now;
+        Pixels now, previous;
         std::pair<long, long> last{-1, -1};
+        double lastSky = -1;
         int same = 0;
         const bool settled = testsupport::waitUntil(
             [&] {
                 now = grab();
+                if (now == previous) return false;
+                previous = now;
                 const std::pair<long, long> counts{count(now, yesGreen), count(now, noRed)};
-                same = counts == last ? same + 1 : 0;
+                const double skyNow = skyBrightness(now);
+                same = counts == last && std::abs(skyNow - lastSky) <= lastSky * 0.03 ? same + 1 : 0;
                 last = counts;
+                lastSky = skyNow;
                 return same >= 3;
             },
             kPatience, 250ms);
-        EXPECT_TRUE(settled) << "the buttons' pixels never held still";
+        EXPECT_TRUE(settled) << "the buttons' pixels and the sky never held still over three new frames";
         return now;
     };
     // The centre of the pixels `wanted` picks now where it picked none in
@@ -501,22 +545,6 @@ TEST_F(StartupOnDisplayTest, ACloseRequestAsksAndOnlyYesEndsAWindowedRunCleanly)
         }
         return findNew(wanted, waitSettled(), before);
     };
-    // The mean brightness of the sky's two upper corners, away from the logo
-    // and the popups: a passing bird or a ray of light moves it by little,
-    // the dimming under a question by half.
-    const auto skyBrightness = [&](const Pixels& pixels) {
-        double sum = 0;
-        long n = 0;
-        for (int y = 0; y < a.height / 7; ++y)
-            for (int x = 0; x < a.width; ++x)
-                if (x < a.width / 4 || x >= a.width * 3 / 4) {
-                    const uint32_t c = pixels[static_cast<size_t>(y) * a.width + x];
-                    sum += red(c) + green(c) + blue(c);
-                    ++n;
-                }
-        return n ? sum / static_cast<double>(n) : 0.0;
-    };
-
     // The menu with the name popup over it, settled.
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
