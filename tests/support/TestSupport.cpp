@@ -17,6 +17,31 @@
 
 namespace testsupport {
 
+namespace {
+
+// Reports failed checks on the standard error while the standard output is captured.
+class FailureEcho : public testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (captures == 0 || !result.failed()) return;
+        std::fprintf(stderr, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "(unknown file)",
+                     result.line_number(), result.message());
+    }
+    int captures = 0;
+};
+
+FailureEcho* failureEcho = nullptr;
+
+}  // namespace
+
+void echoFailuresWhileCapturing(bool capturing) {
+    if (!failureEcho) {
+        failureEcho = new FailureEcho;  // the listener list owns it
+        testing::UnitTest::GetInstance()->listeners().Append(failureEcho);
+    }
+    failureEcho->captures += capturing ? 1 : -1;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "g4test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

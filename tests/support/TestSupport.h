@@ -66,13 +66,21 @@ private:
     std::string old_;
 };
 
+// A capture of the standard output starts (true) or ends (false). While one
+// runs, a failed check is also reported on the standard error: its report on
+// the standard output would be swallowed by the capture.
+void echoFailuresWhileCapturing(bool capturing);
+
 // Collects what is written to the standard output (log lines are echoed
 // there with "[WARNING] " or "[FATAL_ERROR] " in front).
 class CapturedOutput {
 public:
-    CapturedOutput() { testing::internal::CaptureStdout(); }
+    CapturedOutput() {
+        echoFailuresWhileCapturing(true);
+        testing::internal::CaptureStdout();
+    }
     ~CapturedOutput() {
-        if (!taken_) testing::internal::GetCapturedStdout();
+        if (!taken_) static_cast<void>(text());
     }
     CapturedOutput(const CapturedOutput&) = delete;
     CapturedOutput& operator=(const CapturedOutput&) = delete;
@@ -82,6 +90,7 @@ public:
         if (!taken_) {
             text_ = testing::internal::GetCapturedStdout();
             taken_ = true;
+            echoFailuresWhileCapturing(false);
         }
         return text_;
     }

@@ -5,8 +5,7 @@
 // one 150 times). Once the page has faded in, the pointer rests on the
 // twice-owned item until its frame and tooltip show; that frame is kept as
 // puzzle_collection.png in the test's build folder (and in G4_SHOT_DIR when
-// that is set). Before the page's own pictures are in the content the test
-// only checks that the page runs and skips the rest.
+// that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -109,7 +108,7 @@ TEST(PuzzleCollectionOnGl, ThePageOverADimmedScreenShowsTheOwnedItemsAndATooltip
     ASSERT_TRUE(run.shown) << "frames " << run.frames << "\n" << log;
     roundgl::keepShot("puzzle_collection.png", kWidth, kHeight, run.pixels);
     EXPECT_GT(run.slots, static_cast<size_t>(kOwnedTwice));
-    if (!run.pictured) GTEST_SKIP() << "the collection page's pictures are not in the content yet";
+    ASSERT_TRUE(run.pictured) << "the collection page's plate has no picture";
 
     EXPECT_TRUE(run.framed);
     // Beside the plate the screen below shows through at half brightness.

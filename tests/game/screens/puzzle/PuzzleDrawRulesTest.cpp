@@ -71,8 +71,8 @@ TEST(PuzzleDrawRules, AnEyeTurnsAboutItsOwnCentreAtItsTagOnTheStatue) {
 
 TEST(PuzzleDrawRules, TheStatueStandsAsModelledOnWideWindowsAndSmallerAndShiftedOnFourByThree) {
     using puzzlehub::WindowShape;
-    if (puzzlehub::windowShape(kFourByThree.width, kFourByThree.height) != WindowShape::Aspect4x3)
-        GTEST_SKIP() << "the window shapes are not told apart yet";
+    ASSERT_EQ(puzzlehub::windowShape(kFourByThree.width, kFourByThree.height), WindowShape::Aspect4x3)
+        << "1024x768 is not told apart as four by three";
     EXPECT_EQ(puzzlehub::statueMatrix(puzzlehub::windowShape(kWide.width, kWide.height)), kiln::Matrix4::identity());
     const kiln::Matrix4 m = puzzlehub::statueMatrix(WindowShape::Aspect4x3);
     expectPoint(apply(m, 0, 0, 0), {-7.2f, 0, 20});

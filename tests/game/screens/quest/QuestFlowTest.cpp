@@ -152,14 +152,15 @@ protected:
         map->markers.push_back(marker);
     }
 
-    // The markers' hit test belongs to the markers' part; until it finds a
-    // marker under its own screen point the input cases cannot run.
-    bool MarkersFound() {
+    // Each placed marker answers the hit test at its own screen point.
+    testing::AssertionResult MarkersFound() {
         for (QuestStepMarker& marker : map->markers)
             if (map->HitTestStepMarker(static_cast<float>(marker.screenX), static_cast<float>(marker.screenY)) !=
                 &marker)
-                return false;
-        return true;
+                return testing::AssertionFailure()
+                       << "the hit test at " << marker.screenX << "," << marker.screenY << " misses the marker of step "
+                       << marker.stepNumber << " of quest " << marker.quest;
+        return testing::AssertionSuccess();
     }
 
     // The manager copies a posted event.
@@ -444,7 +445,7 @@ TEST_F(QuestFlowTest, AStepsRoundTakesTheCommonGroupItsTimersAndItsParameters) {
 TEST_F(QuestFlowTest, AStepStartsOnTheReleaseOverItsOpenMarker) {
     PlaceMarker(kAlpha, 1, 1, 200, 300);
     PlaceMarker(kAlpha, 2, QuestStep::kOpened, 400, 300);
-    if (!MarkersFound()) GTEST_SKIP() << "the markers' hit test is not in this build";
+    ASSERT_TRUE(MarkersFound());
 
     Post(kInputButtonDown, 400, 300);
     updateScreens(0.0f);
@@ -462,7 +463,7 @@ TEST_F(QuestFlowTest, AStepStartsOnTheReleaseOverItsOpenMarker) {
 TEST_F(QuestFlowTest, AClosedMarkerSwallowsTheClickEvenOverAButton) {
     map->backButton = Button(0, 0);
     PlaceMarker(kBravo, 1, QuestStep::kClosed, 50, 40);
-    if (!MarkersFound()) GTEST_SKIP() << "the markers' hit test is not in this build";
+    ASSERT_TRUE(MarkersFound());
     Click(50, 40);
     EXPECT_EQ(topName(), "map");
     EXPECT_EQ(store().currentStep, 0);

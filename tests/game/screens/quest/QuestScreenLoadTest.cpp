@@ -401,14 +401,13 @@ TEST_F(QuestScreenLoadTest, TheHintsPointAtTheAmuletSlotAndTheFirstStepAgainAfte
     expectPointers(172, 128, 20, 20);
 }
 
-// Needs the step markers' lookup; skipped while it is not built.
 TEST_F(QuestScreenLoadTest, TheSecondStepHintPointsAtAlphasSecondStep) {
     setSteps({{kAlpha, 1, 1}, {kAlpha, 2, 0}, {kCharlie, 1, 0}});
     QuestScreen screen;
     screen.Load();
     ASSERT_EQ(hintIds(screen), std::vector<int>{35});
     QuestStepMarker* second = screen.FindMarker(kAlpha, 2);
-    if (!second) GTEST_SKIP() << "no marker lookup yet";
+    ASSERT_NE(second, nullptr) << "no marker for alpha's second step after Load";
     second->screenX = 500;
     second->screenY = 200;
     screen.PointTutorialHints();

@@ -3,7 +3,9 @@
 // only) by the level start of a "common" round; once the board has settled
 // the test finds two neighbouring chips whose swap makes a line and clicks
 // them one after the other through the device manager's button events, as
-// the window would. The frame after the match is kept as
+// the window would. The board's own trace tells that the two chips traded
+// cells, were not sent back, and went in the line the swap made. The frame
+// after the match is kept as
 // round_after_match.png in the test's build folder (and in G4_SHOT_DIR
 // when that is set).
 //
@@ -40,7 +42,8 @@ struct RoundDriver {
     int waitFrames = 0;
     roundgl::Move move;
     uint32_t kindA = 0, kindB = 0;
-    bool swapped = false;
+    bool selected = false;
+    std::vector<BoardEvent> events;  // what the board did from the first click on
     int scoreAfter = 0;
     std::vector<uint32_t> shot = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 
@@ -59,6 +62,11 @@ struct RoundDriver {
                 if (move.ax < 0) return;
                 kindA = board->cells[move.ax][move.ay].chip->kind;
                 kindB = board->cells[move.bx][move.by].chip->kind;
+                board->SetEventSink(
+                    [](void* user, const BoardEvent& event) {
+                        static_cast<RoundDriver*>(user)->events.push_back(event);
+                    },
+                    this);
                 step = kFirstClick;
                 return;
             case kFirstClick:
@@ -68,7 +76,7 @@ struct RoundDriver {
             case kSecondClick:
                 if (++waitFrames < 3) return;
                 // The first click selected the chip.
-                swapped = board->selected == board->cells[move.ax][move.ay].chip;
+                selected = board->selected == board->cells[move.ax][move.ay].chip;
                 roundgl::clickCell(move.bx, move.by);
                 waitFrames = 0;
                 step = kWaitingForMatch;
@@ -76,6 +84,7 @@ struct RoundDriver {
             case kWaitingForMatch:
                 if (++waitFrames < 5 || !board->CanMix()) return;
                 scoreAfter = board->scorer->GetScore();
+                board->SetEventSink(nullptr, nullptr);
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
                 step = kDone;
                 device.quit();
@@ -97,7 +106,30 @@ TEST(RoundOnGl, ALevelStartedRoundTakesTwoClicksThatSwapAndMatch) {
     ASSERT_EQ(driver.step, RoundDriver::kDone)
         << "frames " << driver.frames << ", level state " << driver.lastState << "\n"
         << log;
-    EXPECT_TRUE(driver.swapped);
+    EXPECT_TRUE(driver.selected) << "the first click did not select its chip";
+
+    // The second click swapped the clicked chips, the first one leading; the
+    // swap made a line, so it was not sent back, and the line took a chip that
+    // had moved: the first chip's kind from the second cell or the second's
+    // from the first.
+    const roundgl::Move& m = driver.move;
+    const int cellA = m.ax + 8 * m.ay, cellB = m.bx + 8 * m.by;
+    int swaps = 0, swapsBack = 0;
+    bool movedChipMatched = false;
+    for (const BoardEvent& e : driver.events) {
+        if (e.kind == BoardEvent::kSwap) {
+            ++swaps;
+            EXPECT_EQ(e.a, cellA) << "a swap that the first clicked cell did not lead";
+            EXPECT_EQ(e.b, cellB) << "a swap with a cell other than the second clicked one";
+        }
+        if (e.kind == BoardEvent::kSwapBack) ++swapsBack;
+        if (e.kind == BoardEvent::kChipRemoved && ((e.a == cellB && static_cast<uint32_t>(e.b) == driver.kindA) ||
+                                                   (e.a == cellA && static_cast<uint32_t>(e.b) == driver.kindB)))
+            movedChipMatched = true;
+    }
+    EXPECT_EQ(swaps, 1) << "swaps after the clicks on cells " << m.ax << "," << m.ay << " and " << m.bx << "," << m.by;
+    EXPECT_EQ(swapsBack, 0) << "a swap that makes a line was sent back";
+    EXPECT_TRUE(movedChipMatched) << "no swapped chip went in a line from its new cell";
     EXPECT_GT(driver.scoreAfter, 0);
     EXPECT_TRUE(log.find("Music started") != std::string::npos) << log;
 

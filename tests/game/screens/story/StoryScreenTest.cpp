@@ -26,6 +26,7 @@
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -154,16 +155,37 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
     struct Row {
         int progress;
         bool unlockall;
-        const char* open;  // in dialog index order: blue green orange purple red white yellow
+        // In dialog index order: blue green orange purple red white yellow.
+        const char* open;     // x: the button is enabled
+        const char* colours;  // c: the totem shows its colour pictures, else the grey ones
     };
     const Row rows[] = {
-        {0, false, "...x..."}, {1, false, ".x.x..."}, {3, false, ".x.x.xx"},
-        {6, false, "xxxxxxx"}, {7, false, "xxxxxxx"}, {0, true, "xxxxxxx"},
+        {0, false, "...x...", "......."},
+        {1, false, ".x.x...", "...c..."},
+        {3, false, ".x.x.xx", ".c.c.c."},
+        {6, false, "xxxxxxx", "cc.cccc"},
+        {7, false, "xxxxxxx", "ccccccc"},
+        // Unlock-all opens every totem but colours none.
+        {0, true, "xxxxxxx", "......."},
     };
     // The shipped totem pictures, and the stage tuning the fixture read.
     graphicstest::ShippedScope shipped;
     graphicstest::RecordingRenderer renderer;
     graphicstest::loadShippedLists({"params/game.xml", "xml/story_screen.xml"});
+    // Each totem's grey and colour pictures cut different parts of the art.
+    for (int c = 0; c < kColourCount; ++c) {
+        const std::string totem = std::string("totem_") + kColours[c].name;
+        for (const char* state : {"_inactive_picture", "_active_picture"}) {
+            const kiln::Picture* grey = pictureResource((totem + state).c_str());
+            const kiln::Picture* colour = pictureResource((totem + "_color" + state).c_str());
+            ASSERT_NE(grey, nullptr) << totem << state;
+            ASSERT_NE(colour, nullptr) << totem << "_color" << state;
+            const bool sameCut = grey->getTextureName() == colour->getTextureName() && grey->u1 == colour->u1 &&
+                                 grey->v1 == colour->v1 && grey->u2 == colour->u2 && grey->v2 == colour->v2;
+            ASSERT_FALSE(sameCut) << totem << state << " and " << totem << "_color" << state << " cut the same part of "
+                                  << grey->getTextureName();
+        }
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.progress) + (row.unlockall ? " with unlock-all" : ""));
         story().storyProgress = row.progress;
@@ -173,12 +195,12 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
             SCOPED_TRACE(kColours[c].name);
             const CGuiButton& button = *screen->totemButtons[c];
             EXPECT_EQ(button.IsEnabled(), row.open[c] == 'x');
-            // The grey pictures stay until the stage is done, unlock-all or not.
             const std::string shown =
-                std::string("totem_") + kColours[c].name + (row.progress > totemStageNumber(c) ? "_color" : "");
-            ASSERT_NE(button.GetPicture(), nullptr);
-            EXPECT_EQ(button.GetPicture(), pictureResource((shown + "_inactive_picture").c_str()));
-            EXPECT_EQ(button.GetHoverPicture(), pictureResource((shown + "_active_picture").c_str()));
+                std::string("totem_") + kColours[c].name + (row.colours[c] == 'c' ? "_color" : "");
+            EXPECT_EQ(button.GetPicture(), pictureResource((shown + "_inactive_picture").c_str()))
+                << "the button does not show " << shown << "_inactive_picture";
+            EXPECT_EQ(button.GetHoverPicture(), pictureResource((shown + "_active_picture").c_str()))
+                << "the button's hover does not show " << shown << "_active_picture";
             // A click on a locked totem does nothing; an open one chooses its stage.
             screen->OnEvent(screen->totemButtons[c], IEventCallback::kClicked, c);
             EXPECT_EQ(screen->pendingScreen != nullptr, row.open[c] == 'x');
