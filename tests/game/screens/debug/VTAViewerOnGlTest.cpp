@@ -3,14 +3,18 @@
 // click on it opens the file chooser, where clicks step into the scenes'
 // folder, page down to a shipped scene and choose it; the new viewer lists
 // the scene's objects, and a drag with the button held moves the listing.
-// The chooser and the viewer are kept as vta_chooser.png and vta_viewer.png
-// in the test's build folder (and in G4_SHOT_DIR when that is set).
+// The viewer is read back before and after the drag and probed where its
+// caption and its listing stand, and where nothing may (it lists the scene,
+// it does not draw it). The chooser and the viewer are kept as
+// vta_chooser.png, vta_viewer.png and vta_viewer_dragged.png in the test's
+// build folder (and in G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/graphics/TextObject.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/game/screens/round/ShotProbe.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,6 +31,11 @@ namespace {
 
 using roundgl::missingResources;
 using roundgl::top;
+using shotprobe::around;
+using shotprobe::Box;
+using shotprobe::Hue;
+using shotprobe::Rgb;
+using shotprobe::Shot;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSettleFrames = 20;
@@ -41,11 +51,25 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Where the viewer stands its texts in window pixels: the caption centred on
+// (1000, 50); the listing from (5, 20) at half size, its lines down to
+// about 520 for the scene chosen (ten objects of three lines). The drag
+// moves the listing up by 200.
+const Box kCaption = around("the caption", 1000, 50, 90, 14);
+const Box kListingTop = Box{"the listing's first lines", 5, 40, 360, 60};
+const Box kListingEnd = Box{"the listing's last lines", 5, 340, 360, 520};
+const Box kRightOfListing = Box{"right of the listing", 380, 100, 880, 700};
+
+// The caption's gold and the listing's white over the dark backdrop.
+const Hue kBright{"bright", [](Rgb c) { return std::max({c.r, c.g, c.b}) > 150; }};
+const Hue kInk{"listing ink", [](Rgb c) { return std::min({c.r, c.g, c.b}) > 120; }};
+const Hue kLit{"lit", [](Rgb c) { return std::max({c.r, c.g, c.b}) > 60; }};
+
 enum Step { kEmptyViewer, kChooser, kViewer, kDragged, kDone };
 
 struct Driver : roundgl::StepMachine<Step> {
     size_t wayDone = 0;
-    std::vector<uint32_t> chooserShot, viewerShot;
+    std::vector<uint32_t> chooserShot, viewerShot, draggedShot;
     std::string listing;
     float offsetBeforeDrag = 0, offsetAfterDrag = 0;
 
@@ -75,6 +99,7 @@ struct Driver : roundgl::StepMachine<Step> {
             case kDragged:
                 if (stepFrames > kSettleFrames) {
                     if (auto* viewer = top<VTAViewerScreen>()) offsetAfterDrag = viewer->getScrollOffset();
+                    static_cast<void>(roundgl::readWindow(kWidth, kHeight, draggedShot));
                     finish(kDone);
                 }
                 return;
@@ -121,5 +146,16 @@ TEST(VTAViewerOnGl, TheButtonOpensTheChooserWhoseChosenSceneIsListedAndDragged) 
 
     roundgl::keepShot("vta_chooser.png", kWidth, kHeight, driver.chooserShot);
     roundgl::keepShot("vta_viewer.png", kWidth, kHeight, driver.viewerShot);
+    roundgl::keepShot("vta_viewer_dragged.png", kWidth, kHeight, driver.draggedShot);
     EXPECT_GE(roundgl::colourBoxCount(driver.viewerShot, kWidth, kHeight, 4), 2u) << "the listing shows on the black";
+
+    ASSERT_EQ(driver.viewerShot.size(), static_cast<size_t>(kWidth) * kHeight);
+    ASSERT_EQ(driver.draggedShot.size(), driver.viewerShot.size());
+    const Shot viewer{driver.viewerShot, kWidth, kHeight}, dragged{driver.draggedShot, kWidth, kHeight};
+    EXPECT_TRUE(shotprobe::shows(viewer, kCaption, kBright, 0.1));
+    EXPECT_TRUE(shotprobe::shows(viewer, kListingTop, kInk, 0.01));
+    EXPECT_TRUE(shotprobe::shows(viewer, kListingEnd, kInk, 0.01));
+    EXPECT_TRUE(shotprobe::lacks(viewer, kRightOfListing, kLit));
+    // Dragged up by 200 the listing ends above the band its last lines held.
+    EXPECT_TRUE(shotprobe::lacks(dragged, kListingEnd, kInk));
 }
