@@ -119,7 +119,7 @@ TEST(SaveCipher, MatchesThePublishedCbcAes128Vectors) {
     EXPECT_EQ(toHex(read), toHex(plaintext)) << "the decryption vector, its padding taken off";
     // Without its padding block the last block ends in 0x10 but not in sixteen of them.
     EXPECT_FALSE(savefile::decryptWith(k, fromHex(ciphertext), read)) << "accepted as padding: " << toHex(read);
-    EXPECT_EQ(read, "");
+    EXPECT_EQ(toHex(read), "") << "a refused ciphertext leaves no plaintext";
 }
 
 TEST(SaveDocument, CompactTextAndTolerantReading) {
