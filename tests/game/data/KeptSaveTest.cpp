@@ -16,7 +16,7 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "tests/game/data/DataFixture.h"
-#include "tests/game/data/QuestPuzzleTestSupport.h"
+#include "tests/game/data/ShippedDocuments.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

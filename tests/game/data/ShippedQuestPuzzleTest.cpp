@@ -15,6 +15,7 @@
 #include "game/data/PuzzleStore.h"
 #include "game/data/QuestStore.h"
 #include "tests/game/data/QuestPuzzleTestSupport.h"
+#include "tests/game/data/ShippedDocuments.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
