@@ -101,26 +101,22 @@ CipherKey deriveCipherKey(const KeyWords& k) {
     return out;
 }
 
-std::string encrypt(std::string_view text) {
-    const CipherKey k = deriveCipherKey(g_words);
-    std::string plain(text);
-    plain.push_back('\0');
+std::string encryptWith(const CipherKey& key, std::string_view plaintext) {
     std::string out;
-    out.reserve(encryptedSize(text.size()));
+    out.reserve(plaintext.size() + CryptoPP::AES::BLOCKSIZE);
     CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption cipher;
-    cipher.SetKeyWithIV(k.key.data(), k.key.size(), k.iv.data(), k.iv.size());
-    CryptoPP::StringSource source(plain, true,
+    cipher.SetKeyWithIV(key.key.data(), key.key.size(), key.iv.data(), key.iv.size());
+    CryptoPP::StringSource source(reinterpret_cast<const CryptoPP::byte*>(plaintext.data()), plaintext.size(), true,
                                   new CryptoPP::StreamTransformationFilter(cipher, new CryptoPP::StringSink(out)));
     return out;
 }
 
-bool decrypt(std::string_view ciphertext, std::string& plaintext) {
+bool decryptWith(const CipherKey& key, std::string_view ciphertext, std::string& plaintext) {
     plaintext.clear();
     if (ciphertext.empty() || ciphertext.size() % CryptoPP::AES::BLOCKSIZE != 0) return false;
-    const CipherKey k = deriveCipherKey(g_words);
     try {
         CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption cipher;
-        cipher.SetKeyWithIV(k.key.data(), k.key.size(), k.iv.data(), k.iv.size());
+        cipher.SetKeyWithIV(key.key.data(), key.key.size(), key.iv.data(), key.iv.size());
         CryptoPP::StringSource source(
             reinterpret_cast<const CryptoPP::byte*>(ciphertext.data()), ciphertext.size(), true,
             new CryptoPP::StreamTransformationFilter(cipher, new CryptoPP::StringSink(plaintext)));
@@ -129,6 +125,16 @@ bool decrypt(std::string_view ciphertext, std::string& plaintext) {
         return false;
     }
     return true;
+}
+
+std::string encrypt(std::string_view text) {
+    std::string plain(text);
+    plain.push_back('\0');
+    return encryptWith(deriveCipherKey(g_words), plain);
+}
+
+bool decrypt(std::string_view ciphertext, std::string& plaintext) {
+    return decryptWith(deriveCipherKey(g_words), ciphertext, plaintext);
 }
 
 std::string writeDocument(const Json::Value& root) {

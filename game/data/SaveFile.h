@@ -49,6 +49,15 @@ constexpr size_t encryptedSize(size_t textLength) {
     return 16 * ((textLength + 1) / 16 + 1);
 }
 
+// The transform itself, on the bytes as given (no zero byte added): AES-128
+// in CBC mode with PKCS #7 padding under `key`. encrypt and decrypt below run
+// through these with the key and IV of the current key words; tests give their
+// own to check the transform against published vectors.
+std::string encryptWith(const CipherKey& key, std::string_view plaintext);
+// False when `ciphertext` is not valid under `key` (empty, a length that is
+// not a multiple of 16, bad padding).
+bool decryptWith(const CipherKey& key, std::string_view ciphertext, std::string& plaintext);
+
 // The ciphertext of `text` plus one zero byte, under the current key words.
 std::string encrypt(std::string_view text);
 // The plaintext (with its zero byte) of `ciphertext`; false when it is not a

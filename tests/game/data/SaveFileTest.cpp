@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/SaveFile.h"
@@ -61,6 +64,62 @@ TEST_F(SaveKeyTest, CipherRoundTripAndFileSizes) {
     savefile::setKeyWords({{1, 2, 3, 4, 5, 6}});
     EXPECT_FALSE(savefile::decodeDocument(file, read, error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
+std::string toHex(std::string_view bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += {kDigits[b >> 4], kDigits[b & 0xF]};
+    }
+    return hex;
+}
+
+}  // namespace
+
+// The transform checked against the published CBC-AES128 vectors (NIST
+// SP 800-38A, F.2.1 and F.2.2), not against itself. Their plaintext is four
+// whole blocks, so PKCS #7 adds a fifth block of sixteen bytes 0x10; its
+// ciphertext here was worked out apart from this code.
+TEST(SaveCipher, MatchesThePublishedCbcAes128Vectors) {
+    savefile::CipherKey k;
+    const std::string key = fromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    const std::string iv = fromHex("000102030405060708090a0b0c0d0e0f");
+    std::copy(key.begin(), key.end(), k.key.begin());
+    std::copy(iv.begin(), iv.end(), k.iv.begin());
+    const std::string plaintext = fromHex(
+        "6bc1bee22e409f96e93d7e117393172a"
+        "ae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52ef"
+        "f69f2445df4f9b17ad2b417be66c3710");
+    const std::string ciphertext =
+        "7649abac8119b246cee98e9b12e9197d"
+        "5086cb9b507219ee95db113a917678b2"
+        "73bed6b8e3c1743b7116e69e22229516"
+        "3ff1caa1681fac09120eca307586e1a7";
+    const std::string paddingBlock = "8cb82807230e1321d3fae00d18cc2012";
+
+    const std::string out = savefile::encryptWith(k, plaintext);
+    ASSERT_EQ(out.size(), 80u) << "four blocks and one block of padding";
+    EXPECT_EQ(toHex(out.substr(0, 64)), ciphertext) << "the four blocks of the encryption vector";
+    EXPECT_EQ(toHex(out.substr(64)), paddingBlock) << "the PKCS #7 block of sixteen 0x10 bytes";
+
+    std::string read;
+    ASSERT_TRUE(savefile::decryptWith(k, fromHex(ciphertext + paddingBlock), read));
+    EXPECT_EQ(toHex(read), toHex(plaintext)) << "the decryption vector, its padding taken off";
+    // Without its padding block the last block ends in 0x10 but not in sixteen of them.
+    EXPECT_FALSE(savefile::decryptWith(k, fromHex(ciphertext), read)) << "accepted as padding: " << toHex(read);
+    EXPECT_EQ(toHex(read), "") << "a refused ciphertext leaves no plaintext";
 }
 
 TEST(SaveDocument, CompactTextAndTolerantReading) {

@@ -4,7 +4,6 @@
 // English locale source.
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <fstream>
 #include <map>
@@ -16,41 +15,16 @@
 #include "game/data/PuzzleStore.h"
 #include "game/data/QuestStore.h"
 #include "tests/game/data/QuestPuzzleTestSupport.h"
+#include "tests/game/data/ShippedDocuments.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
 using questpuzzletest::printedBy;
+using questpuzzletest::ShippedDocuments;
 
 namespace {
 
 const std::string kSource = buildpaths::sourceDir();
-
-// Serves the "file" resources of the list "params/game.xml" from the shipped content.
-class ShippedDocuments {
-public:
-    ShippedDocuments() {
-        TiXmlDocument list;
-        EXPECT_TRUE(list.LoadFile(kSource + "/content/files/params/game.xml"));
-        const TiXmlElement* root = list.FirstChildElement("document");
-        for (const TiXmlElement* entry = root ? root->FirstChildElement("resource") : nullptr; entry;
-             entry = entry->NextSiblingElement("resource")) {
-            const TiXmlElement* params = entry->FirstChildElement("params");
-            if (entry->Attribute("type") && std::string(entry->Attribute("type")) == "file" && params &&
-                params->Attribute("file") && entry->Attribute("id"))
-                files_[entry->Attribute("id")] = params->Attribute("file");
-        }
-        setDocumentProvider([files = files_](const std::string& id, std::string& text) {
-            const auto found = files.find(id);
-            if (found == files.end()) return false;
-            text = testsupport::readFile(kSource + "/content/files/" + found->second);
-            return !text.empty();
-        });
-    }
-    ~ShippedDocuments() { setDocumentProvider(nullptr); }
-
-private:
-    std::map<std::string, std::string> files_;
-};
 
 std::set<std::string> englishKeys() {
     std::set<std::string> keys;
