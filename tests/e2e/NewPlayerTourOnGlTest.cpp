@@ -254,8 +254,8 @@ struct TourDriver {
         if (s.expect == Expect::kWaits)
             return fail("awaited " + s.awaited + " for " + std::to_string(bound) + " frames; " + here(s));
         const bool moved = getTopScreen() != topAtInput || screenStackSize() != stackAtInput;
-        fail(std::string(moved ? "the click led elsewhere" : "the click changed nothing") + " within " +
-             std::to_string(bound) + " frames: awaited " + s.awaited + "; " + here(s));
+        fail(std::string(moved ? "the click led elsewhere" : "the click did not act (the same screen stayed on top)") +
+             " within " + std::to_string(bound) + " frames: awaited " + s.awaited + "; " + here(s));
     }
 
     void arrive(TourStep& s) {
