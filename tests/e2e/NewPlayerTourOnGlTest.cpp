@@ -440,6 +440,12 @@ struct TourDriver {
             TutorialPopupScreen* panel = achievementsHint();
             return fullyShown(panel) && panel->closeButtonVisible;
         };
+        hint.detail = [] {
+            const TutorialPopupScreen* panel = achievementsHint();
+            if (!panel) return std::string("no hint queued");
+            return "the hint at opacity " + std::to_string(panel->GetAlpha()) + ", its close button " +
+                   (panel->closeButtonVisible ? "shown" : "hidden");
+        };
         add(std::move(hint));
 
         click(
@@ -559,6 +565,10 @@ struct TourDriver {
             "more menu: back", "the more menu settled",
             [this] { return getTopScreen() == more ? more->back.button : nullptr; },
             "the main menu that opened the more menu, on top again", [this] { return menuOnTop(); });
+        steps.back().detail = [this] {
+            return std::string(getTopScreen() == menu ? "the main menu that opened it is on top"
+                                                      : "the main menu that opened it is not on top");
+        };
     }
 
     void planMoreEntry(const MoreEntry& entry) {
@@ -587,6 +597,10 @@ struct TourDriver {
         back.input = entry.pressBack;
         back.awaited = "the more menu that opened the " + name + " screen, on top again";
         back.arrived = [this] { return getTopScreen() == more && screenStackSize() == moreStack; };
+        back.detail = [this] {
+            return std::string(getTopScreen() == more ? "the more menu that opened it is on top"
+                                                      : "the more menu that opened it is not on top");
+        };
         add(std::move(back));
     }
 
@@ -649,4 +663,5 @@ TEST(NewPlayerTourOnGl, TheMenusLockedModesAchievementsAndEveryMoreScreenLeadBac
         EXPECT_GE(shot.colours, 40u) << shot.name;
     }
     EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
+    EXPECT_EQ(roundgl::missingResources(log), std::vector<std::string>{});
 }
