@@ -29,9 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Startup.h"
@@ -65,7 +68,7 @@ using roundgl::fullyShown;
 using roundgl::top;
 
 constexpr int kWidth = 1280, kHeight = 720;
-// A safety stop: the tour takes about 1500 frames.
+// A safety stop far past the whole tour; each step has its own bound below.
 constexpr int kMaxFrames = 8000;
 // Frames the top screen stands, its fade at rest, before the tour clicks on it
 // or keeps its picture.
