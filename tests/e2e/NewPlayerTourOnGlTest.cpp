@@ -1,0 +1,670 @@
+// A new player's tour of the front end, beside the main road, from the
+// program's own start-up on the GL device and the shipped content, with a
+// fresh save folder and the tutorials on (no hint shown yet), the player's
+// input arriving as the window's own mouse and keyboard events:
+//
+// - the main menu asks for a name and the player types one;
+// - the locked quest and puzzle buttons each tell why they are locked, in a
+//   notice of one button that closes back to the menu, and start no flight;
+// - the achievements open in place of the menu with their hint, which holds
+//   the back button's click until the hint's own close button closes it;
+//   then the back button leads to the main menu;
+// - the more menu opens over the menu, and each of its screens (profiles,
+//   hiscores, statistics, help with every page turned, options, credits)
+//   over it; each one's way back leads to the more menu that opened it, and
+//   the more menu's own back button to the main menu.
+//
+// A step sends its input once its screen has settled (on top, its fade at
+// rest, for some frames) and then waits on the program's state: the screen on
+// top, the screen below it, a widget's state. Each wait is bounded in
+// frames; a click that does not lead to what its step awaits within its
+// bound ends the run, and the failure names the step, what it awaited, what
+// stood there instead and the log's last lines. Each step's frame is kept as
+// tour_<n>_<step>.png in the test's build folder (and in G4_SHOT_DIR when
+// that is set).
+//
+// Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
+// without one the test skips, or fails when G4_REQUIRE_GL=1.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Startup.h"
+#include "game/data/PlayerProfile.h"
+#include "game/data/TutorialFlags.h"
+#include "game/screens/menu/CreditsScreen.h"
+#include "game/screens/menu/HelpScreen.h"
+#include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/MoreScreen.h"
+#include "game/screens/menu/OptionsScreen.h"
+#include "game/screens/menu/ProfileCreationScreen.h"
+#include "game/screens/menu/ProfileScreen.h"
+#include "game/screens/records/AchievementsScreen.h"
+#include "game/screens/records/HiscoresScreen.h"
+#include "game/screens/records/StatsScreen.h"
+#include "game/screens/round/TutorialPopupScreen.h"
+#include "game/ui/ConfirmationScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiLabel.h"
+#include "game/ui/ScreenManager.h"
+#include "kiln/src/app/Text.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "tests/e2e/LogFaults.h"
+#include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/game/screens/round/WindowInput.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using roundgl::fullyShown;
+using roundgl::top;
+
+constexpr int kWidth = 1280, kHeight = 720;
+// A safety stop far past the whole tour; each step has its own bound below.
+constexpr int kMaxFrames = 8000;
+// Frames the top screen stands, its fade at rest, before the tour clicks on it
+// or keeps its picture.
+constexpr int kSettleFrames = 10;
+// Frames a step's screen is given to settle and show the control its input needs.
+constexpr int kReadyFrames = 300;
+// Frames a click is given to lead where its step expects (a push or a switch
+// with its fade takes some twenty).
+constexpr int kActFrames = 150;
+// Frames a click that must be swallowed is watched for a change.
+constexpr int kHeldFrames = 15;
+// Frames a step that only waits (a hint's delay and fade-in) is given.
+constexpr int kWaitFrames = 300;
+// Frames between two keys while typing the name.
+constexpr int kFramesBetweenKeys = 3;
+// The log's lines a failure prints.
+constexpr int kLogTailLines = 40;
+const std::u16string kName = u"Tiko";
+
+std::string text(const std::u16string& value) {
+    return kiln::wideToUtf8(value);
+}
+
+std::string locale(const char* key) {
+    return text(kiln::LocaleManager::getInstance().getText(key));
+}
+
+// The log's last `count` lines.
+std::string logTail(const std::string& log, int count) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const size_t first = lines.size() > static_cast<size_t>(count) ? lines.size() - count : 0;
+    std::string tail;
+    for (size_t i = first; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+}
+
+// What stands on the screen stack now.
+std::string stackNow() {
+    BaseScreen* screen = getTopScreen();
+    return "the top screen is " + (screen ? screenClassName(*screen) : std::string("none")) + " (" +
+           std::to_string(screenStackSize()) + " stacked)";
+}
+
+// A file name's part from a step's name.
+std::string slug(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += c;
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out;
+}
+
+// The popup on top once it has darkened the screens below.
+ConfirmationScreen* openNotice() {
+    auto* notice = top<ConfirmationScreen>();
+    return notice && notice->timeline.IsFinished() ? notice : nullptr;
+}
+
+// A click on the centre of a control the player can use; false (nothing
+// sent) when it is missing, hidden or disabled.
+bool clickOn(CGuiContainer* control) {
+    if (!control || !control->IsVisible() || !control->IsEnabled()) return false;
+    windowinput::clickCentre(control->GetRect());
+    return true;
+}
+
+// What a step expects of its input.
+enum class Expect {
+    kActs,  // the click leads to the awaited state within kActFrames
+    kHeld,  // the click is swallowed: the awaited state still holds kHeldFrames later
+    kWaits  // no input: the awaited state comes within kWaitFrames
+};
+
+struct TourStep {
+    // Names the step in a failure and in its picture's file name.
+    std::string name;
+    Expect expect = Expect::kActs;
+    // What must stand before the input goes, for a failure's message.
+    std::string readyFor;
+    // Sends the step's input once the top screen has stood settled for a
+    // while; answers false (nothing sent, asked again next frame) while what
+    // it needs is not there yet.
+    std::function<bool()> input;
+    // The state the step awaits, for a failure's message, and its test.
+    std::string awaited;
+    std::function<bool()> arrived;
+    // What stands there now beside the stack, for a failure's message.
+    std::function<std::string()> detail;
+    // The step's frame is ready to be kept (none: at once).
+    std::function<bool()> shotReady;
+    // Runs once the step has arrived.
+    std::function<void()> then;
+};
+
+struct Shot {
+    std::string name;
+    size_t colours = 0;  // colour boxes on a grid of every eighth pixel
+};
+
+// The more menu's buttons, the screen each opens and how that screen is left.
+struct MoreEntry {
+    int button;
+    const char* name;
+    std::function<bool()> opened;     // its screen is on top
+    std::function<bool()> pressBack;  // its way back, once it has settled
+    std::function<bool()> shotReady;  // its frame is ready to be kept
+};
+
+struct TourDriver {
+    std::vector<TourStep> steps;
+    size_t index = 0;
+    enum class Phase { kInput, kAwait, kShot } phase = Phase::kInput;
+    int frames = 0, phaseFrames = 0;
+    // The top screen, its fade, and the frames both have stood unchanged.
+    BaseScreen* lastTop = nullptr;
+    float lastFade = 0;
+    int topFrames = 0;
+    BaseScreen* topAtInput = nullptr;
+    int stackAtInput = 0;
+    // The screens the way back must lead to.
+    MainScreen* menu = nullptr;
+    MoreScreen* more = nullptr;
+    int moreStack = 0;
+    // The first failure ends the run.
+    std::string failedStep, failure;
+    std::vector<Shot> shots;
+
+    TourDriver() { planTour(); }
+
+    bool finished() const { return index == steps.size(); }
+
+    void frame() {
+        ++frames;
+        ++phaseFrames;
+        BaseScreen* now = getTopScreen();
+        const float fade = now ? now->fade : 0.0f;
+        topFrames = now == lastTop && fade == lastFade ? topFrames + 1 : 0;
+        lastTop = now;
+        lastFade = fade;
+        if (finished() || !failure.empty()) return;
+        if (frames >= kMaxFrames) return fail("the run's " + std::to_string(kMaxFrames) + " frames ran out");
+        TourStep& s = steps[index];
+        switch (phase) {
+            case Phase::kInput:
+                return sendInput(s);
+            case Phase::kAwait:
+                return await(s);
+            case Phase::kShot:
+                return keepShot(s);
+        }
+    }
+
+    void go(Phase next) {
+        phase = next;
+        phaseFrames = 0;
+    }
+
+    void sendInput(TourStep& s) {
+        if (s.expect == Expect::kWaits || (topFrames >= kSettleFrames && s.input())) {
+            topAtInput = getTopScreen();
+            stackAtInput = screenStackSize();
+            return go(Phase::kAwait);
+        }
+        if (phaseFrames > kReadyFrames)
+            fail("not ready for its input within " + std::to_string(kReadyFrames) + " frames: awaited " + s.readyFor +
+                 "; " + here(s));
+    }
+
+    void await(TourStep& s) {
+        if (s.expect == Expect::kHeld) {
+            if (phaseFrames < kHeldFrames) return;
+            if (!s.arrived())
+                return fail("the click that must be swallowed went through: awaited " + s.awaited + " " +
+                            std::to_string(kHeldFrames) + " frames after it; " + here(s));
+            return arrive(s);
+        }
+        if (s.arrived()) return arrive(s);
+        const int bound = s.expect == Expect::kWaits ? kWaitFrames : kActFrames;
+        if (phaseFrames < bound) return;
+        if (s.expect == Expect::kWaits)
+            return fail("awaited " + s.awaited + " for " + std::to_string(bound) + " frames; " + here(s));
+        const bool moved = getTopScreen() != topAtInput || screenStackSize() != stackAtInput;
+        fail(std::string(moved ? "the click led elsewhere" : "the click did not act (the same screen stayed on top)") +
+             " within " + std::to_string(bound) + " frames: awaited " + s.awaited + "; " + here(s));
+    }
+
+    void arrive(TourStep& s) {
+        if (s.then) s.then();
+        go(Phase::kShot);
+    }
+
+    // The frame is kept once the screen on top has settled and drawn a frame
+    // of the step's outcome.
+    void keepShot(TourStep& s) {
+        const bool ready = phaseFrames >= 2 && topFrames >= kSettleFrames && (!s.shotReady || s.shotReady());
+        if (!ready) {
+            if (phaseFrames > kReadyFrames)
+                fail("its outcome did not settle for its picture within " + std::to_string(kReadyFrames) + " frames; " +
+                     here(s));
+            return;
+        }
+        std::vector<uint32_t> pixels;
+        if (!roundgl::readWindow(kWidth, kHeight, pixels)) return fail("its picture could not be read from the window");
+        const std::string number = (index + 1 < 10 ? "0" : "") + std::to_string(index + 1);
+        roundgl::keepShot("tour_" + number + "_" + slug(s.name) + ".png", kWidth, kHeight, pixels);
+        shots.push_back({s.name, roundgl::colourBoxCount(pixels, kWidth, kHeight)});
+        ++index;
+        go(Phase::kInput);
+        if (finished()) roundgl::endRun();
+    }
+
+    std::string here(const TourStep& s) const { return stackNow() + (s.detail ? "; " + s.detail() : std::string()); }
+
+    void fail(const std::string& what) {
+        failedStep = finished() ? std::string("(after the last step)") : steps[index].name;
+        failure = what;
+        roundgl::endRun();
+    }
+
+    // ---- The tour.
+
+    void add(TourStep step) { steps.push_back(std::move(step)); }
+
+    // A click on the control `pick` answers, expected to lead to `awaited`.
+    void click(const std::string& name, const std::string& readyFor, std::function<CGuiContainer*()> pick,
+               const std::string& awaited, std::function<bool()> arrived, Expect expect = Expect::kActs) {
+        TourStep step;
+        step.name = name;
+        step.expect = expect;
+        step.readyFor = readyFor;
+        step.input = [pick = std::move(pick)] { return clickOn(pick()); };
+        step.awaited = awaited;
+        step.arrived = std::move(arrived);
+        add(std::move(step));
+    }
+
+    bool menuOnTop() const { return menu && getTopScreen() == menu && screenStackSize() == 1; }
+
+    // The menu when it is still on the stack (on top or under a popup), else null.
+    MainScreen* liveMenu() const {
+        return menu && (getTopScreen() == menu || getScreenBelowTop() == menu) ? menu : nullptr;
+    }
+
+    void planTour() {
+        planNaming();
+        planLockedModes();
+        planAchievements();
+        planMoreMenu();
+    }
+
+    // The menu asks the new player for a name: the popup comes preset with a
+    // default name, which backspace clears; the name goes a key at a time,
+    // each once the one before it shows; then OK.
+    void planNaming() {
+        TourStep naming;
+        naming.name = "name popup: a name typed, OK";
+        naming.readyFor = "the name popup open over the main menu, its name becoming \"" + text(kName) + "\"";
+        naming.input = [this] {
+            auto* popup = top<ProfileCreationScreen>();
+            if (!popup || !popup->open || phaseFrames % kFramesBetweenKeys != 0) return false;
+            const std::u16string name = popup->GetName();
+            if (name == kName) return clickOn(popup->okButton);
+            const bool onTheWay = name.size() < kName.size() && kName.compare(0, name.size(), name) == 0;
+            windowinput::typeCharacter(onTheWay ? kName[name.size()] : u'\b');
+            return false;
+        };
+        naming.awaited = "the main menu on top with the typed name approved";
+        naming.arrived = [this] {
+            const CPlayerProfile& profile = CPlayerProfile::getInstance();
+            menu = top<MainScreen>();
+            return menu && screenStackSize() == 1 && !profile.nameNotApproved && profile.name == kName;
+        };
+        naming.detail = [] {
+            const CPlayerProfile& profile = CPlayerProfile::getInstance();
+            return "the profile's name is \"" + text(profile.name) + "\"" +
+                   (profile.nameNotApproved ? ", not approved" : ", approved");
+        };
+        add(std::move(naming));
+
+        // What makes the tour a new player's: hints pending, modes locked.
+        TourStep fresh;
+        fresh.name = "main menu";
+        fresh.expect = Expect::kWaits;
+        fresh.awaited =
+            "the main menu with its profile panel in, the tutorials on, the achievements' hint not shown yet and the "
+            "quest and puzzle modes locked";
+        fresh.arrived = [this] {
+            const CTutorialFlags& flags = CTutorialFlags::getInstance();
+            return menuOnTop() && menu->slideDirection == 0 && flags.enableFlag &&
+                   flags.IsPending(AchievementsScreen::kHint) && menu->questLocked && menu->puzzleLocked;
+        };
+        fresh.detail = [this] {
+            const CTutorialFlags& flags = CTutorialFlags::getInstance();
+            const MainScreen* shown = liveMenu();
+            return std::string(shown && shown->slideDirection == 0 ? "the profile panel at rest, "
+                                                                   : "the profile panel sliding, ") +
+                   "tutorials " + (flags.enableFlag ? "on" : "off") + ", the achievements' hint " +
+                   (flags.IsPending(AchievementsScreen::kHint) ? "pending" : "shown") +
+                   (shown ? std::string(", quest ") + (shown->questLocked ? "locked" : "open") + ", puzzle " +
+                                (shown->puzzleLocked ? "locked" : "open")
+                          : std::string());
+        };
+        add(std::move(fresh));
+    }
+
+    // A locked mode's button tells why in a notice of one button, over the
+    // menu; no flight starts, and the notice's button closes it.
+    void planLockedModes() {
+        struct Mode {
+            const char* name;
+            CGuiButton* MainScreen::*button;
+            const char* reason;
+        };
+        for (const Mode& mode : {Mode{"quest", &MainScreen::questButton, "locked_mech_quest"},
+                                 Mode{"puzzle", &MainScreen::puzzleButton, "locked_mech_puzzle"}}) {
+            TourStep notice;
+            notice.name = std::string(mode.name) + " button: locked notice";
+            notice.readyFor = "the main menu settled";
+            notice.input = [this, button = mode.button] { return menuOnTop() && clickOn(menu->*button); };
+            notice.awaited = std::string("a notice of one button over the main menu telling why the ") + mode.name +
+                             " mode is locked (the text of \"" + mode.reason + "\"), no flight started";
+            notice.arrived = [this, reason = mode.reason] {
+                auto* popup = top<ConfirmationScreen>();
+                const std::string why = locale(reason);
+                return popup && getScreenBelowTop() == menu && popup->message &&
+                       text(popup->message->GetText()) == why && why.find(reason) == std::string::npos &&
+                       popup->buttonMode == ConfirmationScreen::kYes && menu->flightTarget == MainScreen::kNoFlight;
+            };
+            notice.detail = [this] {
+                auto* popup = top<ConfirmationScreen>();
+                std::string d =
+                    "flight " + (liveMenu() ? std::to_string(liveMenu()->flightTarget) : "none (the menu has left)");
+                if (popup && popup->message)
+                    d += ", the notice says \"" + text(popup->message->GetText()) + "\" with buttons " +
+                         std::to_string(popup->buttonMode);
+                return d;
+            };
+            notice.shotReady = [] { return openNotice() != nullptr; };
+            add(std::move(notice));
+
+            click(
+                std::string(mode.name) + " notice: OK", "the notice open",
+                [] {
+                    ConfirmationScreen* popup = openNotice();
+                    return popup ? popup->widgets.left : nullptr;
+                },
+                "the main menu the notice stood over, on top again with no flight",
+                [this] { return menuOnTop() && menu->flightTarget == MainScreen::kNoFlight; });
+        }
+    }
+
+    // The achievements replace the menu; their hint shows after a second and
+    // takes every click but its own close button's.
+    void planAchievements() {
+        click(
+            "achievements button", "the main menu settled",
+            [this] { return menuOnTop() ? menu->achievementsButton : nullptr; },
+            "the achievements screen in place of the main menu",
+            [] { return top<AchievementsScreen>() && screenStackSize() == 1; });
+
+        TourStep hint;
+        hint.name = "achievements: hint";
+        hint.expect = Expect::kWaits;
+        hint.awaited = "the achievements' hint fully shown, with its close button";
+        hint.arrived = [] {
+            TutorialPopupScreen* panel = achievementsHint();
+            return fullyShown(panel) && panel->closeButtonVisible;
+        };
+        hint.detail = [] {
+            const TutorialPopupScreen* panel = achievementsHint();
+            if (!panel) return std::string("no hint queued");
+            return "the hint at opacity " + std::to_string(panel->GetAlpha()) + ", its close button " +
+                   (panel->closeButtonVisible ? "shown" : "hidden");
+        };
+        add(std::move(hint));
+
+        click(
+            "achievements: back under the hint", "the hint fully shown",
+            [] {
+                auto* screen = top<AchievementsScreen>();
+                return screen && fullyShown(achievementsHint()) ? screen->backButton : nullptr;
+            },
+            "the achievements screen still on top, its hint still showing",
+            [] {
+                auto* screen = top<AchievementsScreen>();
+                return screen && !screen->pendingScreen && fullyShown(achievementsHint());
+            },
+            Expect::kHeld);
+
+        click(
+            "achievements: hint closed", "the hint fully shown",
+            [] {
+                TutorialPopupScreen* panel = achievementsHint();
+                return fullyShown(panel) ? panel->closeButton : nullptr;
+            },
+            "the hint gone and marked shown, the tutorials still on",
+            [] {
+                auto* screen = top<AchievementsScreen>();
+                const CTutorialFlags& flags = CTutorialFlags::getInstance();
+                return screen && screen->hintQueue.empty() && !flags.IsPending(AchievementsScreen::kHint) &&
+                       flags.enableFlag;
+            });
+
+        click(
+            "achievements: back", "the achievements screen settled, its hint gone",
+            [] {
+                auto* screen = top<AchievementsScreen>();
+                return screen && screen->hintQueue.empty() ? screen->backButton : nullptr;
+            },
+            "the main menu in place of the achievements",
+            [this] {
+                menu = top<MainScreen>();
+                return menu && screenStackSize() == 1;
+            });
+    }
+
+    static TutorialPopupScreen* achievementsHint() {
+        auto* screen = top<AchievementsScreen>();
+        return screen && !screen->hintQueue.empty() ? screen->hintQueue.front() : nullptr;
+    }
+
+    // The more menu over the main menu, each of its screens over it, and the
+    // way back from each.
+    void planMoreMenu() {
+        click(
+            "more button", "the main menu settled", [this] { return menuOnTop() ? menu->moreButton : nullptr; },
+            "the more menu over the main menu",
+            [this] {
+                more = top<MoreScreen>();
+                moreStack = screenStackSize();
+                return more && getScreenBelowTop() == menu;
+            });
+
+        const std::vector<MoreEntry> entries = {
+            {MoreScreen::kProfiles,
+             "profiles",
+             [] { return top<ProfileScreen>() != nullptr; },
+             [] {
+                 auto* screen = top<ProfileScreen>();
+                 return screen && clickOn(screen->backButton);
+             },
+             {}},
+            {MoreScreen::kHiscores,
+             "hiscores",
+             [] { return top<HiscoresScreen>() != nullptr; },
+             [] {
+                 auto* screen = top<HiscoresScreen>();
+                 return screen && clickOn(screen->back.button);
+             },
+             {}},
+            {MoreScreen::kStatistics,
+             "statistics",
+             [] { return top<StatsScreen>() != nullptr; },
+             [] {
+                 auto* screen = top<StatsScreen>();
+                 return screen && clickOn(screen->backButton);
+             },
+             {}},
+            {MoreScreen::kHelp,
+             "help",
+             [] { return top<HelpScreen>() != nullptr; },
+             [] {
+                 auto* screen = top<HelpScreen>();
+                 return screen && clickOn(screen->backButton);
+             },
+             {}},
+            {MoreScreen::kOptions,
+             "options",
+             [] { return top<OptionsScreen>() != nullptr; },
+             [] {
+                 auto* screen = top<OptionsScreen>();
+                 return screen && clickOn(screen->back.button);
+             },
+             {}},
+            // The credits end at a click anywhere; their text rises from the
+            // window's bottom half and shows once it has risen a while.
+            {MoreScreen::kCredits, "credits", [] { return top<CreditsScreen>() != nullptr; },
+             [] {
+                 if (!top<CreditsScreen>()) return false;
+                 windowinput::click(kWidth / 2, kHeight / 2);
+                 return true;
+             },
+             [] {
+                 auto* credits = top<CreditsScreen>();
+                 return credits && credits->scrollOffset <= CreditsScreen::StartOffset(kHeight) - kHeight / 4.0f;
+             }},
+        };
+        for (const MoreEntry& entry : entries) planMoreEntry(entry);
+
+        click(
+            "more menu: back", "the more menu settled",
+            [this] { return getTopScreen() == more ? more->back.button : nullptr; },
+            "the main menu that opened the more menu, on top again", [this] { return menuOnTop(); });
+        steps.back().detail = [this] {
+            return std::string(getTopScreen() == menu ? "the main menu that opened it is on top"
+                                                      : "the main menu that opened it is not on top");
+        };
+    }
+
+    void planMoreEntry(const MoreEntry& entry) {
+        const std::string name = entry.name;
+        TourStep open;
+        open.name = "more menu: " + name;
+        open.readyFor = "the more menu settled on top";
+        open.input = [this, button = entry.button] { return getTopScreen() == more && clickOn(more->buttons[button]); };
+        open.awaited = "the " + name + " screen over the more menu";
+        open.arrived = [this, opened = entry.opened] { return opened() && getScreenBelowTop() == more; };
+        open.shotReady = entry.shotReady;
+        if (entry.button == MoreScreen::kHelp) {
+            // The book opens on its first page; every page is turned to.
+            open.awaited += ", on page 1 of a book of two pages or more";
+            open.arrived = [this] {
+                auto* help = top<HelpScreen>();
+                return help && getScreenBelowTop() == more && help->currentPage == 1 && help->pageCount >= 2;
+            };
+            open.then = [this] { planHelpPages(top<HelpScreen>()->pageCount); };
+        }
+        add(std::move(open));
+
+        TourStep back;
+        back.name = name + ": back";
+        back.readyFor = "the " + name + " screen settled on top";
+        back.input = entry.pressBack;
+        back.awaited = "the more menu that opened the " + name + " screen, on top again";
+        back.arrived = [this] { return getTopScreen() == more && screenStackSize() == moreStack; };
+        back.detail = [this] {
+            return std::string(getTopScreen() == more ? "the more menu that opened it is on top"
+                                                      : "the more menu that opened it is not on top");
+        };
+        add(std::move(back));
+    }
+
+    // Inserted once the help has opened, before its way back: the next-page
+    // button to every page, then the previous-page button once.
+    void planHelpPages(unsigned pageCount) {
+        std::vector<TourStep> pages;
+        const auto turn = [](unsigned to, bool forwards) {
+            TourStep step;
+            step.name = "help: " + std::string(forwards ? "next" : "previous") + " to page " + std::to_string(to);
+            step.readyFor = "the help screen settled";
+            step.input = [forwards] {
+                auto* help = top<HelpScreen>();
+                return help && clickOn(forwards ? help->nextButton : help->previousButton);
+            };
+            step.awaited = "page " + std::to_string(to) + " shown with its texts or pictures";
+            step.arrived = [to] {
+                auto* help = top<HelpScreen>();
+                return help && help->currentPage == to && (!help->pageTexts.empty() || !help->pageImages.empty());
+            };
+            step.detail = [] {
+                auto* help = top<HelpScreen>();
+                return help ? "page " + std::to_string(help->currentPage) + " of " + std::to_string(help->pageCount)
+                            : std::string();
+            };
+            return step;
+        };
+        for (unsigned page = 2; page <= pageCount; ++page) pages.push_back(turn(page, true));
+        pages.push_back(turn(pageCount - 1, false));
+        steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(index) + 1, pages.begin(), pages.end());
+    }
+};
+
+}  // namespace
+
+TEST(NewPlayerTourOnGl, TheMenusLockedModesAchievementsAndEveryMoreScreenLeadBackWhereTheyCameFrom) {
+    G4_NEEDS_DISPLAY_GL();
+    // The player's own folders stay untouched; the GL driver keeps its shader
+    // cache apart.
+    testsupport::TempDir home, dataHome, cacheHome;
+    testsupport::ScopedEnv homeEnv("HOME", home.path().c_str());
+    testsupport::ScopedEnv dataEnv("XDG_DATA_HOME", dataHome.path().c_str());
+    testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", cacheHome.path().c_str());
+
+    TourDriver driver;
+    std::string log;
+    // The main menu first, over a fresh profile: no name, tutorials on.
+    const RunResult result =
+        roundgl::runProgram([] { roundgl::showFirst(new MainScreen(false)); }, [&driver] { driver.frame(); }, log);
+    ASSERT_EQ(result, RunResult::Finished) << "the log's last lines:\n" << logTail(log, kLogTailLines);
+    ASSERT_TRUE(driver.failure.empty()) << "step \"" << driver.failedStep << "\": " << driver.failure
+                                        << "\nthe log's last lines:\n"
+                                        << logTail(log, kLogTailLines);
+    ASSERT_TRUE(driver.finished()) << "the run ended at step \"" << driver.steps[driver.index].name << "\" after "
+                                   << driver.frames << " frames\nthe log's last lines:\n"
+                                   << logTail(log, kLogTailLines);
+
+    for (const Shot& shot : driver.shots) {
+        // A painted screen, not an empty or flat one.
+        EXPECT_GE(shot.colours, 40u) << shot.name;
+    }
+    EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
+    EXPECT_EQ(roundgl::missingResources(log), std::vector<std::string>{});
+}
