@@ -15,8 +15,8 @@ size_t nextLogItem(const std::string& log, size_t from) {
 }  // namespace
 
 std::vector<std::string> faultItems(const std::string& log) {
-    static const char* const kFaultWords[] = {"Not_Found:", "Can't", "can't",  "missing",
-                                              "not exists", "No ",   "Failed", "failed"};
+    static const char* const kFaultWords[] = {"Not_Found:", "Not found", "Can't",  "can't", "missing",
+                                              "not exists", "No ",       "Failed", "failed"};
     std::vector<std::string> faults;
     for (size_t at = nextLogItem(log, 0); at != std::string::npos;) {
         const size_t next = nextLogItem(log, at + 1);

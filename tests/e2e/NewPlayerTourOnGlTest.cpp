@@ -666,5 +666,4 @@ TEST(NewPlayerTourOnGl, TheMenusLockedModesAchievementsAndEveryMoreScreenLeadBac
         EXPECT_GE(shot.colours, 40u) << shot.name;
     }
     EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
-    EXPECT_EQ(roundgl::missingResources(log), std::vector<std::string>{});
 }
