@@ -2,17 +2,17 @@
 // the GL device and the shipped content, with a fresh save folder, the
 // player's input arriving as the window's own mouse and keyboard events: the
 // player clicks through the intro's pages one by one and skips the trailer,
-// types a name and picks easy in the popup over the main menu, presses
-// story, clicks through the first conversation over the map, follows the
-// map's hint to the first totem and the wheel's hint to play, follows the
-// round's swap lessons on the cells their arrows show, plays the round to a
-// win by reading the board, follows the results' hint to the shop, buys the
-// first dynamite upgrade there through the shop's own hints, leaves by the
-// back button and presses next. The wheel turns to the second level by
-// itself and starts it; the player follows its lessons, waits until the
-// board hints at a move, pauses with Esc, lowers the music in the options,
-// resumes, pauses again, leaves to the main menu and quits there with the
-// confirmation's yes, which ends the program.
+// types a name, picks hard and then easy in the popup over the main menu,
+// presses story, clicks through the first conversation over the map,
+// follows the map's hint to the first totem and the wheel's hint to play,
+// follows the round's swap lessons on the cells their arrows show, plays
+// the round to a win by reading the board, follows the results' hint to the
+// shop, buys the first dynamite upgrade there through the shop's own hints,
+// leaves by the back button and presses next. The wheel turns to the
+// second level by itself and starts it; the player follows its lessons,
+// waits until the board hints at a move, pauses with Esc, lowers the music
+// in the options, resumes, pauses again, leaves to the main menu and quits
+// there with the confirmation's yes, which ends the program.
 //
 // Clicks outside what a hint lets through must leave the screen as it is.
 // Every other click, key or drag must act: one that changes nothing of what
@@ -302,7 +302,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     std::vector<Shot> shots;
     e2e::RunFailure failure;
 
-    // The intro.
+    // The intro and the naming.
+    bool hardPicked = false;
     size_t clickedPage = 0;  // pages left when the last click went out
     int splashClicks = 0;
     bool trailerClicked = false;
@@ -511,7 +512,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     }
 
     // The popup comes preset with a default name: backspace clears it, then
-    // the name, a key once the last one showed; then easy, and OK.
+    // the name, a key once the last one showed; then hard, then easy after
+    // all, and OK.
     void nameProfile() {
         auto* popup = top<ProfileCreationScreen>();
         if (!popup || !popup->open || stepFrames < 10) return;
@@ -530,14 +532,24 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             return expect(key == u'\b' ? std::string("backspace") : std::string("the key ") + static_cast<char>(key),
                           nameNow);
         }
+        // The boxes answer each other: a click on the one not checked checks
+        // it and unchecks the other.
+        const auto boxes = [] {
+            const auto* p = top<ProfileCreationScreen>();
+            if (!p) return topClass();
+            return std::string("easy ") + (p->easyBox->IsChecked() ? "checked" : "unchecked") + ", hard " +
+                   (p->hardBox->IsChecked() ? "checked" : "unchecked");
+        };
+        if (!hardPicked) {
+            hardPicked = true;
+            clickWidget(popup->hardBox);
+            return expect("the click on the hard box", boxes);
+        }
         if (!popup->easyBox->IsChecked()) {
             clickWidget(popup->easyBox);
-            return expect("the click on the easy box", [] {
-                const auto* p = top<ProfileCreationScreen>();
-                return !p ? topClass() : p->easyBox->IsChecked() ? "checked" : "unchecked";
-            });
+            return expect("the click on the easy box", boxes);
         }
-        if (!pictured("naming", popup->GetName() == kName && !popup->IsHard(), [popup] {
+        if (!pictured("naming", popup->GetName() == kName && !popup->IsHard() && !popup->hardBox->IsChecked(), [popup] {
                 return Probes{{e2e::standingWidget("the easy box", popup->easyBox),
                                e2e::standingText("the name", popup->nameLabel),
                                e2e::standingWidget("the OK button", popup->okButton)},
