@@ -550,7 +550,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             return expect("the click on the easy box", boxes);
         }
         if (!pictured("naming", popup->GetName() == kName && !popup->IsHard() && !popup->hardBox->IsChecked(), [popup] {
-                return Probes{{e2e::standingWidget("the easy box", popup->easyBox),
+                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox),
+                               e2e::checkMark("the hard box's check mark", popup->hardBox),
                                e2e::standingText("the name", popup->nameLabel),
                                e2e::standingWidget("the OK button", popup->okButton)},
                               {}};

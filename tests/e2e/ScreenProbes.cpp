@@ -10,6 +10,7 @@
 #include "app/AppListeners.h"
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
+#include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 
@@ -147,6 +148,15 @@ Standing standingText(const std::string& what, CGuiLabel* label, float minShare)
     return standing;
 }
 
+Standing checkMark(const std::string& what, CGuiCheckBox* box) {
+    Standing mark;
+    mark.what = what;
+    mark.rect = box->GetRect();
+    mark.absent = !box->IsChecked();
+    mark.hide = [box, saved = box->GetCheckPicture()](bool hidden) { box->SetCheckPicture(hidden ? nullptr : saved); };
+    return mark;
+}
+
 Standing standingWidget(const std::string& what, CGuiContainer* widget, float minShare) {
     Standing standing;
     standing.what = what;
@@ -168,7 +178,10 @@ std::vector<std::string> standingFaults(const Standing& standing, const Frame& w
         return faults;
     }
     const float inside = changedShare(with, without, inset(r, 0.2f));
-    if (inside < standing.minShare)
+    if (standing.absent && inside > kAbsentShare)
+        faults.push_back(standing.what + ": " + percent(inside) + " of its samples in " + roundgl::describe(r) +
+                         " change when it is left out (it must not show)");
+    if (!standing.absent && inside < standing.minShare)
         faults.push_back(standing.what + ": only " + percent(inside) + " of its samples in " + roundgl::describe(r) +
                          " change when it is left out (at least " + percent(standing.minShare) + " must)");
     if (standing.margin >= 0) {

@@ -22,6 +22,7 @@
 #include "kiln/src/render/Matrix4.h"
 
 class CBoard;
+class CGuiCheckBox;
 class CGuiLabel;
 
 namespace e2e {
@@ -82,7 +83,12 @@ struct Standing {
     // Outside the rect grown by this margin at most kStrayArea of its own
     // area changes; a negative margin leaves that out (it fills the window).
     float margin = 24;
+    // It must not show at all: at most kAbsentShare of the samples inside
+    // change when it is left out.
+    bool absent = false;
 };
+
+inline constexpr float kAbsentShare = 0.02f;
 
 inline constexpr float kStrayArea = 0.1f;
 
@@ -91,6 +97,9 @@ Standing standingWidget(const std::string& what, CGuiContainer* widget, float mi
 // A label's text as a Standing: the rectangle its words take, of whose
 // samples the strokes change.
 Standing standingText(const std::string& what, CGuiLabel* label, float minShare = 0.1f);
+// A check box's check mark, hidden by taking its picture away for a frame:
+// it stands on a checked box and must not show on an unchecked one.
+Standing checkMark(const std::string& what, CGuiCheckBox* box);
 
 // What is wrong with `standing`, from the frame with it and the one without:
 // "<what>: only 3 % of its samples in (l, t) - (r, b) change when it is
