@@ -1036,6 +1036,13 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     const RunResult result = roundgl::runProgram(
         switchToFirstScreen, [&driver] { driver.frame(); }, log, [&saved] { saved = loadSavedRoad(); });
     ASSERT_EQ(result, RunResult::Finished) << e2e::failureReport("the program did not run", seeded, log);
+    // The pictures the run took, also when it stopped on the way.
+    for (const Shot& shot : driver.shots) {
+        EXPECT_TRUE(shot.seen) << shot.name;
+        // A painted screen, not an empty or flat one.
+        EXPECT_GE(shot.colours, 40u) << shot.name;
+        EXPECT_EQ(shot.faults, std::vector<std::string>{}) << shot.name;
+    }
     const std::string where = " after " + std::to_string(driver.frames) + " frames, " + std::to_string(driver.moves) +
                               " moves in " + std::to_string(driver.roundSeconds) + " s";
     ASSERT_FALSE(driver.failure.failed()) << e2e::failureReport(driver.failure.text() + where, seeded, log);
@@ -1074,13 +1081,7 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     EXPECT_LT(driver.musicSet, driver.musicBefore);
 
     std::vector<std::string> shots;
-    for (const Shot& shot : driver.shots) {
-        shots.push_back(shot.name);
-        EXPECT_TRUE(shot.seen) << shot.name;
-        // A painted screen, not an empty or flat one.
-        EXPECT_GE(shot.colours, 40u) << shot.name;
-        EXPECT_EQ(shot.faults, std::vector<std::string>{}) << shot.name;
-    }
+    for (const Shot& shot : driver.shots) shots.push_back(shot.name);
     EXPECT_EQ(shots,
               (std::vector<std::string>{"splash",    "trailer",     "naming",      "menu",          "conversation",
                                         "map_hint",  "wheel_hint",  "swap_lesson", "round",         "results",
