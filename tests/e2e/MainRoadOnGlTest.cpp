@@ -498,11 +498,11 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         return page;
     }
 
-    // The trailer's film, in the middle of the window.
+    // The trailer's film, which fills the window.
     static e2e::Standing film(MoveScreen* movie) {
         e2e::Standing film;
         film.what = "the film";
-        film.rect = {kWidth * 0.25f, kHeight * 0.25f, kWidth * 0.75f, kHeight * 0.75f};
+        film.rect = {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
         film.margin = -1;
         film.hide = [movie, saved = std::make_shared<kiln::WebMVideo*>()](bool hidden) {
             std::swap(movie->video, *saved);
