@@ -6,7 +6,8 @@
 //   arrow) is left out of the drawing for one frame on a held clock, so that
 //   both frames show the same scene time: where it stands, its colours go
 //   (they differ from what lies beneath); elsewhere nothing changes (it
-//   draws nowhere else).
+//   draws nowhere else). Something that must not show (the check mark of
+//   an unchecked box) changes nothing when it is left out.
 // - The chips at rest on a board each show their own colour at the middle
 //   of their cell (nothing covers them, none is drawn with another's
 //   picture or at another place).
