@@ -2,22 +2,32 @@
 // the GL device and the shipped content, with a fresh save folder, the
 // player's input arriving as the window's own mouse and keyboard events: the
 // player clicks through the intro's pages one by one and skips the trailer,
-// types a name and picks easy in the popup over the main menu, presses
-// story, clicks through the first conversation over the map, follows the
-// map's hint to the first totem and the wheel's hint to play, follows the
-// round's swap lessons on the cells their arrows show, plays the round to a
-// win by reading the board, follows the results' hint to the shop, buys the
-// first dynamite upgrade there through the shop's own hints, leaves by the
-// back button and presses next. The wheel turns to the second level by
-// itself and starts it; the player follows its lessons, waits until the
-// board hints at a move, pauses with Esc, lowers the music in the options,
-// resumes, pauses again, leaves to the main menu and quits there with the
-// confirmation's yes, which ends the program.
+// types a name, picks hard and then easy in the popup over the main menu,
+// presses story, clicks through the first conversation over the map,
+// follows the map's hint to the first totem and the wheel's hint to play,
+// follows the round's swap lessons on the cells their arrows show, plays
+// the round to a win by reading the board, follows the results' hint to the
+// shop, buys the first dynamite upgrade there through the shop's own hints,
+// leaves by the back button and presses next. The wheel turns to the
+// second level by itself and starts it; the player follows its lessons,
+// waits until the board hints at a move, pauses with Esc, lowers the music
+// in the options, resumes, pauses again, leaves to the main menu and quits
+// there with the confirmation's yes, which ends the program.
 //
 // Clicks outside what a hint lets through must leave the screen as it is.
-// The screens are read only to find where to click and to check what the
-// player sees. Afterwards the profile loads as the next start would load
-// it, the log holds no error, and nothing was written outside the save
+// Every other click, key or drag must act: one that changes nothing of what
+// its step watches within a stated number of frames fails the run, and so
+// does a step that waits longer than its bound; the failure names the step
+// and shows the log's last lines. The rounds run on a fixed seed (printed
+// at the start; G4_TEST_SEED sets another), so a failure replays.
+//
+// The screens are read to find where to click and to check what the
+// player sees: each step's picture is taken on a held clock, and what the
+// step must show (a button, a hint's plate and arrow, the slider's thumb,
+// the board's chips) is probed in it: left out for a frame, its colours go
+// where it stands and nothing changes elsewhere; the chips at rest show
+// their own colours. Afterwards the profile loads as the next start would
+// load it, the log holds no error, and nothing was written outside the save
 // folder.
 //
 // Each step's frame is kept as road_<n>_<step>.png in the test's build
@@ -28,12 +38,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppScreens.h"
@@ -66,6 +81,8 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "tests/e2e/LogFaults.h"
+#include "tests/e2e/RunReport.h"
+#include "tests/e2e/ScreenProbes.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
@@ -82,18 +99,34 @@ constexpr int kWidth = 1280, kHeight = 720;
 // A safety stop: the whole road takes about 2500 frames, the start-up
 // loading alone some hundreds.
 constexpr int kMaxFrames = 9000;
+// Frames a step may wait for what it waits for (a screen to open or settle,
+// a hint to show); the start-up and the round played to its win take longer.
+constexpr int kStepFrames = 1500;
+constexpr int kStartupFrames = 4000;
+constexpr int kRoundFrames = 4000;
 // Frames a blocked click is given to show that it changed nothing.
 constexpr int kBlockedWait = 15;
+// Frames a click, key or drag is given to change what its step watches: a
+// pushed event reaches the program at the next frame.
+constexpr int kActFrames = 30;
+// ... and to change the screen on top (through a fade and a load).
+constexpr int kSwitchFrames = 150;
 // Frames from one move to the next: a pushed click reaches the board on the
 // next frame.
 constexpr int kFramesBetweenMoves = 3;
-// Frames after which a click that changed nothing is sent again.
-constexpr int kRetryFrames = 40;
 // Where the music slider's thumb is dragged, as a share of its travel.
 constexpr float kMusicShare = 0.3f;
 // Moves of the first round before its frame is kept: the board is busy.
 constexpr int kMovesBeforeShot = 10;
+// Chips at rest a picture of a board must read: a busy board, one under a
+// hint and one at rest.
+constexpr int kBusyBoardChips = 16, kHintedBoardChips = 24, kRestingBoardChips = 40;
 const std::u16string kName = u"Ayla";
+
+std::string topClass() {
+    BaseScreen* screen = getTopScreen();
+    return screen ? screenClassName(*screen) : "none";
+}
 
 void clickWidget(CGuiContainer* widget) {
     windowinput::clickCentre(widget->GetRect());
@@ -131,10 +164,93 @@ int dynamiteLevel() {
     return CPlayerProfile::getInstance(0).itemLevels[shop::bonusRecord(0)].current_level;
 }
 
+// ---- What a step's picture must show.
+
+// The rectangle an arrow of a hint covers: a square of its length around
+// its middle, which lies half its length from the point it aims at.
+GuiRect arrowRect(const TutorialPointer& pointer, CGuiImage& arrow) {
+    const float length = std::max(arrow.GetHeight(), arrow.GetWidth());
+    const float cx = pointer.x + std::sin(pointer.angle) * length / 2;
+    const float cy = pointer.y - std::cos(pointer.angle) * length / 2;
+    return {cx - length / 2, cy - length / 2, cx + length / 2, cy + length / 2};
+}
+
+e2e::Standing hintPlate(TutorialPopupScreen* hint) {
+    e2e::Standing plate;
+    plate.what = "the hint's plate";
+    for (size_t i = 0; i < hint->plateImages.size(); ++i) {
+        const GuiRect r = hint->plateImages[i]->GetRect();
+        plate.rect = i == 0 ? r : e2e::unite(plate.rect, r);
+    }
+    plate.hide = [hint](bool hidden) {
+        for (CGuiImage* image : hint->plateImages) image->SetVisible(!hidden);
+    };
+    return plate;
+}
+
+e2e::Standing hintArrow(TutorialPopupScreen* hint) {
+    e2e::Standing arrow;
+    arrow.what = "the hint's arrow";
+    arrow.rect = arrowRect(hint->pointers[0], *hint->arrow);
+    arrow.minShare = 0.3f;
+    arrow.hide = [hint](bool hidden) { hint->pointers[0].enabled = !hidden; };
+    return arrow;
+}
+
+// Where a hint stands over a board: its plate and its arrows.
+std::vector<GuiRect> hintCover(const TutorialPopupScreen& hint) {
+    std::vector<GuiRect> cover;
+    for (CGuiImage* image : hint.plateImages) cover.push_back(image->GetRect());
+    for (const TutorialPointer& pointer : hint.pointers)
+        if (pointer.enabled) cover.push_back(arrowRect(pointer, *hint.arrow));
+    return cover;
+}
+
+// The point a hint's first arrow aims at lies on `rect` (or within `slack`
+// pixels of it).
+bool pointsAt(const TutorialPopupScreen& hint, const GuiRect& rect, float slack) {
+    const TutorialPointer& p = hint.pointers[0];
+    return p.enabled && p.x >= rect.left - slack && p.x <= rect.right + slack && p.y >= rect.top - slack &&
+           p.y <= rect.bottom + slack;
+}
+
+// The move the board's hint shows now: its two cells, or none (ax < 0).
+roundgl::Move hintedMove(const CBoard& board) {
+    for (int x = 0; x + 1 < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y)
+            if (board.hints.horizontal[x][y].state == CBoardHints::kShown) return {x, y, x + 1, y};
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y + 1 < kBoardSize; ++y)
+            if (board.hints.vertical[x][y].state == CBoardHints::kShown) return {x, y, x, y + 1};
+    return {};
+}
+
+// The rectangle of the board's arrow between the cells of `move`.
+GuiRect moveRect(const roundgl::Move& move) {
+    const float cell = boardCellSize();
+    const float cx = boardCellToScreenX(static_cast<float>(move.ax + move.bx) / 2);
+    const float cy = boardCellToScreenY(static_cast<float>(move.ay + move.by) / 2);
+    const float w = move.ax == move.bx ? cell / 2 : cell, h = move.ay == move.by ? cell / 2 : cell;
+    return {cx - w, cy - h, cx + w, cy + h};
+}
+
+e2e::ProbedPicture::Reader chipsOf(GameScreen* screen, const std::string& what, int minRead,
+                                   std::vector<GuiRect> covered = {}) {
+    return [screen, what, minRead, covered = std::move(covered)](const e2e::Frame& frame) {
+        return e2e::chipFaults(what, e2e::readChips(frame, *screen->GetController()->GetBoard(), covered), minRead);
+    };
+}
+
+struct Probes {
+    std::vector<e2e::Standing> standing;
+    e2e::ProbedPicture::Reader reader;
+};
+
 struct Shot {
     std::string name;
-    size_t colours = 0;  // colour boxes on a grid of every eighth pixel
-    bool seen = false;   // what the player should see at this step is there
+    size_t colours = 0;               // colour boxes on a grid of every eighth pixel
+    bool seen = false;                // what the player should see at this step is there
+    std::vector<std::string> faults;  // what its probes found wrong
 };
 
 struct Lesson {
@@ -174,20 +290,29 @@ enum Step {
     kExiting
 };
 
+constexpr const char* kStepNames[] = {
+    "intro",          "naming",        "menu",          "conversation",    "map hint",      "map blocked",
+    "wheel hint",     "wheel blocked", "lessons",       "playing",         "results",       "results blocked",
+    "shop hint",      "shop confirm",  "shop bought",   "results closing", "wheel turning", "second lessons",
+    "board hint",     "pause",         "options",       "options set",     "resume",        "pause again",
+    "leave question", "menu again",    "exit question", "exiting"};
+static_assert(std::size(kStepNames) == kExiting + 1);
+
 struct RoadDriver : roundgl::StepMachine<Step> {
     std::vector<Shot> shots;
+    e2e::RunFailure failure;
 
-    // The intro.
+    // The intro and the naming.
+    bool hardPicked = false;
     size_t clickedPage = 0;  // pages left when the last click went out
     int splashClicks = 0;
     bool trailerClicked = false;
     // The menu and the map.
     int conversationClicks = 0;
     bool mapHeldBackClick = false, wheelHeldBackClick = false, resultsHeldNextClick = false;
-    // The rounds: the lessons of each, the hint last clicked and when.
+    // The rounds: the lessons of each.
     int round = 0;
     std::array<std::vector<Lesson>, 2> lessons;
-    int clickedHint = -1, clickedHintStep = -1;
     int moves = 0;
     float roundSeconds = 0;
     int medal = -1;
@@ -200,17 +325,65 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // The options.
     float musicBefore = -1, musicSet = -1;
 
-    // Keeps the frame and whether the player sees what the step shows.
-    void shoot(const std::string& name, bool seen) {
-        std::vector<uint32_t> pixels;
-        if (!roundgl::readWindow(kWidth, kHeight, pixels)) return;
-        const std::string file = "road_" + std::to_string(shots.size() + 1) + "_" + name + ".png";
-        roundgl::keepShot(file, kWidth, kHeight, pixels);
-        shots.push_back({name, roundgl::colourBoxCount(pixels, kWidth, kHeight), seen});
+    // The input out now that must act, what it must change and the step
+    // that sent it.
+    e2e::ExpectedAct act;
+    std::function<std::string()> watched;
+    std::string actStep;
+    // The picture being taken and the steps' pictures taken so far.
+    e2e::HoldableClock clock;
+    e2e::ProbedPicture picture;
+    std::string pictureName;
+    bool pictureSeen = false;
+    std::set<std::string> taken;
+
+    const char* stepName() const { return kStepNames[step]; }
+
+    int stepBound() const {
+        if (step == kIntro) return kStartupFrames;
+        if (step == kPlaying) return kRoundFrames;
+        return kStepFrames;
+    }
+
+    // The input `what` just went out; `watch` reads what it must change
+    // within `limit` frames.
+    void expect(const std::string& what, std::function<std::string()> watch, int limit = kActFrames) {
+        watched = std::move(watch);
+        actStep = stepName();
+        act.sent(what, watched(), limit);
+    }
+    // ... a click that must change the screen on top.
+    void expectSwitch(const std::string& what) { expect(what, topClass, kSwitchFrames); }
+
+    // Answers true once the step's picture `name` is taken; else starts it
+    // (its frames follow on a held clock) and answers false.
+    bool pictured(const std::string& name, bool seen, const std::function<Probes()>& probes) {
+        if (taken.count(name)) return true;
+        Probes p = probes();
+        pictureName = name;
+        pictureSeen = seen;
+        picture.start(clock, kWidth, kHeight, std::move(p.standing), std::move(p.reader));
+        return false;
     }
 
     void frame() {
-        if (!tick(kMaxFrames)) return;
+        clock.install();
+        if (failure.failed() || !tick(kMaxFrames)) return;
+        if (picture.active()) {
+            if (picture.advance()) keepPicture();
+            return;
+        }
+        switch (act.check(act.pending() ? watched() : std::string())) {
+            case e2e::ExpectedAct::Outcome::kNoEffect:
+                return failure.fail(actStep, act.noEffect());
+            case e2e::ExpectedAct::Outcome::kWaiting:
+                return;
+            default:
+                break;
+        }
+        if (stepFrames > stepBound())
+            return failure.fail(stepName(), "what it waits for did not come within " + std::to_string(stepBound()) +
+                                                " frames (the top screen is " + topClass() + ")");
         switch (step) {
             case kIntro:
                 return passIntro();
@@ -270,41 +443,125 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         }
     }
 
+    void keepPicture() {
+        const std::string file = "road_" + std::to_string(shots.size() + 1) + "_" + pictureName + ".png";
+        roundgl::keepShot(file, kWidth, kHeight, picture.frame.pixels);
+        shots.push_back(
+            {pictureName, roundgl::colourBoxCount(picture.frame.pixels, kWidth, kHeight), pictureSeen, picture.faults});
+        taken.insert(pictureName);
+    }
+
     // One click on each splash page once it is fully shown, one on the trailer.
     void passIntro() {
         if (auto* intro = top<IntroScreen>()) {
             if (intro->pageTimeline.index != 2 || intro->pages.size() == clickedPage) return;
-            if (splashClicks == 0) shoot("splash", intro->pages.front().picture != nullptr);
+            if (splashClicks == 0 && !pictured("splash", intro->pages.front().picture != nullptr, [intro] {
+                    return Probes{{titlePage(intro)}, {}};
+                }))
+                return;
             clickedPage = intro->pages.size();
             ++splashClicks;
-            return windowinput::click(kWidth / 2, kHeight / 2);
+            windowinput::click(kWidth / 2, kHeight / 2);
+            return expect("the click on splash page " + std::to_string(splashClicks), [] {
+                const auto* page = top<IntroScreen>();
+                return page ? std::to_string(page->pages.size()) + " pages left, at segment " +
+                                  std::to_string(page->pageTimeline.index)
+                            : topClass();
+            });
         }
         if (auto* movie = top<MoveScreen>()) {
             if (trailerClicked || !filmShowing(*movie)) return;
-            shoot("trailer", !movie->skipRequested);
+            if (!pictured("trailer", !movie->skipRequested, [movie] {
+                    return Probes{{film(movie), e2e::standingWidget("the skip hint", movie->skipHint, 0.05f)}, {}};
+                }))
+                return;
             trailerClicked = true;
-            return windowinput::click(kWidth / 2, kHeight / 2);
+            windowinput::click(kWidth / 2, kHeight / 2);
+            return expect("the click on the trailer", [] {
+                const auto* film = top<MoveScreen>();
+                return film && !film->skipRequested ? std::string("playing") : "skipped";
+            });
         }
         if (top<ProfileCreationScreen>()) go(kNaming);
     }
 
+    // The intro's page picture, left out by taking it away for a frame.
+    static e2e::Standing titlePage(IntroScreen* intro) {
+        e2e::Standing page;
+        page.what = "the title page";
+        page.rect = {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        page.margin = -1;
+        page.hide = [intro, saved = std::make_shared<kiln::Picture*>()](bool hidden) {
+            std::swap(intro->pages.front().picture, *saved);
+            static_cast<void>(hidden);
+        };
+        return page;
+    }
+
+    // The trailer's film, which fills the window.
+    static e2e::Standing film(MoveScreen* movie) {
+        e2e::Standing film;
+        film.what = "the film";
+        film.rect = {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        film.margin = -1;
+        film.hide = [movie, saved = std::make_shared<kiln::WebMVideo*>()](bool hidden) {
+            std::swap(movie->video, *saved);
+            static_cast<void>(hidden);
+        };
+        return film;
+    }
+
     // The popup comes preset with a default name: backspace clears it, then
-    // the name, a key every few frames, each typed once the last one showed;
-    // then easy, and OK.
+    // the name, a key once the last one showed; then hard, then easy after
+    // all, and OK.
     void nameProfile() {
         auto* popup = top<ProfileCreationScreen>();
-        if (!popup || !popup->open || stepFrames < 10 || stepFrames % kFramesBetweenMoves) return;
+        if (!popup || !popup->open || stepFrames < 10) return;
         const std::u16string name = popup->GetName();
+        const auto nameNow = [] {
+            const auto* p = top<ProfileCreationScreen>();
+            if (!p) return topClass();
+            std::string text = "name \"";
+            for (char16_t c : p->GetName()) text += c < 0x80 ? static_cast<char>(c) : '?';
+            return text + "\"";
+        };
         if (name != kName) {
             const bool onTheWay = name.size() < kName.size() && kName.compare(0, name.size(), name) == 0;
-            return windowinput::typeCharacter(onTheWay ? kName[name.size()] : u'\b');
+            const char16_t key = onTheWay ? kName[name.size()] : u'\b';
+            windowinput::typeCharacter(key);
+            return expect(key == u'\b' ? std::string("backspace") : std::string("the key ") + static_cast<char>(key),
+                          nameNow);
+        }
+        // The boxes answer each other: a click on the one not checked checks
+        // it and unchecks the other.
+        const auto boxes = [] {
+            const auto* p = top<ProfileCreationScreen>();
+            if (!p) return topClass();
+            return std::string("easy ") + (p->easyBox->IsChecked() ? "checked" : "unchecked") + ", hard " +
+                   (p->hardBox->IsChecked() ? "checked" : "unchecked");
+        };
+        if (!hardPicked) {
+            hardPicked = true;
+            clickWidget(popup->hardBox);
+            return expect("the click on the hard box", boxes);
         }
         if (!popup->easyBox->IsChecked()) {
-            if (stepFrames % kRetryFrames == 0 || stepFrames < 2 * kRetryFrames) clickWidget(popup->easyBox);
-            return;
+            clickWidget(popup->easyBox);
+            return expect("the click on the easy box", boxes);
         }
-        shoot("naming", popup->GetName() == kName && !popup->IsHard());
+        if (!pictured("naming", popup->GetName() == kName && !popup->IsHard() && !popup->hardBox->IsChecked(), [popup] {
+                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox),
+                               e2e::checkMark("the hard box's check mark", popup->hardBox),
+                               e2e::standingText("the name", popup->nameLabel),
+                               e2e::standingWidget("the OK button", popup->okButton)},
+                              {}};
+            }))
+            return;
         clickWidget(popup->okButton);
+        expect("the click on OK", [] {
+            const auto* p = top<ProfileCreationScreen>();
+            return p && p->open ? std::string("open") : "closed";
+        });
         go(kMenu);
     }
 
@@ -312,19 +569,33 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* menu = top<MainScreen>();
         // The panel has slid in.
         if (!menu || stepFrames < 60 || !menu->storyButton || !menu->storyButton->IsEnabled()) return;
-        shoot("menu", menu->storyButton->IsVisible());
+        if (!pictured("menu", menu->storyButton->IsVisible(), [menu] {
+                return Probes{{e2e::standingWidget("the story button", menu->storyButton)}, {}};
+            }))
+            return;
         clickWidget(menu->storyButton);
+        expectSwitch("the click on story");
         go(kConversation);
     }
 
     void clickThroughConversation() {
         if (auto* conversation = top<ConversationScreen>()) {
             if (conversation->IsFading() || !conversation->nextButton || stepFrames < 10) return;
-            if (conversationClicks == 0) shoot("conversation", conversation->nextButton->IsVisible());
+            if (conversationClicks == 0 &&
+                !pictured("conversation", conversation->nextButton->IsVisible(), [conversation] {
+                    return Probes{{e2e::standingWidget("the next button", conversation->nextButton),
+                                   e2e::standingText("the text", conversation->textLabel)},
+                                  {}};
+                }))
+                return;
             clickWidget(conversation->nextButton);
             ++conversationClicks;
             stepFrames = 0;
-            return;
+            return expect("the click on next", [] {
+                const auto* c = top<ConversationScreen>();
+                return c ? std::to_string(c->lines.size()) + " lines left" + (c->closing ? ", closing" : "")
+                         : topClass();
+            });
         }
         if (conversationClicks > 0 && top<StoryScreen>()) go(kMapHint);
     }
@@ -334,7 +605,14 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void tryBackPastMapHint() {
         auto* map = top<StoryScreen>();
         if (!map || map->conversationOpen || !fullyShown(map->tutorialHint) || stepFrames < 5) return;
-        shoot("map_hint", fullyShown(map->tutorialHint));
+        CGuiButton* totem = map->totemButtons[storymap::colourOfStage(0)];
+        const float slack = (totem->GetRect().right - totem->GetRect().left) / 2;
+        if (!pictured("map_hint", pointsAt(*map->tutorialHint, totem->GetRect(), slack), [map, totem] {
+                return Probes{{hintPlate(map->tutorialHint), hintArrow(map->tutorialHint),
+                               e2e::standingWidget("the first totem", totem)},
+                              {}};
+            }))
+            return;
         clickWidget(map->backButton);
         go(kMapBlocked);
     }
@@ -343,15 +621,23 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (stepFrames < kBlockedWait) return;
         auto* map = top<StoryScreen>();
         mapHeldBackClick = map && !map->pendingScreen;
-        if (!map) return roundgl::endRun();
+        if (!map)
+            return failure.fail(stepName(),
+                                "the back button took a click under the hint: " + topClass() + " is on top");
         clickWidget(map->totemButtons[storymap::colourOfStage(0)]);
+        expectSwitch("the click on the first totem");
         go(kWheelHint);
     }
 
     void tryBackPastWheelHint() {
         auto* wheel = top<StoryLevelScreen>();
         if (!wheel || !wheel->panelTimeline.IsFinished() || !fullyShown(wheel->hint) || stepFrames < 5) return;
-        shoot("wheel_hint", wheel->selectedLevel == 0);
+        if (!pictured("wheel_hint", wheel->selectedLevel == 0, [wheel] {
+                return Probes{{hintPlate(wheel->hint), hintArrow(wheel->hint),
+                               e2e::standingWidget("the play button", wheel->playButton)},
+                              {}};
+            }))
+            return;
         clickWidget(wheel->backButton);
         go(kWheelBlocked);
     }
@@ -360,35 +646,51 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (stepFrames < kBlockedWait) return;
         auto* wheel = top<StoryLevelScreen>();
         wheelHeldBackClick = wheel && !wheel->pendingScreen;
-        if (!wheel) return roundgl::endRun();
+        if (!wheel)
+            return failure.fail(stepName(),
+                                "the back button took a click under the hint: " + topClass() + " is on top");
         clickWidget(wheel->playButton);
+        expectSwitch("the click on play");
         go(kLessons);
     }
 
     // Each lesson as a player takes it: a swap lesson by clicking where its
     // arrow points (the arrow moves on to the second cell after the first
-    // click), the others by their close button. A click goes again only when
-    // it changed nothing for a while.
+    // click), the others by their close button. Each click must move the
+    // lesson on.
     void followLessons() {
         GameScreen* screen = roundgl::playingRound();
         if (!screen) return;
         if (screen->hintQueue.empty()) return go(round == 0 ? kPlaying : kBoardHint);
-        const TutorialPopupScreen& hint = *screen->hintQueue.front();
+        TutorialPopupScreen& hint = *screen->hintQueue.front();
         CBoard& board = *screen->GetController()->GetBoard();
         if (!fullyShown(&hint) || !board.CanMix() || stepFrames < 3) return;
-        if (hint.GetId() == clickedHint && hint.step == clickedHintStep && stepFrames < kRetryFrames) return;
-        std::vector<Lesson>& taken = lessons[round];
-        if (taken.empty() || taken.back().id != hint.GetId()) {
-            taken.push_back({hint.GetId(), board.scorer->GetScore(), !hint.closeButtonVisible});
-            if (taken.size() == 1) shoot(round == 0 ? "swap_lesson" : "second_lesson", !hint.closeButtonVisible);
+        std::vector<Lesson>& roundLessons = lessons[round];
+        if (roundLessons.empty() || roundLessons.back().id != hint.GetId()) {
+            const std::string name = round == 0 ? "swap_lesson" : "second_lesson";
+            if (roundLessons.empty() && !pictured(name, !hint.closeButtonVisible, [screen, &hint] {
+                    return Probes{{hintPlate(&hint), hintArrow(&hint)},
+                                  chipsOf(screen, "the board", kHintedBoardChips, hintCover(hint))};
+                }))
+                return;
+            roundLessons.push_back({hint.GetId(), board.scorer->GetScore(), !hint.closeButtonVisible});
         }
-        if (hint.closeButtonVisible)
+        const std::string what =
+            "lesson " + std::to_string(hint.GetId()) + " (stage " + std::to_string(hint.step) + ")";
+        if (hint.closeButtonVisible) {
             clickWidget(hint.closeButton);
-        else
+        } else {
             clickWhereArrowPoints(hint);
-        clickedHint = hint.GetId();
-        clickedHintStep = hint.step;
+        }
         stepFrames = 0;
+        expect("the click on " + what, [] {
+            GameScreen* round = roundgl::playingRound();
+            if (!round) return topClass();
+            if (round->hintQueue.empty()) return std::string("no lesson");
+            const TutorialPopupScreen& now = *round->hintQueue.front();
+            return "lesson " + std::to_string(now.GetId()) + " (stage " + std::to_string(now.step) + ")" +
+                   (fullyShown(&now) ? "" : ", closing");
+        });
     }
 
     // As a quick player: a swap that makes a line among the resting chips,
@@ -403,11 +705,15 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         CBoard& board = *screen->GetController()->GetBoard();
         roundSeconds = board.clock;
         if (stepFrames < kFramesBetweenMoves) return;
+        if (moves == kMovesBeforeShot && !pictured("round", board.scorer->GetScore() > 0, [screen] {
+                return Probes{{}, chipsOf(screen, "the busy board", kBusyBoardChips)};
+            }))
+            return;
         const roundgl::Move move = roundgl::findMove(board);
         if (move.ax < 0) return;
         clickCell(move.ax, move.ay);
         clickCell(move.bx, move.by);
-        if (++moves == kMovesBeforeShot) shoot("round", board.scorer->GetScore() > 0);
+        ++moves;
         stepFrames = 0;
     }
 
@@ -416,12 +722,20 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void tryNextPastResultsHint() {
         auto* results = top<LevelResultsScreen>();
         if (!results || !results->nextButton || !results->nextButton->IsEnabled()) return;
-        const TutorialPopupScreen* hint = results->unlockHintDynamite;
+        TutorialPopupScreen* hint = results->unlockHintDynamite;
         if (hint && hint->IsActive() && !fullyShown(hint)) return;
         if (stepFrames < 10) return;
         medal = results->result.medal;
         resultsHintShown = hint && hint->IsActive();
-        shoot("results", medal >= 1);
+        if (!pictured("results", medal >= 1, [results, hint] {
+                Probes probes{{e2e::standingWidget("the next button", results->nextButton)}, {}};
+                if (hint && hint->IsActive()) {
+                    probes.standing.push_back(hintPlate(hint));
+                    probes.standing.push_back(hintArrow(hint));
+                }
+                return probes;
+            }))
+            return;
         clickWidget(results->nextButton);
         go(resultsHintShown ? kResultsBlocked : kWheelTurning);
     }
@@ -430,8 +744,11 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (stepFrames < kBlockedWait) return;
         auto* results = top<LevelResultsScreen>();
         resultsHeldNextClick = results && !results->pendingScreen;
-        if (!results) return roundgl::endRun();
+        if (!results)
+            return failure.fail(stepName(),
+                                "the next button took a click under the hint: " + topClass() + " is on top");
         clickWidget(results->shopButton);
+        expectSwitch("the click on shop");
         go(kShopHint);
     }
 
@@ -442,8 +759,16 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[0]) || stepFrames < 10) return;
         ringsBefore = CPlayerProfile::getInstance(0).light_rings;
         dynamiteBefore = dynamiteLevel();
-        shoot("shop_hint", shopScreen->selectedBonus == 0);
-        clickWhereArrowPoints(*shopScreen->tutorialPanels[0]);
+        TutorialPopupScreen* hint = shopScreen->tutorialPanels[0];
+        const GuiRect buy = shopScreen->buyButton->GetRect();
+        if (!pictured("shop_hint", shopScreen->selectedBonus == 0 && pointsAt(*hint, buy, 16), [shopScreen, hint] {
+                return Probes{
+                    {hintPlate(hint), hintArrow(hint), e2e::standingWidget("the buy button", shopScreen->buyButton)},
+                    {}};
+            }))
+            return;
+        clickWhereArrowPoints(*hint);
+        expectSwitch("the click where the shop's hint points");
         go(kShopConfirm);
     }
 
@@ -456,15 +781,35 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         ringsAfter = CPlayerProfile::getInstance(0).light_rings;
         dynamiteAfter = dynamiteLevel();
         CGuiImage* star = shopScreen->levelStarImages[0];
-        shoot("shop_bought", star && star->IsVisible() && star->GetPicture() == shopScreen->starBoughtPicture);
+        if (!pictured("shop_bought", star && star->IsVisible() && star->GetPicture() == shopScreen->starBoughtPicture,
+                      [shopScreen, star] {
+                          return Probes{{boughtStar(shopScreen, star)}, {}};
+                      }))
+            return;
         clickWidget(shopScreen->backButton);
+        expectSwitch("the click on back");
         go(kResultsHintClosing);
+    }
+
+    // The star of a bought level, left out by taking the shop's picture of a
+    // bought star away for a frame (the shop sets each star's picture as it
+    // draws it).
+    static e2e::Standing boughtStar(ShopScreen* shopScreen, CGuiImage* star) {
+        e2e::Standing bought;
+        bought.what = "the first level's bought star";
+        bought.rect = star->GetRect();
+        bought.hide = [shopScreen, saved = std::make_shared<kiln::Picture*>()](bool hidden) {
+            std::swap(shopScreen->starBoughtPicture, *saved);
+            static_cast<void>(hidden);
+        };
+        return bought;
     }
 
     void pressNext() {
         auto* results = top<LevelResultsScreen>();
         if (!results || !results->unlockHintDynamite->IsFinished() || stepFrames < 10) return;
         clickWidget(results->nextButton);
+        expectSwitch("the click on next");
         go(kWheelTurning);
     }
 
@@ -479,28 +824,56 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!wheel || !wheel->fromNext || wheel->changeDelay > 0 || wheel->rotationProgress > 0 ||
             wheel->autoStart <= 0 || selectedAfter >= 0)
             return;
+        CGuiImage* icon = wheel->currentIcons[0];
+        if (!pictured("wheel_after",
+                      wheel->shownStates[0] == medal &&
+                          icon->GetPicture() == atlasPicture("story_level_select_atlas", medalIcon(medal)),
+                      [wheel, icon] {
+                          // The icons turn with the wheel: each stands where its placement puts it.
+                          e2e::Standing medalIcon = e2e::standingWidget("the first level's medal", icon);
+                          medalIcon.rect = e2e::placedRect(*icon, wheel->IconPlacement(0));
+                          return Probes{{medalIcon}, {}};
+                      }))
+            return;
         selectedAfter = wheel->selectedLevel;
-        shoot("wheel_after",
-              wheel->shownStates[0] == medal &&
-                  wheel->currentIcons[0]->GetPicture() == atlasPicture("story_level_select_atlas", medalIcon(medal)));
     }
 
-    // The round hints at a move once the player has idled a while.
+    // The round hints at a move once the player has idled a while: the
+    // arrow stands between the two cells of a move that makes a line.
     void pauseAfterBoardHint() {
         GameScreen* screen = roundgl::playingRound();
         if (!screen) return;
-        const CBoard& board = *screen->GetController()->GetBoard();
+        CBoard& board = *screen->GetController()->GetBoard();
         if (board.hints.mode == 0 || stepFrames < 10) return;
-        shoot("board_hint", board.hints.mode != 0);
+        const roundgl::Move move = hintedMove(board);
+        const bool isMove = move.ax >= 0 && (move.ay == move.by ? board.IsSwapRightMove(move.ax, move.ay, false)
+                                                                : board.IsSwapUpMove(move.ax, move.ay, false));
+        if (!pictured("board_hint", isMove, [screen, &board, move] {
+                e2e::Standing arrow;
+                arrow.what = "the board's hint arrow";
+                if (move.ax >= 0) arrow.rect = moveRect(move);
+                arrow.minShare = 0.25f;
+                arrow.hide = [&board](bool hidden) { board.hints.active = !hidden; };
+                return Probes{{arrow}, chipsOf(screen, "the board", kRestingBoardChips, {arrow.rect})};
+            }))
+            return;
         windowinput::pressEscape();
+        expectSwitch("Esc");
         go(kPause);
     }
 
     void openOptions() {
         auto* pause = top<PauseScreen>();
         if (!pause || stepFrames < 30) return;
-        shoot("pause", pause->buttons[PauseScreen::kOptions]->IsEnabled());
+        if (!pictured("pause", pause->buttons[PauseScreen::kOptions]->IsEnabled(), [pause] {
+                return Probes{{e2e::standingWidget("the resume button", pause->buttons[PauseScreen::kResume]),
+                               e2e::standingWidget("the options button", pause->buttons[PauseScreen::kOptions]),
+                               e2e::standingWidget("the main menu button", pause->buttons[PauseScreen::kMainMenu])},
+                              {}};
+            }))
+            return;
         clickWidget(pause->buttons[PauseScreen::kOptions]);
+        expectSwitch("the click on options");
         go(kOptions);
     }
 
@@ -515,34 +888,56 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         const GuiRect rect = slider.GetRect();
         const int y = static_cast<int>((rect.top + rect.bottom) / 2);
         windowinput::drag(static_cast<int>(slider.ThumbX()), y, static_cast<int>(lo + (hi - lo) * kMusicShare), y, 8);
+        expect("the drag of the music slider's thumb", [] {
+            const auto* o = top<OptionsScreen>();
+            if (!o) return topClass();
+            return "music volume " + std::to_string(CPlayerProfile::getInstance().music_volume);
+        });
         go(kOptionsSet);
+    }
+
+    // The thumb, left out by taking its pictures away for a frame.
+    static e2e::Standing thumb(CGuiSlider* slider) {
+        e2e::Standing thumb;
+        thumb.what = "the music slider's thumb";
+        const GuiRect r = slider->GetRect();
+        const float half = (r.bottom - r.top) / 2, x = slider->ThumbX();
+        thumb.rect = {x - half, r.top, x + half, r.bottom};
+        thumb.hide = [slider, saved = std::make_shared<std::pair<kiln::Picture*, kiln::Picture*>>()](bool hidden) {
+            std::swap(slider->thumbPicture, saved->first);
+            std::swap(slider->pressedThumbPicture, saved->second);
+            static_cast<void>(hidden);
+        };
+        return thumb;
     }
 
     void closeOptions() {
         auto* options = top<OptionsScreen>();
-        if (!options) return;
-        const float music = CPlayerProfile::getInstance().music_volume;
-        if (music == musicBefore || options->musicSlider->IsDragging()) {
-            if (stepFrames > kRetryFrames) go(kOptions);
-            return;
-        }
-        musicSet = music;
-        shoot("options", options->musicSlider->GetValue() < 0.5f);
+        if (!options || options->musicSlider->IsDragging()) return;
+        musicSet = CPlayerProfile::getInstance().music_volume;
+        CGuiSlider* slider = options->musicSlider;
+        if (!pictured("options", slider->GetValue() < 0.5f, [slider] { return Probes{{thumb(slider)}, {}}; })) return;
         clickWidget(options->back.button);
+        expectSwitch("the click on back");
         go(kResume);
     }
 
     void resume() {
-        auto* pause = top<PauseScreen>();
-        if (pause && stepFrames >= 30) {
+        if (auto* pause = top<PauseScreen>()) {
+            if (stepFrames < 30) return;
             clickWidget(pause->buttons[PauseScreen::kResume]);
+            expectSwitch("the click on resume");
             stepFrames = 0;
             return;
         }
         GameScreen* screen = roundgl::playingRound();
         if (!screen || stepFrames < 20 || top<GameScreen>() != screen) return;
-        shoot("resumed", !screen->GetController()->paused);
+        if (!pictured("resumed", !screen->GetController()->paused, [screen] {
+                return Probes{{}, chipsOf(screen, "the board", kRestingBoardChips)};
+            }))
+            return;
         windowinput::pressEscape();
+        expectSwitch("Esc");
         go(kPauseAgain);
     }
 
@@ -550,6 +945,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* pause = top<PauseScreen>();
         if (!pause || stepFrames < 30) return;
         clickWidget(pause->buttons[PauseScreen::kMainMenu]);
+        expectSwitch("the click on main menu");
         go(kLeaveQuestion);
     }
 
@@ -557,14 +953,21 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* popup = top<ConfirmationScreen>();
         if (!popup || !popup->timeline.IsFinished() || stepFrames < 5) return;
         clickWidget(popup->widgets.left);
+        expectSwitch("the click on yes");
         go(next);
     }
 
     void pressExit() {
         auto* menu = top<MainScreen>();
         if (!menu || stepFrames < 60 || !menu->exitButton || !menu->exitButton->IsEnabled()) return;
-        shoot("menu_again", menu->storyButton->IsEnabled());
+        if (!pictured("menu_again", menu->storyButton->IsEnabled(), [menu] {
+                return Probes{{e2e::standingWidget("the story button", menu->storyButton),
+                               e2e::standingWidget("the exit button", menu->exitButton)},
+                              {}};
+            }))
+            return;
         clickWidget(menu->exitButton);
+        expectSwitch("the click on exit");
         go(kExitQuestion);
     }
 
@@ -572,7 +975,12 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void answerExit() {
         auto* popup = top<ConfirmationScreen>();
         if (!popup || !popup->timeline.IsFinished() || stepFrames < 5) return;
-        shoot("exit_question", popup->widgets.left->IsVisible());
+        if (!pictured("exit_question", popup->widgets.left->IsVisible(), [popup] {
+                return Probes{{e2e::standingWidget("the yes button", popup->widgets.left),
+                               e2e::standingWidget("the no button", popup->widgets.right)},
+                              {}};
+            }))
+            return;
         clickWidget(popup->widgets.left);
         go(kExiting);
     }
@@ -620,15 +1028,26 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", cacheHome.path().c_str());
     const auto runFolderBefore = listFiles(buildpaths::runDir());
 
+    const e2e::SeededRun seeded;
+    SCOPED_TRACE(seeded.replayNote());
     RoadDriver driver;
     SavedRoad saved;
     std::string log;
     const RunResult result = roundgl::runProgram(
         switchToFirstScreen, [&driver] { driver.frame(); }, log, [&saved] { saved = loadSavedRoad(); });
-    ASSERT_EQ(result, RunResult::Finished) << log;
-    ASSERT_EQ(driver.step, kExiting) << "stopped at step " << driver.step << " after " << driver.frames << " frames, "
-                                     << driver.moves << " moves in " << driver.roundSeconds << " s\n"
-                                     << log;
+    ASSERT_EQ(result, RunResult::Finished) << e2e::failureReport("the program did not run", seeded, log);
+    // The pictures the run took, also when it stopped on the way.
+    for (const Shot& shot : driver.shots) {
+        EXPECT_TRUE(shot.seen) << shot.name;
+        // A painted screen, not an empty or flat one.
+        EXPECT_GE(shot.colours, 40u) << shot.name;
+        EXPECT_EQ(shot.faults, std::vector<std::string>{}) << shot.name;
+    }
+    const std::string where = " after " + std::to_string(driver.frames) + " frames, " + std::to_string(driver.moves) +
+                              " moves in " + std::to_string(driver.roundSeconds) + " s";
+    ASSERT_FALSE(driver.failure.failed()) << e2e::failureReport(driver.failure.text() + where, seeded, log);
+    ASSERT_EQ(driver.step, kExiting) << e2e::failureReport(std::string("stopped at step ") + driver.stepName() + where,
+                                                           seeded, log);
     EXPECT_LT(driver.frames, kMaxFrames) << "the program did not end by itself";
 
     EXPECT_GT(driver.splashClicks, 0);
@@ -662,12 +1081,7 @@ TEST(MainRoadOnGl, ANewPlayerPlaysTheFirstLevelsThroughTheHintsAndQuitsFromTheMe
     EXPECT_LT(driver.musicSet, driver.musicBefore);
 
     std::vector<std::string> shots;
-    for (const Shot& shot : driver.shots) {
-        shots.push_back(shot.name);
-        EXPECT_TRUE(shot.seen) << shot.name;
-        // A painted screen, not an empty or flat one.
-        EXPECT_GE(shot.colours, 40u) << shot.name;
-    }
+    for (const Shot& shot : driver.shots) shots.push_back(shot.name);
     EXPECT_EQ(shots,
               (std::vector<std::string>{"splash",    "trailer",     "naming",      "menu",          "conversation",
                                         "map_hint",  "wheel_hint",  "swap_lesson", "round",         "results",
