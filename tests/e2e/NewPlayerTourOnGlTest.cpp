@@ -32,7 +32,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +57,7 @@
 #include "kiln/src/app/Text.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/e2e/LogFaults.h"
+#include "tests/e2e/RunReport.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
@@ -84,8 +84,6 @@ constexpr int kHeldFrames = 15;
 constexpr int kWaitFrames = 300;
 // Frames between two keys while typing the name.
 constexpr int kFramesBetweenKeys = 3;
-// The log's lines a failure prints.
-constexpr int kLogTailLines = 40;
 const std::u16string kName = u"Tiko";
 
 std::string text(const std::u16string& value) {
@@ -94,17 +92,6 @@ std::string text(const std::u16string& value) {
 
 std::string locale(const char* key) {
     return text(kiln::LocaleManager::getInstance().getText(key));
-}
-
-// The log's last `count` lines.
-std::string logTail(const std::string& log, int count) {
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const size_t first = lines.size() > static_cast<size_t>(count) ? lines.size() - count : 0;
-    std::string tail;
-    for (size_t i = first; i < lines.size(); ++i) tail += lines[i] + "\n";
-    return tail;
 }
 
 // What stands on the screen stack now.
@@ -653,13 +640,13 @@ TEST(NewPlayerTourOnGl, TheMenusLockedModesAchievementsAndEveryMoreScreenLeadBac
     // The main menu first, over a fresh profile: no name, tutorials on.
     const RunResult result =
         roundgl::runProgram([] { roundgl::showFirst(new MainScreen(false)); }, [&driver] { driver.frame(); }, log);
-    ASSERT_EQ(result, RunResult::Finished) << "the log's last lines:\n" << logTail(log, kLogTailLines);
+    ASSERT_EQ(result, RunResult::Finished) << "the log's last lines:\n" << e2e::logTail(log);
     ASSERT_TRUE(driver.failure.empty()) << "step \"" << driver.failedStep << "\": " << driver.failure
                                         << "\nthe log's last lines:\n"
-                                        << logTail(log, kLogTailLines);
+                                        << e2e::logTail(log);
     ASSERT_TRUE(driver.finished()) << "the run ended at step \"" << driver.steps[driver.index].name << "\" after "
                                    << driver.frames << " frames\nthe log's last lines:\n"
-                                   << logTail(log, kLogTailLines);
+                                   << e2e::logTail(log);
 
     for (const Shot& shot : driver.shots) {
         // A painted screen, not an empty or flat one.
