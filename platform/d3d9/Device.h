@@ -109,9 +109,10 @@ public:
     virtual Result getCubeMapSurface(CubeFace face, uint32_t level, Surface** out) = 0;
 };
 
-// Precompiled shader byte code cannot run on the GL device, which refuses it
-// (with a log line); the null device accepts it when its script gives the
-// device shader versions, so that constant uploads can be followed.
+// Shaders made from Direct3D 9 shader byte code (models 2.0 and 3.0): the
+// GL device translates it to GLSL; the null device accepts it when its
+// script gives the device shader versions, so that constant uploads can be
+// followed.
 class VertexShader {
 public:
     virtual ~VertexShader() = default;

@@ -26,6 +26,7 @@ GlDevice::~GlDevice() {
     if (gl_.DeleteProgram) {
         flushDraws();
         for (auto& entry : programs_) gl_.DeleteProgram(entry.second.id);
+        deleteShaderObjects();
         gl_.DeleteBuffers(1, &vertexStream_.id);
         gl_.DeleteBuffers(1, &indexStream_.id);
         gl_.DeleteBuffers(1, &matrixStream_.id);
@@ -178,6 +179,15 @@ void GlDevice::bindTarget() {
 
 void GlDevice::forgetGlState() {
     program_ = nullptr;
+    shaderProgram_ = nullptr;
+    shaderDraw_ = false;
+    shaderAttributesValid_ = false;
+    for (auto& entry : shaderPrograms_) {
+        GlShaderProgram& p = entry.second;
+        std::fill(std::begin(p.versions), std::end(p.versions), 0);
+        p.vertexConstantsSent = p.pixelConstantsSent = 0;
+        p.fogByWSent = p.alphaFuncSent = p.fogModeSent = -1;
+    }
     for (auto& t : boundTextures_) t = 0;
     boundElementBuffer_ = 0;
     attributesValid_ = false;
@@ -188,10 +198,12 @@ void GlDevice::forgetGlState() {
 
 void GlDevice::forget(const void* resource) {
     DeviceBase::forget(resource);
+    forgetShader(resource);
     // A deleted GL name may come back for a new object: forget what was bound.
     for (auto& t : boundTextures_) t = 0;
     boundElementBuffer_ = 0;
     attributesValid_ = false;
+    shaderAttributesValid_ = false;
 }
 
 Result GlDevice::present() {

@@ -75,6 +75,7 @@ Result GlDevice::beginBatch(DrawBatch::Source source, PrimitiveType type, uint32
     flushDraws();
     DrawBatch& b = batch_;
     if (Result r = prepareDraw(type, primitiveCount, stride, &b.layout); r != Result::Ok) return r;
+    if (skipDraw_) return Result::Ok;  // reported once; the caller draws nothing
     b.source = source;
     b.type = type;
     b.stride = stride;
@@ -91,7 +92,9 @@ Result GlDevice::beginBatch(DrawBatch::Source source, PrimitiveType type, uint32
     b.startIndex = 0;
     b.indices.clear();
     b.maxIndex = 0;
-    b.matrixJoins = source == DrawBatch::Source::kUser && isList(type) && !key_.lighting && !key_.fogMode;
+    // Under a shader program the world matrix reaches the shader as constants.
+    b.matrixJoins =
+        source == DrawBatch::Source::kUser && isList(type) && !shaderDraw_ && !key_.lighting && !key_.fogMode;
     b.matrices.clear();
     b.matrixIndices.clear();
     b.matrixProgram = nullptr;
@@ -241,6 +244,7 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     if (!follows) {
         Result r = beginBatch(DrawBatch::Source::kBuffer, type, primitiveCount, streamStride_, false);
         if (r != Result::Ok) return r;
+        if (skipDraw_) return Result::Ok;
         batch_.buffer = buffer;
         batch_.bufferOffset = streamOffset_;
         batch_.first = startVertex;
@@ -276,6 +280,7 @@ Result GlDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     } else {
         Result r = beginBatch(DrawBatch::Source::kBuffer, type, primitiveCount, streamStride_, true);
         if (r != Result::Ok) return r;
+        if (skipDraw_) return Result::Ok;
         batch_.buffer = buffer;
         batch_.bufferOffset = streamOffset_;
         batch_.firstIndices = indices;
@@ -300,6 +305,10 @@ Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
         (batch_.matrixJoins && !takeDrawMatrix(count))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, false); r != Result::Ok)
             return r;
+    }
+    if (skipDraw_) {
+        dropStreams();
+        return Result::Ok;
     }
     // The caller may free its vertices once the call returns.
     const auto* from = static_cast<const uint8_t*>(vertices);
@@ -327,6 +336,10 @@ Result GlDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
         (batch_.matrixJoins && !takeDrawMatrix(vertexCount))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, true); r != Result::Ok)
             return r;
+    }
+    if (skipDraw_) {
+        dropStreams();
+        return Result::Ok;
     }
     appendIndices(indices, wide, count, static_cast<int64_t>(batch_.vertexCount) - minIndex);
     const auto* from = static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride;

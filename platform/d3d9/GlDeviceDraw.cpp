@@ -180,6 +180,15 @@ Result GlDevice::prepareDraw(PrimitiveType type, uint32_t primitiveCount, uint32
         warnedTransformed_ = true;
         return Result::InvalidCall;
     }
+    if (vertexShader_ || pixelShader_) return prepareShaderDraw(*layout);
+    skipDraw_ = false;
+    if (shaderDraw_) {
+        // Back from a shader program: the variant is chosen and made current again.
+        shaderDraw_ = false;
+        shaderProgram_ = nullptr;
+        program_ = nullptr;
+        dirty_ |= kDirtyProgram;
+    }
     if (dirty_ & kDirtyProgram) {
         const ProgramKey key = makeKey(*layout);
         if (!program_ || !(key == key_)) {
@@ -201,28 +210,36 @@ Result GlDevice::prepareDraw(PrimitiveType type, uint32_t primitiveCount, uint32
     if (dirty_ & kDirtySamplers) applySamplers();
     updateUniformData();
     if (dirty_ & (kDirtyTextures | kDirtyProgram)) {
-        for (uint32_t s = 0; s < kShaderStages; ++s) {
-            GLuint id = whiteTexture_;
-            GLenum target = GL_TEXTURE_2D;
-            if (s < key_.stageCount && textures_[s]) {
-                const GlTextureObject& object = glObjectOf(*textures_[s]);
-                id = object.id();
-                target = object.target();
-            }
-            if (boundTextures_[s] != id || boundTargets_[s] != target) {
-                gl_.ActiveTexture(GL_TEXTURE0 + s);
-                gl_.BindTexture(target, id);
-                boundTextures_[s] = id;
-                boundTargets_[s] = target;
-            }
-        }
+        for (uint32_t s = 0; s < kShaderStages; ++s) bindStageTexture(s, s < key_.stageCount ? textures_[s] : nullptr);
     }
     dirty_ = 0;
     sendUniforms(*program_);
     return Result::Ok;
 }
 
+void GlDevice::bindStageTexture(uint32_t stage, BaseTexture* texture) {
+    GLuint id = whiteTexture_;
+    GLenum target = GL_TEXTURE_2D;
+    if (texture) {
+        const GlTextureObject& object = glObjectOf(*texture);
+        id = object.id();
+        target = object.target();
+    }
+    if (boundTextures_[stage] != id || boundTargets_[stage] != target) {
+        gl_.ActiveTexture(GL_TEXTURE0 + stage);
+        gl_.BindTexture(target, id);
+        boundTextures_[stage] = id;
+        boundTargets_[stage] = target;
+    }
+}
+
 void GlDevice::setupAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout) {
+    if (shaderDraw_) {
+        setupShaderAttributes(buffer, base, stride, layout);
+        return;
+    }
+    shaderAttributesValid_ = false;
+    if (shaderAttributeMask_) disableShaderAttributes();
     AttributeSetup want;
     want.buffer = buffer;
     want.base = base;

@@ -9,14 +9,17 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/DeviceBase.h"
 #include "platform/d3d9/GlFunctions.h"
 #include "platform/d3d9/GlProgram.h"
 #include "platform/d3d9/GlResources.h"
+#include "platform/d3d9/ShaderTranslate.h"
 #include "platform/d3d9/VertexLayout.h"
 
 namespace d3d9 {
@@ -62,6 +65,38 @@ struct DrawBatch {
     std::vector<float> matrices;
     std::vector<uint8_t> matrixIndices;
     GlProgram* matrixProgram = nullptr;
+};
+
+// A shader this device made: its compiled GL shader and what its
+// translation found (GlDeviceShaders.cpp).
+struct GlShaderObject {
+    ShaderKind kind = ShaderKind::Vertex;
+    GLuint id = 0;
+    GlslShader info;
+};
+
+// A vertex and a pixel shader linked into one GL program, with the uniform
+// locations the draws feed. A pair that did not link keeps id 0 (reported
+// once, its draws skipped).
+struct GlShaderProgram {
+    GLuint id = 0;
+    // A run of constant registers and the location of its first slot.
+    struct Constants {
+        GLint location = -1;
+        uint32_t first = 0, count = 0;
+    };
+    std::vector<Constants> vertexConstants, pixelConstants;
+    uint64_t vertexConstantsSent = 0, pixelConstantsSent = 0;  // versions; 0: never sent
+    uint32_t samplerStages = 0;                                // bit per stage a sampler reads
+    // The inputs of the vertex shader: attribute location, usage and index.
+    struct Input {
+        GLuint location = 0;
+        uint32_t usage = 0, index = 0;
+    };
+    std::vector<Input> inputs;
+    GLint clipAdjust = -1, fogByW = -1, alphaFunc = -1, alphaRef = -1, fogMode = -1, fogColor = -1, fogParams = -1;
+    int fogByWSent = -1, alphaFuncSent = -1, fogModeSent = -1;
+    uint64_t versions[kGroupCount] = {};
 };
 
 // A buffer written front to back, draw after draw, and orphaned when full, so
@@ -112,6 +147,14 @@ public:
                                   const void* indices, Format indexFormat, const void* vertices,
                                   uint32_t stride) override;
 
+    // Shader byte code runs translated to GLSL (GlDeviceShaders.cpp).
+    Result createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) override;
+    Result createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) override;
+    Result setVertexShader(VertexShader* shader) override;
+    Result setPixelShader(PixelShader* shader) override;
+    Result setVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result setPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+
     void forget(const void* resource) override;
     void flushDraws() override;
 
@@ -135,6 +178,21 @@ private:
     void sendUniforms(GlProgram& p);
     ProgramKey makeKey(const VertexLayout& layout) const;
     void setupAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
+    // Binds the texture (the white one for none) to the stage's unit, unless it is bound already.
+    void bindStageTexture(uint32_t stage, BaseTexture* texture);
+
+    // The draw path of shader programs (GlDeviceShaders.cpp): the program of
+    // the current pair, its textures, uniforms and vertex inputs.
+    Result createShader(ShaderKind kind, const uint32_t* byteCode, size_t words, GlShaderObject* out);
+    Result prepareShaderDraw(const VertexLayout& layout);
+    GlShaderProgram& linkedProgram();
+    void sendShaderUniforms(GlShaderProgram& p);
+    void setupShaderAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
+    // Turns off the attribute arrays only shader programs use.
+    void disableShaderAttributes();
+    // Drops a shader that goes, with the programs it is linked into.
+    bool forgetShader(const void* shader);
+    void deleteShaderObjects();
     size_t stream(StreamBuffer& s, const void* data, size_t bytes, size_t align);
     // Whether a draw can join the held-back batch, or else starts a new one
     // (sending the batch first and the draw's states after it).
@@ -189,6 +247,28 @@ private:
     GlProgram* program_ = nullptr;
     bool programFailed_ = false;
 
+    // Shaders by their handle (the VertexShader or PixelShader pointer), the
+    // programs of each pair, and the pair the draws use.
+    std::unordered_map<const void*, GlShaderObject> shaders_;
+    std::map<std::pair<const void*, const void*>, GlShaderProgram> shaderPrograms_;
+    const VertexShader* vertexShader_ = nullptr;
+    const PixelShader* pixelShader_ = nullptr;
+    GlShaderProgram* shaderProgram_ = nullptr;  // current in GL while shaderDraw_
+    bool shaderDraw_ = false;                   // the last draw went through a shader program
+    bool skipDraw_ = false;                     // the draw being made is skipped (reported once)
+    bool warnedHalfShader_ = false;
+    uint64_t vertexConstantsVersion_ = 1, pixelConstantsVersion_ = 1;
+    // Fog and alpha test as the states ask for them, for the shader wrapper.
+    int shaderFogMode_ = 0, shaderFogByW_ = 0, shaderAlphaFunc_ = 8;
+    uint32_t shaderAttributeMask_ = 0;  // attribute arrays enabled for a shader program
+    bool shaderAttributesValid_ = false;
+    struct ShaderAttributeSetup {
+        GLuint buffer = 0, program = 0;
+        size_t base = 0;
+        uint32_t stride = 0, fvf = 0;
+        bool operator==(const ShaderAttributeSetup&) const = default;
+    } shaderAttributes_;
+
     // Uniform data and its versions (a program holding an older version of a
     // group gets the group again before it draws).
     uint64_t versions_[kGroupCount] = {};
@@ -205,8 +285,8 @@ private:
     float fogColor_[4] = {}, fogParams_[4] = {}, textureFactor_[4] = {}, alphaRef_ = 0;
 
     // What GL holds now.
-    GLuint boundTextures_[kShaderStages] = {};
-    GLenum boundTargets_[kShaderStages] = {};
+    GLuint boundTextures_[kMaxTextureStages] = {};
+    GLenum boundTargets_[kMaxTextureStages] = {};
     GLuint boundElementBuffer_ = 0;
     struct AttributeSetup {
         GLuint buffer = 0;

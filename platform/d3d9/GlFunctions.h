@@ -57,6 +57,8 @@ constexpr GLenum kGlCompressedDxt5 = 0x83F3;
     X(DISABLEVERTEXATTRIBARRAY, DisableVertexAttribArray) \
     X(VERTEXATTRIBPOINTER, VertexAttribPointer)           \
     X(VERTEXATTRIBIPOINTER, VertexAttribIPointer)         \
+    X(VERTEXATTRIB4F, VertexAttrib4f)                     \
+    X(BINDATTRIBLOCATION, BindAttribLocation)             \
     X(CREATESHADER, CreateShader)                         \
     X(SHADERSOURCE, ShaderSource)                         \
     X(COMPILESHADER, CompileShader)                       \
