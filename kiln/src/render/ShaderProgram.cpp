@@ -143,15 +143,28 @@ bool ShaderDirectX::readShaderFile(const std::string& extension, std::vector<uin
         return false;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    Reader in(bytes.data(), bytes.size());
+    std::map<uint32_t, ShaderConstant> read;
+    const char* fault = nullptr;
+    if (!parseShaderFile(bytes.data(), bytes.size(), &read, byteCode, &fault)) {
+        KILN_WARNING("%s '%s' is malformed: %s\n", kWho, path.c_str(), fault);
+        return false;
+    }
+    for (auto& [hash, c] : read) constants_.emplace(hash, std::move(c));
+    return true;
+}
+
+bool parseShaderFile(const uint8_t* bytes, size_t size, std::map<uint32_t, ShaderConstant>* constants,
+                     std::vector<uint32_t>* byteCode, const char** fault) {
+    Reader in(bytes, size);
     auto malformed = [&](const char* what) {
-        KILN_WARNING("%s '%s' is malformed: %s\n", kWho, path.c_str(), what);
+        *fault = what;
+        constants->clear();
+        byteCode->clear();
         return false;
     };
     uint32_t count = 0;
     if (!in.word(&count)) return malformed("no constant count");
     if (count > kMaxConstants) return malformed("too many constants");
-    std::map<uint32_t, ShaderConstant> read;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t set, kind, registers, index, length;
         const uint8_t* name = nullptr;
@@ -168,15 +181,14 @@ bool ShaderDirectX::readShaderFile(const std::string& extension, std::vector<uin
         c.registerCount = static_cast<int32_t>(registers);
         c.registerIndex = static_cast<int32_t>(index);
         c.values.assign(static_cast<size_t>(registers) * 4, 0.0f);
-        read.emplace(c.hash, std::move(c));  // the first of one hash stays
+        constants->emplace(c.hash, std::move(c));  // the first of one hash stays
     }
-    uint32_t size = 0;
+    uint32_t codeSize = 0;
     const uint8_t* code = nullptr;
-    if (!in.word(&size) || !in.bytes(size, &code)) return malformed("the byte code runs past the file");
-    if (size % 4) return malformed("the byte code is not whole 32-bit words");
-    for (auto& [hash, c] : read) constants_.emplace(hash, std::move(c));
-    byteCode->resize(size / 4);
-    std::memcpy(byteCode->data(), code, size);
+    if (!in.word(&codeSize) || !in.bytes(codeSize, &code)) return malformed("the byte code runs past the file");
+    if (codeSize % 4) return malformed("the byte code is not whole 32-bit words");
+    byteCode->resize(codeSize / 4);
+    if (codeSize) std::memcpy(byteCode->data(), code, codeSize);
     return true;
 }
 

@@ -90,6 +90,12 @@ struct ShaderConstant {
     int32_t registerSet = 0;  // 0 pixel shader, 1 vertex shader
 };
 
+// Parses the bytes of a ".psb" or ".vsb" file: its constant records (the
+// first of one name hash stays) and its byte code. False with `fault`
+// saying what is malformed, and nothing handed back.
+bool parseShaderFile(const uint8_t* bytes, size_t size, std::map<uint32_t, ShaderConstant>* constants,
+                     std::vector<uint32_t>* byteCode, const char** fault);
+
 // The Direct3D 9 program; the device is the current renderer's.
 class ShaderDirectX : public ShaderProgram {
 public:
