@@ -13,6 +13,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/game/screens/round/ShotProbe.h"
 
 namespace e2e {
 namespace {
@@ -31,12 +32,7 @@ constexpr float kLitShare = 0.25f;
 constexpr uint32_t kColourKinds[] = {CHIP_TYPE_RED,    CHIP_TYPE_BLUE,   CHIP_TYPE_GREEN, CHIP_TYPE_ORANGE,
                                      CHIP_TYPE_VIOLET, CHIP_TYPE_YELLOW, CHIP_TYPE_GRAY};
 
-bool differs(uint32_t p, uint32_t q) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > kFaintChange)
-            return true;
-    return false;
-}
+bool differs(uint32_t p, uint32_t q) { return shotprobe::channelStep(p, q) > kFaintChange; }
 
 struct Hsv {
     float hue = 0, saturation = 0, value = 0;  // degrees, 0 ... 1, 0 ... 255
@@ -97,15 +93,10 @@ uint32_t Frame::at(int x, int y) const {
 }
 
 float changedShare(const Frame& a, const Frame& b, const GuiRect& rect, int step) {
-    const int x0 = std::max(0, static_cast<int>(rect.left)), x1 = std::min(a.width, static_cast<int>(rect.right));
-    const int y0 = std::max(0, static_cast<int>(rect.top)), y1 = std::min(a.height, static_cast<int>(rect.bottom));
-    int changed = 0, all = 0;
-    for (int y = y0; y < y1; y += step)
-        for (int x = x0; x < x1; x += step) {
-            changed += differs(a.at(x, y), b.at(x, y)) ? 1 : 0;
-            ++all;
-        }
-    return all > 0 ? static_cast<float>(changed) / static_cast<float>(all) : 0.0f;
+    const shotprobe::Box box{"", static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+                             static_cast<int>(rect.bottom)};
+    return static_cast<float>(shotprobe::changed({a.pixels, a.width, a.height}, {b.pixels, b.width, b.height}, box,
+                                                 kFaintChange, step));
 }
 
 float changedPixelsOutside(const Frame& a, const Frame& b, const GuiRect& rect, float margin, int step) {

@@ -52,13 +52,14 @@ inline std::ostream& operator<<(std::ostream& out, const Box& box) {
     return out << box.what << " (" << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom << ")";
 }
 
-// Calls `visit(pixel)` for each pixel of the box that lies in the shot;
-// answers how many it visited.
+// Calls `visit(pixel)` for each pixel of the box that lies in the shot, or
+// for every `step`th pixel of every `step`th row; answers how many it
+// visited.
 template <class Visit>
-size_t eachPixel(const Shot& shot, const Box& box, Visit visit) {
+size_t eachPixel(const Shot& shot, const Box& box, Visit visit, int step = 1) {
     size_t count = 0;
-    for (int y = std::max(box.top, 0); y < std::min(box.bottom, shot.height); ++y)
-        for (int x = std::max(box.left, 0); x < std::min(box.right, shot.width); ++x, ++count)
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, shot.height); y += step)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, shot.width); x += step, ++count)
             visit(static_cast<size_t>(y) * shot.width + x);
     return count;
 }
@@ -73,15 +74,19 @@ inline double share(const Shot& shot, const Box& box, const Hue& hue) {
 // Two pixels differ when one channel differs by more than this.
 constexpr int kChannelStep = 40;
 
-// The share (0..1) of the box's pixels that differ between two shots of the
-// same size.
-inline double changed(const Shot& a, const Shot& b, const Box& box) {
+// The largest difference between two pixels in one of their colour channels.
+inline int channelStep(uint32_t a, uint32_t b) {
+    const Rgb p = rgb(a), q = rgb(b);
+    return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+}
+
+// The share (0..1) of the box's pixels (or of every `step`th pixel of every
+// `step`th row) that differ by more than `least` in a channel between two
+// shots of the same size.
+inline double changed(const Shot& a, const Shot& b, const Box& box, int least = kChannelStep, int step = 1) {
     size_t hits = 0;
-    const size_t all = eachPixel(a, box, [&](size_t i) {
-        const Rgb p = rgb(a.pixels[i]), q = rgb(b.pixels[i]);
-        const int step = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-        hits += step > kChannelStep ? 1 : 0;
-    });
+    const size_t all = eachPixel(
+        a, box, [&](size_t i) { hits += channelStep(a.pixels[i], b.pixels[i]) > least ? 1 : 0; }, step);
     return all == 0 ? 0.0 : static_cast<double>(hits) / static_cast<double>(all);
 }
 
