@@ -125,9 +125,14 @@ private:
             caps_.maxVolumeExtent = static_cast<uint32_t>(extent);
             caps_.textureMipmaps = true;
             caps_.cubeTextures = caps_.volumeTextures = true;
+            // GL makes the levels below level 0 of a texture asked to have them
+            // made; whether the renderer asks is its own choice.
             caps_.canAutoGenerateMipmaps = true;
             caps_.depthBias = caps_.slopeScaleDepthBias = true;
-            // Shader byte code cannot run here: the versions stay 0.0.
+            // Vertex and pixel shader byte code of models 2.0 and 3.0 runs
+            // here, translated to GLSL when the shader is made.
+            caps_.vertexShaderMajor = caps_.pixelShaderMajor = 3;
+            caps_.vertexShaderMinor = caps_.pixelShaderMinor = 0;
             available_ = size > 0;
         }
         if (context) {

@@ -284,6 +284,8 @@ bool DirectX9SceneManager::renderFrame() {
     if (presented != d3d9::Result::DeviceLost) {
         deviceOk(presented, "present");
         DeviceWindow* window = getDeviceWindow();
+        // The device's shader versions still count: a device that cannot run
+        // shaders never has them turned on by a frame, whatever CS_SHADER says.
         updateShaderFlag(!window || window->isFeatureEnabled("CS_SHADER"));
         return true;
     }

@@ -164,8 +164,11 @@ TEST_F(GlDeviceTest, ObjectAndDeviceAnswerWhatTheLayerCanDo) {
     ASSERT_EQ(d3d_->getDeviceCaps(0, DeviceType::Hardware, &caps), Result::Ok);
     EXPECT_GE(caps.maxTextureWidth, 2048u);
     EXPECT_EQ(caps.maxActiveLights, 8u);
-    EXPECT_EQ(caps.vertexShaderMajor, 0u);  // no shader byte code runs here
-    EXPECT_EQ(caps.pixelShaderMajor, 0u);
+    // Shader byte code of models 2.0 and 3.0 runs here.
+    EXPECT_EQ(caps.vertexShaderMajor, 3u);
+    EXPECT_EQ(caps.vertexShaderMinor, 0u);
+    EXPECT_EQ(caps.pixelShaderMajor, 3u);
+    EXPECT_EQ(caps.pixelShaderMinor, 0u);
     EXPECT_TRUE(caps.canAutoGenerateMipmaps);
     AdapterIdentifier id;
     ASSERT_EQ(d3d_->getAdapterIdentifier(0, &id), Result::Ok);

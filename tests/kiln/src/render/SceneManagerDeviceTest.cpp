@@ -165,9 +165,10 @@ TEST_F(SceneManagerTest, ShadersNeedTheCapsAndTheFeatureAfterEveryPresentToo) {
         bool atCreation, afterFrame;
     };
     const Case cases[] = {
-        {2, "X", "X", true, true},  {2, "-", "X", false, true},   // the frame follows CS_SHADER
-        {2, "X", "-", true, false}, {1, "X", "X", false, false},  // below 2.0 nothing turns them on
-        {3, "", "x", true, true},                                 // empty and lower-case marks are on
+        {2, "X", "X", true, true},   {2, "-", "X", false, true},   // the frame follows CS_SHADER
+        {2, "X", "-", true, false},  {1, "X", "X", false, false},  // below 2.0 nothing turns them on
+        {0, "X", "X", false, false},                               // nor without shaders: not a frame either
+        {3, "", "x", true, true},                                  // empty and lower-case marks are on
     };
     for (const Case& c : cases) {
         script->caps.vertexShaderMajor = script->caps.pixelShaderMajor = c.shaderMajor;

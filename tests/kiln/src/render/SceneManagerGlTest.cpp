@@ -109,6 +109,11 @@ TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
     EXPECT_NE(log.find("Init Direct3DCreate9Ex..."), std::string::npos);
     EXPECT_EQ(log.find("Adapter = \n"), std::string::npos) << log;  // the GL renderer's name
     EXPECT_NE(log.find("DeviceManager::InitDirectX() d3dpp.MultiSampleType:0"), std::string::npos);
+    // The device runs shader model 3.0: hardware vertex processing (0x42),
+    // and the renderer leaves no mipmap levels to the device.
+    for (const char* line : {"PixelShaderVersion:3.0", "VertexShaderVersion:3.0", "TextureCaps CANAUTOGENMIPMAP:false",
+                             "DeviceManager::InitDirectX() selectedAdapter:0  processing:66 "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
 
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(reloads, 1);  // one reset, after the third frame
@@ -121,7 +126,8 @@ TEST(SceneManagerOnGl, FramesDrawThroughTheLoopAndSurviveAReset) {
     auto* host = static_cast<kiln::SceneManagerHost*>(dm.getRendererHost());
     EXPECT_TRUE(host->isDeviceEx());
     EXPECT_FALSE(host->sceneManager().adapterDescription().empty());
-    EXPECT_FALSE(host->sceneManager().areShadersEnabled());  // no shader byte code runs on GL
+    // No feature table here: every feature is on, the shaders too.
+    EXPECT_TRUE(host->sceneManager().areShadersEnabled());
     kiln::sceneManagerHooks() = kiln::SceneManagerHooks{};
 }
 
