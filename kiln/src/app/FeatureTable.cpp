@@ -136,10 +136,6 @@ void FeatureTable::parseText(std::string_view text) {
         rows_.push_back(splitCells(text.substr(pos, end - pos)));
         pos = end + 1;
     }
-    const int column = markColumn();
-    if (column < 0) return;
-    for (size_t row = 1; row < rows_.size() && row <= kMarkCount; ++row)
-        marks_[row - 1] = markFromText(getCell(row, column));
 }
 
 int FeatureTable::findColumn(size_t row, std::string_view name) const {

@@ -33,8 +33,8 @@ public:
     static constexpr const char* kPath = "store/config.csv";
     using Marks = std::array<int8_t, kMarkCount>;
 
-    // Created empty on first use; release() deletes it.
-
+    // Created empty on first use; release() deletes it. The marks start on
+    // ("X") for every row but the third, which starts at level 1.
     FeatureTable();
 
     // Reads the table resource `path` through the content manager (the
@@ -42,8 +42,9 @@ public:
     // A missing resource logs an error and leaves the table empty, so every
     // feature counts as on.
     bool parse(const std::string& path);
-    // Reads the table from its text; the marks of rows 1 to 12 are taken from
-    // the table's mark column, so later benchmark passes start from them.
+    // Reads the table from its text. The marks stay as they were: the file's
+    // mark column is what the lookups answer until setFeatureMarks or
+    // evaluateBenchmark writes the marks into the table.
     void parseText(std::string_view text);
 
     // A feature the table does not list counts as on and has level -1.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,15 +192,17 @@ TEST(FeatureTable, BenchmarkJudgesWithoutShadersThreeSecondsSlower) {
     withShaders.parseText(text);
     withShaders.evaluateBenchmark(1, 1, 200.7f, true);  // budget 100: the sum 90 fits
     EXPECT_EQ(withShaders.getScore(), 200);
-    EXPECT_EQ(markColumn(withShaders), (std::vector<std::string>{"X", "X", "X", "X", "X"}));
+    // The table's own marks are written first: the third row starts at level 1.
+    EXPECT_EQ(markColumn(withShaders), (std::vector<std::string>{"X", "X", "1", "X", "X"}));
 
     FeatureTable without;
     without.parseText(text);
     without.evaluateBenchmark(1, 1, 200.7f, false);  // judged as 3200.7: budget 30
     EXPECT_EQ(without.getScore(), 200);
-    EXPECT_EQ(markColumn(without), (std::vector<std::string>{"-", "-", "X", "X", "X"}));
+    EXPECT_EQ(markColumn(without), (std::vector<std::string>{"-", "-", "1", "X", "X"}));
     EXPECT_EQ(without.featureMarks()[0], 0);
-    EXPECT_EQ(without.featureMarks()[2], -1);
+    EXPECT_EQ(without.featureMarks()[2], 1);
+    EXPECT_EQ(without.featureMarks()[3], -1);
     EXPECT_EQ(without.getQualityPercentage(), kiln::qualityPercentage(1));
 }
 
@@ -215,21 +218,29 @@ TEST(FeatureTable, TextureQualityClimbsLevelsAndIsNeverSwitchedOff) {
     EXPECT_EQ(table.featureMarks()[1], 0);
 }
 
-TEST(FeatureTable, ParseTakesTheMarksOfTheTable) {
-    FeatureTable fresh;
-    EXPECT_EQ(fresh.featureMarks()[0], -1);
-    EXPECT_EQ(fresh.featureMarks()[2], 1);
-
+TEST(FeatureTable, ParseLeavesTheMarksAndTheFileAnswersUntilTheyAreWritten) {
+    FeatureTable::Marks constructed;
+    constructed.fill(-1);
+    constructed[2] = 1;
     FeatureTable table;
+    EXPECT_EQ(table.featureMarks(), constructed);
+
     table.parseText(gpuTable({{"-", "1"}, {"x", "1"}, {"3", "1"}, {"", "1"}}));
-    EXPECT_EQ(table.featureMarks()[0], 0);
-    EXPECT_EQ(table.featureMarks()[1], -1);
-    EXPECT_EQ(table.featureMarks()[2], 3);
-    EXPECT_EQ(table.featureMarks()[3], -1);
-    // A benchmark with room for everything keeps what the table switched off.
-    table.evaluateBenchmark(1, 1, 1, true);
+    EXPECT_EQ(table.featureMarks(), constructed);
+    // Until the marks are written, the lookups answer the file's mark column.
     EXPECT_FALSE(table.isFeatureEnabled("F1"));
-    EXPECT_TRUE(table.isFeatureEnabled("F2"));
+    EXPECT_EQ(table.getFeatureLevel("F3"), 3);
+    // The benchmark writes the marks first: what the file switched off comes on.
+    table.evaluateBenchmark(1, 1, 1, true);
+    EXPECT_EQ(markColumn(table), (std::vector<std::string>{"X", "X", "1", "X", "X"}));
+    EXPECT_TRUE(table.isFeatureEnabled("F1"));
+
+    // Marks once set survive a new parse, which shows the file's column again.
+    const int8_t off[] = {0};
+    table.setFeatureMarks(off);
+    table.parseText(gpuTable({{"X", "1"}}));
+    EXPECT_EQ(table.featureMarks()[0], 0);
+    EXPECT_TRUE(table.isFeatureEnabled("F1"));
 }
 
 TEST(FeatureTable, ScoreAndMissingTable) {
@@ -249,17 +260,17 @@ TEST(FeatureTable, ScoreAndMissingTable) {
     EXPECT_EQ(table.getQualityPercentage(), 0);
 }
 
-TEST(ShippedFeatureTable, TurnsShadersOffAndNamesEveryFeature) {
+TEST(ShippedFeatureTable, KeepsShadersOnAndNamesEveryFeature) {
     ASSERT_FALSE(runFolder().empty());
     testsupport::ScopedCwd here(runFolder());
     // The table is read through the content manager: one made in this folder.
     kiln::ContentManager::release();
-    FeatureTable table;
-    ASSERT_TRUE(table.parse("store/config.csv"));
+    FeatureTable shipped;
+    ASSERT_TRUE(shipped.parse("store/config.csv"));
     kiln::ContentManager::release();
     for (const char* column : {"metha", "Feature type", "CPU (200)", "RAM (300)", "GPU (500)", "CPU_TIME", "CPU_WEIGHT",
                                "RAM_TIME", "RAM_WEIGHT", "GPU_TIME", "GPU_WEIGHT"})
-        EXPECT_GE(table.findColumn(0, column), 0) << column;
+        EXPECT_GE(shipped.findColumn(0, column), 0) << column;
     const char* features[] = {"SHADER",
                               "CS_SHADER",
                               "CS_TEXTURE_QUALITY",
@@ -271,26 +282,56 @@ TEST(ShippedFeatureTable, TurnsShadersOffAndNamesEveryFeature) {
                               "CS_PARTICLE_ZICURATE",
                               "CS_LENS_FLARE_ZICURATE",
                               "CS_HIGTH_WATER_ZICURATE"};
-    for (const char* name : features) EXPECT_GT(table.findRow(1, name), 0) << name;
-    EXPECT_EQ(table.rows().size(), 13u);
-    EXPECT_EQ(table.featureMarks()[2], 1);
+    for (const char* name : features) EXPECT_GT(shipped.findRow(1, name), 0) << name;
+    EXPECT_EQ(shipped.rows().size(), 13u);
+    // Before the benchmark the file's marks answer: the shaders are on.
+    EXPECT_TRUE(shipped.isFeatureEnabled("SHADER"));
+    EXPECT_TRUE(shipped.isFeatureEnabled("CS_SHADER"));
+    EXPECT_EQ(shipped.getFeatureLevel("CS_TEXTURE_QUALITY"), 1);
 
-    // A fast machine without shaders (as every machine is here) keeps every
-    // other feature; the shaders stay off.
-    table.evaluateBenchmark(5, 20, 10, false);
-    EXPECT_FALSE(table.isFeatureEnabled("SHADER"));
-    EXPECT_FALSE(table.isFeatureEnabled("CS_SHADER"));
-    for (size_t i = 3; i < std::size(features); ++i) EXPECT_TRUE(table.isFeatureEnabled(features[i])) << features[i];
-    EXPECT_EQ(table.getFeatureLevel("CS_TEXTURE_QUALITY"), 1);
-    EXPECT_EQ(table.getQualityPercentage(), 80);  // ten of twelve rows on
+    const std::string text = testsupport::readFile(runFolder() + "/store/config.csv");
+    auto judged = [&](float cpu, float ram, float gpu, bool shaders) {
+        auto table = std::make_unique<FeatureTable>();
+        table->parseText(text);
+        table->evaluateBenchmark(cpu, ram, gpu, shaders);
+        return table;
+    };
 
-    // A slow one loses features until each resource fits its budget (the
-    // slowest tier: 40, 120 and 100).
-    table.evaluateBenchmark(150, 300, 800, false);
-    EXPECT_LE(table.sumColumn("CPU (200)"), 40.0f);
-    EXPECT_LE(table.sumColumn("RAM (300)"), 120.0f);
-    EXPECT_LE(table.sumColumn("GPU (500)"), 100.0f);
-    EXPECT_NE(table.getFeatureMark("CS_TEXTURE_QUALITY"), "-");
-    EXPECT_FALSE(table.isFeatureEnabled("CS_HIGTH_PARTICLE_GAME_PLAY"));
-    EXPECT_LT(table.getQualityPercentage(), 80);
+    // A fast machine keeps every feature.
+    auto fast = judged(5, 20, 10, true);
+    for (const char* name : features) {
+        if (std::string(name) != "CS_TEXTURE_QUALITY") {
+            EXPECT_TRUE(fast->isFeatureEnabled(name)) << name;
+        }
+    }
+    EXPECT_EQ(fast->getFeatureLevel("CS_TEXTURE_QUALITY"), 1);
+    EXPECT_EQ(fast->getQualityPercentage(), 100);
+
+    // Mesa's software renderer with two threads measures about 40 ms; three
+    // times that still keeps the shaders, as does the slowest tier that has
+    // a budget, where the other features go until each resource fits
+    // (budgets 40, 120 and 120).
+    for (float gpu : {40.0f, 130.0f, 1000.0f}) {
+        auto t = judged(5, 20, gpu, true);
+        EXPECT_TRUE(t->isFeatureEnabled("SHADER")) << gpu;
+        EXPECT_TRUE(t->isFeatureEnabled("CS_SHADER")) << gpu;
+    }
+    auto slow = judged(150, 300, 800, true);
+    EXPECT_LE(slow->sumColumn("CPU (200)"), 40.0f);
+    EXPECT_LE(slow->sumColumn("RAM (300)"), 120.0f);
+    EXPECT_LE(slow->sumColumn("GPU (500)"), 120.0f);
+    EXPECT_TRUE(slow->isFeatureEnabled("SHADER"));
+    EXPECT_NE(slow->getFeatureMark("CS_TEXTURE_QUALITY"), "-");
+    EXPECT_FALSE(slow->isFeatureEnabled("CS_HIGTH_PARTICLE_GAME_PLAY"));
+    EXPECT_LT(slow->getQualityPercentage(), 80);
+
+    // Slower than every tier, or judged 3 s slower for want of shaders, the
+    // graphics budget is 0: the shaders go with every other feature that
+    // costs the graphics card, and the texture quality ends at level 3.
+    for (const auto& t : {judged(5, 20, 2000, true), judged(5, 20, 10, false)}) {
+        EXPECT_FALSE(t->isFeatureEnabled("SHADER"));
+        EXPECT_FALSE(t->isFeatureEnabled("CS_SHADER"));
+        EXPECT_FALSE(t->isFeatureEnabled("CS_SUN_STAFF_ZICURATE"));
+        EXPECT_EQ(t->getFeatureLevel("CS_TEXTURE_QUALITY"), 3);
+    }
 }
