@@ -16,9 +16,9 @@
 // value set is uploaded at once to the registers of the shader that owns it;
 // setters of names the program does not have do nothing.
 //
-// The GL device runs no shader byte code (shaders are off there, and every
-// technique takes the fixed-function path); it refuses the byte code with a
-// log line, so no program loads on it.
+// The GL device runs byte code of shader models 2.0 and 3.0, translated to
+// GLSL when the shader is made; byte code it refuses leaves the program
+// unloaded, with a log line.
 
 #include <cstddef>
 #include <cstdint>
