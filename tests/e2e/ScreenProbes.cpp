@@ -32,7 +32,9 @@ constexpr float kLitShare = 0.25f;
 constexpr uint32_t kColourKinds[] = {CHIP_TYPE_RED,    CHIP_TYPE_BLUE,   CHIP_TYPE_GREEN, CHIP_TYPE_ORANGE,
                                      CHIP_TYPE_VIOLET, CHIP_TYPE_YELLOW, CHIP_TYPE_GRAY};
 
-bool differs(uint32_t p, uint32_t q) { return shotprobe::channelStep(p, q) > kFaintChange; }
+bool differs(uint32_t p, uint32_t q) {
+    return shotprobe::channelStep(p, q) > kFaintChange;
+}
 
 struct Hsv {
     float hue = 0, saturation = 0, value = 0;  // degrees, 0 ... 1, 0 ... 255
@@ -95,8 +97,8 @@ uint32_t Frame::at(int x, int y) const {
 float changedShare(const Frame& a, const Frame& b, const GuiRect& rect, int step) {
     const shotprobe::Box box{"", static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
                              static_cast<int>(rect.bottom)};
-    return static_cast<float>(shotprobe::changed({a.pixels, a.width, a.height}, {b.pixels, b.width, b.height}, box,
-                                                 kFaintChange, step));
+    return static_cast<float>(
+        shotprobe::changed({a.pixels, a.width, a.height}, {b.pixels, b.width, b.height}, box, kFaintChange, step));
 }
 
 float changedPixelsOutside(const Frame& a, const Frame& b, const GuiRect& rect, float margin, int step) {
