@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ TEST(ShippedContent, ResourceListsLoadClean) {
     resourcetest::ScopedCwd cwd(runDir);
     ResourceManager::release();
     ResourceManager& manager = ResourceManager::getInstance();
-    // Textures, shader programs and techniques are made on a null device.
-    rendertest::DeviceRenderer renderer;
+    // Textures, shader programs and techniques are made on a null device
+    // that takes shader byte code, as the GL device does, with shaders on.
+    auto script = std::make_shared<d3d9::NullScript>();
+    script->caps.vertexShaderMajor = script->caps.pixelShaderMajor = 3;
+    rendertest::DeviceRenderer renderer(script);
+    renderer.shadersEnabled = true;
     kiln::installRenderResourceHooks();
     kiln::installGraphicsResourceHooks();
 
@@ -74,7 +79,8 @@ TEST(ShippedContent, ResourceListsLoadClean) {
         ASSERT_NE(picture, nullptr) << part;
         EXPECT_FLOAT_EQ(picture->pixelWidth, 128.0f) << part;
     }
-    for (const char* id : {"ffp_technique", "base_shader_technique"}) {
+    for (const char* id : {"ffp_technique", "base_shader_technique", "improved_shader_technique",
+                           "glow_shader_technique", "blur_shader_technique"}) {
         const auto* t = dynamic_cast<const kiln::RenderTechniqueResource*>(manager.getResource(id));
         EXPECT_TRUE(t && t->technique()) << id;
     }

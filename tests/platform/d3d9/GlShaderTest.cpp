@@ -179,6 +179,47 @@ TEST_F(GlShaderTest, TheAlphaTestAndRenderTargetsKeepTheirConventionsUnderShader
     ASSERT_EQ(dev().setRenderTarget(0, backBuffer), Result::Ok);
 }
 
+TEST_F(GlShaderTest, FogBelowModelThreeIsTheFixedFunctionFogAndFollowsItsStates) {
+    // A perspective projection whose w is the vertex's z: fog measures w.
+    Matrix perspective = pixelProjection(kWidth, kHeight);
+    perspective.m[11] = 1.0f;
+    perspective.m[15] = 0.0f;
+    perspective.m[10] = 0.5f;
+    ASSERT_EQ(dev().setTransform(TransformState::Projection, perspective), Result::Ok);
+    ASSERT_EQ(dev().setRenderState(RenderState::FogColor, 0xFFFF0000), Result::Ok);
+    ASSERT_EQ(dev().setRenderState(RenderState::FogTableMode, Fog::Exp), Result::Ok);
+    ASSERT_EQ(dev().setRenderState(RenderState::FogDensity, floatBits(0.5f)), Result::Ok);
+    auto drawBothWays = [&](float x, uint32_t* fixed, uint32_t* shaded) {
+        ASSERT_EQ(quad(x, 0, x + 8, 8, 1.0f, 0xFF0080FF), Result::Ok);
+        *fixed = pixel(static_cast<int>(x) + 4, 4);
+        auto vs = vertexShader(kTransformVs);
+        auto ps = pixelShader(kTintPs);
+        ASSERT_TRUE(vs && ps);
+        float t[16];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) t[r * 4 + c] = perspective.m[c * 4 + r];
+        ASSERT_EQ(dev().setVertexShaderConstantF(0, t, 4), Result::Ok);
+        setVector(true, 200, 1, 1, 1, 1);
+        setVector(false, 5, 1, 1, 1, 1);
+        ASSERT_EQ(dev().setVertexShader(vs.get()), Result::Ok);
+        ASSERT_EQ(dev().setPixelShader(ps.get()), Result::Ok);
+        ASSERT_EQ(quad(x, 8, x + 8, 16, 1.0f, 0xFF0080FF), Result::Ok);
+        *shaded = pixel(static_cast<int>(x) + 4, 12);
+        ASSERT_EQ(dev().setVertexShader(nullptr), Result::Ok);
+        ASSERT_EQ(dev().setPixelShader(nullptr), Result::Ok);
+    };
+    // Fog off, then on: exp(-0.5 * 1) of the colour, the rest fog red.
+    uint32_t fixed = 0, shaded = 0;
+    ASSERT_EQ(dev().setRenderState(RenderState::FogEnable, 0), Result::Ok);
+    drawBothWays(0, &fixed, &shaded);
+    EXPECT_EQ(fixed, 0xFF0080FFu);
+    EXPECT_LE(maxChannelStep(shaded, fixed), 1) << std::hex << shaded << " against " << fixed;
+    ASSERT_EQ(dev().setRenderState(RenderState::FogEnable, 1), Result::Ok);
+    drawBothWays(16, &fixed, &shaded);
+    EXPECT_NEAR(red(fixed), 100, 2) << std::hex << fixed;
+    EXPECT_LE(maxChannelStep(shaded, fixed), 1) << std::hex << shaded << " against " << fixed;
+}
+
 TEST_F(GlShaderTest, RefusedByteCodeMakesNoShaderAndOneShaderAloneDrawsNothing) {
     std::unique_ptr<PixelShader> ps;
     const uint32_t truncated[] = {0xFFFF0200u, 0x02000001u};

@@ -16,8 +16,13 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/graphics/VTAModel.h"
+#include "kiln/src/render/RenderTechniques.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/render/TextureRenderTargets.h"
+#include "kiln/src/resource/RenderTechniqueResource.h"
+#include "kiln/src/sound/SoundBank.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
@@ -118,4 +123,78 @@ TEST(ZigguratOnGl, TheTempleRisesOutOfTheValleyLevelByLevel) {
         below = templePixels;
     }
     EXPECT_GT(below, kWidth * kHeight / 20) << "the whole temple covers little of the window";
+}
+
+// With shaders on (the shipped feature table and the GL device's shader
+// caps) the temple's techniques run their programs and the frame gets its
+// glow: the scene drawn into a render target, bright parts kept, blurred
+// across and down and added over the frame. With "CS_SHADER" turned off
+// after a frame the same frame is drawn without the glow.
+TEST(ZigguratOnGl, TheGlowPassRunsWithShadersOn) {
+    G4_NEEDS_DISPLAY_GL();
+    graphicstest::ShippedScope shipped;
+    kiln::installSceneManagerTextureHooks();
+    ASSERT_NO_FATAL_FAILURE(
+        graphicstest::loadShippedLists({"gls4.xml", "xml/materials.xml", "xml/menu.xml", "xml/ziggurat.xml"}));
+    std::vector<uint32_t> withGlow, withoutGlow;
+    bool shadersOn = false, shadersOffAfter = true, programs = false;
+    const testsupport::GlFrameRun run = testsupport::runGlFrames(
+        kFramesPerLevel + 2, 0xFF000000,
+        [&](kiln::Renderer& renderer, int n) {
+            if (n == 0) loadLevel(14);
+            ZigguratModel& model = ZigguratModel::getInstance();
+            if (n < kFramesPerLevel) model.Update(kFrameTime);
+            // As the menu draws it: the glow goes over the frame under the common technique.
+            auto* base = dynamic_cast<kiln::RenderTechniqueResource*>(
+                kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
+            if (base && base->technique()) renderer.setTechnique(base->technique());
+            renderer.clearBuffers();
+            model.Draw(kiln::Matrix4::identity(), 0.0f);
+            if (n == kFramesPerLevel - 1) {
+                shadersOn = renderer.areShadersEnabled();
+                programs = true;
+                for (const char* id : {"improved_shader_technique", "glow_shader_technique", "blur_shader_technique"}) {
+                    auto* r = dynamic_cast<kiln::RenderTechniqueResource*>(
+                        kiln::ResourceManager::getInstance().getResource(id));
+                    auto* technique = r ? dynamic_cast<kiln::ShaderTechnique*>(r->technique()) : nullptr;
+                    programs = programs && technique && technique->getProgram();
+                }
+                withGlow = readFrame(renderer);
+                // Off from the next frame on.
+                std::array<int8_t, 12> marks;
+                kiln::FeatureTable::getInstance().getFeatureMarks(marks);
+                marks[1] = 0;
+                kiln::FeatureTable::getInstance().setFeatureMarks(marks);
+            }
+            if (n == kFramesPerLevel + 1) {
+                shadersOffAfter = renderer.areShadersEnabled();
+                withoutGlow = readFrame(renderer);
+                // While the sound system its sounds belong to is up.
+                ZigguratModel::Unload();
+                kiln::SoundBank::releaseSharedBank();
+            }
+            return true;
+        },
+        kWidth, kHeight);
+    kiln::removeSceneManagerTextureHooks();
+    ASSERT_TRUE(run.started) << run.log;
+    EXPECT_EQ(run.log.find("Could not create"), std::string::npos) << run.log;
+    ASSERT_TRUE(shadersOn);
+    EXPECT_TRUE(programs) << "each of the temple's techniques ran its program";
+    EXPECT_FALSE(shadersOffAfter);
+    ASSERT_EQ(withGlow.size(), withoutGlow.size());
+    roundgl::keepShot("ziggurat_glow.png", kWidth, kHeight, withGlow);
+    roundgl::keepShot("ziggurat_no_glow.png", kWidth, kHeight, withoutGlow);
+    // The glow only adds light: more pixels brighter than darker, and enough
+    // of them to see.
+    int brighter = 0, darker = 0;
+    for (size_t i = 0; i < withGlow.size(); ++i) {
+        int sum = 0;
+        for (int shift : {0, 8, 16})
+            sum += testsupport::channel(withGlow[i], shift) - testsupport::channel(withoutGlow[i], shift);
+        brighter += sum > 6 ? 1 : 0;
+        darker += sum < -6 ? 1 : 0;
+    }
+    EXPECT_GT(brighter, kWidth * kHeight / 50);
+    EXPECT_GT(brighter, 4 * darker);
 }
