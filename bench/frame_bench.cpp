@@ -25,7 +25,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -39,6 +38,7 @@
 #include <vector>
 
 #include "bench/BareGl.h"
+#include "bench/EngineFrames.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
@@ -124,42 +124,10 @@ struct FrameTimer {
 // loop ends and the engine lets go of everything. False when no window or
 // device could be made.
 bool runInEngineFrame(const std::vector<std::string>& lists, const std::function<void(kiln::Renderer&)>& body) {
-    if (chdir(buildpaths::runDir().c_str()) != 0) return false;
-    setenv("G4_HEADLESS", "1", 1);
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    resources.setInt("fontHD", 1);  // the fonts of a window this size
-    bool loaded = true;
-    for (const std::string& list : lists) {
-        std::string errors;
-        loaded &= resources.loadListFile(list, 0, 0, errors, true);
-    }
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&dm] { dm.getRenderer()->setClearColor(0xFF000000); }),
-                        kiln::kAppInitEvent, false);
-    bool ran = false;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            if (!ran && loaded) {
-                                ran = true;
-                                body(*dm.getRenderer());
-                            }
-                            dm.quit();
-                        }),
-                        kiln::kFrameEvent, false);
-    const bool started = dm.Init();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
-    return started && ran;
+    return bench::runEngineFrames(kWidth, kHeight, lists, [&](kiln::Renderer& r, int) {
+        body(r);
+        return false;
+    });
 }
 
 // Waits for the frame's draws (a read-back cannot run ahead of them).

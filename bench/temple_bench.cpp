@@ -19,31 +19,23 @@
 // Without a GL 3.3 context the benchmarks report an error and skip.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/EngineFrames.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
-#include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
-#include "kiln/src/graphics/GraphicObject.h"
-#include "kiln/src/graphics/GraphicsResourceHooks.h"
-#include "kiln/src/render/DirectX9Texture.h"
-#include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/Renderer.h"
-#include "kiln/src/render/TextureRenderTargets.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/sound/SoundBank.h"
 #include "platform/d3d9/Device.h"
-#include "tools/buildpaths/BuildPaths.h"
 
 namespace {
 
@@ -58,60 +50,30 @@ using Clock = std::chrono::steady_clock;
 // (the flag follows it after that frame's present), the second makes the
 // temple, whose techniques then take the path the flag says.
 bool runTempleFrames(bool shaders, const std::function<void(kiln::Renderer&)>& body) {
-    if (chdir(buildpaths::runDir().c_str()) != 0) return false;
-    setenv("G4_HEADLESS", "1", 1);
-    kiln::ResourceManager::release();
-    kiln::installRenderResourceHooks();
-    kiln::installGraphicsResourceHooks();
-    kiln::installSceneManagerTextureHooks();
-    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
-    bool loaded = true;
-    for (const char* list : {"gls4.xml", "xml/materials.xml", "xml/menu.xml", "xml/ziggurat.xml"}) {
-        std::string errors;
-        loaded &= resources.loadListFile(list, 0, 0, errors, true);
-    }
-    kiln::DeviceManager& dm = kiln::DeviceManager::getInstance();
-    kiln::DeviceManagerHooks hooks;
-    hooks.displayModes = [] { return std::vector<win32::DisplayMode>{{kWidth, kHeight}}; };
-    dm.setHooks(hooks);
-    dm.setWindowSize(kWidth, kHeight);
-    dm.registerListener(kiln::PlainListenerFn([&dm] { dm.getRenderer()->setClearColor(0xFF000000); }),
-                        kiln::kAppInitEvent, false);
-    int frame = 0;
     bool ran = false;
-    dm.registerListener(kiln::PlainListenerFn([&] {
-                            kiln::Renderer& r = *dm.getRenderer();
-                            if (!loaded) {
-                                dm.quit();
-                            } else if (frame == 0 && !shaders) {
-                                std::array<int8_t, 12> marks;
-                                kiln::FeatureTable::getInstance().getFeatureMarks(marks);
-                                marks[1] = 0;  // CS_SHADER
-                                kiln::FeatureTable::getInstance().setFeatureMarks(marks);
-                            } else if (frame == 1) {
-                                CPlayerProfile::getInstance().zigguratLevel = 14;
-                                ZigguratModel& model = ZigguratModel::getInstance();
-                                model.Load();
-                                model.SetState(kZigguratIdle);
-                            } else if (frame == 2) {
-                                ran = r.areShadersEnabled() == shaders;
-                                if (ran) body(r);
-                                // While the sound system its sounds belong to is up.
-                                ZigguratModel::Unload();
-                                kiln::SoundBank::releaseSharedBank();
-                                dm.quit();
-                            }
-                            ++frame;
-                        }),
-                        kiln::kFrameEvent, false);
-    const bool started = dm.Init();
-    kiln::clearDrawQueue();
-    kiln::ResourceManager::release();
-    kiln::deleteAllDeferred();
-    kiln::removeSceneManagerTextureHooks();
-    kiln::removeGraphicsResourceHooks();
-    kiln::removeRenderResourceHooks();
-    kiln::DeviceManager::release();
+    const bool started =
+        bench::runEngineFrames(kWidth, kHeight, {"gls4.xml", "xml/materials.xml", "xml/menu.xml", "xml/ziggurat.xml"},
+                               [&](kiln::Renderer& r, int frame) {
+                                   if (frame == 0 && !shaders) {
+                                       std::array<int8_t, 12> marks;
+                                       kiln::FeatureTable::getInstance().getFeatureMarks(marks);
+                                       marks[1] = 0;  // CS_SHADER
+                                       kiln::FeatureTable::getInstance().setFeatureMarks(marks);
+                                   } else if (frame == 1) {
+                                       CPlayerProfile::getInstance().zigguratLevel = 14;
+                                       ZigguratModel& model = ZigguratModel::getInstance();
+                                       model.Load();
+                                       model.SetState(kZigguratIdle);
+                                   } else if (frame == 2) {
+                                       ran = r.areShadersEnabled() == shaders;
+                                       if (ran) body(r);
+                                       // While the sound system its sounds belong to is up.
+                                       ZigguratModel::Unload();
+                                       kiln::SoundBank::releaseSharedBank();
+                                       return false;
+                                   }
+                                   return true;
+                               });
     return started && ran;
 }
 

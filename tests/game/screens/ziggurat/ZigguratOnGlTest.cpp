@@ -105,6 +105,11 @@ TEST(ZigguratOnGl, TheTempleRisesOutOfTheValleyLevelByLevel) {
             sceneMade = sceneMade && model.templeScene() != nullptr;
             if (!sceneMade) return false;
             shots.push_back(drawBothWays(renderer));
+            if (shots.size() == kLevels.size()) {
+                // While the sound system its sounds belong to is up.
+                ZigguratModel::Unload();
+                kiln::SoundBank::releaseSharedBank();
+            }
             return true;
         },
         kWidth, kHeight);
