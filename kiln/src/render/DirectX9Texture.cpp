@@ -11,6 +11,7 @@
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ResourceData.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "platform/crn/CrnToDds.h"
 
 namespace kiln {
 
@@ -293,18 +294,24 @@ bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, Imag
     return true;
 }
 
-bool DirectX9Texture::loadCrn(uint32_t, uint32_t, const std::string&, ImageInput& input, int, int) {
-    // No crunch decoder is available to this build: the texture stays empty
-    // (nothing is drawn with it) and says so once.
-    kind = kTexture2D;
-    width = height = 0;
-    releaseHandles();
-    KILN_ERROR(
-        "DirectX9Texture::loadCrn() CRN textures are not supported here (no crunch decoder); %d bytes left "
-        "as an empty texture\n",
-        input.count - input.position);
-    touch();
-    return true;
+bool DirectX9Texture::loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
+                              int noMipmaps, int format) {
+    // The CRN file becomes a DDS file in memory, read like any other.
+    const uint8_t* base =
+        input.bytes && input.position >= 0 && input.position <= input.count ? input.bytes + input.position : nullptr;
+    const size_t count = base ? static_cast<size_t>(input.count - input.position) : 0;
+    size_t ddsSize = 0;
+    std::string error;
+    uint8_t* dds = crn::convertToDds(base, count, &ddsSize, &error);
+    if (!dds) {
+        KILN_ERROR("DirectX9Texture::loadCrn() cannot convert the CRN file: %s\n", error.c_str());
+        return false;
+    }
+    input.position += static_cast<int>(count);
+    ImageInput converted(dds, ddsSize);
+    const bool loaded = loadDds(width, height, extension, converted, noMipmaps, format);
+    crn::releaseDds(dds);
+    return loaded;
 }
 
 bool DirectX9Texture::loadDds(uint32_t, uint32_t, const std::string&, ImageInput& input, int noMipmaps, int) {

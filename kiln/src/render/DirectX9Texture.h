@@ -68,7 +68,9 @@ public:
     // or a DXT code); noMipmaps 0 asks for the chain of levels, 1 for one.
     [[nodiscard]] virtual bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension,
                                              ImageInput& input, int noMipmaps, int format) = 0;
-    // CRN bytes (as LoadTexture2D).
+    // CRN bytes (as LoadTexture2D): converted into a DDS file in memory and
+    // read by loadDds, whose answer it gives; false, with an error line, for
+    // a file the conversion refuses.
     [[nodiscard]] virtual bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
                                        int noMipmaps, int format) = 0;
     // DDS bytes of a flat picture (as LoadTexture2D).

@@ -387,13 +387,89 @@ TEST_F(TextureTest, DescriptionsPickTheReaderByTheFileExtension) {
     // PNG bytes under a ".dds" name go to the DDS reader, which refuses them.
     EXPECT_EQ(loadTextureFromXml({{"file", "b.dds"}}, png.data(), png.size()), nullptr);
 
-    // No crunch decoder here: a CRN file gives an empty texture and one clear line.
+    // PNG bytes under a ".crn" name go to the CRN conversion, which refuses
+    // them: no texture, one line with the conversion's reason.
+    dev().clearCalls();
     CapturedOutput out;
-    t.reset(loadTextureFromXml({{"file", "b.crn"}}, png.data(), png.size()));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->getWidth(), 0);
-    EXPECT_EQ(t->getHandle(), nullptr);
-    EXPECT_EQ(out.count("DirectX9Texture::loadCrn() CRN textures are not supported"), 1);
+    EXPECT_EQ(loadTextureFromXml({{"file", "b.crn"}}, png.data(), png.size()), nullptr);
+    EXPECT_EQ(out.count("DirectX9Texture::loadCrn() cannot convert the CRN file: "), 1) << out.text();
+    EXPECT_EQ(out.count("\n"), 1) << out.text();
+    EXPECT_TRUE(creations().empty());
+}
+
+// A CRN file loads as the DDS file it converts to would: the known-answer
+// files of tests/testdata/crn, each beside the decoding the crunch tool wrote.
+TEST_F(TextureTest, CrnFilesLoadAsTheirDdsDecodings) {
+    const std::string folder = testsupport::testDataFolder() + "/crn/";
+    const auto read = [&](const std::string& name, const char* kind) {
+        const std::string bytes = testsupport::readFile(folder + kind + "/" + name + "." + kind);
+        EXPECT_FALSE(bytes.empty()) << name << "." << kind;
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    const auto levelCount = [](Texture& t) { return static_cast<DirectX9Texture&>(t).getLevelCount(); };
+    struct Case {
+        const char* name;
+        const char* mip;
+        int maxSize;
+    };
+    const Case cases[] = {
+        {"p128_dxt1_mips", "true", 4096},        // four of the file's eight levels
+        {"a64_dxt5_mips", "true", 4096},         //
+        {"g100x60_dxt1_mips", "true", 4096},     // padded to 128 x 64
+        {"tiny13x7_dxt1", "false", 4096},        // one level, padded to 16 x 8
+        {"p128x64_dxt5_q255_mips", "true", 64},  // its first level too large for the device
+        {"p128_dxt1_mips", "false", 4096},       //
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " mip=" + c.mip);
+        renderer_.maxTextureWidth = renderer_.maxTextureHeight = c.maxSize;
+        const Bytes crnFile = read(c.name, "crn"), ddsFile = read(c.name, "dds");
+        dev().clearCalls();
+        std::unique_ptr<Texture> fromCrn(loadTextureFromXml({{"file", std::string(c.name) + ".crn"}, {"mip", c.mip}},
+                                                            crnFile.data(), crnFile.size()));
+        const std::vector<std::string> crnCreations = creations();
+        dev().clearCalls();
+        std::unique_ptr<Texture> fromDds(loadTextureFromXml({{"file", std::string(c.name) + ".dds"}, {"mip", c.mip}},
+                                                            ddsFile.data(), ddsFile.size()));
+        ASSERT_TRUE(fromCrn);
+        ASSERT_TRUE(fromDds);
+        EXPECT_EQ(crnCreations, creations());
+        EXPECT_EQ(fromCrn->width, fromDds->width);
+        EXPECT_EQ(fromCrn->height, fromDds->height);
+        EXPECT_EQ(fromCrn->padX, fromDds->padX);
+        EXPECT_EQ(fromCrn->padY, fromDds->padY);
+        EXPECT_EQ(fromCrn->reductionFactor, fromDds->reductionFactor);
+        ASSERT_EQ(levelCount(*fromCrn), levelCount(*fromDds));
+        for (int level = 0; level < levelCount(*fromCrn); ++level) {
+            int pitch = 0, ddsPitch = 0;
+            const std::vector<uint8_t> bytes = levelBytes(*fromCrn, static_cast<uint32_t>(level), &pitch);
+            EXPECT_FALSE(bytes.empty()) << level;
+            EXPECT_EQ(bytes, levelBytes(*fromDds, static_cast<uint32_t>(level), &ddsPitch)) << "level " << level;
+        }
+    }
+    renderer_.maxTextureWidth = renderer_.maxTextureHeight = 4096;
+
+    // The reader takes DXT1, DXT3 and DXT5 only: other kinds convert but end
+    // in its own refusal. A file damaged on the way ends in the conversion's.
+    Bytes damaged = read("p128_dxt1_mips", "crn");
+    damaged.back() ^= 0x10;
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* line;
+    } refusals[] = {
+        {"DXT5A", read("a64_dxt5a", "crn"), "DirectX9Texture::loadDds() Unsupported DDS format 'ATI1'"},
+        {"DXN", read("p128_dxn", "crn"), "DirectX9Texture::loadDds() Unsupported DDS format 'ATI2'"},
+        {"damaged", damaged, "DirectX9Texture::loadCrn() cannot convert the CRN file: "},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        dev().clearCalls();
+        CapturedOutput out;
+        EXPECT_EQ(loadTextureFromXml({{"file", "r.crn"}}, r.file.data(), r.file.size()), nullptr);
+        EXPECT_EQ(out.count(r.line), 1) << out.text();
+        EXPECT_TRUE(creations().empty());
+    }
 }
 
 TEST_F(TextureTest, SizesAsDrawnFollowTheScale) {
