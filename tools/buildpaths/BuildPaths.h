@@ -37,7 +37,7 @@ std::string testdataDir();
 std::string outputDir();
 
 // The path of one of the build's programs: "glimmerstone", "savetool",
-// "localec" or "board_sim". Any other name answers an empty path, with a
+// "localec", "board_sim" or "crn2dds". Any other name answers an empty path, with a
 // line on standard error.
 std::string program(std::string_view name);
 
