@@ -70,8 +70,7 @@ void readCodeLengths(BitReader& bits, const PrefixCode& codeLengthCode, std::vec
 
 }  // namespace
 
-PrefixCode::PrefixCode(const std::vector<uint8_t>& lengths, std::string name)
-    : name_(std::move(name)), symbolCount_(static_cast<uint32_t>(lengths.size())) {
+PrefixCode::PrefixCode(const std::vector<uint8_t>& lengths, std::string name) : name_(std::move(name)) {
     for (uint8_t length : lengths) {
         if (length > kMaxCodeLength) fail("a code length is over 16");
         if (length) ++countOfLength_[length];
@@ -83,6 +82,13 @@ PrefixCode::PrefixCode(const std::vector<uint8_t>& lengths, std::string name)
     }
     if (used == 0) fail("no symbol has a code");
     if (used > (1u << kMaxCodeLength)) fail("its codes are over-subscribed");
+
+    int longest = 1;
+    for (int length = 1; length <= kMaxCodeLength; ++length) {
+        if (countOfLength_[length]) longest = length;
+    }
+    tableBits_ = std::min(longest, kMaxTableBits);
+    table_.resize(size_t{1} << tableBits_);
 
     uint32_t code = 0;
     uint32_t index = 0;
@@ -99,11 +105,11 @@ PrefixCode::PrefixCode(const std::vector<uint8_t>& lengths, std::string name)
         if (!length) continue;
         const uint32_t rank = nextIndex[length]++;
         bySymbolOrder_[rank] = static_cast<uint16_t>(symbol);
-        if (length > kTableBits) continue;
+        if (length > tableBits_) continue;
         // Every table slot whose leading bits are this code word.
         const uint32_t codeWord = firstCode_[length] + (rank - firstIndex_[length]);
-        const uint32_t first = codeWord << (kTableBits - length);
-        const uint32_t slots = 1u << (kTableBits - length);
+        const uint32_t first = codeWord << (tableBits_ - length);
+        const uint32_t slots = 1u << (tableBits_ - length);
         for (uint32_t slot = first; slot < first + slots; ++slot) {
             table_[slot] = TableEntry{static_cast<uint16_t>(symbol), static_cast<uint8_t>(length)};
         }
@@ -111,11 +117,11 @@ PrefixCode::PrefixCode(const std::vector<uint8_t>& lengths, std::string name)
 }
 
 uint32_t PrefixCode::decodeLong(BitReader& bits, uint32_t ahead) const {
-    // The table held no code word of up to kTableBits bits: try the longer
+    // The table held no code word of up to tableBits_ bits: try the longer
     // lengths in turn. For a code that is not over-subscribed the leading
     // bits are never below the first code of the next length, so one
     // unsigned comparison tells whether they are a code word of it.
-    for (int length = kTableBits + 1; length <= kMaxCodeLength; ++length) {
+    for (int length = tableBits_ + 1; length <= kMaxCodeLength; ++length) {
         const uint32_t offset = (ahead >> (kMaxCodeLength - length)) - firstCode_[length];
         if (offset < countOfLength_[length]) {
             bits.skip(length);

@@ -22,12 +22,10 @@ public:
     // says which model it is, for the refusal of a bad bit pattern.
     PrefixCode(const std::vector<uint8_t>& lengths, std::string name);
 
-    int symbolCount() const { return static_cast<int>(symbolCount_); }
-
     // Decodes one symbol; refuses a bit pattern that is no code word.
     uint32_t decode(BitReader& bits) const {
         const uint32_t ahead = bits.peek(kMaxCodeLength);
-        const TableEntry entry = table_[ahead >> (kMaxCodeLength - kTableBits)];
+        const TableEntry entry = table_[ahead >> (kMaxCodeLength - tableBits_)];
         if (entry.length) {
             bits.skip(entry.length);
             return entry.symbol;
@@ -36,8 +34,9 @@ public:
     }
 
 private:
-    // Codes up to this long are decoded by one look-up of the next bits.
-    static constexpr int kTableBits = 10;
+    // Codes up to this long are decoded by one look-up of the next bits;
+    // a code whose words are all shorter gets a smaller table.
+    static constexpr int kMaxTableBits = 10;
 
     struct TableEntry {
         uint16_t symbol = 0;
@@ -47,7 +46,6 @@ private:
     uint32_t decodeLong(BitReader& bits, uint32_t ahead) const;
 
     std::string name_;
-    uint32_t symbolCount_;
     // Per code length: how many symbols have it, the first code value of
     // that length and where its symbols start in bySymbolOrder_.
     std::array<uint32_t, kMaxCodeLength + 1> countOfLength_{};
@@ -55,7 +53,8 @@ private:
     std::array<uint32_t, kMaxCodeLength + 1> firstIndex_{};
     // The used symbols by code length, then by symbol number.
     std::vector<uint16_t> bySymbolOrder_;
-    std::array<TableEntry, 1u << kTableBits> table_{};
+    int tableBits_ = 1;
+    std::vector<TableEntry> table_;
 };
 
 // Reads a model from `bits`: its symbol count N, the code-length code and
