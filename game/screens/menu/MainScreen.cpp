@@ -37,7 +37,6 @@
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/sound/Sound.h"
-#include "platform/particles/MagicParticles.h"
 
 MenuNavigation& menuNavigation() {
     static MenuNavigation hooks;
@@ -904,12 +903,8 @@ void MainScreen::DrawDecoration() {
     if (!renderer) return;
     const std::unique_ptr<kiln::Camera> camera =
         makeAmbienceCamera(guiWindowWidth(), guiWindowHeight(), kDecorationFieldOfView);
-    renderer->setCamera(camera.get());
-    renderer->applyCamera();
-    kiln::Matrix4 view;
-    renderer->getTransform(kiln::kTransformView, &view);
-    Magic_SetViewMatrix(view.m);
-    renderer->setCamera(nullptr);
+    applyCameraOnce(*renderer, *camera);
+    handViewToParticles(*renderer);
 
     // Along the camera's direction (target minus position).
     constexpr float kDx = 0.0f, kDy = 1024.0f, kDz = 0.0f;
