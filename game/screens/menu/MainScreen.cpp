@@ -205,8 +205,7 @@ const char* MainScreen::TemplePicture(int zigguratLevel) {
     return "scene_stage_03_picture";
 }
 
-MainScreen::DecorationPlacement MainScreen::DecorationPlacementFor(bool aspect4x3, bool aspect5x4,
-                                                                   bool aspect16x10) {
+MainScreen::DecorationPlacement MainScreen::DecorationPlacementFor(bool aspect4x3, bool aspect5x4, bool aspect16x10) {
     if (aspect4x3) return {0.74f, -65.0f, 175.0f};
     if (aspect5x4) return {0.688f, -59.0f, 175.0f};
     if (aspect16x10) return {0.89f, -6.0f, 75.0f};
@@ -221,9 +220,9 @@ float MainScreen::DecorationTime(float shown, float offset, float period, float 
 MainScreen::DecorationPass MainScreen::DecorationDraws() const {
     DecorationPass pass;
     const kiln::DeviceManager* device = kiln::DeviceManager::exists() ? &kiln::DeviceManager::getInstance() : nullptr;
-    const DecorationPlacement place = device ? DecorationPlacementFor(device->isAspect4x3(), device->isAspect5x4(),
-                                                                      device->isAspect16x10())
-                                             : DecorationPlacement{};
+    const DecorationPlacement place =
+        device ? DecorationPlacementFor(device->isAspect4x3(), device->isAspect5x4(), device->isAspect16x10())
+               : DecorationPlacement{};
     const float z = zoom();
     const kiln::Matrix4 m0 = scaledLift(z, 0.0f);
     // The zoom first, then the window's placement.
@@ -338,8 +337,7 @@ void MainScreen::loadLeaves() {
     delete leavesAnimScene;
     delete leavesStaticScene;
     const bool narrow = narrowWindow();
-    leavesAnimScene =
-        makeDecorationScene(narrow ? "main_menu_leaves_anim_4x3_vta" : "main_menu_leaves_anim_vta", true);
+    leavesAnimScene = makeDecorationScene(narrow ? "main_menu_leaves_anim_4x3_vta" : "main_menu_leaves_anim_vta", true);
     leavesStaticScene =
         makeDecorationScene(narrow ? "main_menu_leaves_static_4x3_vta" : "main_menu_leaves_static_vta", true);
 }
@@ -909,10 +907,12 @@ void MainScreen::DrawDecoration() {
     // Along the camera's direction (target minus position).
     constexpr float kDx = 0.0f, kDy = 1024.0f, kDz = 0.0f;
     const DecorationPass pass = DecorationDraws();
-    for (const DecorationDraw& draw : pass.leaves) draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
+    for (const DecorationDraw& draw : pass.leaves)
+        draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
     kiln::flushDrawQueue(kDx, kDy, kDz);
     renderer->clearDepth();
-    for (const DecorationDraw& draw : pass.front) draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
+    for (const DecorationDraw& draw : pass.front)
+        draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
     if (kiln::MP_Manager* particles = kiln::MP_Manager::current())
         static_cast<void>(particles->renderEmitters(kDecorationParticleLayer));
     kiln::flushDrawQueue(kDx, kDy, kDz);

@@ -22,11 +22,11 @@
 
 namespace {
 
-const char* const kScenes[] = {"main_menu_leaves_anim_vta",        "main_menu_leaves_anim_4x3_vta",
-                               "main_menu_leaves_static_vta",      "main_menu_leaves_static_4x3_vta",
-                               "main_menu_falling_leaves_vta",     "godrays_vta",
-                               "main_menu_sparks_vta",             "main_menu_sparks_02_vta",
-                               "main_menu_dust_vta",               "main_menu_caustic_vta"};
+const char* const kScenes[] = {"main_menu_leaves_anim_vta",    "main_menu_leaves_anim_4x3_vta",
+                               "main_menu_leaves_static_vta",  "main_menu_leaves_static_4x3_vta",
+                               "main_menu_falling_leaves_vta", "godrays_vta",
+                               "main_menu_sparks_vta",         "main_menu_sparks_02_vta",
+                               "main_menu_dust_vta",           "main_menu_caustic_vta"};
 
 // A feature table with the light rays' feature, on or off.
 void setLightRays(bool on) {
@@ -50,8 +50,7 @@ protected:
                 vtatest::sceneBytes("length 30\nobject square\n  texture 1 tex\n  quad 0 0 0 10 10 0 0 1 1\n");
             testsupport::writeFile(dir.file(file),
                                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            list += "<resource id=\"" + std::string(id) + "\" type=\"vta\"><params file=\"" + file +
-                    "\" /></resource>";
+            list += "<resource id=\"" + std::string(id) + "\" type=\"vta\"><params file=\"" + file + "\" /></resource>";
         }
         loadList(list);
         CPlayerProfile::getInstance().nameNotApproved = false;
@@ -97,7 +96,7 @@ TEST_F(MainMenuDecorationTest, EachWindowShapePlacesTheLeavesAndTheDeepScenesAnd
         float scale, lift, depth;
         bool narrow;
     } rows[] = {
-        {1024, 768, 0.74f, -65.0f, 175.0f, true},   // 4:3
+        {1024, 768, 0.74f, -65.0f, 175.0f, true},    // 4:3
         {1280, 1024, 0.688f, -59.0f, 175.0f, true},  // 5:4
         {1680, 1050, 0.89f, -6.0f, 75.0f, false},    // 16:10
         {1920, 1080, 1.0f, 0.0f, 0.0f, false},       // any other shape
@@ -143,9 +142,9 @@ TEST_F(MainMenuDecorationTest, TimedScenesPlayInTheirWindowsAndTheZoomCarriesEve
     const struct {
         float shown, falling, sparks, sparks2;
     } rows[] = {
-        {0.0f, 0.0f, 0.0f, kOff},    {9.5f, 9.5f, 9.5f, kOff},      {10.0f, 10.0f, kOff, 0.0f},
-        {19.5f, 19.5f, kOff, 9.5f},  {20.0f, kOff, kOff, kOff},     {31.0f, kOff, 1.0f, kOff},
-        {45.0f, kOff, kOff, 5.0f},   {61.0f, 1.0f, 1.0f, kOff},     {72.5f, 12.5f, kOff, 2.5f},
+        {0.0f, 0.0f, 0.0f, kOff},   {9.5f, 9.5f, 9.5f, kOff},  {10.0f, 10.0f, kOff, 0.0f},
+        {19.5f, 19.5f, kOff, 9.5f}, {20.0f, kOff, kOff, kOff}, {31.0f, kOff, 1.0f, kOff},
+        {45.0f, kOff, kOff, 5.0f},  {61.0f, 1.0f, 1.0f, kOff}, {72.5f, 12.5f, kOff, 2.5f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shown);
@@ -217,9 +216,9 @@ TEST_F(MainMenuDecorationTest, ReloadRefitsTheLeavesToANewWindowShapeAndUnloadLe
     EXPECT_FLOAT_EQ(menu->shownTime, 12.0f) << "a reload keeps the decoration's clock";
 
     menu->Unload();
-    for (kiln::VTAScene* scene : {menu->leavesAnimScene, menu->leavesStaticScene, menu->fallingLeavesScene,
-                                  menu->godraysScene, menu->sparksScene, menu->sparks2Scene, menu->dustScene,
-                                  menu->causticScene})
+    for (kiln::VTAScene* scene :
+         {menu->leavesAnimScene, menu->leavesStaticScene, menu->fallingLeavesScene, menu->godraysScene,
+          menu->sparksScene, menu->sparks2Scene, menu->dustScene, menu->causticScene})
         EXPECT_EQ(scene, nullptr);
 }
 
