@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/shaderasm/ShaderSymbols.h"
+
 namespace {
 
 constexpr uint32_t kPixelSet = 0, kVertexSet = 1;
@@ -88,17 +90,7 @@ bool assembleFile(const std::string& sourcePath, const std::string& outPath, uin
     std::vector<MOJOSHADER_symbol> symbols;
     for (const Record& r : records) {
         if (r.kind != kKindFloat4 || r.count < 2) continue;
-        MOJOSHADER_symbol s{};
-        s.name = r.name.c_str();
-        s.register_set = MOJOSHADER_SYMREGSET_FLOAT4;
-        s.register_index = r.index;
-        s.register_count = r.count;
-        s.info.parameter_class = MOJOSHADER_SYMCLASS_VECTOR;
-        s.info.parameter_type = MOJOSHADER_SYMTYPE_FLOAT;
-        s.info.rows = 1;
-        s.info.columns = 4;
-        s.info.elements = r.count;
-        symbols.push_back(s);
+        symbols.push_back(shaderasm::vectorArray(r.name.c_str(), r.index, r.count));
     }
     const MOJOSHADER_parseData* a = MOJOSHADER_assemble(
         sourcePath.c_str(), source.c_str(), static_cast<unsigned>(source.size()), nullptr, 0, symbols.data(),

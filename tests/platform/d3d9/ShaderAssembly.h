@@ -1,7 +1,6 @@
 #pragma once
 // Direct3D 9 shader assembly to byte code, for the tests (MojoShader's
-// assembler), with the constant table entries that relative addressing
-// needs.
+// assembler).
 
 #include <gtest/gtest.h>
 #include <mojoshader.h>
@@ -10,22 +9,9 @@
 #include <cstring>
 #include <vector>
 
-namespace shaderasm {
+#include "tools/shaderasm/ShaderSymbols.h"
 
-// A float-vector array of `count` registers from c`first`.
-inline MOJOSHADER_symbol vectorArray(const char* name, unsigned first, unsigned count) {
-    MOJOSHADER_symbol s{};
-    s.name = name;
-    s.register_set = MOJOSHADER_SYMREGSET_FLOAT4;
-    s.register_index = first;
-    s.register_count = count;
-    s.info.parameter_class = MOJOSHADER_SYMCLASS_VECTOR;
-    s.info.parameter_type = MOJOSHADER_SYMTYPE_FLOAT;
-    s.info.rows = 1;
-    s.info.columns = 4;
-    s.info.elements = count;
-    return s;
-}
+namespace shaderasm {
 
 // The byte code; a test failure (and no words) when it does not assemble.
 inline std::vector<uint32_t> assemble(const char* source, const std::vector<MOJOSHADER_symbol>& symbols = {}) {
