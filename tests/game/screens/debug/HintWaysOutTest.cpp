@@ -487,7 +487,7 @@ std::string takeWayPast(BaseScreen& host, TutorialPopupScreen& hint, const HintC
             const TutorialPanelPlan* plan = tutorialPlanFor(hint.GetId());
             int secondX = 0, secondY = 0;
             if (!plan || !swapLessonSecondCell(hint.GetId(), secondX, secondY)) return "no swap lesson";
-            for (const auto [cellX, cellY] :
+            for (const auto& [cellX, cellY] :
                  {std::pair{static_cast<int>(plan->passThrough.a), static_cast<int>(plan->passThrough.b)},
                   std::pair{secondX, secondY}}) {
                 float x = 0, y = 0;
