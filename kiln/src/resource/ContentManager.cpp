@@ -109,6 +109,15 @@ bool ContentManager::releaseSound(IContent* sound) {
     return false;
 }
 
+void ContentManager::releaseSounds() {
+    for (int cache : {kSoundCache, kSoundCache + 1}) {
+        Cache held;
+        held.swap(caches_[cache]);
+        if (soundHooks_)
+            for (auto& [name, entry] : held) static_cast<void>(soundHooks_->releaseSound(entry.object));
+    }
+}
+
 bool ContentManager::setObject(const std::string& name, int cache, int tag, IContent* object) {
     if (cache < 0 || cache >= kCacheCount) return false;
     if (caches_[cache].count(name)) {

@@ -86,6 +86,9 @@ public:
     // Hands a cached sound (sound cache, else cache 7) back to the sound layer
     // and forgets it; false when it is not cached.
     bool releaseSound(IContent* sound);
+    // Hands every cached sound back to the sound layer and forgets it (the
+    // sound layer that made them is going).
+    void releaseSounds();
     // Not owned; null removes the hooks.
     void setSoundHooks(SoundContentHooks* hooks) { soundHooks_ = hooks; }
 

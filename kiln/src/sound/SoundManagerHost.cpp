@@ -1,6 +1,7 @@
 #include "kiln/src/sound/SoundManagerHost.h"
 
 #include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/sound/SoundBank.h"
 
 namespace kiln {
 
@@ -10,7 +11,13 @@ SoundManagerHost::SoundManagerHost(std::unique_ptr<SoundManager> manager)
 }
 
 SoundManagerHost::~SoundManagerHost() {
-    ContentManager::getInstance().setSoundHooks(nullptr);
+    // The sounds this manager made go with it: the shared bank and the
+    // content cache let go of them first, so that a later manager's loads
+    // never reach a deleted sound.
+    SoundBank::releaseSharedBank();
+    ContentManager& content = ContentManager::getInstance();
+    content.releaseSounds();
+    content.setSoundHooks(nullptr);
     manager_.reset();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/sound/SoundBank.h"
 #include "kiln/src/sound/SoundManagerHost.h"
 #include "kiln/src/sound/al/OpenALContext.h"
 #include "kiln/src/sound/al/OpenALSoundManager.h"
@@ -48,6 +49,34 @@ TEST(SoundHost, OwnsTheManagerAndItsContentHooksAndClosesOpenALOnce) {
     EXPECT_EQ(ContentManager::getInstance().loadSound("other.wav"), nullptr);
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_FALSE(kiln::releaseCurrentOpenALContext());
+    ContentManager::release();
+}
+
+// Sounds live as long as the manager that made them: a host that goes takes
+// the shared bank's and the content cache's sounds with it, and the next
+// host's loads of the same names and files make fresh sounds.
+TEST(SoundHost, ASecondHostLoadsFreshSoundsNotTheFirstOnesLeftovers) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("click.wav"), soundtest::text(soundtest::wavBytes(100)));
+    testsupport::writeFile(dir.file("plain.wav"), soundtest::text(soundtest::wavBytes(100)));
+    testsupport::ScopedCwd cwd(dir.path());
+    ContentManager::release();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto manager = std::make_unique<kiln::OpenALSoundManager>(/*runWorker=*/false);
+        kiln::OpenALSoundManager* raw = manager.get();
+        kiln::SoundManagerHost host(std::move(manager));
+        {
+            kiln::SoundBank bank;
+            ASSERT_TRUE(bank.LoadSound("click.wav", "click"));
+            // Reaching into a deleted sound here is what sanitizers would catch.
+            bank.get("click")->setVolume(0.5f);
+        }
+        ASSERT_NE(ContentManager::getInstance().loadSound("plain.wav"), nullptr);
+        EXPECT_EQ(raw->getSoundCount(), 2u) << "both sounds made by this manager";
+    }
+    EXPECT_EQ(kiln::SoundBank::getShared("click"), nullptr);
+    EXPECT_FALSE(ContentManager::getInstance().hasObject("plain.wav", ContentManager::kSoundCache));
     ContentManager::release();
 }
 
