@@ -15,6 +15,19 @@
 // then the frame is presented. Reports "fps" (aim: 60 or more on llvmpipe
 // with two threads) and the particles drawn per frame.
 //
+// BM_MainMenuFrame: the main menu's full frame at 1280 × 720: a MainScreen
+// over the content the game reads at start (with the fonts of a window 1280
+// pixels wide, the English texts, the particle presets and the video
+// decoders), for a player in mid-game: the name approved (no name popup),
+// the temple at level 8, quest and puzzles open (no chains). Everything
+// MainScreen::Draw draws is in the frame: the temple scene with its glow
+// pass, the menu frame, the buttons, the logo, the profile panel and the
+// rest of the menu's drawing. Each frame updates the menu by 1/60 s, then
+// clears, draws and waits. The timing starts once the menu has settled (two
+// seconds of frames, then until the panel is in place and the logo rests
+// after its drop); the profile's save folder is a temporary APPDATA removed
+// afterwards, and the menu music is not loaded. Reports "fps".
+//
 // Each frame clears, draws and waits for the picture (a one-pixel read
 // back), so the times are the rendering cost, not how fast commands queue.
 // The content comes from the working folder (build/run). Run under a display,
@@ -30,27 +43,43 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/AppParticles.h"
 #include "bench/BareGl.h"
 #include "bench/EngineFrames.h"
+#include "game/data/PlayerProfile.h"
+#include "game/screens/menu/MainScreen.h"
+#include "game/screens/round/LoadingScreen.h"
+#include "game/screens/ziggurat/ZigguratModel.h"
+#include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/TextObject.h"
+#include "kiln/src/graphics/Tweens.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
+#include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
+#include "kiln/src/sound/SoundBank.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
@@ -298,6 +327,168 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
 }
 
+// ---- the main menu's frame -----------------------------------------------------
+
+constexpr float kMenuFrameTime = 1.0f / 60.0f;
+// Before the timing the menu runs two seconds of frames, the last half
+// second of them drawn (the programs made, the textures loaded, the logo's
+// frames decoded), then drawn frames until it has settled: the profile
+// panel has slid in and the logo has dropped and rests before its next
+// turn. The timed frames are the menu as it stays.
+constexpr int kMenuWarmUpFrames = 120;
+constexpr int kMenuDrawnWarmUpFrames = 30;
+constexpr int kMenuMaxSettleFrames = 600;
+
+// A save folder of the benchmark's own: APPDATA points at a fresh temporary
+// folder while the object lives; then the folder goes with everything in it
+// and APPDATA is given back as it was.
+class TemporaryAppData {
+public:
+    TemporaryAppData() {
+        if (const char* old = std::getenv("APPDATA")) {
+            old_ = old;
+            hadOld_ = true;
+        }
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "g4_bench_menu_XXXXXX").string();
+        if (!error && mkdtemp(pattern.data())) path_ = pattern;
+        if (!path_.empty()) setenv("APPDATA", path_.c_str(), 1);
+    }
+    ~TemporaryAppData() {
+        if (hadOld_)
+            setenv("APPDATA", old_.c_str(), 1);
+        else
+            unsetenv("APPDATA");
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryAppData(const TemporaryAppData&) = delete;
+    TemporaryAppData& operator=(const TemporaryAppData&) = delete;
+    bool made() const { return !path_.empty(); }
+
+private:
+    std::string path_, old_;
+    bool hadOld_ = false;
+};
+
+// The lists the game reads at start, with the font list of a window 1280
+// pixels wide.
+std::vector<std::string> gameResourceLists() {
+    std::vector<std::string> lists(kiln::kStartupResourceLists.begin(), kiln::kStartupResourceLists.end());
+    lists.emplace_back(kiln::kFontListSD);
+    return lists;
+}
+
+// What the game sets up around its screens before the menu shows: the
+// fonts of a 1280-pixel window, the locale texts, the video decoders and
+// the particle layer with its presets. The profile is a player in mid-game,
+// named (no name popup), the temple at level 8, the quest and the puzzles
+// open with their chain breaks seen.
+void prepareMenuWorld() {
+    kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
+    resources.setInt("fontHD", 0);
+    kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
+    if (locale.load("locales/QLX_2.1")) static_cast<void>(locale.selectLanguage("English"));
+    resources.setRootFolder("English");
+
+    CPlayerProfile::release();
+    CPlayerProfile& profile = CPlayerProfile::getInstance();
+    profile.name = u"Ayla";
+    profile.nameNotApproved = false;
+    profile.zigguratLevel = 8;
+    profile.questLocked = profile.puzzleLocked = false;
+    profile.questUnlockAnimFinished = profile.puzzleUnlockAnimFinished = true;
+    profile.storyLockSpring = profile.storyLockIce = profile.storyLockQuest = false;
+
+    kiln::setVideoBenchmarkScore(kiln::FeatureTable::getInstance().getScore());
+    kiln::startVideoDecoders();
+    createParticleLayer();
+    installScreenParticles();
+    loadParticlePresets();
+}
+
+// Everything prepareMenuWorld and the menu made, while the renderer and the
+// sound system are still up.
+void releaseMenuWorld() {
+    resetScreenManager();
+    kiln::clearPictureTweens(kiln::kTweenBothLayers);
+    kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
+    kiln::stopVideoDecoders();
+    // The shared sound bank keeps the temple's sounds: both go while their
+    // sound system is up.
+    ZigguratModel::Unload();
+    kiln::SoundBank::releaseSharedBank();
+    kiln::clearDrawQueue();
+    destroyParticleManager();
+    screenManagerHooks() = ScreenManagerHooks{};
+    kiln::setVTAEmitterDriver(nullptr);
+}
+
+// One menu frame as the game runs it: the update, then the menu drawn over a
+// cleared window and waited for, and the particle layer's frame counted.
+bool drawMenuFrame(kiln::Renderer& r, MainScreen& menu) {
+    menu.Update(kMenuFrameTime);
+    r.clearBuffers();
+    menu.Draw();
+    if (screenManagerHooks().countParticleFrame) screenManagerHooks().countParticleFrame();
+    if (!finishFrame(*r.getDevice())) return false;
+    r.present();
+    return true;
+}
+
+// The menu as it stays: the panel in place, no leaf falling, the logo past
+// its drop.
+bool menuSettled(MainScreen& menu) {
+    if (menu.slideDirection != 0 || !menu.leafTimeline.IsFinished() || !menu.logoDropVideo) return false;
+    std::lock_guard<std::recursive_mutex> hold(menu.logoDropVideo->videoLock());
+    return menu.logoDropVideo->hasEnded();
+}
+
+// The warm-up before the timing; false when a frame could not be read back.
+bool settleMenu(kiln::Renderer& r, MainScreen& menu) {
+    for (int i = 0; i < kMenuWarmUpFrames - kMenuDrawnWarmUpFrames; ++i) menu.Update(kMenuFrameTime);
+    for (int i = 0; i < kMenuDrawnWarmUpFrames; ++i)
+        if (!drawMenuFrame(r, menu)) return false;
+    for (int i = 0; i < kMenuMaxSettleFrames && !menuSettled(menu); ++i)
+        if (!drawMenuFrame(r, menu)) return false;
+    return true;
+}
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    TemporaryAppData saves;
+    if (!saves.made()) return state.SkipWithError("no temporary save folder");
+    FrameTimer timer;
+    std::string failure;
+    const bool ran = runInEngineFrame(gameResourceLists(), [&](kiln::Renderer& r) {
+        prepareMenuWorld();
+        auto* menu = new MainScreen(false);
+        switchScreen(menu, true, false, false, 1.0f);
+        updateScreens(0.0f);
+        if (getTopScreen() != menu || !menu->frameImage) {
+            failure = "the main menu did not show";
+        } else if (!settleMenu(r, *menu)) {
+            failure = "the frame cannot be read back";
+        } else {
+            for (auto _ : state) {
+                timer.begin();
+                if (!drawMenuFrame(r, *menu)) {
+                    failure = "the frame cannot be read back";
+                    break;
+                }
+                timer.end();
+            }
+        }
+        releaseMenuWorld();
+    });
+    kiln::LocaleManager::release();
+    CPlayerProfile::release();
+    deleteParticleDevice();
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the game's content");
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    state.counters["frame_ms"] = timer.milliseconds();
+    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+}
+
 // ---- the bare GL program --------------------------------------------------------
 
 constexpr const char* kBareVertex = R"(#version 330 core
@@ -507,3 +698,4 @@ void BM_QueuedPictures(benchmark::State& state) {
 BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
