@@ -184,6 +184,10 @@ private:
     // The draw path of shader programs (GlDeviceShaders.cpp): the program of
     // the current pair, its textures, uniforms and vertex inputs.
     Result createShader(ShaderKind kind, const uint32_t* byteCode, size_t words, GlShaderObject* out);
+    // createShader, then a `Made` (the device's own `Interface`) handed out
+    // and its GL object kept under it.
+    template <typename Made, typename Interface>
+    Result makeShader(ShaderKind kind, const uint32_t* byteCode, size_t words, std::unique_ptr<Interface>* out);
     Result prepareShaderDraw(const VertexLayout& layout);
     GlShaderProgram& linkedProgram();
     void sendShaderUniforms(GlShaderProgram& p);

@@ -99,26 +99,24 @@ Result GlDevice::createShader(ShaderKind kind, const uint32_t* byteCode, size_t 
     return Result::Ok;
 }
 
-Result GlDevice::createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) {
+template <typename Made, typename Interface>
+Result GlDevice::makeShader(ShaderKind kind, const uint32_t* byteCode, size_t words, std::unique_ptr<Interface>* out) {
     if (!out) return Result::InvalidCall;
     out->reset();
     GlShaderObject object;
-    if (Result r = createShader(ShaderKind::Vertex, byteCode, words, &object); r != Result::Ok) return r;
-    auto shader = std::make_unique<GlVertexShader>(link_);
-    shaders_.emplace(static_cast<const VertexShader*>(shader.get()), std::move(object));
+    if (Result r = createShader(kind, byteCode, words, &object); r != Result::Ok) return r;
+    auto shader = std::make_unique<Made>(link_);
+    shaders_.emplace(static_cast<const Interface*>(shader.get()), std::move(object));
     *out = std::move(shader);
     return Result::Ok;
 }
 
+Result GlDevice::createVertexShader(const uint32_t* byteCode, size_t words, std::unique_ptr<VertexShader>* out) {
+    return makeShader<GlVertexShader>(ShaderKind::Vertex, byteCode, words, out);
+}
+
 Result GlDevice::createPixelShader(const uint32_t* byteCode, size_t words, std::unique_ptr<PixelShader>* out) {
-    if (!out) return Result::InvalidCall;
-    out->reset();
-    GlShaderObject object;
-    if (Result r = createShader(ShaderKind::Pixel, byteCode, words, &object); r != Result::Ok) return r;
-    auto shader = std::make_unique<GlPixelShader>(link_);
-    shaders_.emplace(static_cast<const PixelShader*>(shader.get()), std::move(object));
-    *out = std::move(shader);
-    return Result::Ok;
+    return makeShader<GlPixelShader>(ShaderKind::Pixel, byteCode, words, out);
 }
 
 Result GlDevice::setVertexShader(VertexShader* shader) {

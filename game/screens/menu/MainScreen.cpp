@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/ProfileCreationScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
+#include "game/ui/Ambience.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
@@ -25,7 +27,9 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/graphics/WebMVideo.h"
 #include "kiln/src/graphics/Widget.h"
+#include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPLayers.h"
+#include "kiln/src/render/Camera.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/RenderTechniqueResource.h"
@@ -49,10 +53,6 @@ constexpr float kChainLoopsPerSecond = 0.3f;
 float g_lastPointerX = 0, g_lastPointerY = 0;
 bool g_dragging = false;
 
-kiln::Renderer* currentRenderer() {
-    return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getRenderer() : nullptr;
-}
-
 float wpx(float n) {
     return std::floor(n * guiWindowWidth() / 1920.0f);
 }
@@ -66,15 +66,39 @@ bool narrowWindow() {
     return device.isAspect4x3() || device.isAspect5x4();
 }
 
+// The decoration's camera: the menus' ambience camera with a slightly wider view.
+constexpr float kDecorationFieldOfView = 26.3f;
+constexpr int kAlphaTestReference = 128;
+constexpr int kDecorationParticleLayer = 3;
+
+// scale(s, s, s) moved by (0, 0, lift).
+kiln::Matrix4 scaledLift(float s, float lift) {
+    kiln::Matrix4 m = kiln::Matrix4::identity();
+    m.at(0, 0) = m.at(1, 1) = m.at(2, 2) = s;
+    m.at(3, 2) = lift;
+    return m;
+}
+
+// A decoration scene; the leaves test alpha against 128.
+kiln::VTAScene* makeDecorationScene(const char* id, bool alphaTested = false) {
+    kiln::VTAScene* scene = makeVtaScene(id, true);
+    if (!scene) {
+        KILN_WARNING("MainScreen: the decoration scene \"%s\" is missing; it is left out\n", id);
+        return nullptr;
+    }
+    if (alphaTested) scene->getModel()->setAlphaTest(kAlphaTestReference);
+    return scene;
+}
+
 void setOrtho(float scale) {
-    kiln::Renderer* renderer = currentRenderer();
+    kiln::Renderer* renderer = kiln::currentRenderer();
     if (!renderer) return;
     renderer->setOrthoScaled(static_cast<int>(guiWindowWidth()), static_cast<int>(guiWindowHeight()), -1000.0f, 1000.0f,
                              scale);
 }
 
 void clearDepth() {
-    if (kiln::Renderer* renderer = currentRenderer()) renderer->clearDepth();
+    if (kiln::Renderer* renderer = kiln::currentRenderer()) renderer->clearDepth();
 }
 
 kiln::TextureAtlasResource* atlas(const char* id) {
@@ -181,6 +205,44 @@ const char* MainScreen::TemplePicture(int zigguratLevel) {
     return "scene_stage_03_picture";
 }
 
+MainScreen::DecorationPlacement MainScreen::DecorationPlacementFor(bool aspect4x3, bool aspect5x4, bool aspect16x10) {
+    if (aspect4x3) return {0.74f, -65.0f, 175.0f};
+    if (aspect5x4) return {0.688f, -59.0f, 175.0f};
+    if (aspect16x10) return {0.89f, -6.0f, 75.0f};
+    return {};
+}
+
+float MainScreen::DecorationTime(float shown, float offset, float period, float duration) {
+    const float t = std::fmod(shown + offset, period);
+    return t < duration ? t : -1.0f;
+}
+
+MainScreen::DecorationPass MainScreen::DecorationDraws() const {
+    DecorationPass pass;
+    const kiln::DeviceManager* device = kiln::DeviceManager::exists() ? &kiln::DeviceManager::getInstance() : nullptr;
+    const DecorationPlacement place =
+        device ? DecorationPlacementFor(device->isAspect4x3(), device->isAspect5x4(), device->isAspect16x10())
+               : DecorationPlacement{};
+    const float z = zoom();
+    const kiln::Matrix4 m0 = scaledLift(z, 0.0f);
+    // The zoom first, then the window's placement.
+    const kiln::Matrix4 leaves = scaledLift(z * place.leafScale, place.leafLift);
+    const kiln::Matrix4 deep = scaledLift(z, place.depth);
+    auto add = [](std::vector<DecorationDraw>& into, kiln::VTAScene* scene, const kiln::Matrix4& world, float t) {
+        if (scene && t >= 0.0f) into.push_back({scene, world, t});
+    };
+    add(pass.leaves, leavesStaticScene, leaves, 0.0f);
+    add(pass.leaves, leavesAnimScene, leaves, shownTime);
+    add(pass.leaves, fallingLeavesScene, leaves, DecorationTime(shownTime, 0.0f, 60.0f, 20.0f));
+    add(pass.front, dustScene, m0, shownTime);
+    add(pass.front, causticScene, deep, shownTime);
+    if (kiln::FeatureTable::getInstance().isFeatureEnabled("CS_SUN_STAFF_ZICURATE"))
+        add(pass.front, godraysScene, m0, shownTime);
+    add(pass.front, sparksScene, deep, DecorationTime(shownTime, 0.0f, 30.0f, 10.0f));
+    add(pass.front, sparks2Scene, deep, DecorationTime(shownTime, 20.0f, 30.0f, 10.0f));
+    return pass;
+}
+
 // ---- Life.
 
 MainScreen::MainScreen(bool fromDebugStart) : openedFromDebugStart(fromDebugStart) {}
@@ -209,6 +271,14 @@ void MainScreen::Load() {
     leafTimeline.Clear();
     leafTimeline.AddSegment(leafScene && leafScene->getModel() ? leafScene->getModel()->getLength() : 1.0f);
     leafTimeline.Finish();
+
+    loadLeaves();
+    fallingLeavesScene = makeDecorationScene("main_menu_falling_leaves_vta");
+    godraysScene = makeDecorationScene("godrays_vta");
+    sparks2Scene = makeDecorationScene("main_menu_sparks_02_vta");
+    sparksScene = makeDecorationScene("main_menu_sparks_vta");
+    dustScene = makeDecorationScene("main_menu_dust_vta");
+    causticScene = makeDecorationScene("main_menu_caustic_vta");
 
     templeHoverScene = makeVtaScene("main_ziggurat_hover_vta", true);
     profileHoverScene = makeVtaScene("main_profile_hover_vta", true);
@@ -261,6 +331,15 @@ void MainScreen::Load() {
         notice->SetButtons(ConfirmationScreen::kYes);
         pushScreen(notice, true, false, false, 1.0f);
     }
+}
+
+void MainScreen::loadLeaves() {
+    delete leavesAnimScene;
+    delete leavesStaticScene;
+    const bool narrow = narrowWindow();
+    leavesAnimScene = makeDecorationScene(narrow ? "main_menu_leaves_anim_4x3_vta" : "main_menu_leaves_anim_vta", true);
+    leavesStaticScene =
+        makeDecorationScene(narrow ? "main_menu_leaves_static_4x3_vta" : "main_menu_leaves_static_vta", true);
 }
 
 void MainScreen::loadButtons() {
@@ -366,8 +445,11 @@ void MainScreen::Unload() {
     delete templePictureImage;
     profileNameLabel = nullptr;
     profileButtonFrameImage = profileFrameImage = frameImage = templePictureImage = nullptr;
-    for (kiln::VTAScene*& scene : {std::ref(leafScene), std::ref(templeHoverScene), std::ref(profileHoverScene),
-                                   std::ref(bigHoverScene), std::ref(smallHoverScene)}) {
+    for (kiln::VTAScene*& scene :
+         {std::ref(leafScene), std::ref(templeHoverScene), std::ref(profileHoverScene), std::ref(bigHoverScene),
+          std::ref(smallHoverScene), std::ref(leavesAnimScene), std::ref(leavesStaticScene),
+          std::ref(fallingLeavesScene), std::ref(godraysScene), std::ref(sparksScene), std::ref(sparks2Scene),
+          std::ref(dustScene), std::ref(causticScene)}) {
         delete scene;
         scene = nullptr;
     }
@@ -388,6 +470,7 @@ void MainScreen::Reload() {
     if (frameImage)
         frameImage->SetPicture(
             pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
+    loadLeaves();
     placeButtons();
     // A running flight is abandoned: the menu stays.
     flightTarget = kNoFlight;
@@ -742,7 +825,7 @@ float MainScreen::zoom() const {
 
 void MainScreen::Draw() {
     if (!frameImage) return;
-    kiln::Renderer* renderer = currentRenderer();
+    kiln::Renderer* renderer = kiln::currentRenderer();
     if (renderer) {
         auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(
             kiln::ResourceManager::getInstance().getResource("base_shader_technique"));
@@ -761,6 +844,8 @@ void MainScreen::Draw() {
     if (questUnlockPending || puzzleUnlockPending) DrawChainBreak();
     kiln::flushDrawQueue(0, 0, -1);
     clearDepth();
+
+    DrawDecoration();
 
     kiln::updatePictureTweens(2, lastDt);
     kiln::updateEmitterTweens(kiln::kAllEmitterLayers, lastDt);
@@ -808,6 +893,29 @@ void MainScreen::DrawBackground() {
     if (templePictureImage) templePictureImage->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     clearDepth();
+}
+
+// Drawn on every machine, over the flat temple picture too.
+void MainScreen::DrawDecoration() {
+    kiln::Renderer* renderer = kiln::currentRenderer();
+    if (!renderer) return;
+    const std::unique_ptr<kiln::Camera> camera =
+        makeAmbienceCamera(guiWindowWidth(), guiWindowHeight(), kDecorationFieldOfView);
+    applyCameraOnce(*renderer, *camera);
+    handViewToParticles(*renderer);
+
+    // Along the camera's direction (target minus position).
+    constexpr float kDx = 0.0f, kDy = 1024.0f, kDz = 0.0f;
+    const DecorationPass pass = DecorationDraws();
+    for (const DecorationDraw& draw : pass.leaves)
+        draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
+    kiln::flushDrawQueue(kDx, kDy, kDz);
+    renderer->clearDepth();
+    for (const DecorationDraw& draw : pass.front)
+        draw.scene->enqueue(draw.world, draw.time, draw.time, false, 0xFFFFFFFF);
+    if (kiln::MP_Manager* particles = kiln::MP_Manager::current())
+        static_cast<void>(particles->renderEmitters(kDecorationParticleLayer));
+    kiln::flushDrawQueue(kDx, kDy, kDz);
 }
 
 void MainScreen::DrawLockedChains() {

@@ -6,7 +6,10 @@
 // six buttons (achievements, more, quest, story, puzzle, exit), the game's
 // logo animation at the top centre and a profile panel that slides in from
 // the right edge (the player's name, a change-profile button and an arrow
-// that slides the panel out and in again). Chains hang over the quest and
+// that slides the panel out and in again). In front of the temple and the
+// frame, under the logo and the panel, lies the decoration: leaves framing
+// the window (swaying, and now and then falling), drifting dust, water
+// light, sparks and, where the machine allows it, light rays. Chains hang over the quest and
 // puzzle buttons while those modes are locked; when the story opens them the
 // chains are pulled and break.
 //
@@ -28,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GuiContainer.h"
@@ -98,6 +102,32 @@ public:
     // The temple picture of a ziggurat level.
     static const char* TemplePicture(int zigguratLevel);
 
+    // Where the decoration in front of the temple sits in a window of that
+    // shape: the leaves scaled by `leafScale` and lowered by -`leafLift`,
+    // the caustics and sparks raised by `depth`.
+    struct DecorationPlacement {
+        float leafScale = 1.0f, leafLift = 0.0f, depth = 0.0f;
+        bool operator==(const DecorationPlacement&) const = default;
+    };
+    static DecorationPlacement DecorationPlacementFor(bool aspect4x3, bool aspect5x4, bool aspect16x10);
+    // A scene that plays the first `duration` seconds of every `period`
+    // from `shownTime` + `offset`: its scene time, or a negative time while
+    // it is not drawn.
+    static float DecorationTime(float shownTime, float offset, float period, float duration);
+    // One queued decoration scene.
+    struct DecorationDraw {
+        kiln::VTAScene* scene = nullptr;
+        kiln::Matrix4 world;
+        float time = 0;
+    };
+    // The decoration's scenes in drawing order at this moment: `leaves`
+    // first, then, over a cleared depth buffer, `front`. Scenes without
+    // their model are left out.
+    struct DecorationPass {
+        std::vector<DecorationDraw> leaves, front;
+    };
+    DecorationPass DecorationDraws() const;
+
     CGuiImage* frameImage = nullptr;
     CGuiButton* achievementsButton = nullptr;
     CGuiButton* moreButton = nullptr;
@@ -119,6 +149,15 @@ public:
     kiln::CSegmentTimeline logoPauseTimeline;
     kiln::CSegmentTimeline leafTimeline;
     kiln::VTAScene* leafScene = nullptr;  // owned; null without its model
+    // The decoration in front of the temple; owned, null without its model.
+    kiln::VTAScene* leavesAnimScene = nullptr;
+    kiln::VTAScene* leavesStaticScene = nullptr;
+    kiln::VTAScene* fallingLeavesScene = nullptr;
+    kiln::VTAScene* godraysScene = nullptr;
+    kiln::VTAScene* sparksScene = nullptr;
+    kiln::VTAScene* sparks2Scene = nullptr;
+    kiln::VTAScene* dustScene = nullptr;
+    kiln::VTAScene* causticScene = nullptr;
     kiln::VTAScene* bigHoverScene = nullptr;
     kiln::VTAScene* smallHoverScene = nullptr;
     kiln::VTAScene* templeHoverScene = nullptr;
@@ -161,6 +200,9 @@ private:
     void updateChains(float dt);
     void SetArrowFrame(float t, bool opening);
     void DrawBackground();
+    // The framing leaves of the window's shape, tested against alpha 128.
+    void loadLeaves();
+    void DrawDecoration();
     void DrawLockedChains();
     void DrawChainBreak();
     void drawFlightCloud();
