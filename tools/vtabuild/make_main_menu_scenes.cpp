@@ -12,8 +12,8 @@
 //   godrays   soft sun rays slanting in from the upper left, breathing
 //       (16 s loop, added to the picture).
 //   main_menu_dust   motes drifting and twinkling in the light (24 s loop).
-//   main_menu_caustic   the rippling light that the lake throws over the
-//       valley (20 s loop).
+//   main_menu_caustic   the rippling light of the lake: over the valley's
+//       floor in wide windows, on the water in narrow ones (20 s loop).
 //   main_menu_sparks, main_menu_sparks_02   golden sparks: a fountain rising
 //       from the valley's floor, and an arc of glints sweeping across it
 //       (10 s each).
@@ -95,8 +95,8 @@ struct LeafLook {
 };
 
 constexpr LeafLook kLooks[7] = {
-    {Shape::Broad, 0x1E4A22, 0x5E9C3A, 0.05},  {Shape::Broad, 0x3C7424, 0x9CCB4C, -0.04},
-    {Shape::Lance, 0x1C4626, 0x4E9446, 0.07},  {Shape::Lance, 0x557A1E, 0xB4CE58, -0.06},
+    {Shape::Broad, 0x1E4A22, 0x5E9C3A, 0.05},  {Shape::Broad, 0x3A6E24, 0x8EBE48, -0.04},
+    {Shape::Lance, 0x1C4626, 0x4E9446, 0.07},  {Shape::Lance, 0x52741E, 0xA8C452, -0.06},
     {Shape::Heart, 0x1A4A3A, 0x4E9868, 0.03},  {Shape::Broad, 0x7A3414, 0xD8823A, -0.05},
     {Shape::Lance, 0x8C6010, 0xEAC452, 0.05},
 };
@@ -229,11 +229,11 @@ Rgba paintCaustic(double u, double v) {
                 f2 = d;
             }
         }
-    const double seam = 1 - artkit::smooth(0.0, 0.16, f2 - f1);
+    const double seam = 1 - artkit::smooth(0.0, 0.1, f2 - f1);
     const double glow = 0.35 * (1 - artkit::smooth(0.0, 0.5, f2 - f1));
     const double r = std::hypot(u - 0.5, v - 0.5) / 0.5;
     const double mask = artkit::smooth(1.0, 0.45, r);
-    return rgb(0xE6FFF2, 0.5 * std::min(1.0, seam * 0.8 + glow) * mask);
+    return rgb(0xF2FFE8, 0.2 * std::min(1.0, seam * 0.85 + 0.4 * glow) * mask);
 }
 
 // ---- Placing leaves.
@@ -399,6 +399,7 @@ Fan mirrored(Fan f, uint32_t seed) {
 // ---- The framing jungle of one window shape.
 
 struct Canopy {
+    std::vector<Leaf> still;        // single still leaves, at the back
     std::vector<Fan> fans;          // still, behind everything
     std::vector<Branch> branches;   // still vines with their leaves
     std::vector<Leaf> swaying;      // single leaves in front, swaying
@@ -418,7 +419,11 @@ Canopy wideCanopy() {
     Canopy c;
     // The top-left corner: a fan of big leaves, a vine along the top edge and
     // one down the left side, stopping above the medallion.
-    const Fan cornerLeft{{-450, 290}, -95, -5, 7, 120, 175, kDeep, 11};
+    // The corner's biggest leaf, and one tucked under the profile panel that
+    // peeks out over its top edge, with a tuft round it.
+    c.still = {{{-460, 250}, -40, 170, kBroadDeep}, {{455, -20}, 135, 150, kBroadDeep}};
+    const Fan underPanel{{440, -30}, 100, 150, 4, 90, 130, {kHeartTeal, kLanceDeep, kBroadFresh}, 16};
+    const Fan cornerLeft{{-450, 290}, -95, -5, 7, 105, 150, kDeep, 11};
     const Branch topLeft{{-440, 250}, {-320, 238}, {-175, 226}, 9, 96, 44, 62, 0.55f, kFresh, 12};
     const Branch sideLeft{{-432, 250}, {-428, 190}, {-400, 120}, 6, 90, 52, 58, 0.25f, kDeep, 13};
     // The ledge's ends: low tufts of lances standing up over its top edge.
@@ -426,6 +431,7 @@ Canopy wideCanopy() {
     const Fan ledgeLeftSmall{{-315, -100}, 40, 120, 3, 40, 56, {kBroadFresh, kLanceYellow}, 15};
     c.fans = {cornerLeft, mirrored(cornerLeft, 21), ledgeLeft, mirrored(ledgeLeft, 24)};
     c.fans.push_back(ledgeLeftSmall);
+    c.fans.push_back(underPanel);
     Fan ledgeRightSmall = mirrored(ledgeLeftSmall, 25);
     ledgeRightSmall.root = {318, -96};
     c.fans.push_back(ledgeRightSmall);
@@ -453,7 +459,9 @@ Canopy wideCanopy() {
 // tops at -120 and -105.
 Canopy narrowCanopy() {
     Canopy c;
-    const Fan cornerLeft{{-455, 470}, -90, -8, 7, 110, 160, kDeep, 41};
+    c.still = {{{-465, 430}, -40, 160, kBroadDeep}, {{455, 60}, 135, 150, kBroadDeep}};
+    const Fan underPanel{{440, 50}, 100, 150, 4, 90, 130, {kHeartTeal, kLanceDeep, kBroadFresh}, 47};
+    const Fan cornerLeft{{-455, 470}, -90, -8, 7, 100, 145, kDeep, 41};
     const Branch topLeft{{-445, 430}, {-340, 420}, {-215, 408}, 8, 88, 42, 62, 0.55f, kFresh, 42};
     const Branch sideLeft{{-438, 430}, {-436, 380}, {-420, 300}, 5, 70, 46, 58, 0.25f, kDeep, 43};
     const Fan ledgeLeft{{-440, -48}, 22, 78, 6, 50, 80, kLances, 44};
@@ -461,7 +469,7 @@ Canopy narrowCanopy() {
     // The right side has room down to the profile panel.
     const Branch sideRight{{436, 430}, {440, 330}, {410, 210}, 7, 86, 50, 58, 0.3f, kDeep, 46};
     c.fans = {cornerLeft, mirrored(cornerLeft, 51), ledgeLeft, mirrored(ledgeLeft, 54), ledgeLeftSmall,
-              mirrored(ledgeLeftSmall, 55)};
+              mirrored(ledgeLeftSmall, 55), underPanel};
     Branch topRight = mirrored(topLeft, 52);
     topRight.to = {228, 404};
     c.branches = {topLeft, topRight, sideLeft, sideRight};
@@ -494,6 +502,8 @@ SceneDescription staticLeaves(const Canopy& c) {
     SceneDescription scene;
     scene.length = 1;
     Layers layers(-40);
+    ObjectDescription& still = addLeafObject(scene, "still_leaves");
+    for (const Leaf& l : c.still) addLeaf(still, l, layers.next());
     int n = 0;
     for (const Fan& f : c.fans) {
         ObjectDescription& o = addLeafObject(scene, "fan_" + std::to_string(++n));
@@ -680,39 +690,52 @@ SceneDescription dust() {
     return scene;
 }
 
-// Round patches of rippling light, each two layers of the pattern turning
-// against each other so that the seams shift and break up.
+// Flat patches of rippling light, lying where the lake throws it (over the
+// valley's floor in wide windows, on the water in narrow ones, which lift
+// this scene). Each patch is two layers of the pattern, the second mirrored,
+// drifting against each other and swelling so that the seams shift and
+// break up.
 SceneDescription caustics() {
     SceneDescription scene;
     scene.length = 20;
     struct Patch {
         P2 at;
-        float size;
+        float width, height;
     };
-    const Patch patches[4] = {{{-190, -45}, 190}, {{20, -20}, 230}, {{215, -55}, 180}, {{-70, 30}, 150}};
+    const Patch patches[4] = {{{-200, -92}, 230, 70}, {{-20, -84}, 280, 80}, {{190, -95}, 220, 66},
+                              {{60, -112}, 200, 56}};
     Dice dice(101);
     int n = 0;
     for (const Patch& p : patches) {
+        ++n;
         for (int layer = 0; layer < 2; ++layer) {
-            ObjectDescription& o = addSprite(scene, "caustic_" + std::to_string(n + 1) + "_" + std::to_string(layer + 1),
-                                             "main_menu_caustic_texture", p.at, p.size * (layer ? 0.92f : 1.0f),
-                                             -10.0f + static_cast<float>(2 * n + layer));
-            const float swing = dice.range(20, 35) * (layer ? -1.0f : 1.0f), phase = dice.next();
+            ObjectDescription& o = addObject(scene, "caustic_" + std::to_string(n) + "_" + std::to_string(layer + 1),
+                                             "main_menu_caustic_texture", true);
+            o.upright = true;
+            const float depth = -10.0f + static_cast<float>(2 * n + layer);
+            setPivot(o, {p.at.x, p.at.y, depth});
+            const float u1 = layer ? 1.0f : 0.0f, u2 = 1.0f - u1;
+            vtabuild::Vertex corners[4] = {
+                {p.at.x - p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u1, 1},
+                {p.at.x + p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u2, 1},
+                {p.at.x + p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u2, 0},
+                {p.at.x - p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u1, 0}};
+            for (const auto& v : corners) o.vertices.push_back(v);
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) o.triangles.push_back(i);
+            const float drift = dice.range(10, 18) * (layer ? -1.0f : 1.0f), phase = dice.next();
             constexpr int kSteps = 20;
             for (int k = 0; k <= kSteps; ++k) {
                 const float f = static_cast<float>(k) / kSteps;
                 const float a = 2 * kPiF * (f + phase);
                 Pose pose;
                 pose.time = f * scene.length;
-                pose.spinDegrees = swing * std::sin(a) + (layer ? 90.0f : 0.0f);
-                pose.scale = 1.0f + 0.06f * std::sin(2 * a);
-                pose.dx = 6 * std::cos(a);
-                pose.dy = 4 * std::sin(a);
+                pose.scale = 1.0f + 0.07f * std::sin(2 * a + static_cast<float>(layer));
+                pose.dx = drift * std::sin(a);
+                pose.dy = 3 * std::cos(a);
                 o.poses.push_back(pose);
             }
-            setOpacity(o, breathing(scene.length, 1 + layer, 0.5f, 0.95f, dice.next()));
+            setOpacity(o, breathing(scene.length, 1 + layer, 0.45f, 1.0f, dice.next()));
         }
-        ++n;
     }
     return scene;
 }
@@ -771,7 +794,7 @@ SceneDescription sparkArc() {
     SceneDescription scene;
     scene.length = 10;
     Dice dice(121);
-    const P2 from{-300, -40}, top{0, 70}, to{300, -30};
+    const P2 from{-300, -100}, top{0, 10}, to{300, -90};
     for (int i = 0; i < 30; ++i) {
         const float lead = static_cast<float>(i) / 30.0f;
         const float born = 0.5f + lead * 6.0f + dice.range(0, 0.4f), dies = std::min(9.9f, born + dice.range(1.6f, 2.6f));
