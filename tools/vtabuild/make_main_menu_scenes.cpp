@@ -7,8 +7,8 @@
 //   main_menu_leaves_anim, main_menu_leaves_anim_4x3   leaves in front of
 //       those and vines hanging from the top edge, swaying about their stems
 //       (12 s loop).
-//   main_menu_falling_leaves   five leaves that come loose from the canopy
-//       and tumble down and out past the window's sides over 20 s.
+//   main_menu_falling_leaves   five leaves that come loose above the window
+//       and tumble down across the valley and out past its sides over 20 s.
 //   godrays   soft sun rays slanting in from the upper left, breathing
 //       (16 s loop, added to the picture).
 //   main_menu_dust   motes drifting and twinkling in the light (24 s loop).
@@ -566,11 +566,11 @@ SceneDescription fallingLeaves() {
         int cell;
     };
     const Fall falls[5] = {
-        {0.0f, 9.0f, {-300, 470}, {-520, -40}, 60, 1.6f, 40, kAutumnOchre},
-        {2.5f, 10.0f, {180, 480}, {540, 0}, 70, -1.3f, 34, kBroadFresh},
-        {6.0f, 9.5f, {-120, 500}, {-540, 60}, 80, 1.2f, 44, kAutumnRusset},
-        {9.0f, 10.0f, {330, 470}, {540, -60}, 50, -1.8f, 38, kAutumnOchre},
-        {12.5f, 7.0f, {-380, 470}, {-540, 80}, 45, 1.4f, 32, kLanceYellow},
+        {0.0f, 10.0f, {-250, 460}, {-540, -40}, 55, 1.6f, 40, kAutumnOchre},
+        {2.5f, 10.0f, {120, 470}, {540, -20}, 65, -1.3f, 34, kBroadFresh},
+        {6.0f, 10.0f, {-60, 480}, {-540, -70}, 75, 1.2f, 44, kAutumnRusset},
+        {9.0f, 10.0f, {300, 460}, {540, -60}, 50, -1.8f, 38, kAutumnOchre},
+        {12.0f, 8.0f, {-330, 460}, {-540, 60}, 45, 1.4f, 32, kLanceYellow},
     };
     int n = 0;
     for (const Fall& f : falls) {
@@ -581,13 +581,13 @@ SceneDescription fallingLeaves() {
         constexpr float kStep = 0.25f;
         for (float t = 0; t <= scene.length + 1e-3f; t += kStep) {
             const float k = std::clamp((t - f.start) / f.seconds, 0.0f, 1.0f);
-            // Falls ever faster, swinging like a pendulum as it goes.
-            const float drop = k * (0.6f + 0.4f * k);
+            // Sinks steadily, swinging like a pendulum, while the wind
+            // carries it off ever faster.
             const float swing = std::sin(2 * kPiF * k * 3.0f);
             Pose pose;
             pose.time = t;
-            pose.dx = (f.to.x - f.from.x) * k * k + f.swing * swing;
-            pose.dy = (f.to.y - f.from.y) * drop;
+            pose.dx = (f.to.x - f.from.x) * k * std::sqrt(k) + f.swing * swing;
+            pose.dy = (f.to.y - f.from.y) * k;
             pose.spinDegrees = 360.0f * f.turns * k + 35.0f * swing;
             o.poses.push_back(pose);
         }
