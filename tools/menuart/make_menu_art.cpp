@@ -7,7 +7,8 @@
 //   main_menu_frame_8x5.png, main_menu_frame_5x4.png   the menu frame over
 //                         the temple for wide and narrow windows: a carved
 //                         stone ledge along the bottom that holds the
-//                         buttons, a medallion socket on the left, leaves
+//                         buttons and a medallion socket on the left (the
+//                         leaves over its ends are the menu's decoration)
 //   main_cloud.png        the soft cloud the quest flight passes through
 //   main_buttons.png/.txt the six menu buttons in their four states
 //                         ("buttons_active_0N.png", "buttons_inactive_0N.png",
@@ -210,22 +211,6 @@ Rgba menuFrame(double x, double y, double w) {
         Rgba pillar = mix(rgb(0x8A7060), rgb(0x3A2C28), (x - mx + 26) / 52);
         pillar = mix(pillar, rgb(0x1A1412), 0.3 * fractalNoise(x / 20, y / 20));
         over(out, pillar);
-    }
-    // Leaves trailing over the corners of the ledge.
-    for (int i = 0; i < 14; ++i) {
-        const double side = i < 7 ? 1.0 : -1.0;
-        const double k = i % 7;
-        const double lx = side > 0 ? 40 + k * 46 : w - 40 - k * 46;
-        const double ly = 760 + 18 * std::cos(k * 2.1) - 30 + k * 6;
-        const double angle = 0.6 * side + k * 0.4;
-        const double rx = (x - lx) * std::cos(angle) + (y - ly) * std::sin(angle);
-        const double ry = -(x - lx) * std::sin(angle) + (y - ly) * std::cos(angle);
-        const double leaf = std::hypot(rx / 34, ry / 13) - 1;
-        if (leaf < 0.1) {
-            Rgba green = mix(rgb(0x7FC65A), rgb(0x2E6A2A), (ry + 13) / 26);
-            if (std::abs(ry) < 1.2 && std::abs(rx) < 30) green = mix(green, rgb(0xCFF0A0), 0.5);
-            over(out, green, fill(leaf * 13));
-        }
     }
     // Darkened top corners frame the logo.
     const double corner = std::min(std::hypot(x, y), std::hypot(w - x, y));
