@@ -172,15 +172,21 @@ Rgba templeScene(double x, double y, const TempleStage& stage) {
 
 // ---- The menu frame, in layout pixels of a frame `w` wide and 1080 high.
 
-Rgba menuFrame(double x, double y, double w) {
+// The frame of a w x h layout (1920 x 1200 for 16:10 windows, 1920 x 1536
+// for 5:4, both drawn at the window's width; other shapes crop its top and
+// bottom edges evenly). `ledgeY`: where the ledge's ends rise (placed so that
+// the 16:9 and 4:3 crops show it where the decoration's tufts stand);
+// `socketY`: the achievements button's height in the frame (a fraction),
+// where its socket stands.
+Rgba menuFrame(double x, double y, double w, double h, double ledgeY, double socketY) {
     Rgba out;
     // The ledge's top edge: an arch that dips at the centre.
     const double u = (x - w / 2) / (w / 2);
-    const double ledge = 760 + 55 * (1 - u * u) + 18 * std::cos(u * 9);
+    const double ledge = ledgeY + 55 * (1 - u * u) + 18 * std::cos(u * 9);
     // Shadow above the ledge.
     if (y < ledge && y > ledge - 40) over(out, rgb(0x000000, 0.45), smooth(ledge - 40, ledge, y));
     if (y >= ledge) {
-        Rgba stone = mix(rgb(0x6C5A4E), rgb(0x2C2220), smooth(ledge, 1080, y));
+        Rgba stone = mix(rgb(0x6C5A4E), rgb(0x2C2220), smooth(ledge, h, y));
         stone = mix(stone, rgb(0x1A1412), 0.35 * fractalNoise(x / 40, y / 40));
         // Carved bands.
         const double band = y - ledge;
@@ -196,7 +202,7 @@ Rgba menuFrame(double x, double y, double w) {
         over(out, stone);
     }
     // The left medallion socket for the achievements button.
-    const double mx = 0.07461 * w, my = 466;
+    const double mx = 0.07461 * w, my = socketY * h;
     const double d = std::hypot(x - mx, y - my);
     if (d < 112) {
         over(out, rgb(0x000000, 0.5), smooth(112, 96, d));
@@ -460,10 +466,10 @@ int main(int argc, char** argv) {
         ok = ok && writePicture(folder, "main_temple_" + std::to_string(i + 1), 1280, 720, 2,
                                 [stage](double x, double y) { return templeScene(x * 1.5, y * 1.5, stage); });
     }
-    ok = ok && writePicture(folder, "main_menu_frame_8x5", 1280, 720, 2,
-                            [](double x, double y) { return menuFrame(x * 1.5, y * 1.5, 1920); });
-    ok = ok && writePicture(folder, "main_menu_frame_5x4", 960, 720, 2,
-                            [](double x, double y) { return menuFrame(x * 1.5, y * 1.5, 1440); });
+    ok = ok && writePicture(folder, "main_menu_frame_8x5", 1280, 800, 2,
+                            [](double x, double y) { return menuFrame(x * 1.5, y * 1.5, 1920, 1200, 820, 0.4319); });
+    ok = ok && writePicture(folder, "main_menu_frame_5x4", 1280, 1024, 2,
+                            [](double x, double y) { return menuFrame(x * 1.5, y * 1.5, 1920, 1536, 1061, 0.314); });
     ok = ok && writePicture(folder, "main_cloud", 512, 288, 2, [](double x, double y) {
              const double d = std::hypot((x - 256) / 256, (y - 144) / 144);
              const double puff = fractalNoise(x / 60, y / 60);
