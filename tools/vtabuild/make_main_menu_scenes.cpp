@@ -95,9 +95,9 @@ struct LeafLook {
 };
 
 constexpr LeafLook kLooks[7] = {
-    {Shape::Broad, 0x1E4A22, 0x5E9C3A, 0.05},  {Shape::Broad, 0x3A6E24, 0x8EBE48, -0.04},
-    {Shape::Lance, 0x1C4626, 0x4E9446, 0.07},  {Shape::Lance, 0x52741E, 0xA8C452, -0.06},
-    {Shape::Heart, 0x1A4A3A, 0x4E9868, 0.03},  {Shape::Broad, 0x7A3414, 0xD8823A, -0.05},
+    {Shape::Broad, 0x1E4A22, 0x5E9C3A, 0.05}, {Shape::Broad, 0x3A6E24, 0x8EBE48, -0.04},
+    {Shape::Lance, 0x1C4626, 0x4E9446, 0.07}, {Shape::Lance, 0x52741E, 0xA8C452, -0.06},
+    {Shape::Heart, 0x1A4A3A, 0x4E9868, 0.03}, {Shape::Broad, 0x7A3414, 0xD8823A, -0.05},
     {Shape::Lance, 0x8C6010, 0xEAC452, 0.05},
 };
 
@@ -149,7 +149,8 @@ Rgba paintLeaf(const LeafLook& look, double u, double v, uint32_t seed) {
     const double rib = 0.006 + 0.008 * (1 - s);
     if (std::abs(dx) < rib) c = artkit::mix(c, rgb(0xE4F0B0), 0.55 * (1 - std::abs(dx) / rib) + 0.15);
     // The darker rim.
-    c = artkit::mix(c, vtapaint::extend(rgb(look.dark), rgb(0x000000), 0.25), 0.5 * artkit::smooth(0.82, 1.0, std::abs(t)));
+    c = artkit::mix(c, vtapaint::extend(rgb(look.dark), rgb(0x000000), 0.25),
+                    0.5 * artkit::smooth(0.82, 1.0, std::abs(t)));
     c.a = 1;
     return c;
 }
@@ -178,8 +179,8 @@ Rgba paintLeafAtlas(double x, double y) {
 
 // A sun ray: u across (a soft core), v along from its source (0) to its end.
 Rgba paintRay(double u, double v) {
-    const double across = std::exp(-std::pow((u - 0.5) / 0.2, 2) * 1.6) * artkit::smooth(0.0, 0.12, u) *
-                          artkit::smooth(1.0, 0.88, u);
+    const double across =
+        std::exp(-std::pow((u - 0.5) / 0.2, 2) * 1.6) * artkit::smooth(0.0, 0.12, u) * artkit::smooth(1.0, 0.88, u);
     const double lengthwise = artkit::smooth(0.0, 0.1, v) * std::pow(1 - v, 1.4);
     return rgb(0xFFEDBE, 0.42 * across * lengthwise);
 }
@@ -334,8 +335,8 @@ std::vector<Leaf> branchLeaves(const Branch& b) {
         out.push_back({p, angle, length, b.cells[static_cast<size_t>(i) % b.cells.size()]});
     }
     // The vine's tip.
-    out.push_back({b.to, std::atan2(b.to.y - b.bend.y, b.to.x - b.bend.x) * 180.0f / kPiF, b.shortest * 0.8f,
-                   b.cells.front()});
+    out.push_back(
+        {b.to, std::atan2(b.to.y - b.bend.y, b.to.x - b.bend.x) * 180.0f / kPiF, b.shortest * 0.8f, b.cells.front()});
     return out;
 }
 
@@ -343,8 +344,7 @@ void addBranchStem(ObjectDescription& o, const Branch& b, float width, float dep
     constexpr int kSegments = 6;
     for (int k = 0; k < kSegments; ++k) {
         const float t0 = static_cast<float>(k) / kSegments, t1 = static_cast<float>(k + 1) / kSegments;
-        addStem(o, bezier(b.from, b.bend, b.to, t0), bezier(b.from, b.bend, b.to, t1),
-                width * (1 - 0.5f * t0), depth);
+        addStem(o, bezier(b.from, b.bend, b.to, t0), bezier(b.from, b.bend, b.to, t1), width * (1 - 0.5f * t0), depth);
     }
 }
 
@@ -399,11 +399,11 @@ Fan mirrored(Fan f, uint32_t seed) {
 // ---- The framing jungle of one window shape.
 
 struct Canopy {
-    std::vector<Leaf> still;        // single still leaves, at the back
-    std::vector<Fan> fans;          // still, behind everything
-    std::vector<Branch> branches;   // still vines with their leaves
-    std::vector<Leaf> swaying;      // single leaves in front, swaying
-    std::vector<Branch> hanging;    // vines hanging from the top edge, swaying whole
+    std::vector<Leaf> still;       // single still leaves, at the back
+    std::vector<Fan> fans;         // still, behind everything
+    std::vector<Branch> branches;  // still vines with their leaves
+    std::vector<Leaf> swaying;     // single leaves in front, swaying
+    std::vector<Branch> hanging;   // vines hanging from the top edge, swaying whole
 };
 
 const std::vector<int> kDeep{kBroadDeep, kHeartTeal, kLanceDeep, kBroadFresh};
@@ -440,8 +440,10 @@ Canopy wideCanopy() {
     c.branches = {topLeft, topRight, sideLeft, mirrored(sideLeft, 23)};
     c.branches.back().to = {405, 110};
     // Fresh leaves in front of the corners.
-    c.swaying = {{{-445, 205}, -30, 118, kBroadFresh}, {{-400, 262}, -62, 104, kHeartTeal},
-                 {{-300, 258}, -78, 82, kLanceYellow}, {{-445, 150}, -12, 72, kBroadFresh},
+    c.swaying = {{{-445, 205}, -30, 118, kBroadFresh},
+                 {{-400, 262}, -62, 104, kHeartTeal},
+                 {{-300, 258}, -78, 82, kLanceYellow},
+                 {{-445, 150}, -12, 72, kBroadFresh},
                  {{-430, -100}, 55, 70, kLanceYellow}};
     for (int i = 0; i < 5; ++i) c.swaying.push_back(mirrored(c.swaying[static_cast<size_t>(i)]));
     c.swaying[5].base.y -= 12;
@@ -468,13 +470,15 @@ Canopy narrowCanopy() {
     const Fan ledgeLeftSmall{{-318, -44}, 45, 115, 3, 36, 52, {kBroadFresh, kLanceYellow}, 45};
     // The right side has room down to the profile panel.
     const Branch sideRight{{436, 430}, {440, 330}, {410, 210}, 7, 86, 50, 58, 0.3f, kDeep, 46};
-    c.fans = {cornerLeft, mirrored(cornerLeft, 51), ledgeLeft, mirrored(ledgeLeft, 54), ledgeLeftSmall,
-              mirrored(ledgeLeftSmall, 55), underPanel};
+    c.fans = {cornerLeft,     mirrored(cornerLeft, 51),     ledgeLeft, mirrored(ledgeLeft, 54),
+              ledgeLeftSmall, mirrored(ledgeLeftSmall, 55), underPanel};
     Branch topRight = mirrored(topLeft, 52);
     topRight.to = {228, 404};
     c.branches = {topLeft, topRight, sideLeft, sideRight};
-    c.swaying = {{{-450, 385}, -32, 108, kBroadFresh}, {{-405, 440}, -60, 96, kHeartTeal},
-                 {{-300, 436}, -80, 76, kLanceYellow}, {{-438, -46}, 58, 66, kLanceYellow}};
+    c.swaying = {{{-450, 385}, -32, 108, kBroadFresh},
+                 {{-405, 440}, -60, 96, kHeartTeal},
+                 {{-300, 436}, -80, 76, kLanceYellow},
+                 {{-438, -46}, 58, 66, kLanceYellow}};
     for (int i = 0; i < 4; ++i) c.swaying.push_back(mirrored(c.swaying[static_cast<size_t>(i)]));
     c.swaying.push_back({{440, 250}, 200, 86, kBroadFresh});
     c.hanging = {{{-262, 430}, {-266, 390}, {-258, 320}, 4, 38, 28, 70, 0.35f, kFresh, 61},
@@ -606,8 +610,8 @@ void addBeam(ObjectDescription& o, P2 from, float angle, float length, float wid
     const float corners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (const auto& c : corners) {
         const float a = c[1] * length, b = (c[0] - 0.5f) * width;
-        o.vertices.push_back({from.x + d.x * a + across.x * b, from.y + d.y * a + across.y * b, depth, 0, 0, 1, c[0],
-                              c[1]});
+        o.vertices.push_back(
+            {from.x + d.x * a + across.x * b, from.y + d.y * a + across.y * b, depth, 0, 0, 1, c[0], c[1]});
     }
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) o.triangles.push_back(first + i);
 }
@@ -668,8 +672,8 @@ SceneDescription dust() {
     for (int i = 0; i < 46; ++i) {
         // Two in three in the upper left, where the rays fall.
         const bool inLight = i % 3 != 0;
-        const P2 at = inLight ? P2{dice.range(-420, 60), dice.range(-40, 230)} : P2{dice.range(-410, 410),
-                                                                                   dice.range(-80, 230)};
+        const P2 at =
+            inLight ? P2{dice.range(-420, 60), dice.range(-40, 230)} : P2{dice.range(-410, 410), dice.range(-80, 230)};
         const float size = dice.range(3.0f, 7.5f);
         ObjectDescription& o =
             addSprite(scene, "mote_" + std::to_string(i + 1), "main_menu_mote_texture", at, size, dice.range(-30, 30));
@@ -702,8 +706,8 @@ SceneDescription caustics() {
         P2 at;
         float width, height;
     };
-    const Patch patches[4] = {{{-200, -92}, 230, 70}, {{-20, -84}, 280, 80}, {{190, -95}, 220, 66},
-                              {{60, -112}, 200, 56}};
+    const Patch patches[4] = {
+        {{-200, -92}, 230, 70}, {{-20, -84}, 280, 80}, {{190, -95}, 220, 66}, {{60, -112}, 200, 56}};
     Dice dice(101);
     int n = 0;
     for (const Patch& p : patches) {
@@ -715,11 +719,10 @@ SceneDescription caustics() {
             const float depth = -10.0f + static_cast<float>(2 * n + layer);
             setPivot(o, {p.at.x, p.at.y, depth});
             const float u1 = layer ? 1.0f : 0.0f, u2 = 1.0f - u1;
-            vtabuild::Vertex corners[4] = {
-                {p.at.x - p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u1, 1},
-                {p.at.x + p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u2, 1},
-                {p.at.x + p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u2, 0},
-                {p.at.x - p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u1, 0}};
+            vtabuild::Vertex corners[4] = {{p.at.x - p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u1, 1},
+                                           {p.at.x + p.width / 2, p.at.y - p.height / 2, depth, 0, 0, 1, u2, 1},
+                                           {p.at.x + p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u2, 0},
+                                           {p.at.x - p.width / 2, p.at.y + p.height / 2, depth, 0, 0, 1, u1, 0}};
             for (const auto& v : corners) o.vertices.push_back(v);
             for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) o.triangles.push_back(i);
             const float drift = dice.range(10, 18) * (layer ? -1.0f : 1.0f), phase = dice.next();
@@ -797,14 +800,19 @@ SceneDescription sparkArc() {
     const P2 from{-300, -100}, top{0, 10}, to{300, -90};
     for (int i = 0; i < 30; ++i) {
         const float lead = static_cast<float>(i) / 30.0f;
-        const float born = 0.5f + lead * 6.0f + dice.range(0, 0.4f), dies = std::min(9.9f, born + dice.range(1.6f, 2.6f));
+        const float born = 0.5f + lead * 6.0f + dice.range(0, 0.4f),
+                    dies = std::min(9.9f, born + dice.range(1.6f, 2.6f));
         const P2 at = bezier(from, top, to, lead);
         ObjectDescription& o =
             addSprite(scene, "glint_" + std::to_string(i + 1), "main_menu_spark_texture",
                       {at.x + dice.range(-12, 12), at.y + dice.range(-10, 10)}, dice.range(9, 18), 0);
         const float fall = dice.range(20, 45), drift = dice.range(-15, 15);
         addSparkLife(
-            o, scene.length, born, dies, [=](float k) { return P2{drift * k, -fall * k * k}; }, dice.range(-2, 2));
+            o, scene.length, born, dies,
+            [=](float k) {
+                return P2{drift * k, -fall * k * k};
+            },
+            dice.range(-2, 2));
     }
     return scene;
 }

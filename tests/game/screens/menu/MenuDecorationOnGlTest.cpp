@@ -82,8 +82,7 @@ struct DecorationDriver : roundgl::StepMachine<Step> {
         if (!menu) return;
         switch (step) {
             case kSettling:
-                if (menu->slideDirection != 0 || !menu->leafTimeline.IsFinished() || stepFrames < kSettleFrames)
-                    return;
+                if (menu->slideDirection != 0 || !menu->leafTimeline.IsFinished() || stepFrames < kSettleFrames) return;
                 go(kAllShown);
                 return;
             case kAllShown:
@@ -107,9 +106,9 @@ struct DecorationDriver : roundgl::StepMachine<Step> {
                 underPanel = leafPointOnWindow(p.panelX, p.panelY, width, height);
                 panel = menu->profileFrameImage->GetRect();
                 const std::pair<const char*, CGuiButton*> named[] = {{"achievements", menu->achievementsButton},
-                                                                      {"more", menu->moreButton},
-                                                                      {"story", menu->storyButton},
-                                                                      {"exit", menu->exitButton}};
+                                                                     {"more", menu->moreButton},
+                                                                     {"story", menu->storyButton},
+                                                                     {"exit", menu->exitButton}};
                 for (const auto& [name, button] : named) {
                     const GuiRect r = button->GetRect();
                     buttons.emplace_back(name, Pixel{static_cast<int>((r.left + r.right) / 2),
@@ -154,7 +153,7 @@ class MenuDecorationOnGl : public testing::TestWithParam<std::pair<int, int>> {}
 
 TEST_P(MenuDecorationOnGl, LeavesFrameTheCornerUnderThePanelAndClearOfTheButtons) {
     G4_NEEDS_DISPLAY_GL();
-    const auto [width, height] = GetParam();
+    const int width = GetParam().first, height = GetParam().second;
     roundgl::windowOfSize(width, height);
     DecorationDriver driver(width, height);
     std::string log;
@@ -185,8 +184,7 @@ TEST_P(MenuDecorationOnGl, LeavesFrameTheCornerUnderThePanelAndClearOfTheButtons
             << hex(at(driver.bare, centre)) << " without";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, MenuDecorationOnGl,
-                         testing::Values(std::pair{1920, 1080}, std::pair{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(WindowSizes, MenuDecorationOnGl, testing::Values(std::pair{1920, 1080}, std::pair{1024, 768}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& size) {
                              return std::to_string(size.param.first) + "x" + std::to_string(size.param.second);
                          });
