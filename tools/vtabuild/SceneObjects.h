@@ -1,6 +1,7 @@
 #pragma once
 // Objects of the scenes the tools build, and the keys they set on them.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,21 @@ inline void setPivot(ObjectDescription& o, ModelPoint p) {
     o.channels[1] = {{0.0f, static_cast<float>(p.y)}};
     o.channels[2] = {{0.0f, static_cast<float>(p.z)}};
 }
+
+// A small deterministic generator, so every build writes the same scenes:
+// numbers in [0, 1) from the seed.
+class Dice {
+public:
+    explicit Dice(uint32_t seed) : state_(seed) {}
+    float next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
+
+private:
+    uint32_t state_;
+};
 
 // The object's opacity keys, (time, opacity) each.
 inline void setOpacity(ObjectDescription& o, const std::vector<std::pair<float, float>>& keys) {

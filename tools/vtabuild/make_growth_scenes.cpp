@@ -33,6 +33,7 @@
 #include "tools/vtabuild/VtaWriter.h"
 
 using vtabuild::addObject;
+using vtabuild::Dice;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
@@ -71,20 +72,6 @@ constexpr auto kTerraceHeight = static_cast<float>(valley::kTerraceHeight);
 float terraceHalf(int i) {
     return static_cast<float>(valley::terraceHalf(i));
 }
-
-// A small deterministic generator, so every build writes the same scenes.
-class Dice {
-public:
-    explicit Dice(uint32_t seed) : state_(seed) {}
-    float next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / 16777216.0f;
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-
-private:
-    uint32_t state_;
-};
 
 // A rectangle from `centre` spanning `across` and `up` (half extents as
 // vectors), facing `normal`; the picture's top along +up.

@@ -40,6 +40,7 @@
 #include "tools/vtabuild/VtaWriter.h"
 
 using vtabuild::addObject;
+using vtabuild::Dice;
 using vtabuild::ObjectDescription;
 using vtabuild::Pose;
 using vtabuild::SceneDescription;
@@ -52,20 +53,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr float kPiF = 3.14159265f;
-
-// A small deterministic generator, so every build writes the same scenes.
-class Dice {
-public:
-    explicit Dice(uint32_t seed) : state_(seed) {}
-    float next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / 16777216.0f;
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-
-private:
-    uint32_t state_;
-};
 
 struct P2 {
     float x, y;
