@@ -294,12 +294,14 @@ void CChip::Update(float dt) {
     // A bonus may leave this list or join another chip's while the walk runs
     // (a frog hops): walk a copy, pass over entries that have left, and skip
     // one that arrived in this step (it has stepped on the chip it left).
-    const std::vector<CBonus*> walk = bonuses;
-    for (CBonus* bonus : walk) {
-        if (std::find(bonuses.begin(), bonuses.end(), bonus) == bonuses.end()) continue;
-        if (board && bonus->arrivedAt == board->clock) continue;
-        bonus->clock += dt;
-        bonus->Update(dt, *this);
+    if (!bonuses.empty()) {
+        const std::vector<CBonus*> walk = bonuses;
+        for (CBonus* bonus : walk) {
+            if (std::find(bonuses.begin(), bonuses.end(), bonus) == bonuses.end()) continue;
+            if (board && bonus->arrivedAt == board->clock) continue;
+            bonus->clock += dt;
+            bonus->Update(dt, *this);
+        }
     }
     swapClock += dt;
     animClock += dt;

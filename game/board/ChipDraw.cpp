@@ -31,14 +31,15 @@ int coinFrameIndex(float animClock, float animSpeed) {
 
 void CChip::Draw(int pass) {
     if (kind == CHIP_TYPE_EMPTY) return;
+    // The screen position is placed only for a pass that draws something:
+    // bonuses to carry, or a renderer to queue to.
+    if (pass == 0 ? bonuses.empty() || kind == CHIP_TYPE_ARTIFACT_PART : !boardCanDraw()) return;
     const float px = boardCellToScreenX(posX + waveOffX);
     const float py = boardCellToScreenY(posY + waveOffY);
     if (pass == 0) {
-        if (kind != CHIP_TYPE_ARTIFACT_PART)
-            for (CBonus* bonus : bonuses) bonus->DrawAt(px, py, 0);
+        for (CBonus* bonus : bonuses) bonus->DrawAt(px, py, 0);
         return;
     }
-    if (!boardCanDraw()) return;
     if (!atlas) atlas = boardAtlas(kChipAtlas);
     if (pass == 1)
         DrawChip(px, py);
