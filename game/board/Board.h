@@ -19,6 +19,7 @@
 
 #include "game/board/BoardDrawing.h"
 #include "game/board/BoardHints.h"
+#include "game/board/BoardKinds.h"
 #include "game/board/BoardSand.h"
 #include "game/board/Chip.h"
 #include "game/board/GameController.h"
@@ -243,19 +244,25 @@ public:
     float endBonusDelay = 2.0f;
     float endDelay = 1.0f;
     std::vector<RecentCrystal> recentCrystals;
+    // The round mode's colour answers for the kinds on the board, kept for
+    // the whole-board scans (BoardSnapshot); filled in as they are asked.
+    mutable BoardKindTable kindTable;
 
 private:
     // The cursor scene over the selected chip.
     void DrawCursor();
     void FloodFill(int x, int y, int32_t colour, int32_t group);
-    // The move tests over a view of the cells: the board itself, or a
-    // snapshot of it (BoardSnapshot) with the same answers. A view answers
-    // colourOf (x, y), matches (x, y, colour), sameColour (x1, y1, x2, y2)
-    // and matchable (x, y).
+    // The move tests of one pair over a view of the cells. A view answers
+    // colourOf (x, y), matches (x, y, colour), sameColour (x1, y1, x2, y2),
+    // matchable (x, y) and blocked (x, y). CountMoves tests every pair at
+    // once with a snapshot (BoardSnapshot), with the same answers.
     template <typename Cells>
     bool SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& cells) const;
     template <typename Cells>
     bool SwapUpMoveWith(int x, int y, bool ignoreState, const Cells& cells) const;
+    // The match grid and groups hold what a search that found no line
+    // leaves: no groups, every record empty at its cell.
+    bool matchStateBlank_ = false;
     EventSink eventSink_ = nullptr;
     void* eventUser_ = nullptr;
 };

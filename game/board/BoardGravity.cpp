@@ -3,7 +3,10 @@
 // move, possible moves are counted, the board is shuffled with its swirl, and
 // explosions push waves through the chips around them.
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "game/board/Board.h"
@@ -169,8 +172,7 @@ template <typename Cells>
 bool CBoard::SwapRightMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
     if (c.blocked(x, y) || c.blocked(x + 1, y)) return false;
     if (c.sameColour(x, y, x + 1, y)) return false;
-    // The pair tests are the board's hottest loop: kept in their caller.
-    auto columnPair = [&](int cx, auto colour) __attribute__((always_inline)) {
+    auto columnPair = [&](int cx, auto colour) {
         return (c.matches(cx, y + 1, colour) && c.matches(cx, y - 1, colour)) ||
                (c.matches(cx, y - 1, colour) && c.matches(cx, y - 2, colour)) ||
                (c.matches(cx, y + 1, colour) && c.matches(cx, y + 2, colour));
@@ -184,7 +186,7 @@ template <typename Cells>
 bool CBoard::SwapUpMoveWith(int x, int y, bool ignoreState, const Cells& c) const {
     if (c.blocked(x, y) || c.blocked(x, y + 1)) return false;
     if (c.sameColour(x, y, x, y + 1)) return false;
-    auto rowPair = [&](int cy, auto colour) __attribute__((always_inline)) {
+    auto rowPair = [&](int cy, auto colour) {
         return (c.matches(x + 1, cy, colour) && c.matches(x - 1, cy, colour)) ||
                (c.matches(x - 1, cy, colour) && c.matches(x - 2, cy, colour)) ||
                (c.matches(x + 1, cy, colour) && c.matches(x + 2, cy, colour));
@@ -202,16 +204,33 @@ bool CBoard::IsSwapUpMove(int x, int y, bool ignoreState) const {
     return SwapUpMoveWith(x, y, ignoreState, BoardCells{*this, ignoreState});
 }
 
+namespace {
+
+// Byte b spread over eight bytes, byte i holding bit i of b: a column of a
+// cell mask as a column of flags.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (1 << i)) table[static_cast<size_t>(b)] |= uint64_t{1} << (8 * i);
+    return table;
+}();
+
+// Column x of a cell mask into flags[0 .. count).
+void columnFlags(BoardSnapshot::Cells cells, int x, bool* flags, size_t count) {
+    const uint64_t spread = kSpreadBits[(cells >> (8 * x)) & 0xFF];
+    static_assert(sizeof(bool) == 1 && std::endian::native == std::endian::little);
+    std::memcpy(flags, &spread, count);
+}
+
+}  // namespace
+
 int CBoard::CountMoves(bool ignoreState) {
-    const BoardSnapshot snapshot(*this, ignoreState);
-    int count = 0;
-    for (int x = 0; x < kBoardSize - 1; ++x)
-        for (int y = 0; y < kBoardSize; ++y)
-            count += (moveRight[x][y] = SwapRightMoveWith(x, y, ignoreState, snapshot)) ? 1 : 0;
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize - 1; ++y)
-            count += (moveUp[x][y] = SwapUpMoveWith(x, y, ignoreState, snapshot)) ? 1 : 0;
-    return count;
+    BoardSnapshot::Cells right, up;
+    BoardSnapshot(*this, ignoreState).Moves(right, up);
+    for (int x = 0; x < kBoardSize - 1; ++x) columnFlags(right, x, moveRight[x], kBoardSize);
+    for (int x = 0; x < kBoardSize; ++x) columnFlags(up, x, moveUp[x], kBoardSize - 1);
+    return std::popcount(right) + std::popcount(up);
 }
 
 // ---- mixing ----------------------------------------------------------------------------------

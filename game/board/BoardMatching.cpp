@@ -231,7 +231,28 @@ void CBoard::FindMatches() {
     int swappedCount = 0;
     int swappedCells[2] = {-1, -1};
     uint32_t kindA = 0, kindB = 0;
-    const BoardSnapshot snapshot(*this, false);
+    const BoardSnapshot::Cells lines = BoardSnapshot(*this, false).Lines();
+
+    // No line: every record is empty, and empty records make no runs unless
+    // the mode matches colour 0 with itself. That state needs writing once.
+    if (lines == 0 && !kindTable.ColoursMatch(0, 0)) {
+        if (!matchStateBlank_) {
+            for (int x = 0; x <= kBoardSize; ++x)
+                for (int y = 0; y <= kBoardSize; ++y) {
+                    MatchRecord& r = matchGrid[x][y];
+                    r = MatchRecord{};
+                    r.x = x;
+                    r.y = y;
+                }
+            for (MatchGroup& group : matchGroups) group.clear();
+            std::fill(std::begin(groupHasSwap), std::end(groupHasSwap), uint8_t{0});
+            std::fill(std::begin(groupSwapOrder), std::end(groupSwapOrder), 0);
+            matchStateBlank_ = true;
+        }
+        groupCount = 0;
+        return;
+    }
+    matchStateBlank_ = false;
 
     for (int y = 0; y <= kBoardSize; ++y)
         for (int x = 0; x <= kBoardSize; ++x) {
@@ -241,7 +262,7 @@ void CBoard::FindMatches() {
             r.y = y;
             if (x >= kBoardSize || y >= kBoardSize) continue;
             CChip* chip = cells[x][y].chip;
-            if (qualifies(chip) && snapshot.canFormLineAt(x, y, snapshot.colourOf(x, y))) {
+            if (lines & BoardSnapshot::Bit(x, y)) {
                 r.colour = static_cast<int32_t>(chip->kind);
                 r.chip = chip;
                 if (chip->motion == CHIP_MOTION_SWAP_FINISHED || chip->motion == CHIP_MOTION_SWAP_BACK_FINISHED) {

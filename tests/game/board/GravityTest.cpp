@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
+#include "game/board/Bonus.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/Scorer.h"
 #include "game/data/GameSettings.h"
@@ -153,6 +155,89 @@ TEST(CountMoves, Table) {
         chip->marked = flag == 2;
         EXPECT_EQ(t.board().CountMoves(false), 0) << flag;
     }
+}
+
+namespace {
+
+// Gray goes with any colour asked for, and red and orange count as one
+// colour when two chips are swapped.
+class OddColoursMode : public boardtest::NoRefillMode {
+public:
+    bool ColorsMatch(uint32_t colour, uint32_t kind) override {
+        return (colour & kind) != 0 || (kind == CHIP_TYPE_GRAY && colour < CHIP_TYPE_COIN);
+    }
+    bool IsSameColor(uint32_t a, uint32_t b) override {
+        return a == b || (a | b) == (CHIP_TYPE_RED | CHIP_TYPE_ORANGE);
+    }
+};
+
+// Refills every cell of `b` at random: few colours, so that lines and moves
+// abound, some empty cells and iron, and chips in every state a scan tells
+// apart. With `manyKinds` the colours carry extra high bits, so that the
+// board meets more kinds than its kind table holds.
+void randomBoard(CBoard& b, std::mt19937& random, bool manyKinds) {
+    auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+    constexpr uint32_t kColours[] = {CHIP_TYPE_RED, CHIP_TYPE_ORANGE, CHIP_TYPE_GREEN, CHIP_TYPE_GRAY};
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            if (chance(8)) {
+                delete b.cells[x][y].chip;
+                b.cells[x][y].chip = nullptr;
+                continue;
+            }
+            uint32_t kind = chance(8) ? CHIP_TYPE_IRON : kColours[random() % 4];
+            if (manyKinds && kind != CHIP_TYPE_IRON) kind |= (random() % 64) << 16;
+            CChip* chip = boardtest::placeRestingChip(b, x, y, kind);
+            if (chance(20)) chip->motion = static_cast<int32_t>(1 + random() % 7);
+            chip->reserved = chance(5);
+            chip->marked = chance(5);
+            chip->locked = chance(5);
+            if (chance(5)) chip->markMask &= ~MARK_MATCH;
+            if (chance(8)) {
+                auto* bonus = new CBonus(&b, nullptr, 0);
+                bonus->hits = 1;
+                bonus->letsChipMove = chance(50);
+                chip->bonuses.push_back(bonus);
+            }
+        }
+}
+
+}  // namespace
+
+// CountMoves and FindMatches scan the whole board at once: they must flag
+// exactly the pairs and cells that the one-pair tests accept, in either
+// state mode, under the round mode's own colour answers, while the kinds on
+// the board keep changing.
+TEST(CountMoves, WholeBoardScansAgreeWithThePairTests) {
+    for (const bool odd : {false, true})
+        for (const bool manyKinds : {false, true}) {
+            TestBoard t(odd ? new OddColoursMode : new boardtest::NoRefillMode);
+            CBoard& b = t.board();
+            std::mt19937 random(odd * 2 + manyKinds + 1);
+            for (int round = 0; round < 150; ++round) {
+                randomBoard(b, random, manyKinds);
+                for (const bool ignoreState : {false, true}) {
+                    const int count = b.CountMoves(ignoreState);
+                    int expected = 0;
+                    for (int x = 0; x < 8; ++x)
+                        for (int y = 0; y < 8; ++y) {
+                            const bool right = x < 7 && b.IsSwapRightMove(x, y, ignoreState);
+                            const bool up = y < 7 && b.IsSwapUpMove(x, y, ignoreState);
+                            ASSERT_EQ(b.moveRight[x][y], right) << round << " " << x << "," << y << " " << ignoreState;
+                            ASSERT_EQ(b.moveUp[x][y], up) << round << " " << x << "," << y << " " << ignoreState;
+                            expected += right + up;
+                        }
+                    ASSERT_EQ(count, expected) << round;
+                }
+                bool line[8][8];
+                for (int x = 0; x < 8; ++x)
+                    for (int y = 0; y < 8; ++y) line[x][y] = b.CellHasLine(x, y);
+                b.FindMatches();
+                for (int x = 0; x < 8; ++x)
+                    for (int y = 0; y < 8; ++y)
+                        ASSERT_EQ(b.matchGrid[x][y].colour != 0, line[x][y]) << round << " " << x << "," << y;
+            }
+        }
 }
 
 TEST(Mixing, KeepsFixedChipsAndSwirlsTheRestIntoTheirCells) {
