@@ -32,26 +32,32 @@ BoardSnapshot::BoardSnapshot(const CBoard& board, bool ignoreState) : kinds_(boa
     kinds_.Use(mode);
     // False when the kind table is full: it then starts afresh and the cells are read again.
     auto read = [&]() {
-        present_ = counted_ = matchable_ = movable_ = 0;
+        BoardKindTable::KindSet present = 0;
+        Cells counted = 0, matchable = 0, movable = 0;
         for (int x = 0; x < kBoardSize; ++x)
             for (int y = 0; y < kBoardSize; ++y) {
                 const CChip* chip = board.cells[x][y].chip;
                 if (!chip) continue;
                 const int kind = kinds_.IndexOf(chip->kind);
                 if (kind < 0) return false;
-                const Cells bit = Bit(x, y);
+                const int at = 8 * x + y;
                 const BoardKindTable::KindSet kindBit = BoardKindTable::KindSet{1} << kind;
-                if (!(present_ & kindBit)) {
-                    present_ |= kindBit;
-                    ofKind_[kind] = 0;
-                }
-                ofKind_[kind] |= bit;
+                if (!(present & kindBit)) ofKind_[kind] = 0;
+                present |= kindBit;
+                ofKind_[kind] |= Cells{1} << at;
                 const bool resting = chip->IsResting();
-                const bool taken = chip->reserved || chip->marked;
-                if (ignoreState || (!taken && resting)) counted_ |= bit;
-                if (chip->markMask & MARK_MATCH) matchable_ |= bit;
-                if (!chip->locked && !taken && (ignoreState || (resting && !chip->IsHeldByBonus()))) movable_ |= bit;
+                const bool free = !chip->reserved && !chip->marked;
+                counted |= Cells{ignoreState || (free && resting)} << at;
+                matchable |= Cells{(chip->markMask & MARK_MATCH) != 0} << at;
+                const bool movableChip =
+                    free && !chip->locked &&
+                    (ignoreState || (resting && (chip->bonuses.empty() || !chip->IsHeldByBonus())));
+                movable |= Cells{movableChip} << at;
             }
+        present_ = present;
+        counted_ = counted;
+        matchable_ = matchable;
+        movable_ = movable;
         return true;
     };
     if (!read()) {
