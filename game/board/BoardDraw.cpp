@@ -60,7 +60,9 @@ kiln::VTAScene* BoardScene::get() {
 }
 
 void CBoard::Draw() {
-    for (int pass = 0; pass < 3; ++pass)
+    // Without a renderer only pass 0 (the chips' bonuses) has anything to do.
+    const int passes = boardCanDraw() ? 3 : 1;
+    for (int pass = 0; pass < passes; ++pass)
         for (auto& column : cells)
             for (Cell& cell : column)
                 if (cell.chip) cell.chip->Draw(pass);
