@@ -90,8 +90,10 @@ std::unique_ptr<ResourceData> ContentManager::LoadFromFile(const std::string& pa
 
 IContent* ContentManager::loadSound(const std::string& path) {
     if (IContent* cached = getObject(path, kSoundCache)) return cached;
+    // Without a sound layer to make the sound the file is not looked for.
+    if (!soundHooks_ || !soundHooks_->canCreateSounds()) return nullptr;
     std::unique_ptr<ResourceData> data = openResource(path);
-    if (!soundHooks_ || !soundHooks_->canCreateSounds() || !data) return nullptr;
+    if (!data) return nullptr;
     IContent* sound = soundHooks_->createSound(*data);
     if (sound) setObject(path, kSoundCache, kSoundTag, sound);
     return sound;

@@ -81,7 +81,7 @@ public:
 
     // The cached sound of that file name, else one made by the sound layer
     // from the file's bytes and cached; null without a sound layer that can
-    // make sounds.
+    // make sounds (the file is then not looked for).
     IContent* loadSound(const std::string& path);
     // Hands a cached sound (sound cache, else cache 7) back to the sound layer
     // and forgets it; false when it is not cached.

@@ -143,6 +143,11 @@ TEST(ContentManager, SoundsComeFromTheSoundLayerAndAreCachedByName) {
     ScopedCwd cwd(dir.path());
     ContentManager manager;
     EXPECT_EQ(manager.loadSound("sfx/click.wav"), nullptr);  // no sound layer
+    {
+        CapturedOutput out;  // nor a search for a file it could not use
+        EXPECT_EQ(manager.loadSound("sfx/missing.wav"), nullptr);
+        EXPECT_EQ(out.text(), "");
+    }
 
     Hooks hooks;
     manager.setSoundHooks(&hooks);
