@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 
+#include "game/board/BoardSnapshot.h"
 #include "game/board/EffectQueue.h"
 #include "game/board/GameController.h"
 #include "game/board/RoundMode.h"
@@ -232,20 +234,25 @@ void CBoard::Step(float dt, bool finishing) {
     CheckSwapResults();
     ProcessScheduledCells();
 
+    // The cells as the line search saw them, kept while nothing has changed them.
+    std::optional<BoardSnapshot> searched;
     if (!AnyChipFalling()) {
         if (!finishing) gravity = pendingGravity;
         CollectBottomRow();
-        FindMatches();
+        searched.emplace(*this, false);
+        if (MatchLines(*searched)) searched.reset();
         if (IsSettled()) {
             CPlayerProfile& profile = CPlayerProfile::getInstance();
             profile.achievements[2].ResetUnlessComplete();
             profile.achievements[4].ResetUnlessComplete();
             scorer->Reset();
         }
+        // Chips that landed or swapped back come to rest: they counted as
+        // resting for the search already, so what it saw still holds.
         SettleLandedChips();
     }
 
-    moveCount = CountMoves(false);
+    moveCount = searched ? CountMovesIn(*searched) : CountMoves(false);
     effects->Update(dt);
 
     if (!effects->IsBusy() && !AnyChipMoving() && !AnyCellScheduled()) {
@@ -353,9 +360,12 @@ bool CBoard::IsSettled() const {
 }
 
 void CBoard::CheckSwapResults() {
+    // Only a chip whose swap has just ended has a result to check.
     for (auto& column : cells)
         for (Cell& cell : column)
-            if (cell.chip) cell.chip->CheckSwapResult();
+            if (cell.chip && (cell.chip->motion == CHIP_MOTION_SWAP_JUST_FINISHED_UNUPDATED ||
+                              cell.chip->motion == CHIP_MOTION_SWAP_FINISHED))
+                cell.chip->CheckSwapResult();
 }
 
 void CBoard::SettleLandedChips() {

@@ -26,6 +26,7 @@
 #include "game/board/RoundMode.h"
 #include "game/board/TotemManager.h"
 
+class BoardSnapshot;
 class CEffectQueue;
 class CGameController;
 class CRoundMode;
@@ -249,6 +250,11 @@ public:
     mutable BoardKindTable kindTable;
 
 private:
+    // FindMatches and CountMoves over a snapshot of the cells. MatchLines
+    // answers false when it found no line and so changed nothing the
+    // snapshot saw.
+    bool MatchLines(const BoardSnapshot& snapshot);
+    int CountMovesIn(const BoardSnapshot& snapshot);
     // The cursor scene over the selected chip.
     void DrawCursor();
     void FloodFill(int x, int y, int32_t colour, int32_t group);

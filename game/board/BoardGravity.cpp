@@ -226,8 +226,12 @@ void columnFlags(BoardSnapshot::Cells cells, int x, bool* flags, size_t count) {
 }  // namespace
 
 int CBoard::CountMoves(bool ignoreState) {
+    return CountMovesIn(BoardSnapshot(*this, ignoreState));
+}
+
+int CBoard::CountMovesIn(const BoardSnapshot& snapshot) {
     BoardSnapshot::Cells right, up;
-    BoardSnapshot(*this, ignoreState).Moves(right, up);
+    snapshot.Moves(right, up);
     for (int x = 0; x < kBoardSize - 1; ++x) columnFlags(right, x, moveRight[x], kBoardSize);
     for (int x = 0; x < kBoardSize; ++x) columnFlags(up, x, moveUp[x], kBoardSize - 1);
     return std::popcount(right) + std::popcount(up);

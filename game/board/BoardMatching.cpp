@@ -227,11 +227,15 @@ void CBoard::FloodFill(int x, int y, int32_t colour, int32_t group) {
 }
 
 void CBoard::FindMatches() {
+    static_cast<void>(MatchLines(BoardSnapshot(*this, false)));
+}
+
+bool CBoard::MatchLines(const BoardSnapshot& snapshot) {
     CRoundMode* mode = GetRoundMode();
     int swappedCount = 0;
     int swappedCells[2] = {-1, -1};
     uint32_t kindA = 0, kindB = 0;
-    const BoardSnapshot::Cells lines = BoardSnapshot(*this, false).Lines();
+    const BoardSnapshot::Cells lines = snapshot.Lines();
 
     // No line: every record is empty, and empty records make no runs unless
     // the mode matches colour 0 with itself. That state needs writing once.
@@ -250,7 +254,7 @@ void CBoard::FindMatches() {
             matchStateBlank_ = true;
         }
         groupCount = 0;
-        return;
+        return false;
     }
     matchStateBlank_ = false;
 
@@ -347,6 +351,7 @@ void CBoard::FindMatches() {
     if (mode)
         for (int g = 0; g < groupCount; ++g) mode->OnMatch(matchGroups, groupCount, g, groupHasSwap, groupSwapOrder);
     if (swappedCount > 0) totems.OnSwapMatch(kindA, swappedCount > 1 ? kindB : 0);
+    return true;
 }
 
 // ---- executing marks -----------------------------------------------------------------------
