@@ -257,17 +257,19 @@ void CRoundMode::PlaceCrystals(const int32_t* codes, int32_t count) {
 
 void CRoundMode::UpdateElements(CGameController* owner, float dt, bool front) {
     roundTime += dt;
-    // Sorted by depth; equal depths keep the map's key order.
-    std::vector<CRoundElement*> order;
-    order.reserve(elements_.size());
+    // Sorted by depth; equal depths keep the map's key order. The storage is
+    // taken from the last call (a call from inside an update makes its own).
+    std::vector<std::pair<float, CRoundElement*>> order = std::move(updateOrder_);
+    order.clear();
     for (auto& [key, element] : elements_) {
         const float z = elementDepth(*element);
         auto at = order.begin();
-        while (at != order.end() && elementDepth(**at) <= z) ++at;
-        order.insert(at, element.get());
+        while (at != order.end() && at->first <= z) ++at;
+        order.insert(at, {z, element.get()});
     }
-    for (CRoundElement* element : order)
+    for (const auto& [z, element] : order)
         if ((elementDepth(*element) > 0) == front) element->Update(owner, dt);
+    updateOrder_ = std::move(order);
 }
 
 void CRoundMode::StopElementEffects() {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBoard;
@@ -156,4 +157,6 @@ private:
     void RecordWin(CBoard* board);
 
     std::map<std::string, std::unique_ptr<CRoundElement>> elements_;
+    // UpdateElements' order by depth, kept between calls for its storage.
+    std::vector<std::pair<float, CRoundElement*>> updateOrder_;
 };
