@@ -1,8 +1,8 @@
 #include "game/board/TimerElement.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "game/board/ElementDrawing.h"
@@ -118,9 +118,14 @@ void CTimerElement::AddTime(float seconds, float delay) {
 std::string CTimerElement::FormatTime(float n) {
     const int s = static_cast<int>(n);
     const int minutes = s / 60, seconds = s % 60;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d%d:%d%d", minutes / 10, minutes % 10, seconds / 10, seconds % 10);
-    return buffer;
+    char buffer[64];
+    char* end = buffer + sizeof buffer;
+    char* at = std::to_chars(buffer, end, minutes / 10).ptr;
+    at = std::to_chars(at, end, minutes % 10).ptr;
+    *at++ = ':';
+    at = std::to_chars(at, end, seconds / 10).ptr;
+    at = std::to_chars(at, end, seconds % 10).ptr;
+    return std::string(buffer, at);
 }
 
 void CTimerElement::Advance(CGameController* controller, float dt) {

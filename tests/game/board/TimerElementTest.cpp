@@ -34,7 +34,8 @@ TEST(TimerElement, TextShowsWholeMinutesAndSeconds) {
     const struct {
         float n;
         const char* text;
-    } cases[] = {{65.9f, "01:05"}, {0, "00:00"}, {60, "01:00"}, {599.99f, "09:59"}, {754, "12:34"}};
+    } cases[] = {{65.9f, "01:05"}, {0, "00:00"},     {60, "01:00"}, {599.99f, "09:59"},
+                 {754, "12:34"},   {6000, "100:00"}, {-1, "00:0-1"}};  // past 99 minutes; the -1 of no time shown
     for (const auto& c : cases) EXPECT_EQ(CTimerElement::FormatTime(c.n), c.text) << c.n;
 }
 
