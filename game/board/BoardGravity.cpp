@@ -61,6 +61,27 @@ void polar(float x, float y, float& radius, float& angle) {
     if (dy < 0) angle = kTwoPi - angle;
 }
 
+// polar of a cell, worked out once per cell of the board.
+void cellPolar(int32_t x, int32_t y, float& radius, float& angle) {
+    struct Polar {
+        float radius, angle;
+    };
+    static const auto table = [] {
+        std::array<Polar, kBoardSize * kBoardSize> cells{};
+        for (int i = 0; i < kBoardSize * kBoardSize; ++i)
+            polar(static_cast<float>(i / kBoardSize), static_cast<float>(i % kBoardSize), cells[i].radius,
+                  cells[i].angle);
+        return cells;
+    }();
+    if (!CBoard::OnBoard(x, y)) {
+        polar(static_cast<float>(x), static_cast<float>(y), radius, angle);
+        return;
+    }
+    const Polar& p = table[static_cast<size_t>(x) * kBoardSize + static_cast<size_t>(y)];
+    radius = p.radius;
+    angle = p.angle;
+}
+
 }  // namespace
 
 // ---- gravity and refill ----------------------------------------------------------------
@@ -310,8 +331,8 @@ void CBoard::AnimateMix(float dt) {
                 continue;
             }
             float r0, a0, r1, a1;
-            polar(static_cast<float>(chip->prevX), static_cast<float>(chip->prevY), r0, a0);
-            polar(cellXf, cellYf, r1, a1);
+            cellPolar(chip->prevX, chip->prevY, r0, a0);
+            cellPolar(chip->cellX, chip->cellY, r1, a1);
             const float k = lineAt(tuning.speedUpToCenter, 1.0f, R, r0);
             if (mixClock < S) {
                 const float d = 0.7f * S * r0 / R;
