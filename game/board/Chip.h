@@ -187,15 +187,17 @@ public:
     bool movable = true;
     bool locked = false;
     bool reserved = false;
+    // What the board's scans read of every chip in every step lies together
+    // from here up to the bonus list.
+    bool marked = false;
+    int32_t motion = CHIP_MOTION_NONE;
     std::vector<CBonus*> bonuses;  // owned until fired
     uint32_t pieceIndex = 0;
     int32_t markSource = 0;
-    bool marked = false;
     int32_t markCrystals = 0;
     int32_t markBonusBudget = 0;
     uint32_t markFlags = 0;
     int32_t markExtraScore = 0;
-    int32_t motion = CHIP_MOTION_NONE;
     int32_t cellX = 0;
     int32_t cellY = 0;
     int32_t prevX = 0;
