@@ -62,7 +62,10 @@ TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t depth, ui
         const uint32_t rows = block ? (l.height + 3) / 4 : l.height;
         l.pitch = block ? (l.width + 3) / 4 * block : l.width * texel;
         l.slicePitch = l.pitch * rows;
-        if (storage_) l.bytes.assign(static_cast<size_t>(l.slicePitch) * l.depth, 0);
+        if (storage_) {
+            l.bytes.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(l.slicePitch) * l.depth, 1)));
+            if (!l.bytes) return;
+        }
     }
     valid_ = true;
 }
@@ -111,7 +114,7 @@ Result TextureLevels::lockBox(uint32_t level, LockedBox* out, const Box* box, ui
     l.lockFlags = flags;
     out->rowPitch = static_cast<int32_t>(l.pitch);
     out->slicePitch = static_cast<int32_t>(l.slicePitch);
-    out->bits = l.bytes.data() + offset;
+    out->bits = l.bytes.get() + offset;
     return Result::Ok;
 }
 

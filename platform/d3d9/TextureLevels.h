@@ -6,6 +6,8 @@
 // every other format whole texels. A volume level holds its slices one after
 // the other.
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/Types.h"
@@ -38,9 +40,7 @@ public:
     uint32_t pitch(uint32_t level) const { return levels_[level].pitch; }
     uint32_t slicePitch(uint32_t level) const { return levels_[level].slicePitch; }
     // Null without storage.
-    const uint8_t* bytes(uint32_t level) const {
-        return levels_[level].bytes.empty() ? nullptr : levels_[level].bytes.data();
-    }
+    const uint8_t* bytes(uint32_t level) const { return levels_[level].bytes.get(); }
     size_t byteSize(uint32_t level) const {
         return static_cast<size_t>(levels_[level].slicePitch) * levels_[level].depth;
     }
@@ -53,9 +53,14 @@ public:
     Result unlock(uint32_t level, uint32_t* flags);
 
 private:
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
     struct Level {
         uint32_t width = 0, height = 0, depth = 0, pitch = 0, slicePitch = 0;
-        std::vector<uint8_t> bytes;
+        // Zeroed by calloc: fresh pages from the system need no clearing
+        // pass, which matters for the many large textures of a loading.
+        std::unique_ptr<uint8_t[], FreeBytes> bytes;
         bool locked = false;
         uint32_t lockFlags = 0;
     };
