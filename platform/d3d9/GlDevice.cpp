@@ -231,6 +231,13 @@ Result GlDevice::clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
     if (flags & ClearFlag::Stencil) {
         gl_.ClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
+    } else if (flags & ClearFlag::ZBuffer) {
+        // This device never tests the stencil, so clearing it with the depth
+        // changes nothing drawn; but a depth clear that keeps the stencil
+        // makes a software rasterizer mask every packed depth-stencil value,
+        // several times slower than writing them whole.
+        gl_.ClearStencil(0);
+        mask |= GL_STENCIL_BUFFER_BIT;
     }
     if (!mask) return Result::InvalidCall;
 

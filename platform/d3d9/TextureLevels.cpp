@@ -1,6 +1,9 @@
 #include "platform/d3d9/TextureLevels.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace d3d9 {
 
@@ -62,9 +65,33 @@ TextureLevels::TextureLevels(uint32_t width, uint32_t height, uint32_t depth, ui
         const uint32_t rows = block ? (l.height + 3) / 4 : l.height;
         l.pitch = block ? (l.width + 3) / 4 * block : l.width * texel;
         l.slicePitch = l.pitch * rows;
-        if (storage_) l.bytes.assign(static_cast<size_t>(l.slicePitch) * l.depth, 0);
+        if (storage_) {
+            l.bytes = zeroedBytes(static_cast<size_t>(l.slicePitch) * l.depth);
+            if (!l.bytes) return;
+        }
     }
     valid_ = true;
+}
+
+void TextureLevels::FreeBytes::operator()(uint8_t* p) const {
+    if (mapped)
+        munmap(base, mapped);
+    else
+        std::free(p);
+}
+
+std::unique_ptr<uint8_t[], TextureLevels::FreeBytes> TextureLevels::zeroedBytes(size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (size < kHugePage) return {static_cast<uint8_t*>(std::calloc(size, 1)), FreeBytes{}};
+    const size_t mapped = size + kHugePage;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return {nullptr, FreeBytes{}};
+    const auto start = (reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+    auto* bytes = reinterpret_cast<uint8_t*>(start);
+#ifdef MADV_HUGEPAGE
+    static_cast<void>(madvise(bytes, (size + kHugePage - 1) & ~(kHugePage - 1), MADV_HUGEPAGE));
+#endif
+    return {bytes, FreeBytes{base, mapped}};
 }
 
 bool TextureLevels::offsetOf(const Level& l, const Box& box, size_t* offset) const {
@@ -111,7 +138,7 @@ Result TextureLevels::lockBox(uint32_t level, LockedBox* out, const Box* box, ui
     l.lockFlags = flags;
     out->rowPitch = static_cast<int32_t>(l.pitch);
     out->slicePitch = static_cast<int32_t>(l.slicePitch);
-    out->bits = l.bytes.data() + offset;
+    out->bits = l.bytes.get() + offset;
     return Result::Ok;
 }
 

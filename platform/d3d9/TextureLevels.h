@@ -6,6 +6,8 @@
 // every other format whole texels. A volume level holds its slices one after
 // the other.
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/Types.h"
@@ -38,9 +40,7 @@ public:
     uint32_t pitch(uint32_t level) const { return levels_[level].pitch; }
     uint32_t slicePitch(uint32_t level) const { return levels_[level].slicePitch; }
     // Null without storage.
-    const uint8_t* bytes(uint32_t level) const {
-        return levels_[level].bytes.empty() ? nullptr : levels_[level].bytes.data();
-    }
+    const uint8_t* bytes(uint32_t level) const { return levels_[level].bytes.get(); }
     size_t byteSize(uint32_t level) const {
         return static_cast<size_t>(levels_[level].slicePitch) * levels_[level].depth;
     }
@@ -53,12 +53,26 @@ public:
     Result unlock(uint32_t level, uint32_t* flags);
 
 private:
+    // Gives back a level's bytes: a mapping of its own when `mapped` is
+    // set (from `base`), else calloc memory. Value-initialised: calloc memory.
+    struct FreeBytes {
+        void* base;
+        size_t mapped;
+        void operator()(uint8_t* p) const;
+    };
     struct Level {
         uint32_t width = 0, height = 0, depth = 0, pitch = 0, slicePitch = 0;
-        std::vector<uint8_t> bytes;
+        // Zeroed memory: see zeroedBytes.
+        std::unique_ptr<uint8_t[], FreeBytes> bytes;
         bool locked = false;
         uint32_t lockFlags = 0;
     };
+    // `size` zeroed bytes (null when there is no memory). Fresh pages from
+    // the system are zero already, so no clearing pass runs over them; a
+    // large level takes a mapping of its own, aligned so that the system may
+    // back it with huge pages: a loading fills hundreds of megabytes of new
+    // staging memory, and each small page would cost a fault of its own.
+    static std::unique_ptr<uint8_t[], FreeBytes> zeroedBytes(size_t size);
     // Byte offset of texel (x, y, z) of a level, or false when the box is not inside it.
     bool offsetOf(const Level& l, const Box& box, size_t* offset) const;
 

@@ -21,6 +21,7 @@
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/particles/MP.h"
+#include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/ContentManager.h"
@@ -215,7 +216,9 @@ LoadingScreen::LoadingScreen(int mode, BaseScreen* next) : mode(mode), nextScree
     opaque = true;
 }
 
-LoadingScreen::~LoadingScreen() = default;
+LoadingScreen::~LoadingScreen() {
+    ForgetStill();
+}
 
 void LoadingScreen::Load() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
@@ -241,6 +244,7 @@ void LoadingScreen::Unload() {
     resources.request(kiln::ResourceManager::kUnloadRequest, "loading_texture");
     resources.unloadRequested();
     background = barFrame = barFill = barGlass = nullptr;
+    ForgetStill();
 }
 
 void LoadingScreen::RequestLists() {
@@ -292,20 +296,47 @@ void LoadingScreen::Update(float /*dt*/) {
 
 void LoadingScreen::Draw() {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    const float width = static_cast<float>(device.getWidth());
-    const float height = static_cast<float>(device.getHeight());
+    const int w = static_cast<int>(device.getWidth()), h = static_cast<int>(device.getHeight());
+    const float width = static_cast<float>(w);
+    const float height = static_cast<float>(h);
     const float u = width / 1920.0f;
     beginPopupDraw(1000.0f);
-    if (background)
-        background->drawNow(kiln::Matrix4::translation(std::floor(960 * u), std::floor(540 * height / 1080), 0));
-    if (barFill) barFill->setVisibleArea(0, 0, progress, 1);
     const float x0 = std::floor(960 * u), y0 = std::floor(918 * height / 1080);
     const float fillX = x0 + std::floor(18 * u), fillY = y0 - std::floor(5 * u);
-    if (barFrame) barFrame->enqueue(kiln::Matrix4::translation(x0, y0, 0));
-    if (barFill) barFill->enqueue(kiln::Matrix4::translation(fillX, fillY, 0));
+    kiln::Renderer* renderer = device.getRenderer();
+    if (still && (still->getWidth() != w || still->getHeight() != h)) ForgetStill();
+    if (!stillTaken || !renderer || !renderer->restoreBackBuffer(still)) {
+        if (background)
+            background->drawNow(kiln::Matrix4::translation(std::floor(960 * u), std::floor(540 * height / 1080), 0));
+        if (barFrame) barFrame->enqueue(kiln::Matrix4::translation(x0, y0, 0));
+        kiln::flushDrawQueue(0, 0, -1);
+        TakeStill(w, h);
+    }
+    if (barFill) {
+        barFill->setVisibleArea(0, 0, progress, 1);
+        barFill->enqueue(kiln::Matrix4::translation(fillX, fillY, 0));
+    }
     if (barGlass) barGlass->enqueue(kiln::Matrix4::translation(fillX, fillY + std::floor(u), 0));
     kiln::flushDrawQueue(0, 0, -1);
     drawnOnce = true;
+}
+
+void LoadingScreen::TakeStill(int width, int height) {
+    kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
+    stillTaken = false;
+    if (!renderer || width <= 0 || height <= 0) return;
+    if (!still)
+        still = kiln::createTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                    kiln::kTextureRenderTarget);
+    if (!still) return;
+    renderer->copyBackBuffer(still);
+    stillTaken = true;
+}
+
+void LoadingScreen::ForgetStill() {
+    if (still) kiln::deferDelete(still);
+    still = nullptr;
+    stillTaken = false;
 }
 
 LoadingScreenHooks& loadingScreenHooks() {

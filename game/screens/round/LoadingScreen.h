@@ -24,6 +24,7 @@ class CPlayerProfile;
 namespace kiln {
 class FeatureTable;
 class Picture;
+class Texture;
 }  // namespace kiln
 
 // The loading modes.
@@ -86,7 +87,8 @@ public:
     void Update(float dt) override;
     void Draw() override;
     void HandleEvent(const InputEvent&) override {}
-    void Reload() override {}
+    // The window's picture is drawn afresh at the next frame (the device was reset).
+    void Reload() override { ForgetStill(); }
     bool ShowsCursorSparks() override { return false; }
     void OnEvent(CGuiContainer*, int, int) override {}
 
@@ -100,6 +102,12 @@ public:
 
 private:
     void RequestLists();
+    // The still: the background and the bar's frame as drawn into the window
+    // in the first frame, kept in a render target of the window's size. Each
+    // later frame copies it back and draws only the bar's liquid and glass
+    // over it, which gives the same picture for a fraction of the work.
+    void TakeStill(int width, int height);
+    void ForgetStill();
 
     float progress = 0;
     bool drawnOnce = false;
@@ -110,6 +118,8 @@ private:
     kiln::Picture* barFrame = nullptr;
     kiln::Picture* barFill = nullptr;
     kiln::Picture* barGlass = nullptr;
+    kiln::Texture* still = nullptr;
+    bool stillTaken = false;
     std::vector<std::string> listsToLoad;
     std::vector<std::string> listsToUnload;
     std::unique_ptr<BaseScreen> nextScreen;

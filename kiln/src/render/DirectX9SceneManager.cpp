@@ -392,6 +392,15 @@ void DirectX9SceneManager::copyBackBuffer(Texture* texture) {
     if (current) targets->stretchRect(*device_, current.get(), surface.get());
 }
 
+bool DirectX9SceneManager::restoreBackBuffer(Texture* texture) {
+    RenderTargetRegistry* targets = sceneManagerHooks().renderTargets;
+    if (!device_ || !targets || !texture) return false;
+    std::unique_ptr<RenderSurface> surface = targets->getTextureSurface(*device_, texture);
+    if (!surface) return false;
+    std::unique_ptr<RenderSurface> current = targets->getRenderTarget(*device_);
+    return current && targets->stretchRect(*device_, surface.get(), current.get());
+}
+
 // ---------------------------------------------------------------- answers
 
 void DirectX9SceneManager::getMaxTextureSize(int* width, int* height) {

@@ -59,6 +59,7 @@ public:
     void setRenderTarget(Texture* texture) override;
     void resetRenderTarget() override;
     void copyBackBuffer(Texture* texture) override;
+    bool restoreBackBuffer(Texture* texture) override;
     // Sizes and places the window for the current mode: fullscreen covers
     // the display; a window is centred on the desktop (its top at 32 when it
     // would start above the screen).

@@ -134,6 +134,20 @@ void fillLevel(const Image& picture, uint8_t* bits, int pitch, uint32_t levelW, 
     }
 }
 
+// A level below the first from the first level's texels (top row first,
+// `topPitch` bytes apart), sampled as fillLevel samples the picture.
+void sampleLevel(const uint8_t* top, int topPitch, uint32_t picW, uint32_t picH, uint8_t* bits, int pitch,
+                 uint32_t levelW, uint32_t levelH) {
+    const uint32_t sx = std::max(1u, picW / levelW), sy = std::max(1u, picH / levelH);
+    const uint32_t cols = std::min(levelW, picW / sx), rows = std::min(levelH, picH / sy);
+    for (uint32_t j = 0; j < rows; ++j) {
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(top + static_cast<size_t>(picH - 1 - (rows - 1 - j) * sy) * topPitch);
+        auto* dst = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(j) * pitch);
+        for (uint32_t k = 0; k < cols; ++k) dst[k] = src[static_cast<size_t>(k) * sx];
+    }
+}
+
 }  // namespace
 
 void setTextureMemoryProblemHook(std::function<void()> hook) {
@@ -230,24 +244,8 @@ bool DirectX9Texture::GenTexture(uint32_t w, uint32_t h, int textureKind) {
     return false;
 }
 
-bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, ImageInput& input, int noMipmaps, int) {
+bool DirectX9Texture::createPictureTexture(int noMipmaps) {
     static const char kWho[] = "DirectX9Texture::LoadTexture2D()";
-    kind = kTexture2D;
-    const int left = input.count - input.position;
-    const uint8_t* at = input.bytes ? input.bytes + input.position : nullptr;
-    std::unique_ptr<Image> picture;
-    if (at && left >= 4 && at[1] == 'P' && at[2] == 'N' && at[3] == 'G')
-        picture = std::make_unique<PNGImage>(input);
-    else
-        picture = std::make_unique<JPGImage>(input);
-    const int format = picture->getFormat();
-    if (format != kImageRgb && format != kImageRgba) {
-        KILN_WARNING("%s Image format '%d' not supported\n", kWho, format);
-        return false;
-    }
-    width = static_cast<uint32_t>(picture->getWidth());
-    height = static_cast<uint32_t>(picture->getHeight());
-
     d3d9::Device* dev = device();
     if (!dev) {
         KILN_ERROR("%s No device to make the texture on\n", kWho);
@@ -270,26 +268,83 @@ bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, Imag
     if (r != d3d9::Result::Ok) {
         logResult(r);
         KILN_ERROR("_width:%i   _height:%i   mipmapLevel:%i  originalWidth:%i originalHeight:%i result:%X\n",
-                   static_cast<int>(width), static_cast<int>(height), wantLevels ? 0 : 1, picture->getWidth(),
-                   picture->getHeight(), static_cast<unsigned>(r));
+                   static_cast<int>(width), static_cast<int>(height), wantLevels ? 0 : 1, static_cast<int>(width),
+                   static_cast<int>(height), static_cast<unsigned>(r));
         if (r == d3d9::Result::OutOfVideoMemory) reportMemoryProblem();
         return false;
     }
     levelCount_ = static_cast<int32_t>(texture_->levelCount());
+    return true;
+}
+
+bool DirectX9Texture::lockPictureLevel(uint32_t level, d3d9::LockedRect* locked) {
+    const d3d9::Result lr = texture_->lockRect(level, locked, nullptr, poolRule().lockFlags);
+    if (lr == d3d9::Result::Ok) return true;
+    KILN_ERROR("mipmapLevelCount:%i", levelCount_);
+    logResult(lr);
+    KILN_ERROR("DirectX9Texture::LoadTexture2D() LockRect failed ");
+    releaseHandles();
+    return false;
+}
+
+bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, ImageInput& input, int noMipmaps, int) {
+    kind = kTexture2D;
+    const int left = input.count - input.position;
+    const uint8_t* at = input.bytes ? input.bytes + input.position : nullptr;
+    if (at && left >= 4 && at[1] == 'P' && at[2] == 'N' && at[3] == 'G') return loadPng(input, noMipmaps);
+    const JPGImage picture(input);
+    const int format = picture.getFormat();
+    if (format != kImageRgb && format != kImageRgba) {
+        KILN_WARNING("DirectX9Texture::LoadTexture2D() Image format '%d' not supported\n", format);
+        return false;
+    }
+    width = static_cast<uint32_t>(picture.getWidth());
+    height = static_cast<uint32_t>(picture.getHeight());
+    if (!createPictureTexture(noMipmaps)) return false;
     for (uint32_t i = 0; i < texture_->levelCount(); ++i) {
         d3d9::LockedRect locked;
-        const d3d9::Result lr = texture_->lockRect(i, &locked, nullptr, rule.lockFlags);
-        if (lr != d3d9::Result::Ok) {
-            KILN_ERROR("mipmapLevelCount:%i", levelCount_);
-            logResult(lr);
-            KILN_ERROR("%s LockRect failed ", kWho);
-            releaseHandles();
-            return false;
-        }
-        fillLevel(*picture, static_cast<uint8_t*>(locked.bits), locked.pitch, std::max(1u, width >> i),
+        if (!lockPictureLevel(i, &locked)) return false;
+        fillLevel(picture, static_cast<uint8_t*>(locked.bits), locked.pitch, std::max(1u, width >> i),
                   std::max(1u, height >> i));
         deviceOk(texture_->unlockRect(i), "unlockRect");
     }
+    touch();
+    return true;
+}
+
+bool DirectX9Texture::loadPng(ImageInput& input, int noMipmaps) {
+    // The picture is decoded straight into the first level's staging texels;
+    // the levels below it are sampled from them.
+    d3d9::LockedRect first;
+    bool asked = false, made = false;
+    const bool read = readPngTexels(input, [&](int w, int h, int format) -> TexelRows {
+        asked = true;
+        if (format != kImageRgb && format != kImageRgba) {
+            KILN_WARNING("DirectX9Texture::LoadTexture2D() Image format '%d' not supported\n", format);
+            return {};
+        }
+        width = static_cast<uint32_t>(w);
+        height = static_cast<uint32_t>(h);
+        if (!createPictureTexture(noMipmaps) || !lockPictureLevel(0, &first)) return {};
+        made = true;
+        return {static_cast<uint8_t*>(first.bits), static_cast<size_t>(first.pitch)};
+    });
+    if (!read) {
+        // A picture that could not be decoded is no picture, as for JPEG files.
+        if (!asked || made)
+            KILN_WARNING("DirectX9Texture::LoadTexture2D() Image format '%d' not supported\n", kImageNone);
+        if (made) releaseHandles();
+        return false;
+    }
+    for (uint32_t i = 1; i < texture_->levelCount(); ++i) {
+        d3d9::LockedRect locked;
+        if (!lockPictureLevel(i, &locked)) return false;
+        sampleLevel(static_cast<const uint8_t*>(first.bits), first.pitch, width, height,
+                    static_cast<uint8_t*>(locked.bits), locked.pitch, std::max(1u, width >> i),
+                    std::max(1u, height >> i));
+        deviceOk(texture_->unlockRect(i), "unlockRect");
+    }
+    deviceOk(texture_->unlockRect(0), "unlockRect");
     touch();
     return true;
 }

@@ -150,6 +150,13 @@ public:
 private:
     void touch();
     void releaseHandles();
+    // The device texture of a decoded picture (width × height), its levels
+    // as `noMipmaps` asks; false, with the lines of the failure, when the
+    // device cannot make it.
+    bool createPictureTexture(int noMipmaps);
+    // Locks a level of it for writing; a failure is logged and the texture let go.
+    bool lockPictureLevel(uint32_t level, d3d9::LockedRect* locked);
+    bool loadPng(ImageInput& input, int noMipmaps);
 
     int32_t levelCount_ = 0;
     int32_t locked_ = 0;  // bit 0: a level is locked

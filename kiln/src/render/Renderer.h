@@ -65,6 +65,9 @@ public:
     virtual void setRenderTarget(Texture* texture) = 0;
     virtual void resetRenderTarget() = 0;
     virtual void copyBackBuffer(Texture* texture) = 0;
+    // The reverse of copyBackBuffer: the render-target texture's picture over
+    // the current target. False when it could not be copied.
+    virtual bool restoreBackBuffer(Texture* texture) = 0;
     [[nodiscard]] virtual bool onApplicationInit() = 0;
     virtual void releaseDevice() = 0;
     [[nodiscard]] virtual bool renderFrame() = 0;

@@ -1,10 +1,14 @@
 #include "kiln/src/resource/FileLookup.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "kiln/src/app/Paths.h"
 
@@ -34,6 +38,38 @@ std::vector<std::string> listEntries(const std::string& folder) {
     return names;
 }
 
+using Entries = std::shared_ptr<const std::vector<std::string>>;
+
+// The listings of the folders walked ignoring case, each kept while its
+// folder stays as it was listed (same inode, same modification time): a
+// loading asks about many missing files of one folder (the compressed twins
+// of its pictures), and a listing of hundreds of names each time costs more
+// than the rest of the lookup. A folder changed in the last seconds is
+// listed afresh every time: its modification time moves in clock ticks, so
+// a change in the tick of the listing would not show in it.
+Entries cachedEntries(const std::string& folder) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::pair<struct stat, Entries>> listings;
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) return std::make_shared<const std::vector<std::string>>();
+    const auto same = [&now](const struct stat& then) {
+        return then.st_dev == now.st_dev && then.st_ino == now.st_ino && then.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+               then.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+    };
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = listings.find(path);
+    if (it != listings.end() && same(it->second.first)) return it->second.second;
+    Entries entries = std::make_shared<const std::vector<std::string>>(listEntries(folder));
+    constexpr time_t kQuietSeconds = 2;
+    timespec clock{};
+    if (::clock_gettime(CLOCK_REALTIME, &clock) == 0 && now.st_mtim.tv_sec + kQuietSeconds < clock.tv_sec)
+        listings[path] = {now, entries};
+    else
+        listings.erase(path);
+    return entries;
+}
+
 // Walks `path` component by component, taking each one as written when it
 // exists and else the first entry of its folder that equals it ignoring case.
 std::string findIgnoringCase(const std::string& path, EntryType type) {
@@ -58,7 +94,8 @@ std::string findIgnoringCase(const std::string& path, EntryType type) {
             if (!isType(candidate, wanted)) {
                 if (component == "." || component == "..") return {};
                 candidate.clear();
-                for (const std::string& entry : listEntries(resolved)) {
+                const Entries entries = cachedEntries(resolved);
+                for (const std::string& entry : *entries) {
                     if (equalsIgnoringCase(entry, component) && isType(resolved + entry, wanted)) {
                         candidate = resolved + entry;
                         break;

@@ -147,6 +147,89 @@ PNGImage::PNGImage(ImageInput& input) {
     adopt(d.pixels, d.width, d.height, d.channels, d.format, d.rowBytes);
 }
 
+namespace {
+
+struct TexelDecode {
+    int width = 0;
+    int height = 0;
+    int format = kImageNone;
+    uint8_t** rows = nullptr;
+    bool stopped = false;  // no rows, or a grey picture: no error to report
+};
+
+// Reads the picture into the rows `rowsFor` gives; false when the library
+// reported an error (it jumps back here), the picture cannot be held or the
+// read stopped.
+bool decodePngTexels(png_structp png, png_infop info, ImageInput* input,
+                     const std::function<TexelRows(int, int, int)>& rowsFor, TexelDecode* d) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, input, readPngData);
+    png_set_sig_bytes(png, 0);
+    png_set_user_limits(png, Image::kMaxDimension, Image::kMaxDimension);
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_expand(png);
+    png_set_interlace_handling(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    switch (png_get_color_type(png, info)) {
+        case PNG_COLOR_TYPE_RGB:
+            d->format = kImageRgb;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            d->format = kImageRgba;
+            break;
+        case PNG_COLOR_TYPE_GRAY:
+            d->format = kImageGrey;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            d->format = kImageGreyAlpha;
+            break;
+        default:
+            return false;
+    }
+    d->width = static_cast<int>(png_get_image_width(png, info));
+    d->height = static_cast<int>(png_get_image_height(png, info));
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    if (!fitsImage(static_cast<size_t>(d->width), static_cast<size_t>(d->height), rowBytes)) return false;
+    const bool texels = d->format == kImageRgb || d->format == kImageRgba;
+    const TexelRows target = rowsFor(d->width, d->height, d->format);
+    if (!target.top || !texels || rowBytes != static_cast<size_t>(d->width) * 4) {
+        d->stopped = true;
+        return false;
+    }
+    d->rows = new (std::nothrow) uint8_t*[static_cast<size_t>(d->height)];
+    if (!d->rows) return false;
+    for (int i = 0; i < d->height; ++i) d->rows[i] = target.top + static_cast<size_t>(i) * target.pitch;
+    png_read_image(png, d->rows);
+    png_read_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool readPngTexels(ImageInput& input, const std::function<TexelRows(int, int, int)>& rowsFor) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create read structure\n");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create info structure\n");
+        return false;
+    }
+    TexelDecode d;
+    const bool done = decodePngTexels(png, info, &input, rowsFor, &d);
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete[] d.rows;
+    if (!done && !d.stopped) KILN_ERROR("PNGImage::PNGImage() PNG file '' loading error.\n");
+    return done;
+}
+
 // ---------------------------------------------------------------- JPEG
 
 namespace {

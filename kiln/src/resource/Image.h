@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,23 @@ public:
     explicit PNGImage(ImageInput& input);
     explicit PNGImage(ImageInput&& input) : PNGImage(input) {}
 };
+
+// Where readPngTexels writes: the top row and the bytes from one row to the
+// next. A null row stops the read.
+struct TexelRows {
+    uint8_t* top = nullptr;
+    size_t pitch = 0;
+};
+
+// Reads a PNG picture straight into 32-bit texels 0xAARRGGBB (bytes B, G, R,
+// A), top row first, with the transforms of PNGImage; RGB pictures get an
+// opaque alpha. `rowsFor` is asked for the rows once the picture's size and
+// format are known; a grey picture (kImageGrey, kImageGreyAlpha) has no
+// texels and is not read, whatever it answers. False, with the error line
+// PNGImage writes, when the data is not a picture that can be read; false
+// without one when `rowsFor` gave no rows or the picture is grey. A failure
+// may leave rows half written.
+bool readPngTexels(ImageInput& input, const std::function<TexelRows(int width, int height, int format)>& rowsFor);
 
 // Grey pictures stay grey (format 1, one byte a pixel); others decode to RGB
 // (format 3, three bytes a pixel), and those that cannot (CMYK) are refused.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d9/NullDevice.h"
@@ -169,6 +170,37 @@ TEST(NullDevice, TextureLevelsHaveTheirFormatsPitch) {
     const Rect inside{2, 3, 4, 4};
     ASSERT_EQ(t->lockRect(0, &r, &inside, 0), Result::Ok);
     EXPECT_EQ(r.pitch, 32);
+}
+
+// Levels small and large (a large one lives in a mapping of its own) start
+// zeroed and keep what a lock wrote for the next lock, a rectangle's texels
+// in their place.
+TEST(NullDevice, TextureLevelsStartZeroedAndKeepWhatIsWritten) {
+    auto d = makeDevice();
+    for (const uint32_t side : {8u, 2048u}) {
+        SCOPED_TRACE(side);
+        std::unique_ptr<Texture> t;
+        ASSERT_EQ(d->createTexture(side, side, 2, 0, Format::A8R8G8B8, Pool::Default, &t), Result::Ok);
+        for (uint32_t level = 0; level < 2; ++level) {
+            const uint32_t w = side >> level;
+            LockedRect r;
+            ASSERT_EQ(t->lockRect(level, &r, nullptr, 0), Result::Ok);
+            ASSERT_EQ(r.pitch, static_cast<int32_t>(w * 4));
+            const auto* bytes = static_cast<const uint8_t*>(r.bits);
+            EXPECT_TRUE(std::all_of(bytes, bytes + static_cast<size_t>(r.pitch) * w, [](uint8_t b) { return b == 0; }));
+            ASSERT_EQ(t->unlockRect(level), Result::Ok);
+            const Rect corner{static_cast<int32_t>(w) - 2, static_cast<int32_t>(w) - 1, static_cast<int32_t>(w),
+                              static_cast<int32_t>(w)};
+            ASSERT_EQ(t->lockRect(level, &r, &corner, 0), Result::Ok);
+            static_cast<uint32_t*>(r.bits)[1] = 0xA1B2C3D4u + level;
+            ASSERT_EQ(t->unlockRect(level), Result::Ok);
+            ASSERT_EQ(t->lockRect(level, &r, nullptr, 0), Result::Ok);
+            const auto* texels = static_cast<const uint32_t*>(r.bits);
+            EXPECT_EQ(texels[static_cast<size_t>(w) * w - 1], 0xA1B2C3D4u + level);
+            EXPECT_EQ(texels[static_cast<size_t>(w) * w - 2], 0u);
+            ASSERT_EQ(t->unlockRect(level), Result::Ok);
+        }
+    }
 }
 
 TEST(NullDevice, ResourcesThatGoAreUnboundAndMayOutliveTheDevice) {

@@ -5,7 +5,10 @@
 // bar, loads the round's lists one step a frame and then switches to the
 // game screen, where the round begins. A frame while loading is kept as
 // loading.png in the test's build folder (and in G4_SHOT_DIR when that is
-// set).
+// set). That frame is drawn twice more: over the screen's still (the
+// background and bar frame it keeps from its first frame), and afresh once
+// the still is forgotten; both must give the frame's picture, pixel for
+// pixel.
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -21,6 +24,8 @@
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/graphics/GraphicObject.h"
+#include "kiln/src/render/Renderer.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,7 +43,17 @@ struct LoadingDriver {
     float shotProgress = -1;
     float lastProgress = 0;
     bool reachedPlay = false;
-    std::vector<uint32_t> shot;
+    std::vector<uint32_t> shot, overStill, afresh;
+
+    // The loading screen drawn again on a cleared window, as read back.
+    static std::vector<uint32_t> redraw(LoadingScreen& loading) {
+        kiln::DeviceManager::getInstance().getRenderer()->clear();
+        loading.Draw();
+        kiln::flushDrawQueue(0, 0, -1);
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        if (!roundgl::readWindow(kWidth, kHeight, pixels)) pixels.clear();
+        return pixels;
+    }
 
     void frame() {
         if (roundgl::frameLimitReached(frames, kMaxFrames)) return;
@@ -52,6 +67,9 @@ struct LoadingDriver {
             if (shot.empty() && lastProgress > 0.4f && lastProgress < 0.9f) {
                 shot.resize(static_cast<size_t>(kWidth) * kHeight);
                 if (roundgl::readWindow(kWidth, kHeight, shot)) shotProgress = lastProgress;
+                overStill = redraw(*loading);
+                loading->Reload();
+                afresh = redraw(*loading);
             }
             return;
         }
@@ -82,6 +100,14 @@ TEST(LoadingOnGl, ARoundStartedUnderTheLoadingPolicyGoesThroughTheLoadingScreen)
     ASSERT_GT(driver.shotProgress, 0.0f);
 
     roundgl::keepShot("loading.png", kWidth, kHeight, driver.shot);
+    auto differing = [&](const std::vector<uint32_t>& other) {
+        if (other.size() != driver.shot.size()) return -1;
+        int n = 0;
+        for (size_t i = 0; i < other.size(); ++i) n += ((other[i] ^ driver.shot[i]) & 0xFFFFFF) != 0;
+        return n;
+    };
+    EXPECT_EQ(differing(driver.overStill), 0);
+    EXPECT_EQ(differing(driver.afresh), 0);
     auto pixel = [&](int x, int y) { return driver.shot[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; };
 
     // The background covers the window: no clear colour in its corners or centre.

@@ -43,6 +43,7 @@ public:
     void setRenderTarget(kiln::Texture*) override {}
     void resetRenderTarget() override {}
     void copyBackBuffer(kiln::Texture*) override {}
+    bool restoreBackBuffer(kiln::Texture*) override { return false; }
     bool onApplicationInit() override { return true; }
     void releaseDevice() override {}
     bool renderFrame() override { return true; }

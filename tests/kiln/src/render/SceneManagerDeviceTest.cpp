@@ -376,6 +376,10 @@ TEST_F(SceneManagerTest, RenderTargetsSwitchAndReturnToWhatWasCurrent) {
     m.copyBackBuffer(target);
     EXPECT_EQ(targets.log,
               (std::vector<std::string>{"stretch backbuffer -> texture", "release backbuffer", "release texture"}));
+    targets.log.clear();
+    EXPECT_TRUE(m.restoreBackBuffer(target));
+    EXPECT_EQ(targets.log,
+              (std::vector<std::string>{"stretch texture -> backbuffer", "release backbuffer", "release texture"}));
 
     targets.surfacesAvailable = false;
     CapturedOutput out;

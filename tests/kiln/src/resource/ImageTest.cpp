@@ -233,3 +233,57 @@ TEST(JPGImage, TruncatedBrokenOrCmykDataGivesAnEmptyImage) {
         EXPECT_EQ(out.count(kJpegFailure), 1) << out.text();
     }
 }
+
+// The texture loader's reader: every colour file of the PNG suite gives the
+// texels its decoded picture makes (0xAARRGGBB, opaque without alpha, top
+// row first) into rows of the pitch asked for; grey files are asked about
+// but not read; broken and cut files are refused with the picture's error
+// line (a grey one from its header, before its broken data is read).
+TEST(PNGTexels, SuiteFilesGiveTheirPicturesTexels) {
+    const std::filesystem::path folder = testsupport::testDataFolder() + "/pngsuite/png";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    const Bytes cut = readBytes((folder / "basn6a08.png").string());
+    std::vector<std::pair<std::string, Bytes>> files = {{"cut", Bytes(cut.begin(), cut.begin() + cut.size() / 2)}};
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.emplace_back(entry.path().filename().string(), readBytes(entry.path().string()));
+    for (const auto& [name, png] : files) {
+        SCOPED_TRACE(name);
+        PNGImage picture(ImageInput(png.data(), png.size()));
+        const bool colour = picture.getFormat() == kiln::kImageRgb || picture.getFormat() == kiln::kImageRgba;
+        constexpr size_t kSpare = 3;  // texels past each row, left as they were
+        std::vector<uint32_t> texels;
+        size_t pitch = 0;
+        int askedFormat = kiln::kImageNone;
+        CapturedOutput out;
+        ImageInput input(png.data(), png.size());
+        const bool read = kiln::readPngTexels(input, [&](int width, int height, int format) {
+            askedFormat = format;
+            pitch = static_cast<size_t>(width) + kSpare;
+            texels.assign(pitch * static_cast<size_t>(height), 0x5A5A5A5Au);
+            return kiln::TexelRows{reinterpret_cast<uint8_t*>(texels.data()), pitch * 4};
+        });
+        EXPECT_EQ(read, colour);
+        if (!picture.isOk()) {
+            // A grey file is refused from its header, before its broken data.
+            const bool grey = askedFormat == kiln::kImageGrey || askedFormat == kiln::kImageGreyAlpha;
+            EXPECT_EQ(out.text(), grey ? "" : kPngFailure);
+            continue;
+        }
+        EXPECT_EQ(out.count("[FATAL_ERROR]"), 0);
+        EXPECT_EQ(askedFormat, picture.getFormat());
+        if (!colour) continue;
+        const int w = picture.getWidth(), h = picture.getHeight(), channels = picture.getChannels();
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row =
+                picture.getPixels() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * channels;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = row + static_cast<size_t>(x) * channels;
+                const uint32_t alpha = channels == 4 ? p[3] : 0xFFu;
+                const uint32_t want = alpha << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                ASSERT_EQ(texels[static_cast<size_t>(y) * pitch + static_cast<size_t>(x)], want) << x << "," << y;
+            }
+            for (size_t k = static_cast<size_t>(w); k < pitch; ++k)
+                ASSERT_EQ(texels[static_cast<size_t>(y) * pitch + k], 0x5A5A5A5Au);
+        }
+    }
+}
