@@ -12,8 +12,9 @@
 // the whole window, an 8 × 8 board of 64 chips (64 pixels) from the chip
 // atlas, 40 lines of text (kiln::TextObject, the shipped "info_font") and
 // about 500 particles of the shipped effects through the particle layer,
-// then the frame is presented. Reports "fps" (aim: 60 or more on llvmpipe
-// with two threads) and the particles drawn per frame.
+// then the frame is presented. A first frame, untimed, loads what the
+// frame draws. Reports "fps" (aim: 60 or more on llvmpipe with two threads)
+// and the particles drawn per frame.
 //
 // BM_GameFrameVsBare: that game frame alternating with its bare twin: the
 // quads the engine frame drew (the background, the 64 chips, the glyph quads
@@ -357,29 +358,29 @@ struct GameScene {
     }
 };
 
+// The game frame alone, timed after a first frame that loads the font, the
+// background and the programs. Null when it went through, else why not.
+const char* timeGameFrames(kiln::Renderer& r, benchmark::State& state, FrameTimer& timer, double& particles) {
+    GameScene scene(r);
+    if (!scene) return "the frame's content cannot be made";
+    if (!scene.frame(r)) return "the frame cannot be read back";
+    for (auto _ : state) {
+        timer.begin();
+        if (!scene.frame(r)) return "the frame cannot be read back";
+        timer.end();
+        particles = scene.particles;
+    }
+    return nullptr;
+}
+
 void BM_GameFrame(benchmark::State& state) {
     FrameTimer timer;
     double particles = 0;
-    std::string failure;
+    const char* failure = "the engine drew no frame";
     const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml", "xml/ziggurat.xml", "xml/fonts.xml"},
-                                      [&](kiln::Renderer& r) {
-                                          GameScene scene(r);
-                                          if (!scene) {
-                                              failure = "the frame's content cannot be made";
-                                              return;
-                                          }
-                                          for (auto _ : state) {
-                                              timer.begin();
-                                              if (!scene.frame(r)) {
-                                                  failure = "the frame cannot be read back";
-                                                  break;
-                                              }
-                                              timer.end();
-                                          }
-                                          particles = scene.particles;
-                                      });
+                                      [&](kiln::Renderer& r) { failure = timeGameFrames(r, state, timer, particles); });
     if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
-    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    if (failure) return state.SkipWithError(failure);
     state.counters["particles"] = particles;
     state.counters["frame_ms"] = timer.milliseconds();
     state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
