@@ -58,6 +58,8 @@ public:
     }
     // Makes the context current again (after another one was).
     void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+    // Shows the back buffer on the window, as a game's frame ends.
+    void present() { SDL_GL_SwapWindow(window_); }
     // Waits for the frame's draws (a read-back cannot run ahead of them).
     void finish() {
         uint32_t pixel;

@@ -12,8 +12,21 @@
 // the whole window, an 8 × 8 board of 64 chips (64 pixels) from the chip
 // atlas, 40 lines of text (kiln::TextObject, the shipped "info_font") and
 // about 500 particles of the shipped effects through the particle layer,
-// then the frame is presented. Reports "fps" (aim: 60 or more on llvmpipe
-// with two threads) and the particles drawn per frame.
+// then the frame is presented. A first frame, untimed, loads what the
+// frame draws. Reports "fps" (aim: 60 or more on llvmpipe with two threads)
+// and the particles drawn per frame.
+//
+// BM_GameFrameVsBare: that game frame alternating with its bare twin: the
+// quads the engine frame drew (the background, the 64 chips, the glyph quads
+// of the text lines, the particles), taken from the engine's objects after a
+// first frame with their texels, positions, colours and blending, drawn by a
+// bare OpenGL 3.3 program on its own window in one draw per texture and
+// blending, and presented. Before each twin frame the twin takes the
+// particles the engine frame just drew and writes them to its buffer in its
+// own time. Reports "fps", "vs_bare" (engine frame time over the twin's),
+// what a frame holds ("pictures", "glyphs", "particles" for the engine,
+// "bare_particles" and "bare_draws" for the twin) and "mismatch", the share
+// of pixels where the two pictures of the first frame differ.
 //
 // BM_MainMenuFrame: the main menu's full frame at 1280 × 720: a MainScreen
 // over the content the game reads at start (with the fonts of a window 1280
@@ -39,6 +52,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -62,6 +76,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
+#include "kiln/src/graphics/Font.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/Picture.h"
@@ -75,12 +90,14 @@
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/FontResource.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/sound/SoundBank.h"
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/Dxt.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFunctions.h"
 #include "platform/particles/MagicParticles.h"
@@ -265,63 +282,105 @@ struct ParticleLayer {
     }
 };
 
+// The game frame's content: the background over the whole window, the
+// board's 64 chips, the text lines and the particle layer. Made and drawn in
+// the engine's frame; everything goes with it.
+struct GameScene {
+    d3d9::Device* device = nullptr;
+    kiln::Picture* background = nullptr;
+    std::vector<kiln::Picture*> chips;
+    std::vector<kiln::TextObject*> lines;
+    ParticleLayer layer;
+    int particles = 0;  // drawn in the last frame
+
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+    explicit GameScene(kiln::Renderer& r) : device(r.getDevice()), chips(chipPictures(64.0f)) {
+        // The background: 1920 × 1080 design pixels, the whole window.
+        background = new kiln::Picture("ziggurat_1_diffuse", 0, 0, 1, 1, 1920, 1080, 2);
+        const std::u16string none;
+        for (int n = 0; n < kTextLines; ++n) {
+            const std::u16string text = textLine(n);
+            kiln::TextDescription d;
+            d.fontId = "info_font";
+            d.text = &text;
+            d.extraText = &none;
+            d.boxWidth = 340;
+            d.horizontalAlign = kiln::kAlignLeft;
+            d.verticalAlign = kiln::kAlignTop;
+            d.color = 0xFFFFF0D0;
+            lines.push_back(new kiln::TextObject(d));
+        }
+        if (!device || chips.empty() || !layer.open(r)) device = nullptr;
+    }
+    ~GameScene() {
+        for (kiln::TextObject* line : lines) line->release();
+        background->release();
+    }
+    // Null when the content could not be made.
+    explicit operator bool() const { return device != nullptr; }
+
+    // The board's cell i (0..63): its chip and its centre.
+    static Placement cell(int i) {
+        return {416.0f + 64.0f * static_cast<float>(i % 8), 136.0f + 64.0f * static_cast<float>(i / 8),
+                (i * 5 + i / 8) % kChipCount};
+    }
+    // The top-left corner of text line n.
+    static Placement lineCorner(int n) {
+        return {n < kTextLines / 2 ? 24.0f : 916.0f, 40.0f + 32.0f * static_cast<float>(n % 20), 0};
+    }
+    static constexpr float kNear = -1000, kFar = 1000;
+
+    // One frame: clear, draw through the queue and the particle layer, wait
+    // for the picture. False when it could not be read back.
+    bool draw(kiln::Renderer& r) {
+        r.clearBuffers();
+        r.setOrthoScaled(kWidth, kHeight, kNear, kFar, 1.0f);
+        background->enqueue(at(kWidth / 2.0f, kHeight / 2.0f));
+        for (int i = 0; i < 64; ++i) {
+            const Placement c = cell(i);
+            chips[static_cast<size_t>(c.chip)]->enqueue(at(c.x, c.y));
+        }
+        for (int n = 0; n < kTextLines; ++n) {
+            const Placement corner = lineCorner(n);
+            lines[static_cast<size_t>(n)]->enqueue(at(corner.x, corner.y));
+        }
+        kiln::flushDrawQueue(0, 0, -1);
+        layer.update();
+        particles = layer.render(r);
+        return finishFrame(*device);
+    }
+    // The same, then the picture presented.
+    bool frame(kiln::Renderer& r) {
+        if (!draw(r)) return false;
+        r.present();
+        return true;
+    }
+};
+
+// The game frame alone, timed after a first frame that loads the font, the
+// background and the programs. Null when it went through, else why not.
+const char* timeGameFrames(kiln::Renderer& r, benchmark::State& state, FrameTimer& timer, double& particles) {
+    GameScene scene(r);
+    if (!scene) return "the frame's content cannot be made";
+    if (!scene.frame(r)) return "the frame cannot be read back";
+    for (auto _ : state) {
+        timer.begin();
+        if (!scene.frame(r)) return "the frame cannot be read back";
+        timer.end();
+        particles = scene.particles;
+    }
+    return nullptr;
+}
+
 void BM_GameFrame(benchmark::State& state) {
     FrameTimer timer;
     double particles = 0;
-    std::string failure;
-    const bool ran = runInEngineFrame(
-        {"xml/materials.xml", "xml/chips.xml", "xml/ziggurat.xml", "xml/fonts.xml"}, [&](kiln::Renderer& r) {
-            d3d9::Device* device = r.getDevice();
-            const std::vector<kiln::Picture*> chips = chipPictures(64.0f);
-            // The background: 1920 × 1080 design pixels, the whole window.
-            auto* background = new kiln::Picture("ziggurat_1_diffuse", 0, 0, 1, 1, 1920, 1080, 2);
-            std::vector<kiln::TextObject*> lines;
-            const std::u16string none;
-            for (int n = 0; n < kTextLines; ++n) {
-                const std::u16string text = textLine(n);
-                kiln::TextDescription d;
-                d.fontId = "info_font";
-                d.text = &text;
-                d.extraText = &none;
-                d.boxWidth = 340;
-                d.horizontalAlign = kiln::kAlignLeft;
-                d.verticalAlign = kiln::kAlignTop;
-                d.color = 0xFFFFF0D0;
-                lines.push_back(new kiln::TextObject(d));
-            }
-            ParticleLayer layer;
-            if (!device || chips.empty() || !layer.open(r)) {
-                failure = "the frame's content cannot be made";
-            } else {
-                for (auto _ : state) {
-                    timer.begin();
-                    r.clearBuffers();
-                    r.setOrthoScaled(kWidth, kHeight, -1000, 1000, 1.0f);
-                    background->enqueue(at(kWidth / 2.0f, kHeight / 2.0f));
-                    for (int i = 0; i < 64; ++i) {
-                        chips[static_cast<size_t>((i * 5 + i / 8) % kChipCount)]->enqueue(
-                            at(416.0f + 64.0f * static_cast<float>(i % 8), 136.0f + 64.0f * static_cast<float>(i / 8)));
-                    }
-                    for (int n = 0; n < kTextLines; ++n) {
-                        const float x = n < kTextLines / 2 ? 24.0f : 916.0f;
-                        lines[static_cast<size_t>(n)]->enqueue(at(x, 40.0f + 32.0f * static_cast<float>(n % 20)));
-                    }
-                    kiln::flushDrawQueue(0, 0, -1);
-                    layer.update();
-                    particles = layer.render(r);
-                    if (!finishFrame(*device)) {
-                        failure = "the frame cannot be read back";
-                        break;
-                    }
-                    r.present();
-                    timer.end();
-                }
-            }
-            for (kiln::TextObject* line : lines) line->release();
-            background->release();
-        });
+    const char* failure = "the engine drew no frame";
+    const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml", "xml/ziggurat.xml", "xml/fonts.xml"},
+                                      [&](kiln::Renderer& r) { failure = timeGameFrames(r, state, timer, particles); });
     if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
-    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    if (failure) return state.SkipWithError(failure);
     state.counters["particles"] = particles;
     state.counters["frame_ms"] = timer.milliseconds();
     state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
@@ -693,9 +752,406 @@ void BM_QueuedPictures(benchmark::State& state) {
     if (bareTimer.milliseconds() > 0) state.counters["vs_bare"] = queuedTimer.milliseconds() / bareTimer.milliseconds();
 }
 
+// ---- the game frame's bare twin -----------------------------------------------
+
+// The game frame as a bare GL program draws it: every quad the engine frame
+// drew (the background, the chips, the glyph quads of the text lines and the
+// particles), with the same texels, positions, colours and blending, taken
+// from the engine once its content is laid out. Positions are in clip space,
+// put through the engine's own transforms, half a pixel right and down as
+// the GL device places them.
+struct TwinVertex {
+    float x, y, u, v;
+    uint32_t color;  // 0xAARRGGBB, read as BGRA bytes
+};
+struct TwinImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;  // rows top-down
+};
+// Consecutive quads of one texture and one blending: one draw.
+struct TwinRun {
+    size_t image = 0;
+    bool additive = false;
+    size_t firstQuad = 0, quads = 0;
+};
+
+// Level 0 of a device texture as 0xAARRGGBB words, from the copy the device
+// keeps in system memory.
+bool readTexels(d3d9::BaseTexture* base, TwinImage* out) {
+    auto* texture = dynamic_cast<d3d9::Texture*>(base);
+    d3d9::LockedRect locked;
+    if (!texture || !d3d9::succeeded(texture->lockRect(0, &locked, nullptr, d3d9::LockFlag::ReadOnly))) return false;
+    out->width = static_cast<int>(texture->width());
+    out->height = static_cast<int>(texture->height());
+    out->argb.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0);
+    const auto* bytes = static_cast<const uint8_t*>(locked.bits);
+    bool read = true;
+    switch (texture->format()) {
+        case d3d9::Format::A8R8G8B8:
+        case d3d9::Format::X8R8G8B8: {
+            const uint32_t opaque = texture->format() == d3d9::Format::X8R8G8B8 ? 0xFF000000u : 0u;
+            for (int y = 0; y < out->height; ++y) {
+                uint32_t* row = out->argb.data() + static_cast<size_t>(y) * static_cast<size_t>(out->width);
+                std::memcpy(row, bytes + static_cast<ptrdiff_t>(y) * locked.pitch, static_cast<size_t>(out->width) * 4);
+                for (int x = 0; x < out->width; ++x) row[x] |= opaque;
+            }
+            break;
+        }
+        default:
+            read = d3d9::decodeDxtLevel(texture->format(), bytes, texture->width(), texture->height(),
+                                        static_cast<uint32_t>(locked.pitch), out->argb.data());
+    }
+    static_cast<void>(texture->unlockRect(0));
+    return read;
+}
+
+// What the engine frame drew, gathered from its objects after a frame.
+class TwinContent {
+public:
+    std::vector<TwinImage> images;
+    std::vector<TwinVertex> vertices;  // four per quad: the static quads, then the particles
+    std::vector<TwinRun> runs;
+    size_t staticQuads = 0, staticRuns = 0;
+    int pictures = 0, glyphs = 0, particles = 0;
+
+    // Null when it could be gathered, else why not. Right after an engine
+    // frame, whose particles it takes.
+    const char* gather(kiln::Renderer& r, GameScene& scene) {
+        d3d9::Device& device = *scene.device;
+        // The particle layer's transforms are still set.
+        spaceOf(device, particleSpace_);
+        r.setOrthoScaled(kWidth, kHeight, GameScene::kNear, GameScene::kFar, 1.0f);
+        spaceOf(device, pictureSpace_);
+        if (!addPicture(scene.background, kWidth / 2.0f, kHeight / 2.0f)) return "the background has no texels";
+        for (int i = 0; i < 64; ++i) {
+            const Placement c = GameScene::cell(i);
+            if (!addPicture(scene.chips[static_cast<size_t>(c.chip)], c.x, c.y)) return "a chip has no texels";
+        }
+        const auto* fontResource =
+            dynamic_cast<kiln::FontResource*>(kiln::ResourceManager::getInstance().getResource("info_font"));
+        const kiln::Font* font = fontResource ? fontResource->font() : nullptr;
+        if (!font) return "no info_font";
+        for (int n = 0; n < kTextLines; ++n) {
+            const kiln::TextObject& line = *scene.lines[static_cast<size_t>(n)];
+            const kiln::TextGeneration* laidOut = line.findGeneration(line.generation);
+            if (!laidOut) return "a text line has no layout";
+            const Placement corner = GameScene::lineCorner(n);
+            for (size_t page = 0; page < laidOut->vertices.size(); ++page) {
+                const std::vector<kiln::TexturedVertex>& v = laidOut->vertices[page];
+                kiln::Texture* texture = font->pageTexture(static_cast<int32_t>(page));
+                if (v.empty() || !texture) continue;
+                if (!addQuads(texture->getHandle(), false, v.data(), v.size() / 4, corner.x, corner.y))
+                    return "a font page has no texels";
+                glyphs += static_cast<int>(v.size() / 4);
+            }
+        }
+        staticQuads = vertices.size() / 4;
+        staticRuns = runs.size();
+        return gatherParticles(scene.layer);
+    }
+
+    // The particles again, as the engine's last frame drew them: the
+    // particle layer's emitters as its drawing walks them.
+    const char* gatherParticles(ParticleLayer& layer) {
+        vertices.resize(staticQuads * 4);
+        runs.resize(staticRuns);
+        particles = 0;
+        for (HM_EMITTER id = layer.manager.firstId(); id; id = layer.manager.nextId(id)) {
+            kiln::MP_Emitter* e = layer.manager.getEmitter(id);
+            if (!e || e->layer != kParticleLayer || e->state == 0 || !Magic_InInterval(id)) continue;
+            MAGIC_RENDERING list{};
+            Magic_CreateFirstRenderedParticlesList(id, &list);
+            while (list.count != 0) {
+                auto* atlas = dynamic_cast<kiln::MP_Atlas_WRAP*>(layer.manager.atlas(list.texture_id));
+                if (!atlas || !atlas->texture()) return "a particle atlas has no texture";
+                const size_t image = imageIndex(atlas->texture()->getHandle());
+                if (image == std::string::npos) return "a particle atlas has no texels";
+                appendRun({image, list.intense, vertices.size() / 4, static_cast<size_t>(list.count)},
+                          runs.size() > staticRuns);
+                for (int i = 0; i < list.count; ++i) {
+                    MAGIC_PARTICLE_VERTEXES p;
+                    Magic_GetNextParticleVertexes(&p);
+                    for (const MAGIC_VERTEX* c : {&p.vertex1, &p.vertex2, &p.vertex3, &p.vertex4})
+                        vertices.push_back(place(particleSpace_, c->x, c->y, c->z, c->u, c->v, p.color));
+                }
+                particles += list.count;
+                Magic_CreateNextRenderedParticlesList(&list);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    // world × view × projection, row vectors
+    float pictureSpace_[16] = {}, particleSpace_[16] = {};
+    std::vector<const d3d9::BaseTexture*> imageOf_;
+
+    static void spaceOf(const d3d9::Device& device, float (&space)[16]) {
+        const d3d9::Matrix w = device.getTransform(d3d9::TransformState::World);
+        const d3d9::Matrix v = device.getTransform(d3d9::TransformState::View);
+        const d3d9::Matrix p = device.getTransform(d3d9::TransformState::Projection);
+        float wv[16] = {};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) wv[i * 4 + j] += w.m[i * 4 + k] * v.m[k * 4 + j];
+        std::fill(std::begin(space), std::end(space), 0.0f);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) space[i * 4 + j] += wv[i * 4 + k] * p.m[k * 4 + j];
+    }
+    static TwinVertex place(const float (&space)[16], float x, float y, float z, float u, float v, uint32_t color) {
+        float clip[4];
+        for (int j = 0; j < 4; ++j) clip[j] = x * space[j] + y * space[4 + j] + z * space[8 + j] + space[12 + j];
+        return {clip[0] / clip[3] + 1.0f / kWidth, clip[1] / clip[3] - 1.0f / kHeight, u, v, color};
+    }
+    // The image of a device texture, read the first time it is met; npos when it has no texels.
+    size_t imageIndex(d3d9::BaseTexture* texture) {
+        for (size_t i = 0; i < imageOf_.size(); ++i)
+            if (imageOf_[i] == texture) return i;
+        TwinImage image;
+        if (!readTexels(texture, &image)) return std::string::npos;
+        images.push_back(std::move(image));
+        imageOf_.push_back(texture);
+        return images.size() - 1;
+    }
+    // Joined to the last run when it continues it and `join` allows.
+    void appendRun(const TwinRun& run, bool join = true) {
+        TwinRun* last = runs.empty() || !join ? nullptr : &runs.back();
+        if (last && last->image == run.image && last->additive == run.additive &&
+            last->firstQuad + last->quads == run.firstQuad)
+            last->quads += run.quads;
+        else
+            runs.push_back(run);
+    }
+    bool addQuads(d3d9::BaseTexture* texture, bool additive, const kiln::TexturedVertex* v, size_t quads, float dx,
+                  float dy) {
+        const size_t image = texture ? imageIndex(texture) : std::string::npos;
+        if (image == std::string::npos) return false;
+        appendRun({image, additive, vertices.size() / 4, quads});
+        for (size_t i = 0; i < quads * 4; ++i)
+            vertices.push_back(place(pictureSpace_, v[i].x + dx, v[i].y + dy, v[i].z, v[i].u, v[i].v, v[i].color));
+        return true;
+    }
+    bool addPicture(kiln::Picture* picture, float x, float y) {
+        kiln::Texture* texture = picture->getTexture();
+        if (!texture || !addQuads(texture->getHandle(), false, picture->getVertices().data(), 1, x, y)) return false;
+        ++pictures;
+        return true;
+    }
+};
+
+constexpr const char* kTwinVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColor;
+out vec2 vTexCoord;
+out vec4 vColor;
+void main() {
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+constexpr const char* kTwinFragment = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vTexCoord) * vColor; }
+)";
+
+// Quads the twin's buffers hold (16-bit indices).
+constexpr size_t kTwinQuads = 16384;
+
+// The twin on its own window: the static quads in one buffer, the particles
+// behind them written again every frame (as a program whose particles move
+// must), one draw per run, and the frame presented as the engine's is.
+class BareGameFrame {
+public:
+    explicit BareGameFrame(const TwinContent& content) : content_(content), bare_(kWidth, kHeight) {}
+    BareGameFrame(const BareGameFrame&) = delete;
+    BareGameFrame& operator=(const BareGameFrame&) = delete;
+    ~BareGameFrame() {
+        if (!vao_) return;
+        bare_.makeCurrent();
+        const d3d9::GlFunctions& gl = bare_.gl;
+        gl.DeleteBuffers(2, buffers_);
+        gl.DeleteVertexArrays(1, &vao_);
+        gl.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    }
+
+    // Leaves its context current. Null when it cannot run, else why not.
+    const char* open() {
+        if (!bare_.open(kTwinVertex, kTwinFragment)) return "no GL 3.3 context";
+        const d3d9::GlFunctions& gl = bare_.gl;
+        textures_.resize(content_.images.size());
+        gl.GenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        gl.ActiveTexture(GL_TEXTURE0);
+        for (size_t i = 0; i < textures_.size(); ++i) {
+            const TwinImage& image = content_.images[i];
+            gl.BindTexture(GL_TEXTURE_2D, textures_[i]);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA,
+                          GL_UNSIGNED_INT_8_8_8_8_REV, image.argb.data());
+        }
+        if (content_.vertices.size() / 4 > kTwinQuads) return "too many quads for the twin's buffers";
+        std::vector<uint16_t> indices;
+        for (size_t q = 0; q < kTwinQuads; ++q)
+            for (size_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(q * 4 + i));
+        gl.GenVertexArrays(1, &vao_);
+        gl.BindVertexArray(vao_);
+        gl.GenBuffers(2, buffers_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kTwinQuads * 4 * sizeof(TwinVertex)), nullptr,
+                      GL_DYNAMIC_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(content_.staticQuads * 4 * sizeof(TwinVertex)),
+                         content_.vertices.data());
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                      GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TwinVertex), nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TwinVertex), reinterpret_cast<void*>(8));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TwinVertex), reinterpret_cast<void*>(16));
+        return nullptr;
+    }
+    // One frame: clear, the particles written, the runs drawn, wait. Its
+    // context must be current; false when the particles do not fit.
+    bool draw() {
+        const d3d9::GlFunctions& gl = bare_.gl;
+        if (content_.vertices.size() / 4 > kTwinQuads) return false;
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const size_t first = content_.staticQuads * 4;
+        gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(TwinVertex)),
+                         static_cast<GLsizeiptr>((content_.vertices.size() - first) * sizeof(TwinVertex)),
+                         content_.vertices.data() + first);
+        for (const TwinRun& run : content_.runs) {
+            gl.BindTexture(GL_TEXTURE_2D, textures_[run.image]);
+            gl.BlendFunc(GL_SRC_ALPHA, run.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<void*>(run.firstQuad * 12));
+        }
+        bare_.finish();
+        return true;
+    }
+    bool frame() {
+        if (!draw()) return false;
+        bare_.present();
+        return true;
+    }
+    // The drawn frame as 0xAARRGGBB words, rows top-down.
+    std::vector<uint32_t> picture() {
+        std::vector<uint32_t> bottomUp = bare_.frame(), topDown(bottomUp.size());
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(topDown.data() + static_cast<size_t>(y) * kWidth,
+                        bottomUp.data() + static_cast<size_t>(kHeight - 1 - y) * kWidth, kWidth * 4);
+        return topDown;
+    }
+    void makeCurrent() { bare_.makeCurrent(); }
+
+private:
+    const TwinContent& content_;
+    benchgl::BareGl bare_;
+    std::vector<GLuint> textures_;
+    GLuint vao_ = 0, buffers_[2] = {};
+};
+
+// The share of pixels of two frames (as readRenderTarget gives them) whose
+// colours differ by more than 24 in a channel.
+double mismatch(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const int ca = static_cast<int>((a[i] >> shift) & 0xFF), cb = static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(ca - cb) > 24) {
+                ++differ;
+                break;
+            }
+        }
+    return static_cast<double>(differ) / static_cast<double>(a.size());
+}
+
+// The game frame and its bare twin alternate, each on its own window and
+// context, so that both see the same load on the machine.
+struct GameFrameVsBare {
+    FrameTimer engineTimer, bareTimer;
+    TwinContent content;
+    double particles = 0;  // drawn by the engine's last frame
+    double differ = 1;     // mismatch of the first frame's pictures
+
+    // Null when the run went through, else why not.
+    const char* run(kiln::Renderer& r, benchmark::State& state) {
+        SDL_Window* engineWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext engineContext = SDL_GL_GetCurrentContext();
+        auto engineCurrent = [&] { SDL_GL_MakeCurrent(engineWindow, engineContext); };
+        GameScene scene(r);
+        if (!scene) return "the frame's content cannot be made";
+        // One frame lays everything out; the twin takes what it drew, and
+        // both pictures of that frame are compared.
+        if (!scene.draw(r)) return "the frame cannot be read back";
+        if (const char* why = content.gather(r, scene)) return why;
+        const std::vector<uint32_t> engineFrame = readFrame(*scene.device);
+        r.present();
+        // The engine's context is current again once the twin is gone,
+        // before the scene lets go of its content.
+        struct EngineCurrentAtExit {
+            std::function<void()> makeCurrent;
+            ~EngineCurrentAtExit() { makeCurrent(); }
+        } restore{engineCurrent};
+        BareGameFrame bare(content);
+        if (const char* why = bare.open()) return why;
+        if (!bare.draw()) return "too many particles for the twin";
+        differ = mismatch(engineFrame, bare.picture());
+        engineCurrent();
+        for (auto _ : state) {
+            engineTimer.begin();
+            if (!scene.frame(r)) return "the frame cannot be read back";
+            engineTimer.end();
+            particles = scene.particles;
+            // The twin draws the particles that frame drew.
+            if (const char* why = content.gatherParticles(scene.layer)) return why;
+            bare.makeCurrent();
+            bareTimer.begin();
+            const bool drawn = bare.frame();
+            bareTimer.end();
+            engineCurrent();
+            if (!drawn) return "too many particles for the twin";
+        }
+        return nullptr;
+    }
+};
+
+void BM_GameFrameVsBare(benchmark::State& state) {
+    GameFrameVsBare run;
+    const char* failure = "the engine drew no frame";
+    const bool ran = runInEngineFrame({"xml/materials.xml", "xml/chips.xml", "xml/ziggurat.xml", "xml/fonts.xml"},
+                                      [&](kiln::Renderer& r) { failure = run.run(r, state); });
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
+    if (failure) return state.SkipWithError(failure);
+    const double engineMs = run.engineTimer.milliseconds(), bareMs = run.bareTimer.milliseconds();
+    state.counters["pictures"] = run.content.pictures;
+    state.counters["glyphs"] = run.content.glyphs;
+    state.counters["particles"] = run.particles;
+    state.counters["bare_particles"] = run.content.particles;
+    state.counters["bare_draws"] = static_cast<double>(run.content.runs.size());
+    state.counters["mismatch"] = run.differ;
+    state.counters["frame_ms"] = engineMs;
+    state.counters["fps"] = engineMs > 0 ? 1000.0 / engineMs : 0.0;
+    state.counters["bare_ms"] = bareMs;
+    if (bareMs > 0) state.counters["vs_bare"] = engineMs / bareMs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
