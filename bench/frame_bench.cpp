@@ -68,6 +68,7 @@
 
 #include "app/AppParticles.h"
 #include "bench/BareGl.h"
+#include "bench/BenchRunSupport.h"
 #include "bench/EngineFrames.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
@@ -398,38 +399,6 @@ constexpr int kMenuWarmUpFrames = 120;
 constexpr int kMenuDrawnWarmUpFrames = 30;
 constexpr int kMenuMaxSettleFrames = 600;
 
-// A save folder of the benchmark's own: APPDATA points at a fresh temporary
-// folder while the object lives; then the folder goes with everything in it
-// and APPDATA is given back as it was.
-class TemporaryAppData {
-public:
-    TemporaryAppData() {
-        if (const char* old = std::getenv("APPDATA")) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "g4_bench_menu_XXXXXX").string();
-        if (!error && mkdtemp(pattern.data())) path_ = pattern;
-        if (!path_.empty()) setenv("APPDATA", path_.c_str(), 1);
-    }
-    ~TemporaryAppData() {
-        if (hadOld_)
-            setenv("APPDATA", old_.c_str(), 1);
-        else
-            unsetenv("APPDATA");
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryAppData(const TemporaryAppData&) = delete;
-    TemporaryAppData& operator=(const TemporaryAppData&) = delete;
-    bool made() const { return !path_.empty(); }
-
-private:
-    std::string path_, old_;
-    bool hadOld_ = false;
-};
-
 // The lists the game reads at start, with the font list of a window 1280
 // pixels wide.
 std::vector<std::string> gameResourceLists() {
@@ -514,7 +483,7 @@ bool settleMenu(kiln::Renderer& r, MainScreen& menu) {
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {
-    TemporaryAppData saves;
+    bench::TemporaryAppData saves("g4_bench_menu");
     if (!saves.made()) return state.SkipWithError("no temporary save folder");
     FrameTimer timer;
     std::string failure;

@@ -34,6 +34,7 @@
 
 #include "app/AppSeams.h"
 #include "app/Startup.h"
+#include "bench/BenchRunSupport.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -46,64 +47,6 @@ using Clock = std::chrono::steady_clock;
 // Frames of the idle loading screen before and while it is timed.
 constexpr int kWarmUpFrames = 20;
 constexpr int kTimedFrames = 200;
-
-// A save folder of the run's own: APPDATA points at a fresh temporary folder
-// while the object lives; then the folder goes with everything in it and
-// APPDATA is given back as it was.
-class TemporaryAppData {
-public:
-    TemporaryAppData() {
-        if (const char* old = std::getenv("APPDATA")) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "g4_bench_loading_XXXXXX").string();
-        if (!error && mkdtemp(pattern.data())) path_ = pattern;
-        if (!path_.empty()) setenv("APPDATA", path_.c_str(), 1);
-    }
-    ~TemporaryAppData() {
-        if (hadOld_)
-            setenv("APPDATA", old_.c_str(), 1);
-        else
-            unsetenv("APPDATA");
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryAppData(const TemporaryAppData&) = delete;
-    TemporaryAppData& operator=(const TemporaryAppData&) = delete;
-    bool made() const { return !path_.empty(); }
-
-private:
-    std::string path_, old_;
-    bool hadOld_ = false;
-};
-
-// Sends the standard output (the log's echo) to /dev/null while alive.
-class QuietOutput {
-public:
-    QuietOutput() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // What a run saw: the frames the loading screen drew and when.
 struct LoadingRun {
@@ -178,13 +121,13 @@ template <class Screen>
 std::string runGameOn() {
     if (!SDL_getenv("DISPLAY")) return "needs a display";
     if (!prepareGameEnvironment()) return "no working folder";
-    TemporaryAppData saves;
+    bench::TemporaryAppData saves("g4_bench_loading");
     if (!saves.made()) return "no temporary save folder";
     g_run = LoadingRun{};
     appSeams().showFirstScreen = [] { switchScreen(new Screen, true, false, true, 1.0f); };
     RunResult result;
     {
-        QuietOutput quiet;
+        bench::QuietOutput quiet;
         result = runApplication();
     }
     appSeams() = AppSeams{};

@@ -24,6 +24,7 @@
 
 #include "app/AppSeams.h"
 #include "app/Startup.h"
+#include "bench/BenchRunSupport.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "tools/buildpaths/BuildPaths.h"
@@ -61,30 +62,6 @@ bool prepareGameEnvironment() {
     return true;
 }
 
-// Sends the standard output (the log's echo) to /dev/null while alive.
-class QuietOutput {
-public:
-    QuietOutput() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-
-private:
-    int saved_ = -1;
-};
-
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     if (!SDL_getenv("DISPLAY")) {
         state.SkipWithError("needs a display");
@@ -99,7 +76,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         RunResult result;
         const Clock::time_point start = Clock::now();
         {
-            QuietOutput quiet;
+            bench::QuietOutput quiet;
             result = runApplication();
         }
         if (result != RunResult::Finished) {
