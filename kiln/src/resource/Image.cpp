@@ -72,10 +72,9 @@ bool fitsImage(size_t width, size_t height, size_t rowBytes) {
            rowBytes <= INT_MAX / height;
 }
 
-// Reads the whole picture into `d`; false when the library reported an error
-// (it jumps back here) or the picture cannot be held.
-bool decodePng(png_structp png, png_infop info, ImageInput* input, Decode* d) {
-    if (setjmp(png_jmpbuf(png))) return false;
+// Starts a read of `input` after the caller's setjmp: the header, then 8-bit
+// samples with palettes and low bit depths expanded and interlacing undone.
+void beginPngRead(png_structp png, png_infop info, ImageInput* input) {
     png_set_read_fn(png, input, readPngData);
     png_set_sig_bytes(png, 0);
     png_set_user_limits(png, Image::kMaxDimension, Image::kMaxDimension);
@@ -84,24 +83,36 @@ bool decodePng(png_structp png, png_infop info, ImageInput* input, Decode* d) {
     png_set_packing(png);
     png_set_expand(png);
     png_set_interlace_handling(png);
+}
+
+// The image format of a colour type once beginPngRead's transforms apply;
+// kImageNone for any other.
+int imageFormatOf(int colourType) {
+    switch (colourType) {
+        case PNG_COLOR_TYPE_GRAY:
+            return kImageGrey;
+        case PNG_COLOR_TYPE_RGB:
+            return kImageRgb;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return kImageGreyAlpha;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return kImageRgba;
+        default:
+            return kImageNone;
+    }
+}
+
+// Reads the whole picture into `d`; false when the library reported an error
+// (it jumps back here) or the picture cannot be held.
+bool decodePng(png_structp png, png_infop info, ImageInput* input, Decode* d) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    beginPngRead(png, info, input);
     png_read_update_info(png, info);
 
-    switch (png_get_color_type(png, info)) {
-        case PNG_COLOR_TYPE_GRAY:
-            d->format = kImageGrey;
-            break;
-        case PNG_COLOR_TYPE_RGB:
-            d->format = kImageRgb;
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            d->format = kImageGreyAlpha;
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            d->format = kImageRgba;
-            break;
-        default:
-            d->unsupported = true;
-            return false;
+    d->format = imageFormatOf(png_get_color_type(png, info));
+    if (d->format == kImageNone) {
+        d->unsupported = true;
+        return false;
     }
     d->width = static_cast<int>(png_get_image_width(png, info));
     d->height = static_cast<int>(png_get_image_height(png, info));
@@ -163,33 +174,12 @@ struct TexelDecode {
 bool decodePngTexels(png_structp png, png_infop info, ImageInput* input,
                      const std::function<TexelRows(int, int, int)>& rowsFor, TexelDecode* d) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, input, readPngData);
-    png_set_sig_bytes(png, 0);
-    png_set_user_limits(png, Image::kMaxDimension, Image::kMaxDimension);
-    png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_packing(png);
-    png_set_expand(png);
-    png_set_interlace_handling(png);
+    beginPngRead(png, info, input);
     png_set_bgr(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    switch (png_get_color_type(png, info)) {
-        case PNG_COLOR_TYPE_RGB:
-            d->format = kImageRgb;
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            d->format = kImageRgba;
-            break;
-        case PNG_COLOR_TYPE_GRAY:
-            d->format = kImageGrey;
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            d->format = kImageGreyAlpha;
-            break;
-        default:
-            return false;
-    }
+    d->format = imageFormatOf(png_get_color_type(png, info));
+    if (d->format == kImageNone) return false;
     d->width = static_cast<int>(png_get_image_width(png, info));
     d->height = static_cast<int>(png_get_image_height(png, info));
     const size_t rowBytes = png_get_rowbytes(png, info);
