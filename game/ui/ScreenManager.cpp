@@ -234,6 +234,14 @@ void pushScreen(BaseScreen* screen, bool owned, bool waitFadeOut, bool fadeIn, f
     queue(kPush, screen, owned, waitFadeOut, fadeIn, fadeSpeed);
 }
 
+void switchScreen(std::unique_ptr<BaseScreen> screen, bool waitFadeOut, bool fadeIn, float fadeSpeed) {
+    switchScreen(screen.release(), true, waitFadeOut, fadeIn, fadeSpeed);
+}
+
+void pushScreen(std::unique_ptr<BaseScreen> screen, bool waitFadeOut, bool fadeIn, float fadeSpeed) {
+    pushScreen(screen.release(), true, waitFadeOut, fadeIn, fadeSpeed);
+}
+
 void popScreen(bool waitFadeOut, bool fadeIn) {
     queue(kPop, nullptr, false, waitFadeOut, fadeIn, 1.0f);
 }

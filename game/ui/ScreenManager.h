@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -94,6 +95,9 @@ ScreenManagerHooks& screenManagerHooks();
 void switchScreen(BaseScreen* screen, bool owned, bool waitFadeOut, bool fadeIn, float fadeSpeed);
 // `screen` goes on top.
 void pushScreen(BaseScreen* screen, bool owned, bool waitFadeOut, bool fadeIn, float fadeSpeed);
+// The same with the screen handed over: the manager owns and deletes it.
+void switchScreen(std::unique_ptr<BaseScreen> screen, bool waitFadeOut, bool fadeIn, float fadeSpeed);
+void pushScreen(std::unique_ptr<BaseScreen> screen, bool waitFadeOut, bool fadeIn, float fadeSpeed);
 // The top screen leaves (fade speed 1.0).
 void popScreen(bool waitFadeOut, bool fadeIn);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,10 @@ TEST_F(ScreenManagerTest, SwitchPushAndPopRunAtTheNextUpdateWithTheirSideEffects
     EXPECT_EQ(take(),
               (Journal{"A.Hide", "C.Load", "C.LoadStep", "C.Show", "C.Hide", "C.Unload", "C.deleted", "A.Show"}));
 
-    // A switch empties the stack top first.
-    pushScreen(make("D"), true, false, false, 1.0f);
-    switchScreen(make("E"), true, false, false, 1.0f);
+    // A switch empties the stack top first; a screen handed over as a
+    // unique_ptr is owned like one pushed with the owned flag.
+    pushScreen(std::unique_ptr<BaseScreen>(make("D")), false, false, 1.0f);
+    switchScreen(std::make_unique<FakeScreen>("E", journal), false, false, 1.0f);
     updateScreens(0.0f);
     const Journal expected{"A.Hide", "D.Load",   "D.LoadStep", "D.Show",           "D.Hide", "D.Unload",   "D.deleted",
                            "A.Hide", "A.Unload", "A.deleted",  "emitters cleared", "E.Load", "E.LoadStep", "E.Show"};
