@@ -9,11 +9,9 @@
 
 #include "app/AppGlobals.h"
 #include "app/AppListeners.h"
-#include "app/AppParticles.h"
 #include "app/AppScreens.h"
-#include "app/AppSeams.h"
+#include "app/AppServices.h"
 #include "app/Hooks.h"
-#include "app/TextOverlays.h"
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
@@ -32,7 +30,6 @@
 #include "game/screens/shop/ShopHooks.h"
 #include "game/screens/story/StoryHooks.h"
 #include "game/screens/ziggurat/ZigguratHooks.h"
-#include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -47,14 +44,8 @@
 #include "kiln/src/graphics/ParserVTAScene.h"
 #include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VideoDecoders.h"
-#include "kiln/src/graphics/WebMVideo.h"
-#include "kiln/src/graphics/Widget.h"
-#include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/DirectX9Texture.h"
-#include "kiln/src/render/Profiler.h"
-#include "kiln/src/render/RenderMath.h"
 #include "kiln/src/render/RenderResourceHooks.h"
-#include "kiln/src/render/Renderer.h"
 #include "kiln/src/render/ShaderProgram.h"
 #include "kiln/src/render/TextureRenderTargets.h"
 #include "kiln/src/resource/ContentManager.h"
@@ -80,18 +71,10 @@ void readList(const char* path) {
     kiln::ResourceManager::getInstance().loadListFile(path, 0, 0, errors, true);
 }
 
-// A step the engine does itself unless a seam stands in for it (tests).
-void callOr(const std::function<void()>& seam, void (*engineStep)()) {
-    if (seam)
-        seam();
-    else
-        engineStep();
-}
-
-void installDeviceHooks(kiln::DeviceManager& device) {
+void installDeviceHooks(kiln::DeviceManager& device, AppServices& services) {
     kiln::installSceneManagerTextureHooks();
     kiln::DeviceManagerHooks hooks = device.hooks();
-    hooks.onWindowEvent = onWindowEvent;
+    hooks.onWindowEvent = [&services](int event) { onWindowEvent(services, event); };
     // A windowed run needs no display mode of the window's size: the window
     // only has to fit the desktop (a desktop may list its native mode alone).
     if (windowedRequested() && !hooks.displayModes) {
@@ -102,20 +85,27 @@ void installDeviceHooks(kiln::DeviceManager& device) {
         };
     }
     device.setHooks(std::move(hooks));
-    // The device manager makes the scene manager and the sound manager itself;
-    // a test may stand in for the renderer.
-    if (appSeams().createRenderer) device.useRendererHost(appSeams().createRenderer(device));
+    // The device manager makes the sound manager itself, and the scene
+    // manager unless the services make the renderer.
+    device.useRendererHost(services.createRenderer(device));
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     device.setSoundVolumes(profile.sound_volume, profile.music_volume);
 }
 
-void registerListeners(kiln::DeviceManager& device) {
-    device.registerListener(kiln::PlainListenerFn(onAppInitialised), kiln::kAppInitEvent, false);
-    device.registerListener(kiln::PlainListenerFn(onFrame), kiln::kFrameEvent, false);
-    device.registerListener(kiln::KeyListenerFn(onKeyEvent), kiln::kKeyEvent, true);
-    device.registerListener(kiln::PointerListenerFn(onPointerMove), kiln::kPointerMoveEvent, true);
-    device.registerListener(kiln::ButtonListenerFn(onButtonDown), kiln::kButtonDownEvent, true);
-    device.registerListener(kiln::ButtonListenerFn(onButtonUp), kiln::kButtonUpEvent, true);
+void registerListeners(kiln::DeviceManager& device, AppServices& services) {
+    device.registerListener(kiln::PlainListenerFn([&services] { onAppInitialised(services); }), kiln::kAppInitEvent,
+                            false);
+    device.registerListener(kiln::PlainListenerFn([&services] { onFrame(services); }), kiln::kFrameEvent, false);
+    device.registerListener(kiln::KeyListenerFn([&services](KeyEventData key) { onKeyEvent(services, key); }),
+                            kiln::kKeyEvent, true);
+    device.registerListener(kiln::PointerListenerFn([&services](int x, int y) { onPointerMove(services, x, y); }),
+                            kiln::kPointerMoveEvent, true);
+    device.registerListener(
+        kiln::ButtonListenerFn([&services](int x, int y, int button) { onButtonDown(services, x, y, button); }),
+        kiln::kButtonDownEvent, true);
+    device.registerListener(
+        kiln::ButtonListenerFn([&services](int x, int y, int button) { onButtonUp(services, x, y, button); }),
+        kiln::kButtonUpEvent, true);
 }
 
 // The language name of "locale.ini" (trimmed, and a plain folder name, since
@@ -129,14 +119,6 @@ std::string readLocaleIni() {
         text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     }
     return kiln::languageFromLocaleIni(text);
-}
-
-void setClearColour(uint32_t argb) {
-    if (appSeams().setClearColor) {
-        appSeams().setClearColor(argb);
-        return;
-    }
-    if (kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer()) renderer->setClearColor(argb);
 }
 
 void loadInterfaceSounds() {
@@ -161,7 +143,7 @@ LaunchOptions decideLaunchOptions(std::string_view commandLine, int showCommand,
     return options;
 }
 
-int runEntry(int argc, char** argv) {
+int runEntry(int argc, char** argv, AppServices& services) {
     // Unhandled exceptions take the system's default course (the run time's
     // terminate): there is nothing to install for them.
     // The session's end and Ctrl+C end the game through its shutdown.
@@ -180,7 +162,7 @@ int runEntry(int argc, char** argv) {
         if (!folder.empty()) win32::setCurrentFolder(folder);
     }
 
-    const RunResult result = runApplication();
+    const RunResult result = runApplication(services);
     if (result == RunResult::SecondInstance) {
         std::printf("Glimmerstone 4 is already running: its window is brought to the front.\n");
         std::fflush(stdout);
@@ -190,7 +172,7 @@ int runEntry(int argc, char** argv) {
     return result == RunResult::StartFailed ? 1 : 0;
 }
 
-RunResult runApplication() {
+RunResult runApplication(AppServices& services) {
     // Before anything writes: a second start must leave the running game's
     // log and profiles alone.
     if (!kiln::acquireSingleInstance()) return RunResult::SecondInstance;
@@ -220,7 +202,7 @@ RunResult runApplication() {
     // The window title is the locale text "window_name", which the device
     // manager asks for through its hooks.
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    installDeviceHooks(device);
+    installDeviceHooks(device, services);
     installScreenManagerHooks();
     installQuestScreenHooks();
     installPuzzleScreenHooks();
@@ -237,11 +219,11 @@ RunResult runApplication() {
     installProfileScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
-        shutdownApplication();
+        shutdownApplication(services);
         return RunResult::StartFailed;
     }
     resetFrameState();
-    registerListeners(device);
+    registerListeners(device, services);
 
     int width = kWindowWidth;
     int height = kWindowHeight;
@@ -256,7 +238,7 @@ RunResult runApplication() {
 
     const bool ran = device.Init();
     if (!ran) KILN_ERROR("runApplication() The game could not start: the device did not initialise\n");
-    shutdownApplication();
+    shutdownApplication(services);
     return ran ? RunResult::Finished : RunResult::StartFailed;
 }
 
@@ -303,52 +285,33 @@ void chooseStartupProfile() {
         remembered);
 }
 
-// The videos play their half-size copies on machines the feature table rates
-// above the half-size score; the threads run until the shutdown.
-static void startEngineVideoDecoders() {
-    kiln::setVideoBenchmarkScore(kiln::FeatureTable::getInstance().getScore());
-    kiln::startVideoDecoders();
-}
-
-void onAppInitialised() {
+void onAppInitialised(AppServices& services) {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    AppSeams& seams = appSeams();
 
     device.useSystemCursor(CPlayerProfile::getInstance().systemCursor);
-    callOr(seams.createDebugTexts, createDebugTexts);
+    services.createDebugTexts();
     kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
-    callOr(seams.buildQuadIndexData, kiln::buildQuadIndexData);
-    if (seams.createParticles) {
-        seams.createParticles();
-    } else {
-        createParticleLayer();
-        installScreenParticles();
-    }
-    setClearColour(kClearColour);
-    callOr(seams.createBuildText, createBuildText);
+    services.buildQuadIndexData();
+    services.createParticles();
+    services.setClearColor(kClearColour);
+    services.createBuildText();
     CStoryDialogs::getInstance().Load("story_dialogs");
     loadInterfaceSounds();
     KILN_WARNING("Power GUID = unknown: this system has no power-scheme service\n");
     kiln::resetPictureTweenClocks();
-    callOr(seams.resetTweenClocks, kiln::resetEmitterTweenClocks);
-    callOr(seams.startVideoDecoders, startEngineVideoDecoders);
+    services.resetTweenClocks();
+    services.startVideoDecoders();
     device.showCursor(true);
-    callOr(seams.showFirstScreen, switchToFirstScreen);
+    services.showFirstScreen();
 }
 
-void onWindowEvent(int event) {
-    if (appSeams().screenManagerWindowEvent) {
-        appSeams().screenManagerWindowEvent(event);
-        return;
-    }
-    screenManagerWindowEvent(event);
+void onWindowEvent(AppServices& services, int event) {
+    services.windowEvent(event);
 }
 
-void shutdownApplication() {
-    AppSeams& seams = appSeams();
-
-    callOr(seams.clearScreenStack, clearScreenStack);
+void shutdownApplication(AppServices& services) {
+    services.clearScreenStack();
     // The tweens go with the screens that queued them.
     kiln::clearPictureTweens(kiln::kTweenBothLayers);
     kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
@@ -360,7 +323,7 @@ void shutdownApplication() {
     CStoryStore::release();
     CQuestStore::release();
     CPuzzleStore::release();
-    callOr(seams.destroyEventNotifier, destroyEventNotifier);
+    services.destroyEventNotifier();
     CStoryDialogs::release();
     CTutorialFlags::release();
     kiln::LocaleManager::release();
@@ -369,28 +332,28 @@ void shutdownApplication() {
         delete g_interfaceSoundBank;
         g_interfaceSoundBank = nullptr;
     }
-    callOr(seams.releaseBuildText, releaseBuildText);
-    callOr(seams.destroyVtaViewerScene, kiln::releaseVtaViewerScene);
-    callOr(seams.shutdownWidgets, kiln::shutdownWidgets);
-    callOr(seams.releaseDebugOverlay, releaseDebugOverlay);
-    callOr(seams.unloadZiggurat, ZigguratModel::Unload);
+    services.releaseBuildText();
+    services.destroyVtaViewerScene();
+    services.shutdownWidgets();
+    services.releaseDebugOverlay();
+    services.unloadZiggurat();
     kiln::SoundBank::releaseSharedBank();
     // Nothing is drawn any more: queued entries let go of their objects
     // before the resources that own them go.
     kiln::clearDrawQueue();
     kiln::ResourceManager::release();
     kiln::removeGraphicsResourceHooks();
-    callOr(seams.deleteAllDeferred, kiln::deleteAllDeferred);
+    services.deleteAllDeferred();
     kiln::clearShaderPrograms();
-    callOr(seams.destroyParticleManager, destroyParticleManager);
+    services.destroyParticleManager();
     // The renderer, then the sound manager (its worker stops and its output
     // closes), the listeners and the timer.
     kiln::DeviceManager::release();
     kiln::ContentManager::release();
-    callOr(seams.deleteParticleDevice, deleteParticleDevice);
+    services.deleteParticleDevice();
     kiln::freeFastTrigTables();
     // Whatever OpenAL context the sound manager left open.
     kiln::releaseCurrentOpenALContext();
     kiln::FeatureTable::release();
-    callOr(seams.releaseProfiler, kiln::Profiler::release);
+    services.releaseProfiler();
 }

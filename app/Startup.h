@@ -11,9 +11,13 @@
 // not the log page (whose first line would empty the running game's page),
 // not a profile.
 //
-// Steps whose parts are not built yet are seams (AppSeams.h).
+// The steps of the start-up, the frame and the shutdown that tests stand in
+// for are the services of the AppServices object the entry is handed
+// (AppServices.h); main() hands it the real ones.
 
 #include <string_view>
+
+class AppServices;
 
 // The show command the program starts with (a visible window).
 inline constexpr int kShowNormal = 1;
@@ -39,7 +43,7 @@ LaunchOptions decideLaunchOptions(std::string_view commandLine, int showCommand,
 // game ran and ended (also through SIGTERM or SIGINT, which end it like a
 // session end: through the shutdown, saving the profile, without asking) and
 // for a second start; 1 when the start failed (with an error line).
-int runEntry(int argc, char** argv);
+int runEntry(int argc, char** argv, AppServices& services);
 
 enum class RunResult {
     Finished,        // the main loop ran and ended; the shutdown ran
@@ -48,7 +52,7 @@ enum class RunResult {
 };
 
 // The start-up, the device manager's run and the shutdown.
-RunResult runApplication();
+RunResult runApplication(AppServices& services);
 
 // The 41 resource lists, in their order.
 void loadResourceLists();
@@ -65,14 +69,14 @@ void chooseStartupProfile();
 
 // The application-initialised listener: the services that need the device,
 // then the first screen.
-void onAppInitialised();
+void onAppInitialised(AppServices& services);
 // The device manager's window events (1 to 6): to the screen manager, or
-// without one a close request ends the game (AppSeams::screenManagerWindowEvent).
-void onWindowEvent(int event);
+// without one a close request ends the game (AppServices::windowEvent).
+void onWindowEvent(AppServices& services, int event);
 
 // Releases the singletons in their order; the profile saves itself unless
 // it is damaged.
-void shutdownApplication();
+void shutdownApplication(AppServices& services);
 
 // The window is windowed for this run (environment G4_WINDOWED=1), whatever
 // the profile says; the profile keeps its own choice. The window then only

@@ -2,9 +2,9 @@
 // The developer overlays' texts, drawn while the marker file is present: the
 // debug overlay "Quality: %qty% Resolution: %rtn% FPS: %param% " at the top
 // left and the build text "build: 1.1.1(14827)" at the top right, both in
-// "test_font" at 0.7 of its size. The start-up makes them (the default of
-// the seams createDebugTexts and createBuildText), the frame fills and
-// queues them, and the shutdown releases them.
+// "test_font" at 0.7 of its size. The start-up makes them, the frame fills
+// and queues them, and the shutdown releases them (through the services of
+// AppServices.h).
 
 #include <string>
 

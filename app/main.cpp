@@ -1,7 +1,9 @@
-// The program's entry.
+// The program's entry, with the real start-up, frame and shutdown services.
 
+#include "app/AppServices.h"
 #include "app/Startup.h"
 
 int main(int argc, char** argv) {
-    return runEntry(argc, argv);
+    AppServices services;
+    return runEntry(argc, argv, services);
 }

@@ -30,9 +30,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "app/AppSeams.h"
+#include "app/AppServices.h"
 #include "app/Startup.h"
 #include "bench/BenchRunSupport.h"
 #include "game/screens/round/LoadingScreen.h"
@@ -124,13 +125,14 @@ std::string runGameOn() {
     bench::TemporaryAppData saves("g4_bench_loading");
     if (!saves.made()) return "no temporary save folder";
     g_run = LoadingRun{};
-    appSeams().showFirstScreen = [] { switchScreen(new Screen, true, false, true, 1.0f); };
+    struct Services : AppServices {
+        void showFirstScreen() override { switchScreen(std::make_unique<Screen>(), false, true, 1.0f); }
+    } services;
     RunResult result;
     {
         bench::QuietOutput quiet;
-        result = runApplication();
+        result = runApplication(services);
     }
-    appSeams() = AppSeams{};
     if (result != RunResult::Finished) return "the game did not start";
     if (!g_run.ended) return "the loading screen did not finish";
     return {};

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppSeams.h"
+#include "app/AppServices.h"
 #include "app/Startup.h"
 #include "bench/BenchRunSupport.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -37,14 +37,17 @@ Clock::time_point g_firstFrame;
 
 // The game's renderer, with a frame listener that stops the game in its first
 // frame (the frame is still drawn and presented).
-std::unique_ptr<kiln::IRendererHost> firstFrameRenderer(kiln::DeviceManager& device) {
-    device.registerListener(kiln::PlainListenerFn([] {
-                                g_firstFrame = Clock::now();
-                                kiln::DeviceManager::getInstance().quit();
-                            }),
-                            kiln::kFrameEvent, false);
-    return kiln::makeSceneManagerHost(device);
-}
+class FirstFrameServices : public AppServices {
+public:
+    std::unique_ptr<kiln::IRendererHost> createRenderer(kiln::DeviceManager& device) override {
+        device.registerListener(kiln::PlainListenerFn([] {
+                                    g_firstFrame = Clock::now();
+                                    kiln::DeviceManager::getInstance().quit();
+                                }),
+                                kiln::kFrameEvent, false);
+        return kiln::makeSceneManagerHost(device);
+    }
+};
 
 // The game's environment for the whole program: scratch saves, windowed, no
 // message box waits, the shipped working folder.
@@ -71,13 +74,13 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("cannot prepare the scratch save folder or the working folder");
         return;
     }
-    appSeams().createRenderer = firstFrameRenderer;
+    FirstFrameServices services;
     for (auto _ : state) {
         RunResult result;
         const Clock::time_point start = Clock::now();
         {
             bench::QuietOutput quiet;
-            result = runApplication();
+            result = runApplication(services);
         }
         if (result != RunResult::Finished) {
             state.SkipWithError("the game did not start");
@@ -85,7 +88,6 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(g_firstFrame - start).count());
     }
-    appSeams() = AppSeams{};
 }
 BENCHMARK(BM_GameStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -6,6 +6,7 @@
 #include "app/AppListeners.h"
 #include "app/AppParticles.h"
 #include "app/AppScreens.h"
+#include "app/AppServices.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/menu/MoveScreen.h"
@@ -55,18 +56,18 @@ TEST(AppScreens, TheGameStartsOnItsFirstScreenThroughTheScreenManager) {
     EXPECT_TRUE(quiet.contains("Switch to screen class IntroScreen - finish."));
     EXPECT_TRUE(quiet.contains("Switch to screen class MainScreen - begin."));
 
-    // Input of the listeners reaches the top screen when no hook stands in.
+    // Input of the listeners reaches the top screen through the real services.
     struct Recorder : BaseScreen {
         void HandleEvent(const InputEvent& event) override { types.push_back(event.type); }
         std::vector<int> types;
     };
     auto* recorder = new Recorder();
     pushScreen(recorder, true, false, false, 1.0f);
-    appHooks() = AppHooks{};
+    AppServices services;
     KeyEventData key;
     key.virtualKey = 0x41;
-    onKeyEvent(key);
-    onPointerMove(3, 4);
+    onKeyEvent(services, key);
+    onPointerMove(services, 3, 4);
     updateScreens(0.0f);
     EXPECT_EQ(recorder->types, (std::vector<int>{kInputKeyDown, kInputPointerMoved}));
 

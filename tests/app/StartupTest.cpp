@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
-#include "app/AppSeams.h"
+#include "app/AppServices.h"
 #include "app/Hooks.h"
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
@@ -51,7 +51,6 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(runFolder().empty()) << "G4_RUN_DIR names the assembled working folder";
-        appSeams() = AppSeams{};
         win32::processInstanceLock().release();
         kiln::ContentManager::release();
         kiln::ResourceManager::release();
@@ -62,7 +61,6 @@ protected:
         kiln::ResourceManager::release();
         kiln::ContentManager::release();
         win32::processInstanceLock().release();
-        appSeams() = AppSeams{};
     }
 
     std::string saves() const { return kiln::getSaveFolder(); }
@@ -250,26 +248,27 @@ TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
 
 TEST(WindowEvents, UntilTheExitConfirmationExistsACloseRequestEndsTheGame) {
     kiln::DeviceManager::release();
-    appSeams() = AppSeams{};
+    AppServices services;
     CapturedOutput out;
     for (int event : {kiln::kWindowLocked, kiln::kWindowUnlocked, kiln::kWindowActivated, kiln::kWindowDeactivated,
                       kiln::kWindowModeToggled})
-        onWindowEvent(event);
+        onWindowEvent(services, event);
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
-    onWindowEvent(kiln::kWindowCloseRequested);
+    onWindowEvent(services, kiln::kWindowCloseRequested);
     EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
     EXPECT_TRUE(out.contains("The window was closed: the game ends"));
 
     // A stand-in for the screen manager hears every event and decides itself.
     kiln::DeviceManager::release();
-    std::vector<int> heard;
-    appSeams().screenManagerWindowEvent = [&](int event) { heard.push_back(event); };
-    onWindowEvent(kiln::kWindowDeactivated);
-    onWindowEvent(kiln::kWindowCloseRequested);
-    EXPECT_EQ(heard, (std::vector<int>{kiln::kWindowDeactivated, kiln::kWindowCloseRequested}));
+    struct StandInScreenManager : AppServices {
+        void windowEvent(int event) override { heard.push_back(event); }
+        std::vector<int> heard;
+    } standIn;
+    onWindowEvent(standIn, kiln::kWindowDeactivated);
+    onWindowEvent(standIn, kiln::kWindowCloseRequested);
+    EXPECT_EQ(standIn.heard, (std::vector<int>{kiln::kWindowDeactivated, kiln::kWindowCloseRequested}));
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
     kiln::DeviceManager::release();
-    appSeams() = AppSeams{};
     resetScreenManager();
 }
 
@@ -284,7 +283,8 @@ TEST_F(StartupTest, ASecondStartWritesNothing) {
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
 
     CapturedOutput out;
-    EXPECT_EQ(runEntry(2, argv), 0);
+    AppServices services;
+    EXPECT_EQ(runEntry(2, argv, services), 0);
     EXPECT_TRUE(out.contains("already running")) << out.text();
     EXPECT_FALSE(out.contains("[WARNING]")) << out.text();
     EXPECT_TRUE(running.takeRaiseRequest());
@@ -320,61 +320,70 @@ private:
     int frames_ = 0;
 };
 
-class StartupRunTest : public StartupTest {
-protected:
-    // Every seam records its name; a few look at the state they run in.
-    void installSeams(bool deviceStarts) {
-        AppSeams& s = appSeams();
-        s.createRenderer = [this, deviceStarts](kiln::DeviceManager& dm) {
-            return std::make_unique<StandInDevice>(dm, deviceStarts, calls);
-        };
-        const auto record = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
-        s.createDebugTexts = record("createDebugTexts");
-        s.buildQuadIndexData = record("buildQuadIndexData");
-        s.createParticles = record("createParticles");
-        s.setClearColor = [this](uint32_t argb) { calls.push_back("setClearColor " + std::to_string(argb)); };
-        s.createBuildText = record("createBuildText");
-        s.resetTweenClocks = record("resetTweenClocks");
-        s.startVideoDecoders = record("startVideoDecoders");
-        s.showFirstScreen = [this] {
-            calls.push_back("showFirstScreen");
-            // The services the first screen finds.
-            kiln::SoundManager* sound = kiln::DeviceManager::getInstance().getSoundManager();
-            ASSERT_NE(sound, nullptr);
-            EXPECT_FLOAT_EQ(sound->getEffectsVolume(), CPlayerProfile::getInstance().sound_volume);
-            EXPECT_FLOAT_EQ(sound->getMusicVolume(), CPlayerProfile::getInstance().music_volume);
-            ASSERT_NE(g_interfaceSoundBank, nullptr);
-            ASSERT_NE(g_interfaceSoundBank->get("sfx_click"), nullptr);
-            EXPECT_FLOAT_EQ(g_interfaceSoundBank->get("sfx_click")->getVolume(), 0.8f);
-            EXPECT_NE(g_interfaceSoundBank->get("music_main_menu"), nullptr);
-        };
-        s.clearScreenStack = [this] {
-            calls.push_back("clearScreenStack");
-            EXPECT_FALSE(CPlayerProfile::SaveFileExists(0));  // not saved before the screens go
-        };
-        s.destroyEventNotifier = [this] {
-            calls.push_back("destroyEventNotifier");
-            EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));  // the profile saved itself on release
-        };
-        s.releaseBuildText = [this] {
-            calls.push_back("releaseBuildText");
-            EXPECT_EQ(g_interfaceSoundBank, nullptr);
-        };
-        s.destroyVtaViewerScene = record("destroyVtaViewerScene");
-        s.shutdownWidgets = record("shutdownWidgets");
-        s.releaseDebugOverlay = record("releaseDebugOverlay");
-        s.unloadZiggurat = record("unloadZiggurat");
-        s.deleteAllDeferred = record("deleteAllDeferred");
-        s.destroyParticleManager = record("destroyParticleManager");
-        s.deleteParticleDevice = [this] {
-            calls.push_back("deleteParticleDevice");
-            // The sound manager went with the device manager and closed its
-            // OpenAL output: nothing is left for the OpenAL step to close.
-            EXPECT_EQ(alcGetCurrentContext(), nullptr);
-        };
-        s.releaseProfiler = record("releaseProfiler");
+// Start-up and shutdown services that each record their name, over a
+// stand-in device; a few look at the state they run in.
+class RecordingServices : public AppServices {
+public:
+    RecordingServices(bool deviceStarts, std::vector<std::string>& calls)
+        : deviceStarts_(deviceStarts), calls_(calls) {}
+
+    std::unique_ptr<kiln::IRendererHost> createRenderer(kiln::DeviceManager& dm) override {
+        return std::make_unique<StandInDevice>(dm, deviceStarts_, calls_);
+    }
+    void createDebugTexts() override { record("createDebugTexts"); }
+    void buildQuadIndexData() override { record("buildQuadIndexData"); }
+    void createParticles() override { record("createParticles"); }
+    void setClearColor(uint32_t argb) override { record("setClearColor " + std::to_string(argb)); }
+    void createBuildText() override { record("createBuildText"); }
+    void resetTweenClocks() override { record("resetTweenClocks"); }
+    void startVideoDecoders() override { record("startVideoDecoders"); }
+    void showFirstScreen() override {
+        record("showFirstScreen");
+        // The services the first screen finds.
+        kiln::SoundManager* sound = kiln::DeviceManager::getInstance().getSoundManager();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FLOAT_EQ(sound->getEffectsVolume(), CPlayerProfile::getInstance().sound_volume);
+        EXPECT_FLOAT_EQ(sound->getMusicVolume(), CPlayerProfile::getInstance().music_volume);
+        ASSERT_NE(g_interfaceSoundBank, nullptr);
+        ASSERT_NE(g_interfaceSoundBank->get("sfx_click"), nullptr);
+        EXPECT_FLOAT_EQ(g_interfaceSoundBank->get("sfx_click")->getVolume(), 0.8f);
+        EXPECT_NE(g_interfaceSoundBank->get("music_main_menu"), nullptr);
     }
 
+    void clearScreenStack() override {
+        record("clearScreenStack");
+        EXPECT_FALSE(CPlayerProfile::SaveFileExists(0));  // not saved before the screens go
+    }
+    void destroyEventNotifier() override {
+        record("destroyEventNotifier");
+        EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));  // the profile saved itself on release
+    }
+    void releaseBuildText() override {
+        record("releaseBuildText");
+        EXPECT_EQ(g_interfaceSoundBank, nullptr);
+    }
+    void destroyVtaViewerScene() override { record("destroyVtaViewerScene"); }
+    void shutdownWidgets() override { record("shutdownWidgets"); }
+    void releaseDebugOverlay() override { record("releaseDebugOverlay"); }
+    void unloadZiggurat() override { record("unloadZiggurat"); }
+    void deleteAllDeferred() override { record("deleteAllDeferred"); }
+    void destroyParticleManager() override { record("destroyParticleManager"); }
+    void deleteParticleDevice() override {
+        record("deleteParticleDevice");
+        // The sound manager went with the device manager and closed its
+        // OpenAL output: nothing is left for the OpenAL step to close.
+        EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    }
+    void releaseProfiler() override { record("releaseProfiler"); }
+
+private:
+    void record(const std::string& name) { calls_.push_back(name); }
+    bool deviceStarts_;
+    std::vector<std::string>& calls_;
+};
+
+class StartupRunTest : public StartupTest {
+protected:
     std::vector<std::string> calls;
     testsupport::ScopedEnv driver{"SDL_VIDEODRIVER", "dummy"};
 };
@@ -384,75 +393,79 @@ protected:
 const std::vector<std::string> kListeners = {"listener 2", "listener 3", "listener 1",
                                              "listener 0", "listener 4", "listener 5"};
 
-const std::vector<std::string> kShutdownSeams = {
+const std::vector<std::string> kShutdownSteps = {
     "clearScreenStack",       "destroyEventNotifier", "releaseBuildText", "destroyVtaViewerScene",
     "shutdownWidgets",        "releaseDebugOverlay",  "unloadZiggurat",   "deleteAllDeferred",
     "destroyParticleManager", "deleteParticleDevice", "releaseProfiler"};
 
 TEST_F(StartupRunTest, ARunStartsItsServicesInOrderAndShutsThemDownInOrder) {
-    installSeams(true);
+    RecordingServices services(true, calls);
     CapturedOutput out;
-    EXPECT_EQ(runApplication(), RunResult::Finished);
+    EXPECT_EQ(runApplication(services), RunResult::Finished);
     std::vector<std::string> expected = kListeners;
     const std::vector<std::string> initialised = {
         "createDebugTexts", "buildQuadIndexData", "createParticles",    "setClearColor " + std::to_string(0xFF2BC1FFu),
         "createBuildText",  "resetTweenClocks",   "startVideoDecoders", "showFirstScreen"};
     expected.insert(expected.end(), initialised.begin(), initialised.end());
-    expected.insert(expected.end(), kShutdownSeams.begin(), kShutdownSeams.end());
+    expected.insert(expected.end(), kShutdownSteps.begin(), kShutdownSteps.end());
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(out.count("[FATAL_ERROR]"), 0) << out.text();
     EXPECT_TRUE(CPlayerProfile::SaveFileExists(0));
 }
 
-// Without a seam of its own the run starts the engine's decoder threads;
-// they are joined once the screens are gone, before anything else shuts down.
+// With the real step the run starts the engine's decoder threads; they are
+// joined once the screens are gone, before anything else shuts down.
 TEST_F(StartupRunTest, TheVideoDecoderThreadsRunFromStartUpUntilTheScreensAreGone) {
-    installSeams(true);
-    appSeams().startVideoDecoders = nullptr;
-    bool runningAtFirstScreen = false, runningAfterScreens = true;
-    appSeams().showFirstScreen = [&] { runningAtFirstScreen = kiln::videoDecodersRunning(); };
-    appSeams().destroyEventNotifier = [&] { runningAfterScreens = kiln::videoDecodersRunning(); };
-    EXPECT_EQ(runApplication(), RunResult::Finished);
-    EXPECT_TRUE(runningAtFirstScreen);
-    EXPECT_FALSE(runningAfterScreens);
+    struct Services : RecordingServices {
+        using RecordingServices::RecordingServices;
+        void startVideoDecoders() override { AppServices::startVideoDecoders(); }
+        void showFirstScreen() override { runningAtFirstScreen = kiln::videoDecodersRunning(); }
+        void destroyEventNotifier() override { runningAfterScreens = kiln::videoDecodersRunning(); }
+        bool runningAtFirstScreen = false, runningAfterScreens = true;
+    } services(true, calls);
+    EXPECT_EQ(runApplication(services), RunResult::Finished);
+    EXPECT_TRUE(services.runningAtFirstScreen);
+    EXPECT_FALSE(services.runningAfterScreens);
     EXPECT_FALSE(kiln::videoDecodersRunning());
 }
 
-// Without a seam of its own the shutdown deletes the engine widgets and
-// groups still registered, after the viewer scene and before the debug overlay.
+// With the real step the shutdown deletes the engine widgets and groups
+// still registered, after the viewer scene and before the debug overlay.
 TEST_F(StartupRunTest, WidgetsStillRegisteredAtShutdownAreDeleted) {
     struct Tracked : kiln::Widget {
         explicit Tracked(bool& deleted) : Widget("left_over", 0x303), deleted_(deleted) {}
         ~Tracked() override { deleted_ = true; }
         bool& deleted_;
     };
-    installSeams(true);
-    appSeams().shutdownWidgets = nullptr;
-    bool deleted = false, deletedBeforeViewer = true, deletedBeforeOverlay = false;
-    appSeams().showFirstScreen = [&] {
-        auto* group = new kiln::WidgetGroup("viewer");
-        auto* widget = new Tracked(deleted);
-        group->add(widget);
-        ASSERT_TRUE(kiln::addWidget(widget));
-        ASSERT_TRUE(kiln::addWidgetGroup(group));
-        widget->beginHover();
-    };
-    appSeams().destroyVtaViewerScene = [&] { deletedBeforeViewer = deleted; };
-    appSeams().releaseDebugOverlay = [&] { deletedBeforeOverlay = deleted; };
-    EXPECT_EQ(runApplication(), RunResult::Finished);
-    EXPECT_FALSE(deletedBeforeViewer);
-    EXPECT_TRUE(deletedBeforeOverlay);
+    struct Services : RecordingServices {
+        using RecordingServices::RecordingServices;
+        void showFirstScreen() override {
+            auto* group = new kiln::WidgetGroup("viewer");
+            auto* widget = new Tracked(deleted);
+            group->add(widget);
+            ASSERT_TRUE(kiln::addWidget(widget));
+            ASSERT_TRUE(kiln::addWidgetGroup(group));
+            widget->beginHover();
+        }
+        void destroyVtaViewerScene() override { deletedBeforeViewer = deleted; }
+        void shutdownWidgets() override { AppServices::shutdownWidgets(); }
+        void releaseDebugOverlay() override { deletedBeforeOverlay = deleted; }
+        bool deleted = false, deletedBeforeViewer = true, deletedBeforeOverlay = false;
+    } services(true, calls);
+    EXPECT_EQ(runApplication(services), RunResult::Finished);
+    EXPECT_FALSE(services.deletedBeforeViewer);
+    EXPECT_TRUE(services.deletedBeforeOverlay);
     EXPECT_TRUE(kiln::widgetRegistry().widgets.empty());
     EXPECT_TRUE(kiln::widgetRegistry().groups.empty());
     EXPECT_EQ(kiln::widgetRegistry().focused, "");
 }
 
 TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {
-    installSeams(false);
+    RecordingServices services(false, calls);
     CapturedOutput out;
-    EXPECT_EQ(runApplication(), RunResult::StartFailed);
+    EXPECT_EQ(runApplication(services), RunResult::StartFailed);
     std::vector<std::string> expected = kListeners;
-    expected.insert(expected.end(), kShutdownSeams.begin(), kShutdownSeams.end());
+    expected.insert(expected.end(), kShutdownSteps.begin(), kShutdownSteps.end());
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(out.contains("[FATAL_ERROR] runApplication() The game could not start")) << out.text();
 }

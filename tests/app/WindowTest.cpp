@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AppListeners.h"
+#include "app/AppServices.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHost.h"
 #include "kiln/src/resource/LocaleManager.h"
@@ -72,10 +73,13 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     ASSERT_EQ(title.find("Not_Found:"), std::string::npos);
     const int width = 640, height = 360;
     dm.setWindowSize(width, height);
-    std::vector<InputEvent> events;
-    appHooks() = AppHooks{};
+    // The input the listeners post, recorded.
+    struct Services : AppServices {
+        void postInputEvent(const InputEvent& e) override { events.push_back(e); }
+        std::vector<InputEvent> events;
+    } services;
+    const std::vector<InputEvent>& events = services.events;
     resetFrameState();
-    appHooks().postInputEvent = [&](const InputEvent& e) { events.push_back(e); };
 
     dm.registerListener(kiln::PlainListenerFn([&] {
                             dm.getRenderer()->setClearColor(0xFF2BC1FF);
@@ -101,7 +105,7 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
                             for (SDL_Event& e : pushed) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
                         }),
                         kiln::kAppInitEvent, false);
-    dm.registerListener(kiln::PlainListenerFn(onFrame), kiln::kFrameEvent, false);
+    dm.registerListener(kiln::PlainListenerFn([&] { onFrame(services); }), kiln::kFrameEvent, false);
     int frames = 0;
     unsigned char centre[4] = {};
     dm.registerListener(kiln::PlainListenerFn([&] {
@@ -111,10 +115,14 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
                             }
                         }),
                         kiln::kFrameEvent, false);
-    dm.registerListener(kiln::KeyListenerFn(onKeyEvent), kiln::kKeyEvent, true);
-    dm.registerListener(kiln::PointerListenerFn(onPointerMove), kiln::kPointerMoveEvent, true);
-    dm.registerListener(kiln::ButtonListenerFn(onButtonDown), kiln::kButtonDownEvent, true);
-    dm.registerListener(kiln::ButtonListenerFn(onButtonUp), kiln::kButtonUpEvent, true);
+    dm.registerListener(kiln::KeyListenerFn([&](KeyEventData key) { onKeyEvent(services, key); }), kiln::kKeyEvent,
+                        true);
+    dm.registerListener(kiln::PointerListenerFn([&](int x, int y) { onPointerMove(services, x, y); }),
+                        kiln::kPointerMoveEvent, true);
+    dm.registerListener(kiln::ButtonListenerFn([&](int x, int y, int b) { onButtonDown(services, x, y, b); }),
+                        kiln::kButtonDownEvent, true);
+    dm.registerListener(kiln::ButtonListenerFn([&](int x, int y, int b) { onButtonUp(services, x, y, b); }),
+                        kiln::kButtonUpEvent, true);
 
     const bool started = dm.Init();
     const std::string log = testing::internal::GetCapturedStdout();
@@ -151,7 +159,6 @@ TEST(Window, InjectedEventsReachTheListenersAsInputEvents) {
     EXPECT_EQ(centre[2], 0xFF);
 
     kiln::DeviceManager::release();
-    appHooks() = AppHooks{};
 }
 
 }  // namespace

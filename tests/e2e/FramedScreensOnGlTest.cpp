@@ -26,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppListeners.h"
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/TutorialFlags.h"
@@ -384,9 +383,9 @@ struct Tour {
 
     void holdClock() {
         // From now on the tour keeps the program's clock: 40 ms a frame, none while still.
-        const std::function<uint64_t()> previous = appHooks().nowMs;
+        const std::function<uint64_t()> previous = roundgl::runClock();
         clock = previous ? previous() : 0;
-        appHooks().nowMs = [this] { return still ? clock : clock += 40; };
+        roundgl::runClock() = [this] { return still ? clock : clock += 40; };
     }
 
     void frame() {

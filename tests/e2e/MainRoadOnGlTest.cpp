@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "app/AppScreens.h"
+#include "app/AppServices.h"
 #include "app/Startup.h"
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
@@ -1012,7 +1013,8 @@ SavedRoad loadSavedRoad() {
     saved.music = profile.music_volume;
     const std::vector<StoryStage>& stages = CStoryStore::getInstance().GetStages();
     if (!stages.empty() && !stages.front().levels.empty()) saved.firstLevelState = stages.front().levels.front().state;
-    shutdownApplication();
+    AppServices services;
+    shutdownApplication(services);
     return saved;
 }
 

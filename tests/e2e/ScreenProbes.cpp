@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/AppListeners.h"
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
 #include "game/ui/GuiButton.h"
@@ -77,9 +76,9 @@ std::string hexColour(uint32_t argb) {
 void HoldableClock::install() {
     if (installed_) return;
     installed_ = true;
-    const std::function<uint64_t()> previous = appHooks().nowMs;
+    const std::function<uint64_t()> previous = roundgl::runClock();
     now_ = previous ? previous() : 0;
-    appHooks().nowMs = [this] { return still_ ? now_ : now_ += 40; };
+    roundgl::runClock() = [this] { return still_ ? now_ : now_ += 40; };
 }
 
 bool Frame::read(int w, int h) {

@@ -7,8 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/AppListeners.h"
-#include "app/AppSeams.h"
+#include "app/AppServices.h"
 #include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/IntroScreen.h"
@@ -91,6 +90,39 @@ void clickCell(int cellX, int cellY) {
             static_cast<int>(boardCellToScreenY(static_cast<float>(cellY))));
 }
 
+namespace {
+
+// The program of runProgram: the test's start in place of the first screen,
+// the run's clock, and window focus changes ignored.
+class ProgramServices : public AppServices {
+public:
+    ProgramServices(const std::function<void()>& start, const std::function<void()>& frame)
+        : start_(start), frame_(frame) {}
+
+    void windowEvent(int event) override {
+        if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) AppServices::windowEvent(event);
+    }
+    void showFirstScreen() override {
+        // The first loading screen's preset step, which the test's start replaces.
+        loadParticlePresets();
+        start_();
+        kiln::DeviceManager::getInstance().registerListener(kiln::PlainListenerFn([this] { frame_(); }),
+                                                            kiln::kFrameEvent, false);
+    }
+    uint64_t nowMs() override { return runClock()(); }
+
+private:
+    const std::function<void()>& start_;
+    const std::function<void()>& frame_;
+};
+
+}  // namespace
+
+std::function<uint64_t()>& runClock() {
+    static std::function<uint64_t()> clock;
+    return clock;
+}
+
 RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output,
                      const std::function<void()>& afterRun) {
     testsupport::TempDir saves;
@@ -98,21 +130,11 @@ RunResult runProgram(const std::function<void()>& start, const std::function<voi
     testsupport::ScopedEnv windowed("G4_WINDOWED", "1");
     testsupport::ScopedCwd cwd(buildpaths::runDir());
     uint64_t clock = 0;
-    appHooks().nowMs = [&clock] { return clock += 40; };
-    appSeams().screenManagerWindowEvent = [](int event) {
-        if (event != kiln::kWindowActivated && event != kiln::kWindowDeactivated) screenManagerWindowEvent(event);
-    };
-    appSeams().showFirstScreen = [&start, &frame] {
-        // The first loading screen's preset step, which the test's start replaces.
-        loadParticlePresets();
-        start();
-        kiln::DeviceManager::getInstance().registerListener(kiln::PlainListenerFn([&frame] { frame(); }),
-                                                            kiln::kFrameEvent, false);
-    };
+    runClock() = [&clock] { return clock += 40; };
+    ProgramServices services(start, frame);
     testsupport::CapturedOutput out;
-    const RunResult result = runApplication();
-    appSeams() = AppSeams{};
-    appHooks() = AppHooks{};
+    const RunResult result = runApplication(services);
+    runClock() = nullptr;
     output = out.text();
     if (afterRun) afterRun();
     return result;

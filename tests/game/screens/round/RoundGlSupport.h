@@ -75,6 +75,10 @@ GameScreen* playingRound();
 RunResult runProgram(const std::function<void()>& start, const std::function<void()>& frame, std::string& output,
                      const std::function<void()>& afterRun = {});
 
+// The clock the run of runProgram reads (milliseconds); a frame callback may
+// take it over. Empty outside a run.
+std::function<uint64_t()>& runClock();
+
 // The window of the next runProgram is `width` x `height`: the display
 // offers that mode alone, on a desktop larger than it (a window must be
 // smaller than the desktop it opens on).

@@ -1,6 +1,0 @@
-#include "app/AppSeams.h"
-
-AppSeams& appSeams() {
-    static AppSeams seams;
-    return seams;
-}
