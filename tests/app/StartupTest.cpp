@@ -418,7 +418,10 @@ TEST_F(StartupRunTest, ARunStartsItsServicesInOrderAndShutsThemDownInOrder) {
 TEST_F(StartupRunTest, TheVideoDecoderThreadsRunFromStartUpUntilTheScreensAreGone) {
     struct Services : RecordingServices {
         using RecordingServices::RecordingServices;
-        void startVideoDecoders() override { AppServices::startVideoDecoders(); }
+        // The real step, past the recording one.
+        void startVideoDecoders() override {
+            AppServices::startVideoDecoders();  // NOLINT(bugprone-parent-virtual-call)
+        }
         void showFirstScreen() override { runningAtFirstScreen = kiln::videoDecodersRunning(); }
         void destroyEventNotifier() override { runningAfterScreens = kiln::videoDecodersRunning(); }
         bool runningAtFirstScreen = false, runningAfterScreens = true;
@@ -448,7 +451,10 @@ TEST_F(StartupRunTest, WidgetsStillRegisteredAtShutdownAreDeleted) {
             widget->beginHover();
         }
         void destroyVtaViewerScene() override { deletedBeforeViewer = deleted; }
-        void shutdownWidgets() override { AppServices::shutdownWidgets(); }
+        // The real step, past the recording one.
+        void shutdownWidgets() override {
+            AppServices::shutdownWidgets();  // NOLINT(bugprone-parent-virtual-call)
+        }
         void releaseDebugOverlay() override { deletedBeforeOverlay = deleted; }
         bool deleted = false, deletedBeforeViewer = true, deletedBeforeOverlay = false;
     } services(true, calls);

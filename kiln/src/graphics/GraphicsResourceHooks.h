@@ -6,8 +6,8 @@
 // reset (every graphic object rebuilds its vertices).
 //
 // The start-up calls installGraphicsResourceHooks() once, after the resource
-// manager exists and before the first resource list is read, and sets
-// AppHooks::flushDrawQueue to kiln::flushDrawQueue (GraphicObject.h).
+// manager exists and before the first resource list is read; the program's
+// frame flushes the draw queue with kiln::flushDrawQueue (GraphicObject.h).
 
 namespace kiln {
 
