@@ -59,6 +59,11 @@ function(g4_test)
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${area}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The folder's shared helpers are built once, in their own library.
+  get_property(support_sources GLOBAL PROPERTY G4_TEST_SUPPORT_SOURCES)
+  if(support_sources)
+    list(REMOVE_ITEM sources ${support_sources})
+  endif()
   set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} g4_test_support GTest::gtest_main GTest::gmock g4_warnings)
@@ -113,6 +118,29 @@ function(g4_test)
   # For a test the folder adds by hand: the environment every test has but
   # the display pointer and the output folder, which such a test chooses.
   set(G4_TEST_ENVIRONMENT "${environment}" PARENT_SCOPE)
+endfunction()
+
+# g4_test_support_library(<name> <sources>... LINKS <targets>...)
+# Helpers that many test programs share, compiled once. The sources (relative
+# to tests/) stay in the test folder they belong to, whose own program g4_test
+# then leaves them out of: every program that uses them, that one too, links
+# the library. An object library: a program that links it gets all of its
+# objects, as if they were its own sources, so a helper that registers a test
+# environment before main still does so in each. Nothing in them is set per
+# program at compile time: the folders they read (a program's picture folder
+# among them) come at run time through tools/buildpaths/BuildPaths.h. Define
+# them before the test folders (tests/CMakeLists.txt).
+function(g4_test_support_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  list(TRANSFORM ARG_UNPARSED_ARGUMENTS PREPEND ${PROJECT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Not g4_test_support itself, whose leak suppressions each program compiles
+  # in once (an interface source): only its headers and what it links.
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} GTest::gtest GTest::gmock g4_build_paths g4_sanitize
+    PRIVATE g4_warnings)
+  target_compile_options(${name} PRIVATE -g1)  # line tables only, as the test programs (g4_test)
+  set_property(GLOBAL APPEND PROPERTY G4_TEST_SUPPORT_SOURCES ${sources})
 endfunction()
 
 # g4_fuzzer(<name> <source> LINKS ...): a fuzz target. With G4_FUZZ=ON (clang)
