@@ -34,11 +34,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/art/storymap/TotemLevels.h"
 #include "tools/media/clipgen/BossClips.h"
 #include "tools/media/clipgen/ClipEncode.h"
 #include "tools/media/clipgen/FilmClips.h"
 #include "tools/media/clipgen/UnlockClips.h"
-#include "tools/art/storymap/TotemLevels.h"
 
 namespace {
 
