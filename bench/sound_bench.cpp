@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "kiln/src/sound/al/OpenALSoundManager.h"
-#include "tools/sfxgen/AudioEncode.h"
+#include "tools/media/sfxgen/AudioEncode.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ extern "C" {
 #include <string>
 
 #include "kiln/src/graphics/WebMVideo.h"
-#include "tools/clipgen/ClipEncode.h"
+#include "tools/media/clipgen/ClipEncode.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kiln/src/graphics/VTAModel.h"
-#include "tools/vtabuild/VtaWriter.h"
+#include "tools/scenes/VtaWriter.h"
 
 namespace {
 

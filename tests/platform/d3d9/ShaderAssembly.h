@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/shaderasm/ShaderSymbols.h"
+#include "tools/render/shaderasm/ShaderSymbols.h"
 
 namespace shaderasm {
 

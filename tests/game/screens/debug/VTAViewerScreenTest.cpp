@@ -24,7 +24,7 @@
 #include "kiln/src/graphics/Widget.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/support/TestSupport.h"
-#include "tools/vtabuild/VtaWriter.h"
+#include "tools/scenes/VtaWriter.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/support/TestSupport.h"
-#include "tools/vtabuild/VtaWriter.h"
+#include "tools/scenes/VtaWriter.h"
 
 namespace vtatest {
 

@@ -18,7 +18,7 @@
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/GlFrameRun.h"
 #include "tests/support/TestSupport.h"
-#include "tools/clipgen/ClipEncode.h"
+#include "tools/media/clipgen/ClipEncode.h"
 
 namespace {
 

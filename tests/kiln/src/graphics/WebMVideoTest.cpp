@@ -19,7 +19,7 @@
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/support/TestSupport.h"
-#include "tools/clipgen/ClipEncode.h"
+#include "tools/media/clipgen/ClipEncode.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "kiln/src/sound/al/OpenALSoundManager.h"
 #include "tests/kiln/src/sound/LoopbackOutput.h"
-#include "tools/sfxgen/AudioEncode.h"
+#include "tools/media/sfxgen/AudioEncode.h"
 
 namespace soundtest {
 
