@@ -122,7 +122,7 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
 }
 
 // The routes answer markers for the destinations in `answered`.
-void answerRoutes(std::vector<ScreenRoute> answered) {
+void answerRoutes(const std::vector<ScreenRoute>& answered) {
     screenRouteHook() = [answered](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
         if (std::find(answered.begin(), answered.end(), request.route) == answered.end()) return nullptr;
         return std::make_unique<Marker>(request.route == ScreenRoute::MainMenu ? "menu"
