@@ -6,9 +6,7 @@
 #include "game/screens/debug/DebugScreens.h"
 #include "game/screens/menu/IntroScreen.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/MoveScreen.h"
-#include "game/screens/menu/ProfileScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -54,16 +52,6 @@ void installScreenManagerHooks() {
 void installTempleHooks() {
     LoadingScreenHooks& hooks = loadingScreenHooks();
     if (!hooks.unloadTemple) hooks.unloadTemple = ZigguratModel::Unload;
-}
-
-void installProfileScreenHooks() {
-    MenuNavigation& hooks = menuNavigation();
-    hooks.createProfileScreen = [] { return new ProfileScreen(); };
-    hooks.createProfileScreenDroppingSlot = [](int slot) {
-        auto* screen = new ProfileScreen();
-        screen->DropCorruptProfile(static_cast<int16_t>(slot));
-        return screen;
-    };
 }
 
 void switchToFirstScreen() {

@@ -24,10 +24,6 @@ BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
 // announcing and the notifier goes with its plates and sound.
 void destroyEventNotifier();
 
-// Fills the menus' hooks that open the profile screen: plain, and with the
-// damaged current profile of a slot dropped first.
-void installProfileScreenHooks();
-
 // The first switch: the intro, whose pages lead through the first loading
 // screen to the trailer, which leads on to the main menu (a new player is
 // asked for a name over it); owned, with a fade-in at speed 1.

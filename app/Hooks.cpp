@@ -1,5 +1,8 @@
 #include "app/Hooks.h"
 
+#include "game/screens/round/LoadingScreen.h"
+#include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
@@ -10,6 +13,7 @@
 bool checkStartupHooks(const kiln::DeviceManager& device) {
     const kiln::ResourceHooks& resources = kiln::resourceHooks();
     const kiln::SceneManagerHooks& scene = kiln::sceneManagerHooks();
+    const ScreenManagerHooks& screens = screenManagerHooks();
     const struct {
         bool installed;
         const char* name;
@@ -27,6 +31,11 @@ bool checkStartupHooks(const kiln::DeviceManager& device) {
         {scene.renderTargets != nullptr, "sceneManagerHooks().renderTargets"},
         {static_cast<bool>(scene.bindTexture), "sceneManagerHooks().bindTexture"},
         {static_cast<bool>(device.hooks().onWindowEvent), "DeviceManagerHooks::onWindowEvent"},
+        {static_cast<bool>(screenRouteHook()), "screenRouteHook()"},
+        {static_cast<bool>(screens.createCheatScreen), "screenManagerHooks().createCheatScreen"},
+        {static_cast<bool>(screens.systemCursor), "screenManagerHooks().systemCursor"},
+        {static_cast<bool>(screens.saveFullscreen), "screenManagerHooks().saveFullscreen"},
+        {static_cast<bool>(loadingScreenHooks().unloadTemple), "loadingScreenHooks().unloadTemple"},
     };
     bool allInstalled = true;
     for (const auto& hook : hooks) {

@@ -26,6 +26,18 @@
 // - DeviceManagerHooks::onWindowEvent (kiln/src/app/DeviceManager.h): the
 //   window's events (close, focus, lock, mode toggle) go to the program's
 //   screens, which sit above the shell.
+// - screenRouteHook() (game/ui/ScreenRoutes.h): a screen opens a screen of a
+//   library above its own (the round's pause screen the main menu, the
+//   results the shop, ...); the program makes every destination
+//   (app/AppRoutes.cpp).
+// - screenManagerHooks().createCheatScreen (game/ui/ScreenManager.h): F1
+//   opens the developer cheat screen, which sits above the screen manager.
+// - screenManagerHooks().systemCursor and .saveFullscreen: the screen
+//   manager reads the profile's cursor flag and saves the fullscreen flag
+//   after a display-mode toggle, and the profile sits above game/ui.
+// - loadingScreenHooks().unloadTemple (game/screens/round/LoadingScreen.h):
+//   the way back from a round drops the temple scene, which lives in the
+//   temple library above the round's.
 //
 // Replaceable by tests, and never empty (their default is the engine
 // itself, called directly): the data stores' document provider, locale text

@@ -9,6 +9,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/AppListeners.h"
+#include "app/AppRoutes.h"
 #include "app/AppScreens.h"
 #include "app/AppServices.h"
 #include "app/Hooks.h"
@@ -20,16 +21,6 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/debug/DebugScreens.h"
-#include "game/screens/menu/MenuHooks.h"
-#include "game/screens/puzzle/PuzzleScreenHooks.h"
-#include "game/screens/quest/QuestScreenHooks.h"
-#include "game/screens/records/RecordsScreenHooks.h"
-#include "game/screens/results/ResultsHooks.h"
-#include "game/screens/round/LoadingScreen.h"
-#include "game/screens/round/RoundScreenHooks.h"
-#include "game/screens/shop/ShopHooks.h"
-#include "game/screens/story/StoryHooks.h"
-#include "game/screens/ziggurat/ZigguratHooks.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -204,19 +195,9 @@ RunResult runApplication(AppServices& services) {
     kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     installDeviceHooks(device, services);
     installScreenManagerHooks();
-    installQuestScreenHooks();
-    installPuzzleScreenHooks();
-    installRecordsScreenHooks();
+    installScreenRoutes();
     installDebugScreenHooks();
-    installRoundScreenHooks();
-    installLoadingScreenHooks();
     installTempleHooks();
-    installResultsHooks();
-    installMenuHooks();
-    installStoryHooks();
-    installZigguratHooks();
-    installShopHooks();
-    installProfileScreenHooks();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication(services);

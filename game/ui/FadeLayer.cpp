@@ -49,7 +49,7 @@ void FadeLayer::DrawFade() {
 }
 
 void drawWindowOverlay(uint32_t argb) {
-    if (const auto& stand = screenManagerHooks().drawWindowOverlay) {
+    if (const auto& stand = screenManagerTestServices().drawWindowOverlay) {
         stand(argb);
         return;
     }

@@ -39,8 +39,8 @@ public:
 // The full-window overlay rectangle the fade and the pause overlay draw:
 // flushes the deferred draw queue along (0, 0, -1), clears the depth, sets
 // the window projection and draws a rectangle of the colour (0xAARRGGBB) the
-// size of the window at its centre. screenManagerHooks().drawWindowOverlay
-// stands in for it when set.
+// size of the window at its centre. screenManagerTestServices().
+// drawWindowOverlay stands in for it when set (tests).
 void drawWindowOverlay(uint32_t argb);
 
 // The identity with the translation to the window centre

@@ -72,8 +72,8 @@ void call(const std::function<void()>& hook) {
 }
 
 void windowSize(int& width, int& height) {
-    if (screenManagerHooks().windowSize) {
-        screenManagerHooks().windowSize(width, height);
+    if (screenManagerTestServices().windowSize) {
+        screenManagerTestServices().windowSize(width, height);
         return;
     }
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
@@ -177,8 +177,8 @@ void drawPauseOverlay() {
     const uint32_t alpha = (static_cast<uint32_t>(191.0f * s.pauseLevel) & 0xF0u) | 0x0Fu;
     drawWindowOverlay(alpha << 24);
     const uint32_t pictureColour = (static_cast<uint32_t>(255.0f * s.pauseLevel) << 24) | 0xFFFFFFu;
-    if (screenManagerHooks().drawPausePicture) {
-        screenManagerHooks().drawPausePicture(pictureColour);
+    if (screenManagerTestServices().drawPausePicture) {
+        screenManagerTestServices().drawPausePicture(pictureColour);
         return;
     }
     auto* resource =
@@ -216,6 +216,11 @@ int FixedStepClock::advance(float dt) {
 ScreenManagerHooks& screenManagerHooks() {
     static ScreenManagerHooks hooks;
     return hooks;
+}
+
+ScreenManagerTestServices& screenManagerTestServices() {
+    static ScreenManagerTestServices services;
+    return services;
 }
 
 void switchScreen(BaseScreen* screen, bool owned, bool waitFadeOut, bool fadeIn, float fadeSpeed) {

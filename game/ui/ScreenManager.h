@@ -77,18 +77,24 @@ struct ScreenManagerHooks {
     // The window's fullscreen flag after a display-mode toggle: stored into
     // the profile and saved when it differs from the profile's.
     std::function<void(bool fullscreen)> saveFullscreen;
+};
 
-    // ---- Drawing. The full-window overlay rectangle of the fade and the
-    // pause overlay (0xAARRGGBB). Empty: drawWindowOverlay's own.
+ScreenManagerHooks& screenManagerHooks();
+
+// Test services: empty in the program. A test of the screen manager or the
+// fade sets them to watch what would be drawn without a window.
+struct ScreenManagerTestServices {
+    // The full-window overlay rectangle of the fade and the pause overlay
+    // (0xAARRGGBB). Empty: drawWindowOverlay's own.
     std::function<void(uint32_t argb)> drawWindowOverlay;
-    // The pause plate ("pause_picture") at the window centre in
-    // the colour given. Empty: the picture resource is drawn.
+    // The pause plate ("pause_picture") at the window centre in the colour
+    // given. Empty: the picture resource is drawn.
     std::function<void(uint32_t argb)> drawPausePicture;
     // The window size in pixels. Empty: the device manager's.
     std::function<void(int& width, int& height)> windowSize;
 };
 
-ScreenManagerHooks& screenManagerHooks();
+ScreenManagerTestServices& screenManagerTestServices();
 
 // ---- Stack changes (queued).
 // The whole stack is replaced by `screen`.

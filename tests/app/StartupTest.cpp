@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/AppRoutes.h"
 #include "app/AppServices.h"
 #include "app/Hooks.h"
 #include "app/Startup.h"
@@ -504,4 +505,19 @@ TEST_F(StartupTest, MissingEngineHooksAreNamedAndFailTheStart) {
     }
     kiln::removeGraphicsResourceHooks();
     kiln::removeRenderResourceHooks();
+
+    // The screens' up-calls are looked at too: the route hook among them.
+    screenRouteHook() = nullptr;
+    {
+        CapturedOutput out;
+        EXPECT_FALSE(checkStartupHooks(device));
+        EXPECT_TRUE(out.contains("The hook screenRouteHook() is not installed")) << out.text();
+    }
+    installScreenRoutes();
+    {
+        CapturedOutput out;
+        static_cast<void>(checkStartupHooks(device));
+        EXPECT_FALSE(out.contains("screenRouteHook()")) << out.text();
+    }
+    screenRouteHook() = nullptr;
 }

@@ -10,10 +10,8 @@
 #include "game/screens/menu/MoreScreen.h"
 #include "game/screens/menu/OptionsScreen.h"
 #include "game/screens/menu/ProfileScreen.h"
-#include "game/screens/puzzle/PuzzleNavigation.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
 #include "game/screens/quest/QuestScreen.h"
-#include "game/screens/records/AchievementsNavigation.h"
 #include "game/screens/records/AchievementsScreen.h"
 #include "game/screens/records/HiscoresScreen.h"
 #include "game/screens/records/StatsScreen.h"
@@ -21,7 +19,6 @@
 #include "game/screens/round/PauseScreen.h"
 #include "game/screens/shop/ShopScreen.h"
 #include "game/screens/story/ConversationScreen.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EditScreen.h"
@@ -226,10 +223,4 @@ void DebugInterfacesScreen::Notify() {
 
 BaseScreen* createDebugInterfacesScreen() {
     return new DebugInterfacesScreen();
-}
-
-void installDebugInterfacesHooks() {
-    storyMapNavigation().createDebugLauncher = createDebugInterfacesScreen;
-    puzzleNavigation().createDebugLauncher = createDebugInterfacesScreen;
-    achievementsNavigation().createDebugLauncher = createDebugInterfacesScreen;
 }

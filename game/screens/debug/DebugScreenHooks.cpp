@@ -1,7 +1,5 @@
 #include "game/screens/debug/DebugScreens.h"
 
 void installDebugScreenHooks() {
-    installDebugStartHooks();
-    installDebugInterfacesHooks();
     installCheatingScreenHook();
 }

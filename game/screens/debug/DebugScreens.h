@@ -5,8 +5,10 @@
 // game directly), the cheat screen (F1, or the launcher) and the VTA viewer
 // (the objects, materials and defines of a chosen scene file).
 //
-// The other screens reach them through hooks, which installDebugScreenHooks
-// fills once at start-up. Main thread only.
+// The screens below reach the start screen and the launcher through the
+// screen routes (game/ui/ScreenRoutes.h), and the screen manager reaches the
+// cheat screen through its hook, which installDebugScreenHooks fills once at
+// start-up. Main thread only.
 
 class BaseScreen;
 
@@ -20,13 +22,9 @@ BaseScreen* createCheatingScreen();
 // it, cancelling leaves everything as it was.
 void chooseFileForVtaViewer();
 
-// Fills every hook that leads to a developer screen: the intro's target in
-// debug mode aside (the program picks it), the ways back from the story map,
-// the puzzle hub and the achievements, the pause and results screens' way
-// back after a developer round, and the screen manager's F1 cheat screen.
+// Fills the screen manager's F1 cheat screen (the intro's target in debug
+// mode is picked by the program).
 void installDebugScreenHooks();
 
-// One per screen, each beside its screen; installDebugScreenHooks calls them.
-void installDebugStartHooks();
-void installDebugInterfacesHooks();
+// Beside its screen; installDebugScreenHooks calls it.
 void installCheatingScreenHook();

@@ -1,12 +1,12 @@
 #include "game/screens/debug/DebugStartScreen.h"
 
+#include <memory>
+
 #include "game/data/PlayerProfile.h"
 #include "game/screens/debug/DebugScreens.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
-#include "game/screens/results/ResultsNavigation.h"
+#include "game/screens/menu/ProfileScreen.h"
 #include "game/screens/round/LevelStart.h"
-#include "game/screens/round/RoundNavigation.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
@@ -131,14 +131,9 @@ void DebugStartScreen::Unload() {
 void DebugStartScreen::Show() {
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     if (!profileResetConfirmed || !profile.corrupted) return;
-    const MenuNavigation& hooks = menuNavigation();
-    BaseScreen* screen =
-        hooks.createProfileScreenDroppingSlot ? hooks.createProfileScreenDroppingSlot(profile.slot) : nullptr;
-    if (!screen) {
-        KILN_WARNING("DebugStartScreen: no profile screen to drop the damaged profile of slot %d\n", profile.slot);
-        return;
-    }
-    pushScreen(screen, true, true, true, 1.0f);
+    auto screen = std::make_unique<ProfileScreen>();
+    screen->DropCorruptProfile(static_cast<int16_t>(profile.slot));
+    pushScreen(std::move(screen), true, true, 1.0f);
 }
 
 void DebugStartScreen::Update(float dt) {
@@ -195,9 +190,4 @@ void DebugStartScreen::OnScreenResult(BaseScreen* /*sender*/, int requestId, int
 
 BaseScreen* createDebugStartScreen() {
     return new DebugStartScreen();
-}
-
-void installDebugStartHooks() {
-    resultsNavigation().debugStart = createDebugStartScreen;
-    roundNavigation().debugStart = createDebugStartScreen;
 }

@@ -7,8 +7,9 @@
 #include <mutex>
 
 #include "game/data/PlayerProfile.h"
-#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/menu/MoreScreen.h"
 #include "game/screens/menu/ProfileCreationScreen.h"
+#include "game/screens/menu/ProfileScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/Ambience.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -18,6 +19,7 @@
 #include "game/ui/MenuMusic.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/app/Log.h"
@@ -37,11 +39,6 @@
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/VTAResource.h"
 #include "kiln/src/sound/Sound.h"
-
-MenuNavigation& menuNavigation() {
-    static MenuNavigation hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -484,14 +481,9 @@ void MainScreen::Show() {
     BaseScreen::Show();
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     if (corruptNoticeAnswered && profile.corrupted) {
-        const MenuNavigation& hooks = menuNavigation();
-        if (hooks.createProfileScreenDroppingSlot) {
-            if (BaseScreen* screen = hooks.createProfileScreenDroppingSlot(profile.slot))
-                pushScreen(screen, true, true, true, 1.0f);
-        } else {
-            KILN_WARNING("MainScreen: no profile screen to drop the damaged profile of slot %d; the menu stays\n",
-                         profile.slot);
-        }
+        auto screen = std::make_unique<ProfileScreen>();
+        screen->DropCorruptProfile(static_cast<int16_t>(profile.slot));
+        pushScreen(std::move(screen), true, true, 1.0f);
         return;
     }
     if (profileNameLabel) profileNameLabel->SetText(profile.name);
@@ -682,7 +674,6 @@ void MainScreen::HandleEvent(const InputEvent& event) {
 }
 
 void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    const MenuNavigation& hooks = menuNavigation();
     if (sender == exitButton) {
         pushExitQuestion();
     } else if (sender == storyButton) {
@@ -698,17 +689,14 @@ void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         else
             StartFlight(kPuzzleFlight);
     } else if (sender == achievementsButton) {
-        if (hooks.createAchievementsScreen) {
+        if (std::unique_ptr<BaseScreen> screen = openScreenRoute(ScreenRoute::Achievements)) {
             delete pendingScreen;
-            pendingScreen = hooks.createAchievementsScreen();
+            pendingScreen = screen.release();
         } else {
             KILN_WARNING("MainScreen: no achievements screen yet; the menu stays\n");
         }
     } else if (sender == moreButton) {
-        if (BaseScreen* screen = hooks.createMoreScreen ? hooks.createMoreScreen() : nullptr)
-            pushScreen(screen, true, true, true, 1.0f);
-        else
-            KILN_WARNING("MainScreen: no more menu yet; the menu stays\n");
+        pushScreen(std::make_unique<MoreScreen>(), true, true, 1.0f);
     } else if (sender == profileArrowButton) {
         if (profileFrameImage && profileFrameImage->GetAnchor().GetAnchorX() < 0.99f) {
             leafTimeline.Reset();
@@ -718,10 +706,7 @@ void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         }
         profileArrowButton->SetHoverDisabled(true);
     } else if (sender == changeProfileButton) {
-        if (BaseScreen* screen = hooks.createProfileScreen ? hooks.createProfileScreen() : nullptr)
-            pushScreen(screen, true, true, true, 1.0f);
-        else
-            KILN_WARNING("MainScreen: no profile screen yet; the menu stays\n");
+        pushScreen(std::make_unique<ProfileScreen>(), true, true, 1.0f);
     }
 }
 
@@ -760,27 +745,29 @@ void MainScreen::OnScreenResult(BaseScreen* sender, int requestId, intptr_t resu
 
 // ---- Flights.
 
-BaseScreen* MainScreen::flightScreen(int target) {
-    const MenuNavigation& hooks = menuNavigation();
+std::unique_ptr<BaseScreen> MainScreen::flightScreen(int target) {
+    ScreenRequest request;
     switch (target) {
         case kStoryFlight:
-            return hooks.createStoryScreen ? hooks.createStoryScreen() : nullptr;
+            request.route = ScreenRoute::StoryMap;
+            break;
         case kQuestFlight:
-            return hooks.createQuestScreen ? hooks.createQuestScreen() : nullptr;
+            request.route = ScreenRoute::QuestMap;
+            break;
         case kPuzzleFlight:
-            return hooks.createPuzzleScreen ? hooks.createPuzzleScreen() : nullptr;
+            // The main menu plays the goddess intro.
+            request.route = ScreenRoute::PuzzleHub;
+            request.playIntro = true;
+            break;
         default:
             return nullptr;
     }
+    return openScreenRoute(request);
 }
 
 bool MainScreen::StartFlight(int target) {
     if (target < kStoryFlight || target > kPuzzleFlight) return false;
-    const MenuNavigation& hooks = menuNavigation();
-    const bool present = target == kStoryFlight   ? static_cast<bool>(hooks.createStoryScreen)
-                         : target == kQuestFlight ? static_cast<bool>(hooks.createQuestScreen)
-                                                  : static_cast<bool>(hooks.createPuzzleScreen);
-    if (!present) {
+    if (!screenRouteHook()) {
         KILN_WARNING("MainScreen: no %s screen yet; the menu stays\n", kFlights[target].name);
         return false;
     }
@@ -806,13 +793,13 @@ bool MainScreen::StartFlight(int target) {
 
 void MainScreen::switchToFlightTarget(bool waitFadeOut) {
     const int target = flightTarget;
-    BaseScreen* screen = flightScreen(target);
+    std::unique_ptr<BaseScreen> screen = flightScreen(target);
     if (!screen) {
         KILN_WARNING("MainScreen: the %s screen could not be made; the menu stays\n", kFlights[target].name);
         flightTarget = kNoFlight;
         return;
     }
-    switchScreen(screen, true, waitFadeOut, false, 1.0f);
+    switchScreen(std::move(screen), waitFadeOut, false, 1.0f);
     flightSwitchQueued = true;
 }
 

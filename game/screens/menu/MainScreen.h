@@ -18,9 +18,9 @@
 // black (story) or white (quest, puzzle), then the mode screen replaces the
 // menu. A press during the flight skips to the switch. The slowest machines
 // show a flat picture of the player's rank in place of the temple scene and
-// open the modes at once. The screens the menu leads to come through
-// menuNavigation() (MenuNavigation.h); a button whose screen is missing logs
-// one line and the menu stays.
+// open the modes at once. The screens of libraries above the menu's come
+// through the screen routes (game/ui/ScreenRoutes.h); a button whose screen is
+// missing logs one line and the menu stays.
 //
 // While the profile's name is not approved (a new player) the menu pushes the
 // profile creation popup whenever it is the active screen; closing the popup
@@ -30,6 +30,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,8 @@ private:
     void drawFlightFade();
     void pushExitQuestion();
     void pushNotice(const char* key);
-    // The screen a flight leads to, from the navigation hooks (null when missing).
-    BaseScreen* flightScreen(int target);
+    // The screen a flight leads to, through the screen routes (null when missing).
+    std::unique_ptr<BaseScreen> flightScreen(int target);
     void switchToFlightTarget(bool waitFadeOut);
     float zoom() const;
 };

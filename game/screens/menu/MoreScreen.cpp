@@ -1,16 +1,18 @@
 #include "game/screens/menu/MoreScreen.h"
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "game/screens/menu/CreditsScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/menu/HelpScreen.h"
 #include "game/screens/menu/OptionsScreen.h"
+#include "game/screens/menu/ProfileScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -40,9 +42,9 @@ kiln::Picture* buttonPicture(const char* state, const char* set) {
     return atlasPicture(kAtlas, (std::string("buttons_") + state + "_" + set + ".png").c_str());
 }
 
-// The screen a navigation hook makes, or null with a log line naming it.
-BaseScreen* fromHook(const std::function<BaseScreen*()>& hook, const char* what) {
-    if (BaseScreen* screen = hook ? hook() : nullptr) return screen;
+// The screen a route makes, or null with a log line naming it.
+std::unique_ptr<BaseScreen> fromRoute(ScreenRoute route, const char* what) {
+    if (std::unique_ptr<BaseScreen> screen = openScreenRoute(route)) return screen;
     KILN_WARNING("MoreScreen: no %s screen yet; the menu stays\n", what);
     return nullptr;
 }
@@ -143,27 +145,26 @@ void MoreScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     }
     for (int i = 0; i < kButtonCount; ++i)
         if (sender == buttons[i]) {
-            if (BaseScreen* screen = screenFor(i)) pushScreen(screen, true, true, true, 1.0f);
+            if (std::unique_ptr<BaseScreen> screen = screenFor(i)) pushScreen(std::move(screen), true, true, 1.0f);
             return;
         }
 }
 
-BaseScreen* MoreScreen::screenFor(int button) const {
-    const MenuNavigation& hooks = menuNavigation();
+std::unique_ptr<BaseScreen> MoreScreen::screenFor(int button) const {
     switch (button) {
         case kProfiles:
-            return fromHook(hooks.createProfileScreen, "profile");
+            return std::make_unique<ProfileScreen>();
         case kHiscores:
-            return fromHook(hooks.createHiscoresScreen, "hiscores");
+            return fromRoute(ScreenRoute::Hiscores, "hiscores");
         case kStatistics:
-            return fromHook(hooks.createStatsScreen, "statistics");
+            return fromRoute(ScreenRoute::Statistics, "statistics");
         case kHelp:
-            return fromHook(hooks.createHelpScreen, "help");
+            return std::make_unique<HelpScreen>();
         case kOptions:
-            return new OptionsScreen();
+            return std::make_unique<OptionsScreen>();
         case kCredits:
             // Opened from here, the credits pop back to this menu at their end.
-            return new CreditsScreen(0);
+            return std::make_unique<CreditsScreen>(0);
         default:
             return nullptr;
     }

@@ -4,13 +4,15 @@
 // statistics, help, options, credits), each pushing its screen over this
 // one, and a back button in the bottom-left corner that pops it.
 //
-// The options and the credits live here; the other four screens are reached
-// through menuNavigation() (MenuNavigation.h): a hook that is empty is told
-// in one log line and the menu stays.
+// The profiles, help, options and credits live in this library; the hiscores
+// and the statistics are reached through the screen routes
+// (game/ui/ScreenRoutes.h): a route that answers nothing is told in one log
+// line and the menu stays.
 //
 // Main thread only.
 
 #include <array>
+#include <memory>
 
 #include "game/screens/menu/MenuBackdrop.h"
 #include "game/screens/menu/MenuScreenParts.h"
@@ -56,5 +58,5 @@ public:
 private:
     void buildButtons();
     // The screen button `button` opens, or null (with a log line) when there is none yet.
-    BaseScreen* screenFor(int button) const;
+    std::unique_ptr<BaseScreen> screenFor(int button) const;
 };

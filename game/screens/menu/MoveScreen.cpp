@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -12,10 +13,10 @@
 #include "game/data/Services.h"
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "game/ui/SkipHint.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
@@ -295,8 +296,8 @@ void MoveScreen::Leave() {
     } else if (mode == 1) {
         next = new CreditsScreen(1);
         fadeSpeed = 0.25f;
-    } else if (const MenuNavigation& hooks = menuNavigation(); hooks.createStoryScreen) {
-        next = hooks.createStoryScreen();
+    } else if (std::unique_ptr<BaseScreen> map = openScreenRoute(ScreenRoute::StoryMap)) {
+        next = map.release();
     } else {
         KILN_WARNING("MoveScreen: no story map screen; back to the main menu\n");
         next = new MainScreen(false);

@@ -1,13 +1,13 @@
 #include "game/screens/puzzle/PuzzleScreen.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/PuzzleStore.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/puzzle/PuzzleCollectionScreen.h"
-#include "game/screens/puzzle/PuzzleNavigation.h"
 #include "game/screens/puzzle/PuzzleRules.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
@@ -15,6 +15,7 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/VTAModel.h"
 
@@ -218,8 +219,8 @@ void offerToWidgets(PuzzleScreen& hub, const InputEvent& event) {
 
 BaseScreen* backTarget(const PuzzleScreen& hub) {
     if (hub.returnToDebug) {
-        if (const PuzzleNavigation& navigation = puzzleNavigation(); navigation.createDebugLauncher)
-            return navigation.createDebugLauncher();
+        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher))
+            return launcher.release();
         KILN_WARNING("PuzzleScreen: no developer screen launcher; back to the main menu\n");
     }
     return new MainScreen(false);
@@ -247,11 +248,6 @@ void selectStage(PuzzleScreen& hub, int stage) {
 }
 
 }  // namespace
-
-PuzzleNavigation& puzzleNavigation() {
-    static PuzzleNavigation navigation;
-    return navigation;
-}
 
 void PuzzleScreen::Update(float dt) {
     updateHintQueue(hintQueue, tutorialTimeline, dt);

@@ -1,17 +1,15 @@
 #include "game/screens/records/AchievementsNavigation.h"
 
-#include "game/screens/menu/MainScreen.h"
-#include "kiln/src/app/Log.h"
+#include <memory>
 
-AchievementsNavigation& achievementsNavigation() {
-    static AchievementsNavigation navigation;
-    return navigation;
-}
+#include "game/screens/menu/MainScreen.h"
+#include "game/ui/ScreenRoutes.h"
+#include "kiln/src/app/Log.h"
 
 BaseScreen* achievementsBackTarget(bool fromDebugLauncher) {
     if (fromDebugLauncher) {
-        if (const AchievementsNavigation& navigation = achievementsNavigation(); navigation.createDebugLauncher)
-            return navigation.createDebugLauncher();
+        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher))
+            return launcher.release();
         KILN_WARNING("AchievementsScreen: no developer screen launcher; back to the main menu\n");
     }
     return new MainScreen(false);

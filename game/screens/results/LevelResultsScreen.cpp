@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
 #include "game/data/ShopUpgrades.h"
 #include "game/data/StoryStore.h"
-#include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/RoundPopups.h"
@@ -19,6 +19,7 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Text.h"
@@ -593,9 +594,12 @@ void LevelResultsScreen::UpdateExperience(float dt, float fast, float twice) {
         if (levelUpHint && !levelUpHint->IsDismissed()) return;
         growthDelayTimeline.Advance(skipAnimations ? twice : dt);
         if (!growthDelayTimeline.IsFinished()) return;
-        if (resultsNavigation().templeGrowth) {
-            if (BaseScreen* popup = resultsNavigation().templeGrowth(5, true))
-                pushScreen(popup, true, true, false, 1.0f);
+        ScreenRequest growth;
+        growth.route = ScreenRoute::TempleGrowth;
+        growth.kind = 5;
+        growth.offerReplay = true;
+        if (std::unique_ptr<BaseScreen> popup = openScreenRoute(growth)) {
+            pushScreen(std::move(popup), true, false, 1.0f);
         } else {
             KILN_WARNING("LevelResultsScreen: the temple has grown, but there is no temple growth popup to show\n");
         }
@@ -707,53 +711,43 @@ void LevelResultsScreen::HandleEvent(const InputEvent& event) {
 }
 
 BaseScreen* LevelResultsScreen::MakeTarget(ResultsTarget target) {
-    ResultsNavigation& nav = resultsNavigation();
-    BaseScreen* screen = nullptr;
-    const char* missing = nullptr;
+    ScreenRequest request;
+    const char* what = nullptr;
     switch (target) {
         case ResultsTarget::Replay:
             return new GameScreen();
         case ResultsTarget::StoryMap:
-            if (nav.storyMap)
-                screen = nav.storyMap(false);
-            else
-                missing = "story map";
+            request.route = ScreenRoute::StoryMap;
+            what = "story map";
             break;
         case ResultsTarget::StoryLevels:
         case ResultsTarget::StoryLevelsOnNext:
-            if (nav.storyLevels)
-                screen = nav.storyLevels(target == ResultsTarget::StoryLevelsOnNext);
-            else
-                missing = "story level choice";
+            request.route = ScreenRoute::StoryLevels;
+            request.fromNext = target == ResultsTarget::StoryLevelsOnNext;
+            what = "story level choice";
             break;
         case ResultsTarget::QuestMap:
-            if (nav.questMap)
-                screen = nav.questMap();
-            else
-                missing = "quest map";
+            request.route = ScreenRoute::QuestMap;
+            what = "quest map";
             break;
         case ResultsTarget::PuzzleScreen:
         case ResultsTarget::PuzzleScreenOpening:
-            if (nav.puzzleScreen)
-                screen = nav.puzzleScreen(false, target == ResultsTarget::PuzzleScreenOpening, false);
-            else
-                missing = "puzzle screen";
+            request.route = ScreenRoute::PuzzleHub;
+            request.playOpening = target == ResultsTarget::PuzzleScreenOpening;
+            what = "puzzle screen";
             break;
         case ResultsTarget::DebugStart:
-            if (nav.debugStart)
-                screen = nav.debugStart();
-            else
-                missing = "developer start screen";
+            request.route = ScreenRoute::DebugStart;
+            what = "developer start screen";
             break;
         case ResultsTarget::Shop:
-            if (nav.shop)
-                screen = nav.shop();
-            else
-                missing = "shop";
+            request.route = ScreenRoute::Shop;
+            what = "shop";
             break;
     }
-    if (missing) KILN_WARNING("LevelResultsScreen: there is no %s to go to\n", missing);
-    return screen;
+    std::unique_ptr<BaseScreen> screen = openScreenRoute(request);
+    if (!screen) KILN_WARNING("LevelResultsScreen: there is no %s to go to\n", what);
+    return screen.release();
 }
 
 void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
@@ -775,7 +769,7 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
         BaseScreen* levels = MakeTarget(target(ResultsButton::Levels));
         // Until the level choice of the game kind exists, the main menu is
         // the way on.
-        if (!levels && resultsNavigation().mainMenu) levels = resultsNavigation().mainMenu();
+        if (!levels) levels = openScreenRoute(ScreenRoute::MainMenu).release();
         goOn(levels);
     } else if (sender == shopButton) {
         // The unlock hints point at the shop and let nothing else through:

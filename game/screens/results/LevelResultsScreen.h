@@ -9,8 +9,10 @@
 // and the level map. It plays the win or fail jingle and then hands back to
 // the menu music. A press or key speeds the reveal up.
 //
-// The screens the buttons lead to are reached through resultsNavigation()
-// (ResultsNavigation.h); replay starts a new game screen.
+// The screens the buttons lead to live in libraries above this one and are
+// reached through the screen routes (game/ui/ScreenRoutes.h); a route that
+// answers nothing is told in one log line and the player stays on the
+// results. Replay starts a new game screen.
 
 #include <array>
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,13 @@
 #include "game/modes/BigBoomMode.h"
 #include "game/modes/QuestMode.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/RoundPopups.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/DisplayModes.h"
 #include "kiln/src/app/Log.h"
@@ -322,12 +323,16 @@ void GameScreen::ShowRoundInfo() {
     if (mechanics == "quest") {
         auto* quest = dynamic_cast<CQuestRoundMode*>(mode);
         if (!quest) return;
-        if (!gameScreenHooks().createQuestInfo) {
+        ScreenRequest request;
+        request.route = ScreenRoute::QuestInfo;
+        const std::vector<QuestTaskBase*> goals = quest->Goals();
+        request.goals = &goals;
+        std::unique_ptr<BaseScreen> popup = openScreenRoute(request);
+        if (!popup) {
             KILN_WARNING("GameScreen: the quest's goals were asked for, but there is no quest details popup to show\n");
             return;
         }
-        if (BaseScreen* popup = gameScreenHooks().createQuestInfo(quest->Goals()))
-            pushScreen(popup, true, false, false, 1.0f);
+        pushScreen(std::move(popup), false, false, 1.0f);
     } else if (mechanics == "big_boom") {
         auto* bigBoom = dynamic_cast<CBigBoomMode*>(mode);
         if (!bigBoom) return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@
 #include "game/data/QuestStore.h"
 #include "game/data/StoryStore.h"
 #include "game/modes/RoundModeFactory.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/BossFightLossScreen.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/RoundMusic.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
@@ -23,6 +25,7 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Random.h"
@@ -94,11 +97,6 @@ CGameFieldElement* gameField(CGameController& controller) {
 
 }  // namespace
 
-GameScreenHooks& gameScreenHooks() {
-    static GameScreenHooks hooks;
-    return hooks;
-}
-
 void toggleSlowMotion() {
     roundSpeedFactor = roundSpeedFactor == 1.0f ? 0.1f : 1.0f;
 }
@@ -108,26 +106,21 @@ kiln::SoundBank* roundMusicBank() {
 }
 
 bool leaveFinishedRound(CGameController& controller, const std::string& mechanics, bool won) {
-    GameScreenHooks& hooks = gameScreenHooks();
     BaseScreen* target = nullptr;
     if (mechanics == "dooms_day" && !won) {
-        if (!hooks.createBossFightLoss) {
-            KILN_WARNING("GameScreen: the boss fight was lost, but there is no boss-fight loss screen to show\n");
-            return false;
-        }
-        target = hooks.createBossFightLoss();
+        target = new BossFightLossScreen();
     } else {
         if (mechanics == "dooms_day") CStoryStore::getInstance().bossFightComplete = true;
-        if (!hooks.createLevelResults) {
+        ScreenRequest request;
+        request.route = ScreenRoute::LevelResults;
+        request.controller = &controller;
+        target = openScreenRoute(request).release();
+        if (!target) {
             KILN_WARNING("GameScreen: the round has ended, but there is no level results screen to show\n");
             return false;
         }
-        target = hooks.createLevelResults(controller);
     }
-    if (!target) return false;
-    if (hooks.createLoadingScreen && shouldUseLoadingScreen())
-        target = hooks.createLoadingScreen(kLoadingLeavingRound, target);
-    switchScreen(target, true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingLeavingRound, target), true, true, true, 1.0f);
     return true;
 }
 
@@ -255,14 +248,8 @@ void GameScreen::AppPause() {
 void GameScreen::RequestPause() {
     // One pause screen at a time: the request stands until this screen shows again.
     if (pauseRequested_) return;
-    if (!gameScreenHooks().createPauseScreen) {
-        KILN_WARNING("GameScreen: a pause was asked for, but there is no pause screen to show\n");
-        return;
-    }
-    BaseScreen* pause = gameScreenHooks().createPauseScreen();
-    if (!pause) return;
     pauseRequested_ = true;
-    pushOverRound(pause);
+    pushOverRound(new PauseScreen());
 }
 
 void GameScreen::UpdateHintQueue(float dt) {

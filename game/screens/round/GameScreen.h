@@ -8,8 +8,9 @@
 // for the boss-fight loss screen instead).
 //
 // A round starts through startLevel (LevelStart.h), which fills the profile
-// and the settings store this screen's Load relies on. The screens it opens
-// are reached through gameScreenHooks() (GameScreenHooks.h).
+// and the settings store this screen's Load relies on. The level results and
+// the quest details live in libraries above this one and are reached through
+// the screen routes (game/ui/ScreenRoutes.h).
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 #include "game/data/StoryStore.h"
 #include "game/modes/RoundModeFactory.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Log.h"
 
@@ -77,10 +77,7 @@ void enterLevel(const LevelStart& level) {
         CStoryStore& story = CStoryStore::getInstance();
         story.FindStage(getTotemColourForStage(level.storyStage)).lastSelectedLevel = level.storyLevel;
     }
-    GameScreenHooks& hooks = gameScreenHooks();
-    if (hooks.createLoadingScreen && shouldUseLoadingScreen())
-        next = hooks.createLoadingScreen(kLoadingStartingRound, next);
-    switchScreen(next, true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingStartingRound, next), true, true, true, 1.0f);
 }
 
 bool startLevel(const LevelStart& level) {

@@ -10,7 +10,6 @@
 
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -344,10 +343,7 @@ LoadingScreenHooks& loadingScreenHooks() {
     return hooks;
 }
 
-void installLoadingScreenHooks() {
-    GameScreenHooks& hooks = gameScreenHooks();
-    if (!hooks.createLoadingScreen)
-        hooks.createLoadingScreen = [](int mode, BaseScreen* next) -> BaseScreen* {
-            return new LoadingScreen(mode, next);
-        };
+BaseScreen* behindLoadingScreen(int mode, BaseScreen* next) {
+    if (!next || !shouldUseLoadingScreen()) return next;
+    return new LoadingScreen(mode, next);
 }

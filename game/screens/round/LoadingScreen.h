@@ -133,6 +133,6 @@ struct LoadingScreenHooks {
 };
 LoadingScreenHooks& loadingScreenHooks();
 
-// Fills the game screen's loading-screen hook with this screen (when not
-// set already).
-void installLoadingScreenHooks();
+// `next` behind a loading screen of `mode` (made with `new`, owning `next`)
+// when the machine asks for one (shouldUseLoadingScreen), else `next` itself.
+BaseScreen* behindLoadingScreen(int mode, BaseScreen* next);

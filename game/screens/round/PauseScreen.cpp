@@ -8,7 +8,7 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/ui/Ambience.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -17,6 +17,7 @@
 #include "game/ui/GuiLabel.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -285,27 +286,26 @@ void PauseScreen::HandleEvent(const InputEvent& event) {
 }
 
 void PauseScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    RoundNavigation& navigation = roundNavigation();
     if (sender == buttons[kResume]) {
         popScreen(true, true);
     } else if (sender == buttons[kRestart]) {
         // The profile and the settings still hold the level: a new round host replays it.
         switchScreen(new GameScreen(), true, true, true, 1.0f);
     } else if (sender == buttons[kHelp]) {
-        BaseScreen* help = navigation.help ? navigation.help() : nullptr;
+        std::unique_ptr<BaseScreen> help = openScreenRoute(ScreenRoute::Help);
         if (!help) {
             KILN_WARNING("PauseScreen: there is no help screen to show\n");
             return;
         }
-        pushScreen(help, true, true, true, 1.0f);
+        pushScreen(std::move(help), true, true, 1.0f);
     } else if (sender == buttons[kOptions]) {
-        BaseScreen* options = navigation.options ? navigation.options() : nullptr;
+        std::unique_ptr<BaseScreen> options = openScreenRoute(ScreenRoute::Options);
         if (!options) {
             KILN_WARNING("PauseScreen: there is no options screen to show\n");
             return;
         }
         if (emitter) emitter->setState(0);
-        pushScreen(options, true, true, true, 1.0f);
+        pushScreen(std::move(options), true, true, 1.0f);
     } else if (sender == buttons[kLevelMap] || sender == buttons[kMainMenu]) {
         auto* question = new ConfirmationScreen(this, sender == buttons[kMainMenu] ? kAskMainMenu : kAskLevelMap);
         question->SetText(text("main_menu_confirmation"));
@@ -331,10 +331,7 @@ void PauseScreen::SwitchToPendingScreen() {
     if (!pendingScreen) return;
     BaseScreen* target = pendingScreen;
     pendingScreen = nullptr;
-    GameScreenHooks& hooks = gameScreenHooks();
-    if (hooks.createLoadingScreen && shouldUseLoadingScreen())
-        if (BaseScreen* loading = hooks.createLoadingScreen(kLoadingLeavingRound, target)) target = loading;
-    switchScreen(target, true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingLeavingRound, target), true, true, true, 1.0f);
 }
 
 void PauseScreen::DrawCreature(int index, float sceneTime, bool now) {

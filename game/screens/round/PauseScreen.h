@@ -11,9 +11,10 @@
 // switches on its next update or input (behind a loading screen of mode 2
 // when the machine asks for one). Restart replays the level directly.
 //
-// The screens it leads to that live elsewhere are reached through
-// roundNavigation() (RoundNavigation.h); a missing one leaves the pause as it
-// is, with a log line.
+// The screens it leads to that live in libraries above the round's are
+// reached through the screen routes (game/ui/ScreenRoutes.h, and
+// RoundNavigation.h for the maps); a missing one leaves the pause as it is,
+// with a log line.
 //
 // Sizes: s(n) = floor(W x n / 1920), h(n) = floor(H x n / 1080) for the
 // window's W x H pixels. Main thread only.

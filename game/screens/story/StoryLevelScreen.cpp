@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "game/board/ElementDrawing.h"
@@ -12,7 +13,6 @@
 #include "game/data/StoryStore.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
-#include "game/screens/story/StoryLevelNavigation.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/Ambience.h"
 #include "game/ui/GuiButton.h"
@@ -22,6 +22,7 @@
 #include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -83,11 +84,6 @@ bool shopHasNewUpgrade() {
 }  // namespace
 
 bool StoryLevelScreen::pointerHeld = false;
-
-StoryLevelNavigation& storyLevelNavigation() {
-    static StoryLevelNavigation navigation;
-    return navigation;
-}
 
 // ---------------------------------------------------------------- geometry
 
@@ -545,10 +541,8 @@ void StoryLevelScreen::OnEvent(CGuiContainer* sender, int kind, int) {
     } else if (sender == playButton) {
         StartLevel();
     } else if (sender == shopButton) {
-        const StoryLevelNavigation& navigation = storyLevelNavigation();
-        BaseScreen* shop = navigation.shop ? navigation.shop() : nullptr;
-        if (shop)
-            pushScreen(shop, true, true, true, 1.0f);
+        if (std::unique_ptr<BaseScreen> shop = openScreenRoute(ScreenRoute::Shop))
+            pushScreen(std::move(shop), true, true, 1.0f);
         else
             KILN_WARNING("StoryLevelScreen: there is no shop to open; the player stays on the level choice\n");
     }

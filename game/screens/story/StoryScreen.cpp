@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,11 +11,11 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/story/ConversationScreen.h"
 #include "game/screens/story/StoryLevelScreen.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/screens/story/StoryMapRules.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
@@ -23,6 +24,7 @@
 #include "game/ui/MenuMusic.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/graphics/Picture.h"
@@ -86,11 +88,6 @@ kiln::WebMVideo* startVideo(const std::string& colourStream, const std::string& 
 }
 
 }  // namespace
-
-StoryMapNavigation& storyMapNavigation() {
-    static StoryMapNavigation navigation;
-    return navigation;
-}
 
 StoryScreen::StoryScreen(bool fromDebugValue) : fromDebug(fromDebugValue) {
     opaque = true;
@@ -361,15 +358,8 @@ void StoryScreen::Show() {
         conversationOpen = false;
         tutorialDeferred = false;
         if (CStoryStore::getInstance().bossFightComplete) {
-            StoryMapNavigation& navigation = storyMapNavigation();
-            if (navigation.createOutroMovie) {
-                switchScreen(navigation.createOutroMovie(), true, true, true, 0.25f);
-            } else {
-                // The movie leads on to the credits and the main menu: go
-                // straight to the menu.
-                logWarning("StoryScreen: no outro movie screen; back to the main menu");
-                switchScreen(new MainScreen(false), true, true, true, 0.25f);
-            }
+            // The outro leads on to the credits and the main menu by itself.
+            switchScreen(std::make_unique<MoveScreen>(1), true, true, 0.25f);
         }
     }
     if (backButton) backButton->SetEnabled(true);
@@ -437,9 +427,8 @@ void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
         delete pendingScreen;
         pendingScreen = nullptr;
         if (fromDebug) {
-            StoryMapNavigation& navigation = storyMapNavigation();
-            if (navigation.createDebugLauncher) {
-                pendingScreen = navigation.createDebugLauncher();
+            if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher)) {
+                pendingScreen = launcher.release();
                 return;
             }
             logWarning("StoryScreen: no developer screen launcher; back to the main menu");
@@ -448,12 +437,8 @@ void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
         return;
     }
     if (sender == outroButton && outroButton) {
-        StoryMapNavigation& navigation = storyMapNavigation();
-        if (!navigation.createOutroReplay) {
-            logWarning("StoryScreen: no outro replay screen; the map stays");
-            return;
-        }
-        switchScreen(navigation.createOutroReplay(), true, true, true, 0.25f);
+        // The replay leads back to the story map.
+        switchScreen(std::make_unique<MoveScreen>(2), true, true, 0.25f);
         return;
     }
     for (int c = 0; c < kColourCount; ++c) {

@@ -9,8 +9,9 @@
 // before it starts the fight. After the won fight the final line opens once
 // and its closing leads to the outro movie; the outro button replays it.
 //
-// Screens of other libraries are reached through storyMapNavigation()
-// (StoryMapNavigation.h). The drawing lives in StoryMapDrawing.cpp.
+// The developer launcher, a library above this one, is reached through the
+// screen routes (game/ui/ScreenRoutes.h). The drawing lives in
+// StoryMapDrawing.cpp.
 
 #include <array>
 #include <cstdint>

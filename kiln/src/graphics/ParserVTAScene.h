@@ -10,8 +10,8 @@
 // only. "tag_object" is read and has no effect; a special object always finds
 // its special object through the resource of its own name.
 //
-// The game's subsystem of debug screens is not built yet, so the viewer's
-// reader lives here beside the models it twins.
+// The viewer's reader lives here beside the models it twins, which share its
+// checked record reader.
 
 #include <string>
 

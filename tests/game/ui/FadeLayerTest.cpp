@@ -12,10 +12,10 @@ class FadeLayerTest : public testing::Test {
 protected:
     void SetUp() override {
         kiln::FeatureTable::getInstance().setScore(0);
-        screenManagerHooks().drawWindowOverlay = [this](uint32_t argb) { drawn.push_back(argb); };
+        screenManagerTestServices().drawWindowOverlay = [this](uint32_t argb) { drawn.push_back(argb); };
     }
     void TearDown() override {
-        screenManagerHooks() = ScreenManagerHooks{};
+        screenManagerTestServices() = ScreenManagerTestServices{};
         kiln::FeatureTable::release();
     }
 

@@ -80,15 +80,17 @@ protected:
     void SetUp() override {
         resetScreenManager();
         kiln::FeatureTable::getInstance().setScore(0);
+        ScreenManagerTestServices& services = screenManagerTestServices();
+        services.drawWindowOverlay = [this](uint32_t argb) { overlays.push_back(argb); };
+        services.drawPausePicture = [this](uint32_t argb) { pausePictures.push_back(argb); };
+        services.windowSize = [](int& w, int& h) { w = 1920, h = 1080; };
         ScreenManagerHooks& hooks = screenManagerHooks();
-        hooks.drawWindowOverlay = [this](uint32_t argb) { overlays.push_back(argb); };
-        hooks.drawPausePicture = [this](uint32_t argb) { pausePictures.push_back(argb); };
-        hooks.windowSize = [](int& w, int& h) { w = 1920, h = 1080; };
         hooks.clearEmitterLayers = [this] { journal.push_back("emitters cleared"); };
     }
     void TearDown() override {
         resetScreenManager();
         screenManagerHooks() = ScreenManagerHooks{};
+        screenManagerTestServices() = ScreenManagerTestServices{};
         kiln::setMarkerFilePresent(false);
         kiln::FeatureTable::release();
         kiln::DeviceManager::release();

@@ -15,13 +15,12 @@
 #include "game/screens/debug/CheatingScreen.h"
 #include "game/screens/debug/DebugScreens.h"
 #include "game/screens/results/LevelResultsScreen.h"
-#include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -43,8 +42,7 @@ protected:
         boardtest::setUpBoardTests();
         resetScreenManager();
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        storyMapNavigation() = StoryMapNavigation{};
-        resultsNavigation() = ResultsNavigation{};
+        screenRouteHook() = nullptr;
         CPlayerProfile& profile = CPlayerProfile::getInstance();
         profile.mechanicsName = "common";
         profile.roundRecord = RoundRecord{};

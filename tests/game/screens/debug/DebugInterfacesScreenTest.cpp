@@ -19,10 +19,8 @@
 #include "game/screens/menu/MoreScreen.h"
 #include "game/screens/menu/OptionsScreen.h"
 #include "game/screens/menu/ProfileScreen.h"
-#include "game/screens/puzzle/PuzzleNavigation.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
 #include "game/screens/quest/QuestScreen.h"
-#include "game/screens/records/AchievementsNavigation.h"
 #include "game/screens/records/AchievementsScreen.h"
 #include "game/screens/records/HiscoresScreen.h"
 #include "game/screens/records/StatsScreen.h"
@@ -30,7 +28,6 @@
 #include "game/screens/round/PauseScreen.h"
 #include "game/screens/shop/ShopScreen.h"
 #include "game/screens/story/ConversationScreen.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EditScreen.h"
@@ -245,24 +242,6 @@ TEST_F(DebugInterfacesTest, StoryAndHelpShowTheirTooltipsAfterTheDelayInFixedSte
         updateScreens(0.01f);
         EXPECT_FALSE(tooltip->IsStarted());
     }
-}
-
-TEST(DebugInterfacesHooks, TheStoryMapPuzzleHubAndAchievementsLeadBackToANewLauncher) {
-    storyMapNavigation() = StoryMapNavigation{};
-    puzzleNavigation() = PuzzleNavigation{};
-    achievementsNavigation() = AchievementsNavigation{};
-    installDebugInterfacesHooks();
-    for (const auto& [hook, name] : {std::pair{storyMapNavigation().createDebugLauncher, "story map"},
-                                     std::pair{puzzleNavigation().createDebugLauncher, "puzzle hub"},
-                                     std::pair{achievementsNavigation().createDebugLauncher, "achievements"}}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(hook);
-        const std::unique_ptr<BaseScreen> launcher(hook());
-        EXPECT_TRUE(is<Launcher>(launcher.get()));
-    }
-    storyMapNavigation() = StoryMapNavigation{};
-    puzzleNavigation() = PuzzleNavigation{};
-    achievementsNavigation() = AchievementsNavigation{};
 }
 
 }  // namespace

@@ -15,10 +15,8 @@
 #include "game/screens/debug/DebugScreens.h"
 #include "game/screens/debug/DebugStartScreen.h"
 #include "game/screens/menu/IntroScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
-#include "game/screens/results/ResultsNavigation.h"
+#include "game/screens/menu/ProfileScreen.h"
 #include "game/screens/round/LoadingScreen.h"
-#include "game/screens/round/RoundNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
@@ -50,6 +48,7 @@ const char* const kRoundModes = R"(<document>
 std::string topName() {
     BaseScreen* screen = getTopScreen();
     if (auto* marker = dynamic_cast<Marker*>(screen)) return marker->name;
+    if (std::string round = roundstart::loadingRoundName(screen); !round.empty()) return round;
     return screen ? screenClassName(*screen) : "none";
 }
 
@@ -65,7 +64,6 @@ protected:
     void TearDown() override {
         resetScreenManager();
         roundStart.reset();
-        menuNavigation() = MenuNavigation{};
         // The main menu button's menu loads the temple.
         ZigguratModel::Unload();
         CPlayerProfile::release();
@@ -121,14 +119,11 @@ TEST_F(DebugStartScreenTest, OpeningMakesTheGameKindDeveloperAndTheIntroAndRound
     // The intro knows the screen by its class name and loads only what a developer start needs.
     EXPECT_EQ(introLoadingMode(screen, true), kLoadingDeveloper);
     EXPECT_EQ(introLoadingMode(screen, false), kLoadingDeveloper);
-    // The way back after a developer round leads to a new start screen.
-    installDebugStartHooks();
-    for (BaseScreen* back : {resultsNavigation().debugStart(), roundNavigation().debugStart()}) {
-        std::unique_ptr<BaseScreen> made(back);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(screenClassName(*made), "class DebugStartScreen");
-        EXPECT_NE(made.get(), screen);
-    }
+    // The way back after a developer round (the developer start route) makes a new start screen.
+    std::unique_ptr<BaseScreen> back(createDebugStartScreen());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(screenClassName(*back), "class DebugStartScreen");
+    EXPECT_NE(back.get(), screen);
 }
 
 TEST_F(DebugStartScreenTest, EachButtonLeadsToItsRoundOrScreen) {
@@ -194,11 +189,6 @@ TEST_F(DebugStartScreenTest, TwoClicksOfTheSameRoundLoadTheSameCommonBlocks) {
 }
 
 TEST_F(DebugStartScreenTest, ADamagedProfileShowsTheMessageThenTheProfileScreenDroppingItsSlot) {
-    int droppedSlot = -1;
-    menuNavigation().createProfileScreenDroppingSlot = [&droppedSlot](int slot) {
-        droppedSlot = slot;
-        return new Marker("profiles");
-    };
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     profile.corrupted = true;
     DebugStartScreen* screen = open();
@@ -216,9 +206,12 @@ TEST_F(DebugStartScreenTest, ADamagedProfileShowsTheMessageThenTheProfileScreenD
     notice->OnEvent(notice->widgets.left, 0, 0);
     for (int i = 0; i < 3; ++i) updateScreens(0.1f);
     EXPECT_TRUE(screen->profileResetConfirmed);
-    EXPECT_EQ(topName(), "profiles");
-    EXPECT_EQ(droppedSlot, profile.slot);
-    EXPECT_EQ(getScreenBelowTop(), screen);
+    // The profile screen, over the start screen, has dropped the damaged slot
+    // (its name popup may already stand over it).
+    auto* profiles = dynamic_cast<ProfileScreen*>(getTopScreen());
+    if (!profiles) profiles = dynamic_cast<ProfileScreen*>(getScreenBelowTop());
+    ASSERT_NE(profiles, nullptr) << topName();
+    EXPECT_EQ(profiles->currentSlot, profile.slot);
 }
 
 }  // namespace

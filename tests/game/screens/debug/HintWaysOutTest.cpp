@@ -30,21 +30,19 @@
 #include "game/screens/quest/QuestScreen.h"
 #include "game/screens/records/AchievementsScreen.h"
 #include "game/screens/results/LevelResultsScreen.h"
-#include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/BigBoomInfoScreen.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/round/TutorialScript.h"
-#include "game/screens/shop/ShopHooks.h"
 #include "game/screens/shop/ShopScreen.h"
-#include "game/screens/story/StoryLevelNavigation.h"
 #include "game/screens/story/StoryLevelScreen.h"
 #include "game/screens/story/StoryMapRules.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/ui/GuiTestSupport.h"
 
@@ -425,11 +423,14 @@ protected:
         loadResourceLists();
         loadFontList(1280);
         setLargeMemoryQuery([] { return true; });  // no loading screen in front of a round
-        installShopHooks();
+        // The results and the level choice open the shop through its route.
+        screenRouteHook() = [](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+            if (request.route == ScreenRoute::Shop) return std::make_unique<ShopScreen>();
+            return nullptr;
+        };
     }
     void TearDown() override {
-        resultsNavigation() = ResultsNavigation{};
-        storyLevelNavigation() = StoryLevelNavigation{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery(nullptr);
         CQuestStore::release();
         CPuzzleStore::release();

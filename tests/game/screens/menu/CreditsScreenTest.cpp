@@ -7,9 +7,9 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "game/ui/SkipHint.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/TextObject.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         CPlayerProfile::release();
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         CPlayerProfile::getInstance().nameNotApproved = false;
     }

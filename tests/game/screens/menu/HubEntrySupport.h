@@ -1,39 +1,30 @@
 #pragma once
 // What the headless tests of the screens the main menu flies to share: the
-// navigation hooks kept and given back around a test that installs its own,
+// screen route hook kept and given back around a test that installs its own,
 // and the main menu's button to such a screen, pressed while locked and once
 // unlocked, with what the flight leaves cleared after the test.
 
 #include <gtest/gtest.h>
 
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
-#include "game/screens/results/ResultsNavigation.h"
-#include "game/screens/round/RoundNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/FeatureTable.h"
 
 namespace hubentry {
 
-// The menu's, the results' and the round's navigation hooks, given back as
-// they were when the scope ends.
+// The screen route hook, given back as it was when the scope ends.
 class ScopedNavigation {
 public:
     ScopedNavigation() = default;
-    ~ScopedNavigation() {
-        menuNavigation() = menu_;
-        resultsNavigation() = results_;
-        roundNavigation() = round_;
-    }
+    ~ScopedNavigation() { screenRouteHook() = routes_; }
     ScopedNavigation(const ScopedNavigation&) = delete;
     ScopedNavigation& operator=(const ScopedNavigation&) = delete;
 
 private:
-    MenuNavigation menu_ = menuNavigation();
-    ResultsNavigation results_ = resultsNavigation();
-    RoundNavigation round_ = roundNavigation();
+    ScreenRouteHook routes_ = screenRouteHook();
 };
 
 // ScopedNavigation for a test that flies from the menu: on leaving, the

@@ -11,9 +11,9 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/resource/VTAResource.h"
@@ -42,7 +42,7 @@ protected:
         VtaFixture::SetUp();
         CPlayerProfile::release();
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         std::string list;
         for (const char* id : kScenes) {
             const std::string file = std::string(id) + ".vta";
@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         ZigguratModel::Unload();
         kiln::FeatureTable::release();
         kiln::FeatureTable::getInstance().setScore(0);

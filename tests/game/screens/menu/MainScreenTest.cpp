@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/ProfileCreationScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/resource/LocaleManager.h"
@@ -26,11 +27,11 @@ protected:
     void SetUp() override {
         CPlayerProfile::release();
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
     }
     void TearDown() override {
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         ZigguratModel::Unload();
         kiln::FeatureTable::getInstance().setScore(0);
         CPlayerProfile::release();
@@ -171,10 +172,13 @@ TEST_F(MainScreenTest, FlightsRunTheirTimelineThenSwitchAndAPressSkipsToTheSwitc
         SCOPED_TRACE(row.flight);
         EXPECT_NEAR(MainScreen::FlightSeconds(row.flight), row.seconds, 1e-5f);
         Target* made = nullptr;
-        auto make = [&made]() -> BaseScreen* { return made = new Target(); };
-        menuNavigation().createStoryScreen = make;
-        menuNavigation().createQuestScreen = make;
-        menuNavigation().createPuzzleScreen = make;
+        ScreenRequest asked;
+        screenRouteHook() = [&made, &asked](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+            asked = request;
+            auto target = std::make_unique<Target>();
+            made = target.get();
+            return target;
+        };
         auto* menu = new MainScreen(false);
         switchScreen(menu, true, false, false, 1.0f);
         updateScreens(0.0f);
@@ -190,13 +194,20 @@ TEST_F(MainScreenTest, FlightsRunTheirTimelineThenSwitchAndAPressSkipsToTheSwitc
         for (int i = 0; i < 5; ++i) updateScreens(0.1f);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(getTopScreen(), made);
+        const ScreenRoute route = row.flight == MainScreen::kStoryFlight   ? ScreenRoute::StoryMap
+                                  : row.flight == MainScreen::kQuestFlight ? ScreenRoute::QuestMap
+                                                                           : ScreenRoute::PuzzleHub;
+        EXPECT_EQ(asked.route, route);
+        // The hub opened from the menu plays the goddess intro.
+        EXPECT_EQ(asked.playIntro, route == ScreenRoute::PuzzleHub);
+        EXPECT_FALSE(asked.fromDebugLauncher);
     }
 
     // A key press during the flight switches at once, once.
     int madeCount = 0;
-    menuNavigation().createStoryScreen = [&madeCount]() -> BaseScreen* {
+    screenRouteHook() = [&madeCount](const ScreenRequest&) -> std::unique_ptr<BaseScreen> {
         ++madeCount;
-        return new Target();
+        return std::make_unique<Target>();
     };
     auto* menu = new MainScreen(false);
     switchScreen(menu, true, false, false, 1.0f);
@@ -311,7 +322,11 @@ TEST_F(MainScreenTest, TheTempleFliesUnlessTheMachineIsOfTheSlowestThenTheModeOp
         ZigguratModel::Unload();
         kiln::FeatureTable::getInstance().setScore(row.score);
         Target* made = nullptr;
-        menuNavigation().createQuestScreen = [&made]() -> BaseScreen* { return made = new Target(); };
+        screenRouteHook() = [&made](const ScreenRequest&) -> std::unique_ptr<BaseScreen> {
+            auto target = std::make_unique<Target>();
+            made = target.get();
+            return target;
+        };
         profile().questLocked = profile().storyLockQuest = false;
         auto* menu = new MainScreen(false);
         switchScreen(menu, true, false, false, 1.0f);

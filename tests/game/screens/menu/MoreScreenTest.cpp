@@ -8,13 +8,15 @@
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/CreditsScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
+#include "game/screens/menu/HelpScreen.h"
 #include "game/screens/menu/MoreScreen.h"
 #include "game/screens/menu/OptionsScreen.h"
+#include "game/screens/menu/ProfileScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -28,7 +30,7 @@ protected:
     void SetUp() override {
         CPlayerProfile::release();
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         kiln::DeviceManager::getInstance().setWindowSize(1920, 1080);
         switchScreen(new Marker("main menu"), true, false, false, 1.0f);
         pushScreen(more = new MoreScreen(), true, false, false, 1.0f);
@@ -36,7 +38,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         CPlayerProfile::release();
         kiln::DeviceManager::release();
     }
@@ -58,16 +60,14 @@ std::string markerName(BaseScreen* screen) {
 }
 
 TEST_F(MoreScreenTest, EachButtonPushesItsScreenOverTheMenu) {
-    menuNavigation().createProfileScreen = [] { return new Marker("profiles"); };
-    menuNavigation().createHiscoresScreen = [] { return new Marker("hiscores"); };
-    menuNavigation().createStatsScreen = [] { return new Marker("statistics"); };
-    menuNavigation().createHelpScreen = [] { return new Marker("help"); };
+    // The records' screens live above the menu: their routes answer markers.
+    const screentest::ScopedRoutes routes;
     struct Row {
         MoreScreen::Button button;
         const char* marker;  // null: a screen of this library
     };
-    for (const Row row : {Row{MoreScreen::kProfiles, "profiles"}, Row{MoreScreen::kHiscores, "hiscores"},
-                          Row{MoreScreen::kStatistics, "statistics"}, Row{MoreScreen::kHelp, "help"},
+    for (const Row row : {Row{MoreScreen::kProfiles, nullptr}, Row{MoreScreen::kHiscores, "hiscores"},
+                          Row{MoreScreen::kStatistics, "statistics"}, Row{MoreScreen::kHelp, nullptr},
                           Row{MoreScreen::kOptions, nullptr}, Row{MoreScreen::kCredits, nullptr}}) {
         SCOPED_TRACE(row.button);
         click(more->buttons[row.button]);
@@ -77,6 +77,10 @@ TEST_F(MoreScreenTest, EachButtonPushesItsScreenOverTheMenu) {
             EXPECT_EQ(markerName(top), row.marker);
         } else if (row.button == MoreScreen::kOptions) {
             EXPECT_NE(dynamic_cast<OptionsScreen*>(top), nullptr);
+        } else if (row.button == MoreScreen::kProfiles) {
+            EXPECT_NE(dynamic_cast<ProfileScreen*>(top), nullptr);
+        } else if (row.button == MoreScreen::kHelp) {
+            EXPECT_NE(dynamic_cast<HelpScreen*>(top), nullptr);
         }
         if (row.button == MoreScreen::kCredits) {
             const auto* credits = dynamic_cast<CreditsScreen*>(top);
@@ -89,15 +93,14 @@ TEST_F(MoreScreenTest, EachButtonPushesItsScreenOverTheMenu) {
     }
 }
 
-TEST_F(MoreScreenTest, AButtonWithoutItsScreenLogsAndStays) {
-    for (MoreScreen::Button button :
-         {MoreScreen::kProfiles, MoreScreen::kHiscores, MoreScreen::kStatistics, MoreScreen::kHelp}) {
+TEST_F(MoreScreenTest, AButtonWhoseRouteAnswersNothingLogsAndStays) {
+    for (MoreScreen::Button button : {MoreScreen::kHiscores, MoreScreen::kStatistics}) {
         SCOPED_TRACE(button);
         click(more->buttons[button]);
         EXPECT_EQ(getTopScreen(), more);
     }
     const std::string& text = log.text();
-    for (const char* what : {"profile", "hiscores", "statistics", "help"})
+    for (const char* what : {"hiscores", "statistics"})
         EXPECT_NE(text.find(std::string("MoreScreen: no ") + what + " screen yet; the menu stays"), std::string::npos)
             << what;
 }

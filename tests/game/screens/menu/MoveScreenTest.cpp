@@ -14,11 +14,9 @@
 #include "game/data/Services.h"
 #include "game/screens/menu/CreditsScreen.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/menu/MoveScreen.h"
-#include "game/screens/story/StoryHooks.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/render/Matrix4.h"
 #include "tests/support/TestSupport.h"
@@ -187,20 +185,19 @@ TEST(PreScaleMatrix, ScalesBeforeThePlacement) {
     EXPECT_EQ(p, (kiln::Vector3{660, 350, 2}));
 }
 
-// A fresh profile, an empty screen stack and no hooks.
+// A fresh profile, an empty screen stack and no screen routes.
 class MoveScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CPlayerProfile::release();
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
+        screenRouteHook() = nullptr;
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
         CPlayerProfile::getInstance().nameNotApproved = false;
     }
     void TearDown() override {
         resetScreenManager();
-        menuNavigation() = MenuNavigation{};
-        storyMapNavigation() = StoryMapNavigation{};
+        screenRouteHook() = nullptr;
         CPlayerProfile::release();
         kiln::DeviceManager::release();
     }
@@ -248,9 +245,11 @@ TEST_F(MoveScreenTest, AnEndOrASkipLeadsOnceToTheScreenOfTheModeAtItsFadeSpeed) 
         testsupport::ScopedCwd cwd(row.skip ? buildpaths::runDir() : saves.path());
         resetScreenManager();
         int storyMaps = 0;
-        menuNavigation().createStoryScreen = [&storyMaps] {
+        screenRouteHook() = [&storyMaps](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+            EXPECT_EQ(request.route, ScreenRoute::StoryMap);
+            EXPECT_FALSE(request.fromDebugLauncher);
             ++storyMaps;
-            return new Marker();
+            return std::make_unique<Marker>();
         };
         auto* movie = new MoveScreen(row.mode);
         switchScreen(movie, true, false, false, 1.0f);
@@ -282,25 +281,6 @@ TEST_F(MoveScreenTest, AnEndOrASkipLeadsOnceToTheScreenOfTheModeAtItsFadeSpeed) 
         // The new screen's fade-in has stepped once, by the switch's speed.
         EXPECT_FLOAT_EQ(next->fade, FadeLayer::kCovered - 0.04f * row.fadeSpeed);
         resetScreenManager();
-    }
-}
-
-TEST_F(MoveScreenTest, TheStoryMapOpensTheOutroAndItsReplay) {
-    installStoryHooks();
-    struct Row {
-        const char* what;
-        std::function<BaseScreen*()> hook;
-        int mode;
-    };
-    const StoryMapNavigation& map = storyMapNavigation();
-    for (const Row& row :
-         {Row{"after the story", map.createOutroMovie, 1}, Row{"the replay", map.createOutroReplay, 2}}) {
-        SCOPED_TRACE(row.what);
-        ASSERT_TRUE(row.hook);
-        std::unique_ptr<BaseScreen> screen(row.hook());
-        auto* movie = dynamic_cast<MoveScreen*>(screen.get());
-        ASSERT_NE(movie, nullptr);
-        EXPECT_EQ(movie->mode, row.mode);
     }
 }
 

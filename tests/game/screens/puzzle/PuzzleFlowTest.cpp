@@ -23,7 +23,6 @@
 #include "game/data/PuzzleStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/puzzle/PuzzleCollectionScreen.h"
-#include "game/screens/puzzle/PuzzleNavigation.h"
 #include "game/screens/puzzle/PuzzleRules.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
@@ -35,12 +34,14 @@
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/screens/round/RoundStartSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/kiln/src/graphics/VtaTestSupport.h"
 
 namespace {
 
 using roundstart::pointer;
 using screentest::Marker;
+using screentest::ScopedRoutes;
 
 const std::string kRoundStarted = roundstart::roundBehindLoading(3);
 constexpr int kAmberNotice = 49;
@@ -128,6 +129,7 @@ struct HeadlessHub : PuzzleScreen {
 std::string topName() {
     BaseScreen* top = getTopScreen();
     if (auto* marker = dynamic_cast<Marker*>(top)) return marker->name;
+    if (std::string round = roundstart::loadingRoundName(top); !round.empty()) return round;
     if (dynamic_cast<PuzzleScreen*>(top)) return "hub";
     if (dynamic_cast<ShopScreen*>(top)) return "shop";
     if (dynamic_cast<PuzzleCollectionScreen*>(top)) return "collection";
@@ -187,7 +189,7 @@ protected:
     void TearDown() override {
         resetScreenManager();
         CEventNotifier::release();
-        puzzleNavigation() = PuzzleNavigation{};
+        screenRouteHook() = nullptr;
         CPuzzleStore& puzzles = store();
         puzzles.GetStages() = savedStages;
         puzzles.GetRewardList() = savedRewards;
@@ -550,8 +552,10 @@ TEST_F(PuzzleFlowTest, TheButtonsLeadToTheMenuTheLauncherTheShopAndTheCollection
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NewHub();
-        puzzleNavigation().createDebugLauncher = nullptr;
-        if (c.launcherHooked) puzzleNavigation().createDebugLauncher = [] { return new Marker("launcher"); };
+        screenRouteHook() = nullptr;
+        if (c.launcherHooked)
+            screenRouteHook() = ScopedRoutes::only(
+                ScreenRoute::DebugLauncher, [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); });
         hub->returnToDebug = c.returnToDebug;
         hub->*c.button = Button(0, 0);
         hub->collectionNotice = new CGuiImage(GuiAnchor());

@@ -18,12 +18,8 @@
 #include "game/data/Services.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/puzzle/PuzzleRules.h"
 #include "game/screens/puzzle/PuzzleScreen.h"
-#include "game/screens/puzzle/PuzzleScreenHooks.h"
-#include "game/screens/results/ResultsNavigation.h"
-#include "game/screens/round/RoundNavigation.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/GuiButton.h"
@@ -39,6 +35,7 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/screens/menu/HubEntrySupport.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -648,33 +645,14 @@ TEST_F(PuzzleScreenLoadTest, UnloadLeavesNothingAndADroppedHubUnloadsItself) {
 
 // ---------------------------------------------------------------- hooks
 
-TEST_F(PuzzleScreenLoadTest, TheMenuTheResultsAndTheRoundOpenTheHubWithTheirFlags) {
-    const hubentry::ScopedNavigation saved;
-    menuNavigation().createPuzzleScreen = nullptr;
-    resultsNavigation().puzzleScreen = nullptr;
-    roundNavigation().puzzles = nullptr;
-    installPuzzleScreenHooks();
-
-    const auto expectFlags = [](BaseScreen* made, bool intro, bool opening, bool toDebug) {
-        auto* hub = dynamic_cast<PuzzleScreen*>(made);
-        ASSERT_NE(hub, nullptr);
-        EXPECT_EQ(hub->playIntro, intro);
-        EXPECT_EQ(hub->playOpening, opening);
-        EXPECT_EQ(hub->returnToDebug, toDebug);
-        delete made;
-    };
-    ASSERT_TRUE(menuNavigation().createPuzzleScreen);
-    expectFlags(menuNavigation().createPuzzleScreen(), true, false, false);
-    ASSERT_TRUE(resultsNavigation().puzzleScreen);
-    expectFlags(resultsNavigation().puzzleScreen(false, true, false), false, true, false);
-    ASSERT_TRUE(roundNavigation().puzzles);
-    expectFlags(roundNavigation().puzzles(false, false, true), false, false, true);
-}
-
-// The main menu's puzzle button, locked and then unlocked, with the program's hooks.
+// The main menu's puzzle button, locked and then unlocked, with the hub made
+// from the request's flags as the program's route makes it.
 TEST_F(PuzzleScreenLoadTest, TheMenusPuzzleButtonLeadsToTheHubOnceUnlocked) {
     const hubentry::ScopedMenuFlight flight;
-    installPuzzleScreenHooks();
+    const screentest::ScopedRoutes routes{
+        screentest::ScopedRoutes::only(ScreenRoute::PuzzleHub, [](const ScreenRequest& request) {
+            return std::make_unique<PuzzleScreen>(request.playIntro, request.playOpening, request.fromDebugLauncher);
+        })};
     const hubentry::MenuButton entry{&MainScreen::puzzleButton, &MainScreen::puzzleLocked, MainScreen::kPuzzleFlight};
     profile().nameNotApproved = false;
     profile().puzzleLocked = true;

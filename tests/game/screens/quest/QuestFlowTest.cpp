@@ -62,6 +62,7 @@ struct HeadlessMap : QuestScreen {
 std::string topName() {
     BaseScreen* top = getTopScreen();
     if (auto* marker = dynamic_cast<Marker*>(top)) return marker->name;
+    if (std::string round = roundstart::loadingRoundName(top); !round.empty()) return round;
     if (dynamic_cast<QuestScreen*>(top)) return "map";
     if (dynamic_cast<QuestCompletePopupScreen*>(top)) return "quest complete";
     if (dynamic_cast<ConfirmationScreen*>(top)) return "question";

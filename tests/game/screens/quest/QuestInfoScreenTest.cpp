@@ -15,8 +15,6 @@
 #include "game/data/TutorialFlags.h"
 #include "game/modes/QuestTasks.h"
 #include "game/screens/quest/QuestInfoScreen.h"
-#include "game/screens/quest/QuestScreenHooks.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
@@ -224,19 +222,6 @@ TEST_F(QuestInfoTest, TheQuestInfoHintPointsAtTheCloseButtonForANewPlayerOnly) {
     for (int frame = 0; frame < 5; ++frame) updateScreens(0.1f);
     EXPECT_EQ(screenStackSize(), 0);
     EXPECT_FALSE(CTutorialFlags::getInstance().IsPending(kHint));
-}
-
-TEST_F(QuestInfoTest, TheGameScreenHookMakesTheQuestDetailsPopup) {
-    GameScreenHooks saved = gameScreenHooks();
-    gameScreenHooks().createQuestInfo = nullptr;
-    installQuestScreenHooks();
-    ASSERT_TRUE(gameScreenHooks().createQuestInfo);
-    makeGoals({true, true});
-    std::unique_ptr<BaseScreen> screen(gameScreenHooks().createQuestInfo(goals));
-    auto* popup = dynamic_cast<QuestInfoScreen*>(screen.get());
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->goals, goals);
-    gameScreenHooks() = saved;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "game/screens/quest/QuestInfoScreen.h"
 #include "game/screens/round/BadgeScreen.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/QuestCompletePopupScreen.h"
 #include "game/screens/round/RoundPopups.h"
@@ -102,7 +102,7 @@ struct Driver {
                 for (auto& task : mode->tasks) goals.push_back(task.get());
                 goalCount = static_cast<int>(goals.size());
                 CPlayerProfile::getInstance().roundRecord.questTaskDone[1] = 1;
-                pushScreen(gameScreenHooks().createQuestInfo(goals), true, false, false, 1.0f);
+                pushScreen(std::make_unique<QuestInfoScreen>(goals), false, false, 1.0f);
                 step = kInfoShowing;
                 wait = 0;
                 return;

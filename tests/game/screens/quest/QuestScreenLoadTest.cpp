@@ -16,11 +16,7 @@
 #include "game/data/Services.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/menu/MenuNavigation.h"
 #include "game/screens/quest/QuestScreen.h"
-#include "game/screens/quest/QuestScreenHooks.h"
-#include "game/screens/results/ResultsNavigation.h"
-#include "game/screens/round/RoundNavigation.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
@@ -34,6 +30,7 @@
 #include "kiln/src/render/Camera.h"
 #include "tests/game/screens/ShippedScreenTest.h"
 #include "tests/game/screens/menu/HubEntrySupport.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -455,25 +452,12 @@ TEST_F(QuestScreenLoadTest, UnloadLeavesNothingAndADroppedMapUnloadsItself) {
 
 // ---------------------------------------------------------------- hooks
 
-TEST_F(QuestScreenLoadTest, TheMenuTheResultsAndTheRoundLeadToTheMap) {
-    const hubentry::ScopedNavigation saved;
-    menuNavigation().createQuestScreen = nullptr;
-    resultsNavigation().questMap = nullptr;
-    roundNavigation().questMap = nullptr;
-    installQuestScreenHooks();
-    for (const auto* hook :
-         {&menuNavigation().createQuestScreen, &resultsNavigation().questMap, &roundNavigation().questMap}) {
-        ASSERT_TRUE(*hook);
-        BaseScreen* screen = (*hook)();
-        EXPECT_NE(dynamic_cast<QuestScreen*>(screen), nullptr);
-        delete screen;
-    }
-}
-
-// The main menu's quest button, locked and then unlocked, with the program's hooks.
+// The main menu's quest button, locked and then unlocked, with the quest map
+// as the program's route makes it.
 TEST_F(QuestScreenLoadTest, TheMenusQuestButtonLeadsToTheMapOnceUnlocked) {
     const hubentry::ScopedMenuFlight flight;
-    installQuestScreenHooks();
+    const screentest::ScopedRoutes routes{screentest::ScopedRoutes::only(
+        ScreenRoute::QuestMap, [](const ScreenRequest&) { return std::make_unique<QuestScreen>(); })};
     freshQuest();
     const hubentry::MenuButton entry{&MainScreen::questButton, &MainScreen::questLocked, MainScreen::kQuestFlight};
     CPlayerProfile& profile = CPlayerProfile::getInstance();

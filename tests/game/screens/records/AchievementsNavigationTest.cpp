@@ -1,6 +1,6 @@
 // Where the achievements' back button leads: the developer launcher for a
-// screen opened from it (the main menu, with a log line, while the launcher's
-// hook is empty), else the main menu.
+// screen opened from it (the main menu, with a log line, while no route
+// answers for the launcher), else the main menu.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/records/AchievementsNavigation.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -26,8 +27,11 @@ TEST(AchievementsNavigation, BackLeadsToTheLauncherOnlyForAScreenOpenedFromIt) {
     for (const Row row : {Row{false, false, false, false}, Row{false, true, false, false}, Row{true, true, true, false},
                           Row{true, false, false, true}}) {
         SCOPED_TRACE(std::to_string(row.fromDebugLauncher) + " " + std::to_string(row.hookFilled));
-        achievementsNavigation() = AchievementsNavigation{};
-        if (row.hookFilled) achievementsNavigation().createDebugLauncher = [] { return new Marker("launcher"); };
+        const screentest::ScopedRoutes routes{
+            row.hookFilled ? screentest::ScopedRoutes::only(
+                                 ScreenRoute::DebugLauncher,
+                                 [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); })
+                           : screentest::ScopedRoutes::Maker{}};
         testsupport::CapturedOutput log;
         const std::unique_ptr<BaseScreen> target(achievementsBackTarget(row.fromDebugLauncher));
         if (row.toLauncher) {
@@ -41,7 +45,6 @@ TEST(AchievementsNavigation, BackLeadsToTheLauncherOnlyForAScreenOpenedFromIt) {
         }
         EXPECT_EQ(log.contains("AchievementsScreen: no developer screen launcher; back to the main menu"), row.logged);
     }
-    achievementsNavigation() = AchievementsNavigation{};
 }
 
 }  // namespace

@@ -8,19 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/results/LevelResultsScreen.h"
-#include "game/screens/results/ResultsHooks.h"
-#include "game/screens/results/ResultsNavigation.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         boardtest::setUpBoardTests();
         resetScreenManager();
-        resultsNavigation() = ResultsNavigation{};
+        screenRouteHook() = nullptr;
         CPlayerProfile& profile = CPlayerProfile::getInstance();
         profile.gameKind = CPlayerProfile::GameOther;
         profile.mechanicsName = "common";
@@ -57,8 +58,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        resultsNavigation() = ResultsNavigation{};
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
     }
 
     // A results screen with these decisions, switched to and shown.
@@ -121,12 +121,21 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
     EXPECT_EQ(screen->result.expBefore, CPlayerProfile::getInstance().experience + 50);
 }
 
-TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThere) {
+// The routes answer markers for the destinations in `answered`.
+void answerRoutes(const std::vector<ScreenRoute>& answered) {
+    screenRouteHook() = [answered](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+        if (std::find(answered.begin(), answered.end(), request.route) == answered.end()) return nullptr;
+        return std::make_unique<Marker>(request.route == ScreenRoute::MainMenu ? "menu"
+                                                                               : screenRouteName(request.route));
+    };
+}
+
+TEST_F(LevelResultsTest, ButtonsLeadThroughTheScreenRoutesOrLeaveThePlayerThere) {
     LevelResultsScreen* screen = Open(true, true, 0);
     Frames(20);
     const InputEvent any = press();
 
-    // Nothing is filled: the levels, next and shop buttons leave the player here.
+    // No route answers: the levels, next and shop buttons leave the player here.
     {
         testsupport::CapturedOutput output;
         screen->OnEvent(screen->levelsButton, 1, 0);
@@ -141,7 +150,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
     }
 
     // The shop goes over the results; popping it comes back to them.
-    resultsNavigation().shop = [] { return new Marker("shop"); };
+    answerRoutes({ScreenRoute::Shop});
     screen->OnEvent(screen->shopButton, 1, 0);
     Frames(2);
     EXPECT_EQ(topName(), "shop");
@@ -150,7 +159,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
     ASSERT_EQ(topName(), "results");
 
     // Without the developer start screen, the levels button takes the main menu.
-    resultsNavigation().mainMenu = [] { return new Marker("menu"); };
+    answerRoutes({ScreenRoute::Shop, ScreenRoute::MainMenu});
     screen->OnEvent(screen->levelsButton, 1, 0);
     screen->HandleEvent(any);
     Frames(2);
@@ -164,7 +173,7 @@ TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenF
     LevelResultsScreen* screen = Open(true, true, 0, kUnlockDynamite1);
     Frames(40);
     ASSERT_TRUE(screen->unlockHintDynamite->IsActive());
-    resultsNavigation().mainMenu = [] { return new Marker("menu"); };
+    answerRoutes({ScreenRoute::MainMenu});
     const InputEvent any = press();
 
     screen->OnEvent(screen->levelsButton, 1, 0);
@@ -188,18 +197,6 @@ TEST_F(LevelResultsTest, ReplayStartsANewRoundOfTheSameMechanics) {
     screen->HandleEvent(press());
     Frames(2);
     EXPECT_EQ(topName(), "game");
-}
-
-TEST_F(LevelResultsTest, TheInstalledHookBuildsTheResultsOfAFinishedRound) {
-    installResultsHooks();
-    ASSERT_TRUE(gameScreenHooks().createLevelResults);
-    CGameController controller;
-    BaseScreen* screen = gameScreenHooks().createLevelResults(controller);
-    auto* results = dynamic_cast<LevelResultsScreen*>(screen);
-    ASSERT_NE(results, nullptr);
-    // The evaluation ran: the round's badges are still to be pushed.
-    EXPECT_TRUE(results->result.evaluated);
-    delete screen;
 }
 
 }  // namespace

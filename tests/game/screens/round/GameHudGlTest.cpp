@@ -20,7 +20,6 @@
 #include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"

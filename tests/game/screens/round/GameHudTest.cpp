@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,14 @@
 #include "game/screens/round/BigBoomInfoScreen.h"
 #include "game/screens/round/GameHud.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
+#include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/screens/round/TutorialScript.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -49,7 +51,7 @@ class RoundHudTest : public testing::Test {
 protected:
     void SetUp() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery([] { return true; });
         kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
         oldWidth_ = device.getWidth();
@@ -58,7 +60,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery(nullptr);
         kiln::DeviceManager::getInstance().setWindowSize(oldWidth_, oldHeight_);
         CPlayerProfile& profile = CPlayerProfile::getInstance();
@@ -232,13 +234,9 @@ TEST_F(RoundHudTest, ARelayoutPlacesTheHudForTheNewWindowAndKeepsTheRound) {
     EXPECT_EQ(screen.GetController()->GetBoard(), board);
     EXPECT_EQ(screen.GetController()->levelState, state);
     // The rebuilt menu button still pauses.
-    int pauses = 0;
-    gameScreenHooks().createPauseScreen = [&] {
-        ++pauses;
-        return new Marker();
-    };
     screen.OnEvent(screen.menuButton, IEventCallback::kClicked, 0);
-    EXPECT_EQ(pauses, 1);
+    updateScreens(0.0f);
+    EXPECT_NE(dynamic_cast<PauseScreen*>(getTopScreen()), nullptr);
 }
 
 // ---------------------------------------------------------------- mix cooldown
@@ -481,9 +479,10 @@ TEST_F(RoundHudTest, AButtonLessonClosesOnTheReleaseThatClicksTheButton) {
 
 TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick) {
     std::vector<size_t> shown;
-    gameScreenHooks().createQuestInfo = [&](const std::vector<QuestTaskBase*>& goals) {
-        shown.push_back(goals.size());
-        return new Marker();
+    screenRouteHook() = [&](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+        if (request.route != ScreenRoute::QuestInfo || !request.goals) return nullptr;
+        shown.push_back(request.goals->size());
+        return std::make_unique<Marker>();
     };
     LevelStart level;
     level.mechanics = "quest";
@@ -511,7 +510,7 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
     frame(kFrame);
     popScreen(false, false);
     frame(kFrame);
-    gameScreenHooks().createQuestInfo = nullptr;
+    screenRouteHook() = nullptr;
     testsupport::CapturedOutput out;
     screen.OnEvent(screen.detailsButton, IEventCallback::kClicked, 0);
     frame(kFrame);

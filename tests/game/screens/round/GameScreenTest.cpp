@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +19,15 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/modes/IceMode.h"
+#include "game/screens/round/BossFightLossScreen.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LevelStart.h"
+#include "game/screens/round/LoadingScreen.h"
+#include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
 #include "kiln/src/resource/LocaleManager.h"
@@ -44,21 +49,28 @@ constexpr int kWindowDeactivated = 4;
 using screentest::Marker;
 
 std::string topName() {
-    auto* marker = dynamic_cast<Marker*>(getTopScreen());
-    return marker ? marker->name : dynamic_cast<GameScreen*>(getTopScreen()) ? "game" : "other";
+    BaseScreen* top = getTopScreen();
+    if (auto* marker = dynamic_cast<Marker*>(top)) return marker->name;
+    if (dynamic_cast<GameScreen*>(top)) return "game";
+    if (dynamic_cast<PauseScreen*>(top)) return "pause";
+    if (dynamic_cast<BossFightLossScreen*>(top)) return "boss_loss";
+    if (auto* loading = dynamic_cast<LoadingScreen*>(top))
+        return "loading mode " + std::to_string(loading->GetMode()) +
+               (dynamic_cast<const GameScreen*>(loading->PendingScreen()) ? " to a round" : "");
+    return "other";
 }
 
 class RoundHostTest : public testing::Test {
 protected:
     void SetUp() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery([] { return true; });  // no loading screen unless a test asks
         CPlayerProfile::getInstance().mechanicsName.clear();
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery(nullptr);
         roundSpeedFactor = 1.0f;
     }
@@ -145,13 +157,6 @@ TEST_F(RoundHostTest, AMechanicsWithoutAModeIsRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(RoundHostTest, OnAMachineThatAsksForItTheRoundStartsBehindALoadingScreen) {
-    std::vector<int> modes;
-    gameScreenHooks().createLoadingScreen = [&](int mode, BaseScreen* next) {
-        modes.push_back(mode);
-        EXPECT_NE(dynamic_cast<GameScreen*>(next), nullptr);
-        delete next;
-        return new Marker("loading");
-    };
     LevelStart level;
     level.mechanics = "common";
     ASSERT_TRUE(startLevel(level));  // a large-memory machine: directly
@@ -160,8 +165,7 @@ TEST_F(RoundHostTest, OnAMachineThatAsksForItTheRoundStartsBehindALoadingScreen)
     setLargeMemoryQuery([] { return false; });
     ASSERT_TRUE(startLevel(level));
     updateScreens(0.0f);
-    EXPECT_EQ(topName(), "loading");
-    EXPECT_EQ(modes, std::vector<int>{3});
+    EXPECT_EQ(topName(), "loading mode 3 to a round");
 }
 
 // ---------------------------------------------------------------- the round's end
@@ -176,11 +180,12 @@ struct EndCase {
 TEST_F(RoundHostTest, AFinishedRoundGoesToTheResultsALostBossFightToItsLossScreen) {
     testsupport::CapturedOutput out;
     int results = 0;
-    gameScreenHooks().createLevelResults = [&](CGameController&) {
+    screenRouteHook() = [&](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+        EXPECT_EQ(request.route, ScreenRoute::LevelResults);
+        EXPECT_NE(request.controller, nullptr);
         ++results;
-        return new Marker("results");
+        return std::make_unique<Marker>("results");
     };
-    gameScreenHooks().createBossFightLoss = [] { return new Marker("boss_loss"); };
     const EndCase cases[] = {
         {"common", true, "results", false},
         {"common", false, "results", false},
@@ -200,17 +205,12 @@ TEST_F(RoundHostTest, AFinishedRoundGoesToTheResultsALostBossFightToItsLossScree
 
     // Behind the loading screen of a round's end when the machine asks.
     setLargeMemoryQuery([] { return false; });
-    gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-        EXPECT_EQ(mode, 2);
-        delete next;
-        return new Marker("loading");
-    };
     ASSERT_TRUE(leaveFinishedRound(controller, "dooms_day", false));
     updateScreens(0.0f);
-    EXPECT_EQ(topName(), "loading");
+    EXPECT_EQ(topName(), "loading mode 2");
 
     // Without the screen to go to, nothing is switched.
-    gameScreenHooks() = GameScreenHooks{};
+    screenRouteHook() = nullptr;
     EXPECT_FALSE(leaveFinishedRound(controller, "common", true));
     EXPECT_TRUE(out.contains("no level results screen")) << out.text();
     CStoryStore::getInstance().bossFightComplete = false;
@@ -220,12 +220,15 @@ TEST_F(RoundHostTest, AFinishedRoundGoesToTheResultsALostBossFightToItsLossScree
 // results once; the game screen goes with the switch.
 TEST_F(RoundHostTest, TheResultsStateHandsTheWholeRoundToTheResultsOnce) {
     int calls = 0;
-    gameScreenHooks().createLevelResults = [&](CGameController& controller) {
+    screenRouteHook() = [&](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
         ++calls;
+        EXPECT_EQ(request.route, ScreenRoute::LevelResults);
+        if (!request.controller) return nullptr;
+        const CGameController& controller = *request.controller;
         EXPECT_EQ(controller.levelState, CGameController::kResults);
         EXPECT_NE(controller.GetBoard(), nullptr);
         EXPECT_TRUE(CPlayerProfile::getInstance().roundRecord.won);
-        return new Marker("results");
+        return std::make_unique<Marker>("results");
     };
     GameScreen& screen = startRound("common");
     playUntilPlaying(screen);
@@ -241,18 +244,12 @@ TEST_F(RoundHostTest, TheResultsStateHandsTheWholeRoundToTheResultsOnce) {
 // ---------------------------------------------------------------- pause
 
 TEST_F(RoundHostTest, EscTheMenuButtonAndTheLossOfFocusPauseTheRoundOnce) {
-    int pauses = 0;
-    gameScreenHooks().createPauseScreen = [&] {
-        ++pauses;
-        return new Marker("pause");
-    };
     const std::vector<std::pair<const char*, std::function<void(GameScreen&)>>> askers = {
         {"Esc", [](GameScreen& s) { s.HandleEvent(event(kInputKeyDown, 0, 0, 27)); }},
         {"menu button", [](GameScreen& s) { s.OnEvent(s.menuButton, IEventCallback::kClicked, 0); }},
         {"focus loss", [](GameScreen&) { screenManagerWindowEvent(kWindowDeactivated); }},
     };
     for (const auto& [what, ask] : askers) {
-        pauses = 0;
         GameScreen& screen = startRound("common");
         delete screen.menuButton;
         screen.menuButton = new CGuiButton(GuiAnchor(0.1f, 0.1f));
@@ -260,7 +257,6 @@ TEST_F(RoundHostTest, EscTheMenuButtonAndTheLossOfFocusPauseTheRoundOnce) {
         ask(screen);
         ask(screen);  // asked twice before the pause shows: one pause screen
         frame(kFrame);
-        EXPECT_EQ(pauses, 1) << what;
         EXPECT_EQ(topName(), "pause") << what;
         EXPECT_EQ(screenStackSize(), 2) << what;
         EXPECT_TRUE(screen.PauseRequested()) << what;
@@ -280,18 +276,6 @@ TEST_F(RoundHostTest, EscTheMenuButtonAndTheLossOfFocusPauseTheRoundOnce) {
         frame(kFrame);
         EXPECT_GT(screen.GetController()->elapsed[CGameController::kPlaying], elapsed) << what;
     }
-}
-
-TEST_F(RoundHostTest, WithoutAPauseScreenAPauseRequestIsLoggedAndTheRoundGoesOn) {
-    testsupport::CapturedOutput out;
-    GameScreen& screen = startRound("common");
-    playUntilPlaying(screen);
-    screen.HandleEvent(event(kInputKeyDown, 0, 0, 27));
-    frame(kFrame);
-    EXPECT_TRUE(out.contains("no pause screen")) << out.text();
-    EXPECT_EQ(topName(), "game");
-    EXPECT_FALSE(screen.PauseRequested());
-    EXPECT_FALSE(screen.GetController()->paused);
 }
 
 // ---------------------------------------------------------------- frame
@@ -341,11 +325,6 @@ TEST_F(RoundHostTest, InputGoesToTheWidgetsBeforeTheBoard) {
 
 TEST_F(RoundHostTest, AHintPanelHoldsTheInputAndStopsTheRoundOnceItsDelayEnds) {
     HintArt art;
-    int pauses = 0;
-    gameScreenHooks().createPauseScreen = [&] {
-        ++pauses;
-        return new Marker("pause");
-    };
     GameScreen& screen = startRound("common");
     playUntilPlaying(screen);
     CGameController& controller = *screen.GetController();
@@ -372,7 +351,8 @@ TEST_F(RoundHostTest, AHintPanelHoldsTheInputAndStopsTheRoundOnceItsDelayEnds) {
     EXPECT_EQ(board.selected, nullptr);
     EXPECT_TRUE(board.hints.active);
     for (int i = 0; i < 11; ++i) frame(kFrame);
-    EXPECT_EQ(pauses, 0);
+    EXPECT_FALSE(screen.PauseRequested());
+    EXPECT_NE(topName(), "pause");
     // The delay is over: the panel shows and the round stands still; it
     // swallows a press off its area and lets one on it through.
     EXPECT_FALSE(board.hints.active);

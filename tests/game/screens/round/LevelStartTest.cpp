@@ -14,8 +14,9 @@
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
 #include "game/data/StoryStore.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/GameScreen.h"
 #include "game/screens/round/LevelStart.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "tests/game/ui/MarkerScreen.h"
 #include "tests/support/TestSupport.h"
@@ -25,8 +26,11 @@ namespace {
 using screentest::Marker;
 
 std::string topName() {
-    auto* marker = dynamic_cast<Marker*>(getTopScreen());
-    return marker ? marker->name : "other";
+    if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;
+    if (auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen());
+        loading && dynamic_cast<const GameScreen*>(loading->PendingScreen()))
+        return "round behind loading mode " + std::to_string(loading->GetMode());
+    return "other";
 }
 
 const char* const kCommon = R"(<document>
@@ -89,18 +93,13 @@ protected:
         story.storyCurrentStage = 0;
         story.currentLevel = 0;
 
-        // The round starts behind a loading screen that stands for both.
+        // The round starts behind a loading screen.
         setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            delete next;
-            return new Marker("round behind loading mode " + std::to_string(mode));
-        };
         pushScreen(new Marker("launcher"), true, false, false, 1.0f);
         updateScreens(0.0f);
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
         setLargeMemoryQuery(nullptr);
         setDocumentProvider(nullptr);
         setResourceIntSource(nullptr);

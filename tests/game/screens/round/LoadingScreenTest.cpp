@@ -12,7 +12,6 @@
 
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
-#include "game/screens/round/GameScreenHooks.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/FeatureTable.h"
@@ -300,18 +299,21 @@ TEST_F(LoadingFlowTest, AListThatCannotBeReadAddsNothingAndAnUnfinishedLoadingFr
     EXPECT_TRUE(nextGone);
 }
 
-TEST(LoadingHooks, TheGameScreenHookMakesALoadingScreenOfTheMode) {
-    gameScreenHooks().createLoadingScreen = nullptr;
-    installLoadingScreenHooks();
-    ASSERT_TRUE(static_cast<bool>(gameScreenHooks().createLoadingScreen));
+TEST(LoadingHooks, ALoadingScreenOfTheModeStandsInFrontOnlyWhenTheMachineAsksForIt) {
     bool gone = false;
-    BaseScreen* made = gameScreenHooks().createLoadingScreen(kLoadingLeaveRound, new Next(gone));
+    setLargeMemoryQuery([] { return true; });
+    auto* next = new Next(gone);
+    EXPECT_EQ(behindLoadingScreen(kLoadingLeaveRound, next), next);
+    delete next;
+    gone = false;
+    setLargeMemoryQuery([] { return false; });
+    BaseScreen* made = behindLoadingScreen(kLoadingLeaveRound, new Next(gone));
     auto* loading = dynamic_cast<LoadingScreen*>(made);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->GetMode(), kLoadingLeaveRound);
     delete made;
     EXPECT_TRUE(gone);
-    gameScreenHooks().createLoadingScreen = nullptr;
+    setLargeMemoryQuery(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,15 @@
 #include "game/screens/round/BigBoomInfoScreen.h"
 #include "game/screens/round/BossFightLossScreen.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/PauseScreen.h"
 #include "game/screens/round/RoundNavigation.h"
-#include "game/screens/round/RoundScreenHooks.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenRoutes.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "tests/game/ui/MarkerScreen.h"
@@ -47,26 +48,36 @@ std::string topName() {
     return top ? "other" : "none";
 }
 
-// Every seam of the navigation answers a marker of its name, and tells which
+// Every screen route answers a marker of its destination, and tells which
 // flags it was asked with.
 struct NavigationRecorder {
     std::string flags;
     void install() {
-        RoundNavigation& nav = roundNavigation();
-        nav.help = [] { return new Marker("help"); };
-        nav.options = [] { return new Marker("options"); };
-        nav.mainMenu = [this](bool debug) {
-            flags = debug ? "debug" : "plain";
-            return new Marker("main menu");
+        screenRouteHook() = [this](const ScreenRequest& request) -> std::unique_ptr<BaseScreen> {
+            switch (request.route) {
+                case ScreenRoute::Help:
+                    return std::make_unique<Marker>("help");
+                case ScreenRoute::Options:
+                    return std::make_unique<Marker>("options");
+                case ScreenRoute::MainMenu:
+                    flags = request.fromDebugLauncher ? "debug" : "plain";
+                    return std::make_unique<Marker>("main menu");
+                case ScreenRoute::StoryMap:
+                    return std::make_unique<Marker>("story map");
+                case ScreenRoute::StoryLevels:
+                    return std::make_unique<Marker>("story levels");
+                case ScreenRoute::QuestMap:
+                    return std::make_unique<Marker>("quest map");
+                case ScreenRoute::PuzzleHub:
+                    flags = std::string(request.playIntro ? "i" : "-") + (request.playOpening ? "o" : "-") +
+                            (request.fromDebugLauncher ? "b" : "-");
+                    return std::make_unique<Marker>("puzzles");
+                case ScreenRoute::DebugStart:
+                    return std::make_unique<Marker>("debug start");
+                default:
+                    return nullptr;
+            }
         };
-        nav.storyMap = [] { return new Marker("story map"); };
-        nav.storyLevels = [] { return new Marker("story levels"); };
-        nav.questMap = [] { return new Marker("quest map"); };
-        nav.puzzles = [this](bool intro, bool opening, bool back) {
-            flags = std::string(intro ? "i" : "-") + (opening ? "o" : "-") + (back ? "b" : "-");
-            return new Marker("puzzles");
-        };
-        nav.debugStart = [] { return new Marker("debug start"); };
     }
 };
 
@@ -74,8 +85,7 @@ class PauseTest : public testing::Test {
 protected:
     void SetUp() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
-        roundNavigation() = RoundNavigation{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery([] { return true; });  // no loading screen unless a test asks
         CPlayerProfile& profile = CPlayerProfile::getInstance();
         profile.gameKind = CPlayerProfile::GameOther;
@@ -83,21 +93,19 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        gameScreenHooks() = GameScreenHooks{};
-        roundNavigation() = RoundNavigation{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery(nullptr);
         CPlayerProfile::getInstance().difficultuHard = false;
     }
 
-    // The round (a marker) with the pause screen pushed over it by the hook.
+    // The round (a marker) with the pause screen pushed over it.
     PauseScreen& pauseOverRound() {
-        installRoundScreenHooks();
         pushScreen(new Marker("round"), true, false, false, 1.0f);
-        BaseScreen* pause = gameScreenHooks().createPauseScreen();
+        auto* pause = new PauseScreen();
         pushScreen(pause, true, false, false, 1.0f);
         updateScreens(0.0f);
         EXPECT_EQ(topName(), "pause");
-        return *dynamic_cast<PauseScreen*>(pause);
+        return *pause;
     }
 
     // Answers the question on top (yes or no) the way its buttons do.
@@ -241,24 +249,21 @@ TEST_F(PauseTest, WhenTheMachineAsksALeaveGoesThroughLoadingModeTwoButRestartNev
     NavigationRecorder recorder;
     recorder.install();
     setLargeMemoryQuery([] { return false; });
-    std::vector<int> modes;
-    gameScreenHooks().createLoadingScreen = [&modes](int mode, BaseScreen* next) -> BaseScreen* {
-        modes.push_back(mode);
-        delete next;
-        return new Marker("loading");
-    };
     PauseScreen& pause = pauseOverRound();
     pause.OnScreenResult(nullptr, PauseScreen::kAskLevelMap, 1);
     pause.HandleEvent(InputEvent{});  // input switches as well as the update
     updateScreens(0.0f);
-    EXPECT_EQ(topName(), "loading");
-    EXPECT_EQ(modes, std::vector<int>{2});
+    auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetMode(), 2);
+    const auto* next = dynamic_cast<const Marker*>(loading->PendingScreen());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->name, "debug start");
 
     PauseScreen& again = pauseOverRound();
     again.OnEvent(again.buttons[PauseScreen::kRestart], IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "game");
-    EXPECT_EQ(modes.size(), 1u);
 }
 
 TEST(PauseFrame, TheUniformScaleAppliesAfterTheMatrixOwnTransform) {
@@ -295,8 +300,7 @@ TEST(PauseFrame, TheFlameLayersFlickerWithinHalfOpacityAndBreatheAroundTheirBase
 class BossFightLossTest : public PauseTest {};
 
 TEST_F(BossFightLossTest, TheQuestionComesAfterTwoSecondsOfThePicture) {
-    installRoundScreenHooks();
-    switchScreen(gameScreenHooks().createBossFightLoss(), true, false, false, 1.0f);
+    switchScreen(std::make_unique<BossFightLossScreen>(), false, false, 1.0f);
     for (int i = 0; i < 19; ++i) updateScreens(0.1f);  // frames are at most 0.1 s
     EXPECT_EQ(topName(), "loss");
     updateScreens(0.1f);

@@ -1,8 +1,7 @@
 #pragma once
 // What the headless tests of the screens that start rounds share: the round
-// settings served from the test's texts, a round that starts behind a
-// stand-in for its loading screen, the menu on top, pointer events and
-// plain buttons.
+// settings served from the test's texts, a round that starts behind its
+// loading screen, the menu on top, pointer events and plain buttons.
 
 #include <map>
 #include <string>
@@ -11,7 +10,8 @@
 #include "game/data/PlayerProfile.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/GameScreen.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/InputEvent.h"
@@ -20,15 +20,23 @@
 
 namespace roundstart {
 
-// The stand-in's name for a round started behind the loading screen of `mode`.
+// The name topName() gives a round started behind the loading screen of `mode`.
 inline std::string roundBehindLoading(int mode) {
     return "round behind loading mode " + std::to_string(mode);
 }
 
+// roundBehindLoading(mode) when `screen` is a loading screen of `mode` that
+// leads to a round, else empty.
+inline std::string loadingRoundName(const BaseScreen* screen) {
+    const auto* loading = dynamic_cast<const LoadingScreen*>(screen);
+    if (!loading || !dynamic_cast<const GameScreen*>(loading->PendingScreen())) return {};
+    return roundBehindLoading(loading->GetMode());
+}
+
 // For the object's lifetime: the documents "game_settings_common" and
 // "game_settings_roundmodes" are the texts given, no large memory is found,
-// the tutorial is off, and a round starts behind a screentest::Marker named
-// by roundBehindLoading. On leaving, the hooks, the tutorial, the settings
+// the tutorial is off, so a round starts behind its loading screen (see
+// loadingRoundName). On leaving, the memory query, the tutorial, the settings
 // and the profile's round (mechanics and game kind) are as before.
 class ScopedRoundStart {
 public:
@@ -36,14 +44,9 @@ public:
         : documents_(std::map<std::string, std::string>{{"game_settings_common", common},
                                                         {"game_settings_roundmodes", roundModes}}) {
         setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            delete next;
-            return new screentest::Marker(roundBehindLoading(mode));
-        };
         CTutorialFlags::getInstance().SetEnabled(false);
     }
     ~ScopedRoundStart() {
-        gameScreenHooks() = GameScreenHooks{};
         setLargeMemoryQuery(nullptr);
         CTutorialFlags::getInstance().Reset();
         CPlayerProfile& player = CPlayerProfile::getInstance();

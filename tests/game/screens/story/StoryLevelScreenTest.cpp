@@ -19,9 +19,8 @@
 #include "game/data/StoryStore.h"
 #include "game/data/TutorialFlags.h"
 #include "game/screens/round/GameScreen.h"
-#include "game/screens/round/GameScreenHooks.h"
+#include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/TutorialPopupScreen.h"
-#include "game/screens/story/StoryLevelNavigation.h"
 #include "game/screens/story/StoryLevelScreen.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/GuiButton.h"
@@ -30,6 +29,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,6 +42,10 @@ using screentest::Marker;
 
 std::string topName() {
     if (auto* marker = dynamic_cast<Marker*>(getTopScreen())) return marker->name;
+    if (auto* loading = dynamic_cast<LoadingScreen*>(getTopScreen())) {
+        const bool game = dynamic_cast<const GameScreen*>(loading->PendingScreen()) != nullptr;
+        return game ? "round behind loading " + std::to_string(loading->GetMode()) : "loading what?";
+    }
     if (dynamic_cast<StoryLevelScreen*>(getTopScreen())) return "levels";
     if (dynamic_cast<StoryScreen*>(getTopScreen())) return "map";
     if (dynamic_cast<GameScreen*>(getTopScreen())) return "game";
@@ -96,17 +100,12 @@ protected:
         story.storyProgress = 1;  // past the first stage's hint
         story.currentLevel = 0;
         story.unlockall = false;
+        // A round starts behind its loading screen.
         setLargeMemoryQuery([] { return false; });
-        gameScreenHooks().createLoadingScreen = [](int mode, BaseScreen* next) {
-            const bool game = dynamic_cast<GameScreen*>(next) != nullptr;
-            delete next;
-            return new Marker(game ? "round behind loading " + std::to_string(mode) : "loading what?");
-        };
     }
     void TearDown() override {
         resetScreenManager();
-        storyLevelNavigation() = StoryLevelNavigation{};
-        gameScreenHooks() = GameScreenHooks{};
+        screenRouteHook() = nullptr;
         setLargeMemoryQuery(nullptr);
         setDocumentProvider(nullptr);
         setResourceIntSource(nullptr);
@@ -392,7 +391,8 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "levels");
 
-        storyLevelNavigation().shop = [] { return new Marker("shop"); };
+        screenRouteHook() = screentest::ScopedRoutes::only(
+            ScreenRoute::Shop, [](const ScreenRequest&) { return std::make_unique<Marker>("shop"); });
         screen.OnEvent(screen.shopButton, IEventCallback::kClicked, 0);
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "shop");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "game/board/BoardSimulation.h"
@@ -15,10 +16,10 @@
 #include "game/data/StoryDialogs.h"
 #include "game/data/StoryStore.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/GameScreen.h"
 #include "game/screens/story/ConversationScreen.h"
 #include "game/screens/story/StoryLevelScreen.h"
-#include "game/screens/story/StoryMapNavigation.h"
 #include "game/screens/story/StoryMapRules.h"
 #include "game/screens/story/StoryScreen.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -31,6 +32,7 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/ui/MarkerScreen.h"
+#include "tests/game/ui/ScopedRoutes.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
@@ -53,6 +55,8 @@ std::string topName() {
     // The menu asks a new player's name over itself.
     if (dynamic_cast<MainScreen*>(top) || dynamic_cast<MainScreen*>(getScreenBelowTop())) return "menu";
     if (dynamic_cast<GameScreen*>(top)) return "game";
+    if (auto* movie = dynamic_cast<MoveScreen*>(top))
+        return movie->mode == 1 ? "outro" : movie->mode == 2 ? "replay" : "other";
     return top ? "other" : "none";
 }
 
@@ -84,7 +88,7 @@ protected:
         }
         resetScreenManager();
         kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-        storyMapNavigation() = StoryMapNavigation{};
+        screenRouteHook() = nullptr;
         CPlayerProfile& profile = CPlayerProfile::getInstance();
         profile.storyLock3Mechanics = false;
         CStoryStore& s = story();
@@ -95,7 +99,7 @@ protected:
     }
     void TearDown() override {
         resetScreenManager();
-        storyMapNavigation() = StoryMapNavigation{};
+        screenRouteHook() = nullptr;
         setDocumentProvider({});
         CStoryDialogs::release();
         story().Reset();
@@ -232,7 +236,8 @@ TEST_F(StoryScreenTest, ATotemClickOpensTheLevelWheelAndBackLeadsToTheMenuOrTheL
     EXPECT_EQ(topName(), "menu");
     EXPECT_NE(output.text().find("no developer screen launcher"), std::string::npos);
 
-    storyMapNavigation().createDebugLauncher = [] { return new Marker("launcher"); };
+    screenRouteHook() = screentest::ScopedRoutes::only(
+        ScreenRoute::DebugLauncher, [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); });
     screen = Open(true);
     screen->OnEvent(screen->backButton, IEventCallback::kClicked, 0);
     Nudge();
@@ -343,8 +348,7 @@ TEST_F(StoryScreenTest, TheConversationThatOpensFollowsTheMarks) {
     EXPECT_EQ(topName(), "map");
 }
 
-TEST_F(StoryScreenTest, TheFinalLineLeadsToTheOutroOrTheMenu) {
-    std::string log;
+TEST_F(StoryScreenTest, TheFinalLineLeadsToTheOutroAndTheButtonReplaysIt) {
     story().storyProgress = 7;
     story().storyCompleted = true;
     story().bossFightComplete = true;
@@ -353,23 +357,15 @@ TEST_F(StoryScreenTest, TheFinalLineLeadsToTheOutroOrTheMenu) {
     EXPECT_FALSE(screen->bossAreaOpen);
     updateScreens(kFrame);
     ASSERT_EQ(topName(), "conversation");
-    {
-        testsupport::CapturedOutput output;
-        popScreen(false, false);
-        Frames(3);
-        log = output.text();
-    }
-    EXPECT_EQ(topName(), "menu");
-    EXPECT_NE(log.find("no outro movie screen"), std::string::npos);
-
-    story().conversationsShowed = 0;
-    storyMapNavigation().createOutroMovie = [] { return new Marker("outro"); };
-    storyMapNavigation().createOutroReplay = [] { return new Marker("replay"); };
-    Open();
-    updateScreens(kFrame);
+    // The line's closing switches to the outro movie (which, its film
+    // missing here, leads on by itself at once).
     popScreen(false, false);
-    Frames(3);
-    EXPECT_EQ(topName(), "outro");
+    bool outro = false;
+    for (int frame = 0; frame < 3 && !outro; ++frame) {
+        Frames(1);
+        outro = topName() == "outro";
+    }
+    EXPECT_TRUE(outro) << topName();
     // Later visits: the outro button replays the movie.
     screen = Open();
     updateScreens(kFrame);

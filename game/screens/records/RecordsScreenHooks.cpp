@@ -1,7 +1,0 @@
-#include "game/screens/records/RecordsScreenHooks.h"
-
-void installRecordsScreenHooks() {
-    installStatsScreenHook();
-    installHiscoresScreenHook();
-    installAchievementsScreenHook();
-}
