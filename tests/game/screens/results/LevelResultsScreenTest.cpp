@@ -106,9 +106,8 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
     LevelResultsScreen* screen = Open(true, true, 50);
     Frames(3);  // the score row is out; the bar counts
     ASSERT_NE(screen->result.expGained, 0u);
-    screen->OnEvent(screen->replayButton, 1, 0);  // a click that reached the button would switch...
-    delete screen->pendingScreen;                 // ...but presses never reach it while counting:
-    screen->pendingScreen = nullptr;
+    screen->OnEvent(screen->replayButton.get(), 1, 0);  // a click that reached the button would switch...
+    screen->pendingScreen.reset();  // ...but presses never reach it while counting:
     const InputEvent click = press();
     postInputEvent(&click);
     Frames(1);
@@ -129,9 +128,9 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
     // Nothing is filled: the levels, next and shop buttons leave the player here.
     {
         testsupport::CapturedOutput output;
-        screen->OnEvent(screen->levelsButton, 1, 0);
-        screen->OnEvent(screen->nextButton, 1, 0);
-        screen->OnEvent(screen->shopButton, 1, 0);
+        screen->OnEvent(screen->levelsButton.get(), 1, 0);
+        screen->OnEvent(screen->nextButton.get(), 1, 0);
+        screen->OnEvent(screen->shopButton.get(), 1, 0);
         screen->HandleEvent(any);
         Frames(2);
         EXPECT_EQ(topName(), "results");
@@ -142,7 +141,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
 
     // The shop goes over the results; popping it comes back to them.
     resultsNavigation().shop = [] { return new Marker("shop"); };
-    screen->OnEvent(screen->shopButton, 1, 0);
+    screen->OnEvent(screen->shopButton.get(), 1, 0);
     Frames(2);
     EXPECT_EQ(topName(), "shop");
     popScreen(false, false);
@@ -151,7 +150,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheNavigationHooksOrLeaveThePlayerThe
 
     // Without the developer start screen, the levels button takes the main menu.
     resultsNavigation().mainMenu = [] { return new Marker("menu"); };
-    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->OnEvent(screen->levelsButton.get(), 1, 0);
     screen->HandleEvent(any);
     Frames(2);
     EXPECT_EQ(topName(), "menu");
@@ -167,13 +166,13 @@ TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenF
     resultsNavigation().mainMenu = [] { return new Marker("menu"); };
     const InputEvent any = press();
 
-    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->OnEvent(screen->levelsButton.get(), 1, 0);
     screen->HandleEvent(any);
     Frames(2);
     EXPECT_EQ(topName(), "results") << "the hint let a press past it";
 
     // The player follows the hint; there is no shop to open yet.
-    screen->OnEvent(screen->shopButton, 1, 0);
+    screen->OnEvent(screen->shopButton.get(), 1, 0);
     Frames(2);
     EXPECT_TRUE(screen->unlockHintDynamite->IsFinished());
     screen->HandleEvent(any);
@@ -184,7 +183,7 @@ TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenF
 TEST_F(LevelResultsTest, ReplayStartsANewRoundOfTheSameMechanics) {
     LevelResultsScreen* screen = Open(false, true, 0);
     Frames(20);
-    screen->OnEvent(screen->replayButton, 1, 0);
+    screen->OnEvent(screen->replayButton.get(), 1, 0);
     screen->HandleEvent(press());
     Frames(2);
     EXPECT_EQ(topName(), "game");
