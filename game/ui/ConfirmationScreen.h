@@ -52,7 +52,7 @@ public:
 
     std::unique_ptr<CGuiLabel> message;
     std::unique_ptr<kiln::VTAScene> hoverScene;
-    bool result = false;                   // yes was clicked
+    bool result = false;  // yes was clicked
     std::u16string text;
     bool built = false;
     int32_t buttonMode = kBoth;

@@ -1,8 +1,8 @@
 #include "game/ui/EditScreen.h"
 
 #include <locale.h>
-#include <memory>
 #include <wctype.h>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>

@@ -866,10 +866,11 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* pause = top<PauseScreen>();
         if (!pause || stepFrames < 30) return;
         if (!pictured("pause", pause->buttons[PauseScreen::kOptions]->IsEnabled(), [pause] {
-                return Probes{{e2e::standingWidget("the resume button", pause->buttons[PauseScreen::kResume].get()),
-                               e2e::standingWidget("the options button", pause->buttons[PauseScreen::kOptions].get()),
-                               e2e::standingWidget("the main menu button", pause->buttons[PauseScreen::kMainMenu].get())},
-                              {}};
+                return Probes{
+                    {e2e::standingWidget("the resume button", pause->buttons[PauseScreen::kResume].get()),
+                     e2e::standingWidget("the options button", pause->buttons[PauseScreen::kOptions].get()),
+                     e2e::standingWidget("the main menu button", pause->buttons[PauseScreen::kMainMenu].get())},
+                    {}};
             }))
             return;
         clickWidget(pause->buttons[PauseScreen::kOptions].get());

@@ -61,8 +61,8 @@ std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, const char* atlas,
     return image;
 }
 
-std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text,
-                                     float width, float height) {
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width,
+                                     float height) {
     auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetText(text);
@@ -288,8 +288,8 @@ void LevelResultsScreen::BuildExperienceBlock() {
     liquid = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "liquid.png", -0.49f);
     glass = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "glass.png", -0.48f);
     brackets = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "brackets.png", -0.47f);
-    expLabel = makeLabel(GuiAnchor(0.5f, 0.5f, expBar.get()), "time_font", localeText("level_results_exp"), layoutWidth(500),
-                         layoutHeight(50));
+    expLabel = makeLabel(GuiAnchor(0.5f, 0.5f, expBar.get()), "time_font", localeText("level_results_exp"),
+                         layoutWidth(500), layoutHeight(50));
     expLabel->SetDepth(-0.46f);
     rankTitleLabel = makeLabel(quest ? GuiAnchor(0.8f, 0.2936f) : GuiAnchor(0.27f, 0.56f), "gui_font", u"",
                                layoutWidth(500), layoutHeight(50));
@@ -399,8 +399,8 @@ void LevelResultsScreen::BuildLevelUp() {
         makeImage(GuiAnchor(0.5f, 0.5f), kLevelUpAtlas, temple ? kTempleBadge[tier] : kRankBadge[tier], -0.2f);
     levelUpNumber = makeLabel(GuiAnchor(0.5f, temple ? 0.63f : 0.48f, levelUpBadge.get()), "big_white_font",
                               wide(std::to_string(after.rank)), layoutWidth(300), layoutHeight(200));
-    levelUpTitle = makeLabel(GuiAnchor(0.5f, temple ? 0.89f : 0.88f, levelUpBadge.get()), "small_white_font", after.title,
-                             layoutWidth(500), layoutHeight(50));
+    levelUpTitle = makeLabel(GuiAnchor(0.5f, temple ? 0.89f : 0.88f, levelUpBadge.get()), "small_white_font",
+                             after.title, layoutWidth(500), layoutHeight(50));
     levelUpNumber->SetDepth(-0.19f);
     levelUpTitle->SetDepth(-0.19f);
     levelUpBadgeScene = makeScene(temple ? kTempleScene[tier] : kRankScene[tier]);
@@ -418,7 +418,8 @@ void LevelResultsScreen::BuildHints() {
     const bool red = result.unlockType == 17 && profile.itemLevels[CPlayerProfile::TotemRed].current_level <= 0;
     unlockHintDynamite =
         std::make_unique<TutorialPopupScreen>(6, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton.get()), !dynamite);
-    unlockHintRed = std::make_unique<TutorialPopupScreen>(14, GuiAnchor(0.5f, 0.7f, 0.5f, 1.0f, resultPanel.get()), !red);
+    unlockHintRed =
+        std::make_unique<TutorialPopupScreen>(14, GuiAnchor(0.5f, 0.7f, 0.5f, 1.0f, resultPanel.get()), !red);
     // The level-up hint explains the temple growth: it stays pending on the
     // results of a round that grows no temple.
     const bool growth =
@@ -442,8 +443,8 @@ void LevelResultsScreen::PlaceLayout() {
     static constexpr float kNarrow[4][2] = {{0.17f, 0.824f}, {0.498f, 0.7363f}, {0.4951f, 0.8458f}, {0.8342f, 0.8366f}};
     for (size_t i = 0; i < frames.size(); ++i)
         if (frames[i])
-            frames[i]->SetAnchor(
-                GuiAnchor(narrow ? kNarrow[i][0] : kWide[i][0], narrow ? kNarrow[i][1] : kWide[i][1], background.get()));
+            frames[i]->SetAnchor(GuiAnchor(narrow ? kNarrow[i][0] : kWide[i][0], narrow ? kNarrow[i][1] : kWide[i][1],
+                                           background.get()));
     if (title) {
         title->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()));
         title->SetSize(layoutWidth(800), layoutHeight(50));
@@ -453,7 +454,7 @@ void LevelResultsScreen::PlaceLayout() {
     panelFrameScene.reset();
     panelFrameScene =
         makeScene(isQuestRound(CPlayerProfile::getInstance().mechanicsName) ? "level_results_quest_frame_vta"
-                                                                               : "level_results_frame_vta");
+                                                                            : "level_results_frame_vta");
 }
 
 void LevelResultsScreen::StartJingle() {
@@ -695,9 +696,10 @@ void LevelResultsScreen::HandleEvent(const InputEvent& event) {
         }
     if (event.type == kInputButtonDown || event.type == kInputKeyDown) skipAnimations = true;
     if (result.expGained != 0 || !active || result.rankChanged) return;
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
-                                  static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(levelsButton.get()),
-                                  static_cast<CGuiContainer*>(expBar.get())})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
+          static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(levelsButton.get()),
+          static_cast<CGuiContainer*>(expBar.get())})
         if (widget) static_cast<void>(widget->HandleEvent(&event));
     if (pendingScreen) switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
@@ -761,9 +763,7 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
     };
     // The way on is taken once, after the press; a second press before it
     // replaces the screen made for the first.
-    auto goOn = [this](BaseScreen* screen) {
-        pendingScreen.reset(screen);
-    };
+    auto goOn = [this](BaseScreen* screen) { pendingScreen.reset(screen); };
     if (sender == replayButton.get()) {
         goOn(MakeTarget(ResultsTarget::Replay));
     } else if (sender == levelsButton.get()) {
@@ -865,10 +865,11 @@ void LevelResultsScreen::Draw() {
     kiln::flushDrawQueue(0, 0, -1);
     if (renderer) DrawScenes(*renderer, false);
 
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(rankLabel.get()), static_cast<CGuiContainer*>(expBar.get()),
-                                  static_cast<CGuiContainer*>(liquid.get()), static_cast<CGuiContainer*>(glass.get()),
-                                  static_cast<CGuiContainer*>(brackets.get()), static_cast<CGuiContainer*>(expLabel.get()),
-                                  static_cast<CGuiContainer*>(rankTitleLabel.get())})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(rankLabel.get()), static_cast<CGuiContainer*>(expBar.get()),
+          static_cast<CGuiContainer*>(liquid.get()), static_cast<CGuiContainer*>(glass.get()),
+          static_cast<CGuiContainer*>(brackets.get()), static_cast<CGuiContainer*>(expLabel.get()),
+          static_cast<CGuiContainer*>(rankTitleLabel.get())})
         if (widget) widget->Draw();
     if (liquid) {
         float x = 0, y = 0;
@@ -879,8 +880,9 @@ void LevelResultsScreen::Draw() {
     kiln::flushDrawQueue(0, 0, -1);
     DrawFlames();
 
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(title.get()), static_cast<CGuiContainer*>(resultPanel.get()),
-                                  static_cast<CGuiContainer*>(leftPanel.get())})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(title.get()), static_cast<CGuiContainer*>(resultPanel.get()),
+          static_cast<CGuiContainer*>(leftPanel.get())})
         if (widget) widget->Draw();
     for (const std::unique_ptr<CGuiImage>& frame : frames)
         if (frame) frame->Draw();
@@ -970,9 +972,10 @@ void LevelResultsScreen::Draw() {
     }
     if (particles)
         for (int layer = 0; layer < kiln::kAllEmitterLayers; ++layer) kiln::updateEmitterLayer(layer, frameDt);
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(expBar.get()),
-                                  static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
-                                  static_cast<CGuiContainer*>(levelsButton.get())})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(expBar.get()),
+          static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
+          static_cast<CGuiContainer*>(levelsButton.get())})
         if (widget) widget->DrawTooltip();
     for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get(), levelUpHint.get()})
         if (hint) hint->Draw();

@@ -326,9 +326,9 @@ void GameScreen::UpdateMixButton(float dt) {
 }
 
 void GameScreen::FixedUpdate(float step) {
-    for (CGuiContainer* widget : {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
-                                  static_cast<CGuiContainer*>(mixButton.get()),
-                                  static_cast<CGuiContainer*>(hintButton.get())})
+    for (CGuiContainer* widget :
+         {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
+          static_cast<CGuiContainer*>(mixButton.get()), static_cast<CGuiContainer*>(hintButton.get())})
         if (widget) widget->Update(step);
 }
 
@@ -369,9 +369,9 @@ void GameScreen::Draw() {
     if (particles) kiln::updateEmitterLayer(0, dt);
     kiln::flushDrawQueue(0, 0, -1);
 
-    for (CGuiContainer* widget : {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
-                                  static_cast<CGuiContainer*>(mixButton.get()),
-                                  static_cast<CGuiContainer*>(hintButton.get())})
+    for (CGuiContainer* widget :
+         {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
+          static_cast<CGuiContainer*>(mixButton.get()), static_cast<CGuiContainer*>(hintButton.get())})
         if (widget) widget->DrawTooltip();
     if (!hintQueue.empty()) hintQueue.front()->Draw();
 }

@@ -213,8 +213,8 @@ void PauseScreen::Load() {
         buttons[i] = std::move(button);
     }
 
-    frameScene =
-        std::unique_ptr<kiln::VTAScene>(makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true));
+    frameScene = std::unique_ptr<kiln::VTAScene>(
+        makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true));
     frameMatrix = menuFrameMatrix();
 
     emitter = nullptr;
@@ -295,8 +295,8 @@ void PauseScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         if (emitter) emitter->setState(0);
         pushScreen(options, true, true, true, 1.0f);
     } else if (sender == buttons[kLevelMap].get() || sender == buttons[kMainMenu].get()) {
-        auto question =
-            std::make_unique<ConfirmationScreen>(this, sender == buttons[kMainMenu].get() ? kAskMainMenu : kAskLevelMap);
+        auto question = std::make_unique<ConfirmationScreen>(
+            this, sender == buttons[kMainMenu].get() ? kAskMainMenu : kAskLevelMap);
         question->SetText(text("main_menu_confirmation"));
         pushScreen(std::move(question), false, false, 1.0f);
     }
@@ -394,8 +394,9 @@ void PauseScreen::Draw() {
     kiln::flushDrawQueue(0, 0, -1);
     renderer->clearDepth();
 
-    const bool anyScene = frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
-                                                    [](const std::unique_ptr<kiln::VTAScene>& s) { return s != nullptr; });
+    const bool anyScene =
+        frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
+                                  [](const std::unique_ptr<kiln::VTAScene>& s) { return s != nullptr; });
     if (anyScene) {
         applyCameraOnce(*renderer, *camera);
         kiln::Matrix4 view;

@@ -114,7 +114,7 @@ public:
 
     int32_t tutorialId = 0;
     int32_t tileCount = 0;
-    float windowWidth = 0, windowHeight = 0;  // when the layout was last made
+    float windowWidth = 0, windowHeight = 0;              // when the layout was last made
     std::vector<std::unique_ptr<CGuiImage>> plateImages;  // top, tiles, bottom
     std::unique_ptr<CGuiImage> buttonFrame;
     std::unique_ptr<CGuiButton> closeButton;
@@ -150,8 +150,7 @@ TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool
 // A host's queue of hints (owned, the first live) behind a delay before the
 // first shows: a finished hint is deleted and the next shows at once (the
 // delay cleared); the live one runs once the delay is over.
-void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, kiln::CSegmentTimeline& delay,
-                     float dt);
+void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, kiln::CSegmentTimeline& delay, float dt);
 // The same for a host that keeps its queue in plain pointers it owns.
 void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt);
 // True when the host may handle the event: no hint is queued, or the delay

@@ -149,7 +149,8 @@ private:
     // ZigguratModel.cpp
     // A scene over the model of `resource`, or null (one log line) when the
     // resource lists have no such model.
-    std::unique_ptr<kiln::VTAScene> makeScene(const std::string& resource, const ZigguratSceneOverrides& overrides = {});
+    std::unique_ptr<kiln::VTAScene> makeScene(const std::string& resource,
+                                              const ZigguratSceneOverrides& overrides = {});
     void loadLandscape();
     void loadAchievements();
     void loadSounds();

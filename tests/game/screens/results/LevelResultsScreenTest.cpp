@@ -107,7 +107,7 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
     Frames(3);  // the score row is out; the bar counts
     ASSERT_NE(screen->result.expGained, 0u);
     screen->OnEvent(screen->replayButton.get(), 1, 0);  // a click that reached the button would switch...
-    screen->pendingScreen.reset();  // ...but presses never reach it while counting:
+    screen->pendingScreen.reset();                      // ...but presses never reach it while counting:
     const InputEvent click = press();
     postInputEvent(&click);
     Frames(1);
