@@ -1,6 +1,7 @@
 #include "game/ui/ConfirmationScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -17,10 +18,10 @@ namespace {
 constexpr float kDimSeconds = 0.5f;
 constexpr const char* kHoverScene = "gamefield_small_button_hover_vta";
 
-kiln::VTAScene* makeHoverScene() {
+std::unique_ptr<kiln::VTAScene> makeHoverScene() {
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(kHoverScene));
     if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
+    return std::make_unique<kiln::VTAScene>(resource->model(), 0);
 }
 
 }  // namespace
@@ -42,15 +43,15 @@ void ConfirmationScreen::build() {
     hoverScene = makeHoverScene();
 
     widgets.Build(this, 0.7654f);
-    widgets.left->SetHoverScene(hoverScene);
+    widgets.left->SetHoverScene(hoverScene.get());
     widgets.left->SetDepth(0.1f);
     for (kiln::Picture* p :
          {widgets.left->GetPicture(), widgets.left->GetPressedPicture(), widgets.left->GetHoverPicture()})
         if (p) p->setColor(0xFFFFFFFF);
-    widgets.right->SetHoverScene(hoverScene);
+    widgets.right->SetHoverScene(hoverScene.get());
     widgets.right->SetDepth(0.1f);
 
-    message = new CGuiLabel(GuiAnchor(0.5f, 0.455f, widgets.panel));
+    message = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.455f, widgets.panel));
     message->SetFont("info_font");
     message->SetSize(widgets.panel->GetWidth() - std::floor(120.0f * w / 1920.0f),
                      widgets.panel->GetHeight() - std::floor(120.0f * h / 1080.0f));
@@ -63,12 +64,10 @@ void ConfirmationScreen::build() {
 }
 
 void ConfirmationScreen::free() {
-    delete message;
-    message = nullptr;
+    message.reset();
     widgets.Free();
     freeDim();
-    delete hoverScene;
-    hoverScene = nullptr;
+    hoverScene.reset();
     built = false;
 }
 

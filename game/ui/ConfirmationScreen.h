@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -49,9 +50,9 @@ public:
     // machine that is not fast (benchmark score below 1200), else the last one.
     void UpdateDim();
 
-    CGuiLabel* message = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;  // owned
-    bool result = false;                   // yes was clicked
+    std::unique_ptr<CGuiLabel> message;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
+    bool result = false;  // yes was clicked
     std::u16string text;
     bool built = false;
     int32_t buttonMode = kBoth;

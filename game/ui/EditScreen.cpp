@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <wctype.h>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -87,20 +88,20 @@ void EditScreen::Load() {
     widgets.left->SetDisabledPicture(atlasPicture(kPopupAtlas, "button_1_inactive.png"));
     enableOk();
 
-    title = new CGuiLabel(GuiAnchor(0.5f, 0.3f, widgets.panel));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.3f, widgets.panel));
     title->SetFont("info_font");
     title->SetSize(std::floor(500.0f * w / 1920.0f), std::floor(50.0f * h / 1080.0f));
     title->SetAlignment(16);
     title->SetScale(1.1f, 1.1f);
     title->SetText(kiln::LocaleManager::getInstance().getText("enter_name"));
 
-    dottedLine = new CGuiLabel(GuiAnchor(0.54f, 0.53f, widgets.panel));
+    dottedLine = std::make_unique<CGuiLabel>(GuiAnchor(0.54f, 0.53f, widgets.panel));
     dottedLine->SetFont("gui_font");
     dottedLine->SetSize(std::floor(550.0f * w / 1920.0f), std::floor(50.0f * h / 1080.0f));
     dottedLine->SetAlignment(16);
     dottedLine->SetText(kDottedLine);
 
-    textLabel = new CGuiLabel(GuiAnchor(0.45f, 0.2f, dottedLine));
+    textLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.45f, 0.2f, dottedLine.get()));
     textLabel->SetFont("info_font");
     textLabel->SetSize(std::floor(500.0f * w / 1920.0f), std::floor(50.0f * h / 1080.0f));
     textLabel->SetAlignment(kGuiAlignLeft);
@@ -113,10 +114,9 @@ void EditScreen::Load() {
 }
 
 void EditScreen::Unload() {
-    delete textLabel;
-    delete dottedLine;
-    delete title;
-    textLabel = dottedLine = title = nullptr;
+    textLabel.reset();
+    dottedLine.reset();
+    title.reset();
     widgets.Free();
     freeDim();
     text.fill(0);

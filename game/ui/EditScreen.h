@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -69,9 +70,9 @@ public:
     // The character step of a key-up event's key data.
     void TypeCharacter(const KeyEventData& key);
 
-    CGuiLabel* title = nullptr;
-    CGuiLabel* dottedLine = nullptr;
-    CGuiLabel* textLabel = nullptr;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiLabel> dottedLine;
+    std::unique_ptr<CGuiLabel> textLabel;
     kiln::Picture* caret = nullptr;  // not owned
     kiln::Font* textFont = nullptr;  // not owned
     float caretClock = 0;

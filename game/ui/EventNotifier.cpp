@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 
 #include "game/ui/EventPlates.h"
@@ -28,17 +29,17 @@ float widthScaled(float pixels) {
 }  // namespace
 
 CEventNotifier::CEventNotifier() {
-    plate = new CGuiImage(placement);
+    plate = std::make_unique<CGuiImage>(placement);
     plate->SetPicture(atlasPicture(kPlateAtlas, kPlatePicture));
     plate->SetDepth(-0.9f);
-    icon = new CGuiImage(GuiAnchor(0.23f, 0.5f, 0.5f, 0.5f, plate));
+    icon = std::make_unique<CGuiImage>(GuiAnchor(0.23f, 0.5f, 0.5f, 0.5f, plate.get()));
     icon->SetDepth(0.1f);
-    title = new CGuiLabel(GuiAnchor(0.75f, 0.38f, plate));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.75f, 0.38f, plate.get()));
     title->SetAlignment(kGuiAlignLeft);
     title->SetScale(0.7f, 0.7f);
     title->SetFont("info_font");
     title->SetDepth(0.1f);
-    description = new CGuiLabel(GuiAnchor(0.62f, 0.55f, plate));
+    description = std::make_unique<CGuiLabel>(GuiAnchor(0.62f, 0.55f, plate.get()));
     description->SetAlignment(kGuiAlignLeft);
     description->SetFont("small_white_font");
     description->SetScale(0.5f, 0.5f);
@@ -51,17 +52,17 @@ CEventNotifier::CEventNotifier() {
 }
 
 CEventNotifier::~CEventNotifier() {
-    delete description;
-    delete title;
-    delete icon;
-    delete plate;
+    description.reset();
+    title.reset();
+    icon.reset();
+    plate.reset();
 }
 
 void CEventNotifier::placeChildren() {
-    icon->SetAnchor(GuiAnchor(0.23f, 0.5f, 0.5f, 0.5f, plate));
-    title->SetAnchor(GuiAnchor(0.75f, 0.38f, plate));
+    icon->SetAnchor(GuiAnchor(0.23f, 0.5f, 0.5f, 0.5f, plate.get()));
+    title->SetAnchor(GuiAnchor(0.75f, 0.38f, plate.get()));
     title->SetSize(widthScaled(489), widthScaled(225));
-    description->SetAnchor(GuiAnchor(0.62f, 0.55f, plate));
+    description->SetAnchor(GuiAnchor(0.62f, 0.55f, plate.get()));
     description->SetSize(widthScaled(320), widthScaled(60));
     description->SetLineGap(-widthScaled(15));
 }
@@ -73,8 +74,8 @@ void CEventNotifier::Rebuild() {
 
 void CEventNotifier::setPlateDepth(float z) {
     plate->SetDepth(z);
-    for (CGuiContainer* child : {static_cast<CGuiContainer*>(icon), static_cast<CGuiContainer*>(title),
-                                 static_cast<CGuiContainer*>(description)})
+    for (CGuiContainer* child : {static_cast<CGuiContainer*>(icon.get()), static_cast<CGuiContainer*>(title.get()),
+                                 static_cast<CGuiContainer*>(description.get())})
         child->SetDepth(z + 0.1f);
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "game/ui/GuiContainer.h"
 #include "kiln/src/app/Singleton.h"
@@ -63,10 +64,10 @@ public:
     std::deque<Event> queue;  // the event shown stays at the front
     int32_t currentType = 0;  // 0: no plate shown
     int32_t currentParameter = 0;
-    CGuiImage* plate = nullptr;
-    CGuiImage* icon = nullptr;
-    CGuiLabel* title = nullptr;
-    CGuiLabel* description = nullptr;
+    std::unique_ptr<CGuiImage> plate;
+    std::unique_ptr<CGuiImage> icon;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiLabel> description;
     float clock = 0;  // runs while something is shown
     float showDuration = kShowSeconds;
     float shownAt = 0;

@@ -260,7 +260,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
         if (!info || !info->closeButton) return false;
         if (++infoFrames >= kSettleFrames) {
             infoFrames = 0;
-            clickWidget(info->closeButton);
+            clickWidget(&*info->closeButton);
             expectSwitch("the click on the close button of " + topClass());
         }
         return true;
@@ -293,7 +293,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
                 if (stepFrames > kRoundStartFrames) stuck("waiting for the board to rest");
                 return;
             }
-            std::vector<e2e::Standing> standing{e2e::standingWidget("the menu button", round->menuButton)};
+            std::vector<e2e::Standing> standing{e2e::standingWidget("the menu button", round->menuButton.get())};
             picture.start(clock, kWidth, kHeight, std::move(standing), [round](const e2e::Frame& frame) {
                 return e2e::chipFaults("the board", e2e::readChips(frame, *round->GetController()->GetBoard()),
                                        kBoardChips);
@@ -321,7 +321,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
         }
         // The pause comes without a fade of its own: it is given frames to settle.
         if (stepFrames < kSettleFrames) return;
-        clickWidget(pause->buttons[PauseScreen::kLevelMap]);
+        clickWidget(pause->buttons[PauseScreen::kLevelMap].get());
         expectSwitch("the click on the level map button");
         go(kQuestion);
     }

@@ -184,7 +184,7 @@ e2e::Standing hintPlate(TutorialPopupScreen* hint) {
         plate.rect = i == 0 ? r : e2e::unite(plate.rect, r);
     }
     plate.hide = [hint](bool hidden) {
-        for (CGuiImage* image : hint->plateImages) image->SetVisible(!hidden);
+        for (const auto& image : hint->plateImages) image->SetVisible(!hidden);
     };
     return plate;
 }
@@ -201,7 +201,7 @@ e2e::Standing hintArrow(TutorialPopupScreen* hint) {
 // Where a hint stands over a board: its plate and its arrows.
 std::vector<GuiRect> hintCover(const TutorialPopupScreen& hint) {
     std::vector<GuiRect> cover;
-    for (CGuiImage* image : hint.plateImages) cover.push_back(image->GetRect());
+    for (const auto& image : hint.plateImages) cover.push_back(image->GetRect());
     for (const TutorialPointer& pointer : hint.pointers)
         if (pointer.enabled) cover.push_back(arrowRect(pointer, *hint.arrow));
     return cover;
@@ -679,7 +679,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         const std::string what =
             "lesson " + std::to_string(hint.GetId()) + " (stage " + std::to_string(hint.step) + ")";
         if (hint.closeButtonVisible) {
-            clickWidget(hint.closeButton);
+            clickWidget(hint.closeButton.get());
         } else {
             clickWhereArrowPoints(hint);
         }
@@ -723,13 +723,13 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void tryNextPastResultsHint() {
         auto* results = top<LevelResultsScreen>();
         if (!results || !results->nextButton || !results->nextButton->IsEnabled()) return;
-        TutorialPopupScreen* hint = results->unlockHintDynamite;
+        TutorialPopupScreen* hint = results->unlockHintDynamite.get();
         if (hint && hint->IsActive() && !fullyShown(hint)) return;
         if (stepFrames < 10) return;
         medal = results->result.medal;
         resultsHintShown = hint && hint->IsActive();
         if (!pictured("results", medal >= 1, [results, hint] {
-                Probes probes{{e2e::standingWidget("the next button", results->nextButton)}, {}};
+                Probes probes{{e2e::standingWidget("the next button", results->nextButton.get())}, {}};
                 if (hint && hint->IsActive()) {
                     probes.standing.push_back(hintPlate(hint));
                     probes.standing.push_back(hintArrow(hint));
@@ -737,7 +737,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
                 return probes;
             }))
             return;
-        clickWidget(results->nextButton);
+        clickWidget(results->nextButton.get());
         go(resultsHintShown ? kResultsBlocked : kWheelTurning);
     }
 
@@ -748,7 +748,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!results)
             return failure.fail(stepName(),
                                 "the next button took a click under the hint: " + topClass() + " is on top");
-        clickWidget(results->shopButton);
+        clickWidget(results->shopButton.get());
         expectSwitch("the click on shop");
         go(kShopHint);
     }
@@ -809,7 +809,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void pressNext() {
         auto* results = top<LevelResultsScreen>();
         if (!results || !results->unlockHintDynamite->IsFinished() || stepFrames < 10) return;
-        clickWidget(results->nextButton);
+        clickWidget(results->nextButton.get());
         expectSwitch("the click on next");
         go(kWheelTurning);
     }
@@ -867,13 +867,14 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* pause = top<PauseScreen>();
         if (!pause || stepFrames < 30) return;
         if (!pictured("pause", pause->buttons[PauseScreen::kOptions]->IsEnabled(), [pause] {
-                return Probes{{e2e::standingWidget("the resume button", pause->buttons[PauseScreen::kResume]),
-                               e2e::standingWidget("the options button", pause->buttons[PauseScreen::kOptions]),
-                               e2e::standingWidget("the main menu button", pause->buttons[PauseScreen::kMainMenu])},
-                              {}};
+                return Probes{
+                    {e2e::standingWidget("the resume button", pause->buttons[PauseScreen::kResume].get()),
+                     e2e::standingWidget("the options button", pause->buttons[PauseScreen::kOptions].get()),
+                     e2e::standingWidget("the main menu button", pause->buttons[PauseScreen::kMainMenu].get())},
+                    {}};
             }))
             return;
-        clickWidget(pause->buttons[PauseScreen::kOptions]);
+        clickWidget(pause->buttons[PauseScreen::kOptions].get());
         expectSwitch("the click on options");
         go(kOptions);
     }
@@ -926,7 +927,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void resume() {
         if (auto* pause = top<PauseScreen>()) {
             if (stepFrames < 30) return;
-            clickWidget(pause->buttons[PauseScreen::kResume]);
+            clickWidget(pause->buttons[PauseScreen::kResume].get());
             expectSwitch("the click on resume");
             stepFrames = 0;
             return;
@@ -945,7 +946,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void leaveToMenu() {
         auto* pause = top<PauseScreen>();
         if (!pause || stepFrames < 30) return;
-        clickWidget(pause->buttons[PauseScreen::kMainMenu]);
+        clickWidget(pause->buttons[PauseScreen::kMainMenu].get());
         expectSwitch("the click on main menu");
         go(kLeaveQuestion);
     }

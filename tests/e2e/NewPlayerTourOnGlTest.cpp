@@ -455,7 +455,7 @@ struct TourDriver {
             "achievements: hint closed", "the hint fully shown",
             [] {
                 TutorialPopupScreen* panel = achievementsHint();
-                return fullyShown(panel) ? panel->closeButton : nullptr;
+                return fullyShown(panel) ? panel->closeButton.get() : nullptr;
             },
             "the hint gone and marked shown, the tutorials still on",
             [] {

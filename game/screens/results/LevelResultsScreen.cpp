@@ -49,26 +49,21 @@ std::u16string wide(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-void deleteScene(kiln::VTAScene*& scene) {
-    delete scene;
-    scene = nullptr;
+// makeVtaScene's new scene, owned.
+std::unique_ptr<kiln::VTAScene> makeScene(const std::string& id) {
+    return std::unique_ptr<kiln::VTAScene>(makeVtaScene(id));
 }
 
-template <typename T>
-void deleteWidget(T*& widget) {
-    delete widget;
-    widget = nullptr;
-}
-
-CGuiImage* makeImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(atlasPicture(atlas, name));
     image->SetDepth(depth);
     return image;
 }
 
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width, float height) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width,
+                                     float height) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetText(text);
     label->SetSize(width, height);
@@ -142,7 +137,7 @@ LevelResultsScreen::LevelResultsScreen() {
 LevelResultsScreen::~LevelResultsScreen() {
     // A screen deleted without its Unload (the manager's reset) leaves nothing behind.
     DeleteWidgets();
-    delete pendingScreen;
+    pendingScreen.reset();
 }
 
 void LevelResultsScreen::EvaluateRound(CGameController&) {
@@ -173,13 +168,13 @@ void LevelResultsScreen::Load() {
     const bool quest = isQuestRound(mechanics);
     scaleSoundPlayed = false;
 
-    background = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    background = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     background->SetDepth(-0.8f);
-    hoverScene = makeVtaScene("pause_more_hover_vta");
+    hoverScene = makeScene("pause_more_hover_vta");
     static constexpr const char* kFrames[4] = {"button_frame1.png", "button_frame2.png", "button_frame3.png",
                                                "button_frame4.png"};
     for (size_t i = 0; i < frames.size(); ++i)
-        frames[i] = makeImage(GuiAnchor(0.5f, 0.5f, background), kResultsAtlas, kFrames[i], -0.6f);
+        frames[i] = makeImage(GuiAnchor(0.5f, 0.5f, background.get()), kResultsAtlas, kFrames[i], -0.6f);
     if (quest) {
         resultPanel = makeImage(GuiAnchor(0.7f, 0.5336f), kResultsAtlas, "results_panel_right.png", -0.5f);
         leftPanel = makeImage(GuiAnchor(0.3f, 0.5336f), kResultsAtlas, "results_panel_left.png", -0.5f);
@@ -188,9 +183,9 @@ void LevelResultsScreen::Load() {
     }
     BuildButtons();
     buttonsPending = true;
-    shopNotice = makeImage(GuiAnchor(0.8f, 0.0f, shopButton), kResultsAtlas, "update_notification.png", -0.4f);
-    notifierScene = makeVtaScene("level_results_notifier_vta");
-    title = makeLabel(GuiAnchor(0.5f, 0.105f, background), "header_font",
+    shopNotice = makeImage(GuiAnchor(0.8f, 0.0f, shopButton.get()), kResultsAtlas, "update_notification.png", -0.4f);
+    notifierScene = makeScene("level_results_notifier_vta");
+    title = makeLabel(GuiAnchor(0.5f, 0.105f, background.get()), "header_font",
                       localeText(isBossFight(mechanics) ? "level_results_boss_fight" : "level_results"), 0, 0);
     title->SetScale(0.9f, 0.9f);
     BuildExperienceBlock();
@@ -212,14 +207,14 @@ void LevelResultsScreen::Load() {
     static constexpr const char* kAmbient[9] = {"bug_1_vta",       "bug_3_vta",       "butterfly_1_vta",
                                                 "butterfly_2_vta", "butterfly_3_vta", "leaf_1_vta",
                                                 "leaf_2_vta",      "leaf_3_vta",      "leaf_4_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i]);
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeScene(kAmbient[i]);
     BuildLevelUp();
     PlaceLayout();
     StartJingle();
     skipAnimations = false;
-    levelUpScene = makeVtaScene("lvl_up_vta");
-    glowScene = makeVtaScene("text_glow_vta");
-    sparksScene = makeVtaScene("emitter_time_sparks_vta");
+    levelUpScene = makeScene("lvl_up_vta");
+    glowScene = makeScene("text_glow_vta");
+    sparksScene = makeScene("emitter_time_sparks_vta");
     BuildHints();
     if (shopHasNewUpgrade()) noticeGlowTime = 0;
     reveal.Restart();
@@ -228,7 +223,7 @@ void LevelResultsScreen::Load() {
 void LevelResultsScreen::BuildButtons() {
     const bool questKind = CPlayerProfile::getInstance().gameKind == CPlayerProfile::GameQuest;
     struct Spec {
-        CGuiButton** button;
+        std::unique_ptr<CGuiButton>* button;
         size_t frame;
         const char* number;
         const char* caption;
@@ -244,14 +239,14 @@ void LevelResultsScreen::BuildButtons() {
     static constexpr float kButtonAnchor[4][2] = {
         {0.5016f, 0.563f}, {0.5f, 0.4605f}, {0.5251f, 0.465f}, {0.4903f, 0.5042f}};
     for (const Spec& spec : specs) {
-        auto* button =
-            new CGuiButton(GuiAnchor(kButtonAnchor[spec.frame][0], kButtonAnchor[spec.frame][1], frames[spec.frame]));
+        auto button = std::make_unique<CGuiButton>(
+            GuiAnchor(kButtonAnchor[spec.frame][0], kButtonAnchor[spec.frame][1], frames[spec.frame].get()));
         const std::string n = spec.number;
         button->SetPicture(atlasPicture(kResultsAtlas, ("buttons_active_" + n + ".png").c_str()));
         button->SetDisabledPicture(atlasPicture(kResultsAtlas, ("buttons_inactive_" + n + ".png").c_str()));
         button->SetPressedPicture(atlasPicture(kResultsAtlas, ("buttons_pressed_" + n + ".png").c_str()));
         button->SetHoverPicture(atlasPicture(kResultsAtlas, ("buttons_hover_" + n + ".png").c_str()));
-        button->SetHoverScene(hoverScene);
+        button->SetHoverScene(hoverScene.get());
         button->SetListener(this, 0);
         button->SetFont("menu_font");
         button->SetText(localeText(spec.caption));
@@ -259,21 +254,21 @@ void LevelResultsScreen::BuildButtons() {
         button->SetPressOffset(layoutWidth(-2), layoutHeight(2));
         button->SetDepth(-0.55f);
         button->SetEnabled(false);
-        *spec.button = button;
+        *spec.button = std::move(button);
     }
 }
 
 void LevelResultsScreen::ShowExperience(uint64_t v) {
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     const RankRecord& rank = profile.FindRank(v);
-    setParam(rankLabel, wide(std::to_string(static_cast<uint32_t>(rank.rank))));
+    setParam(rankLabel.get(), wide(std::to_string(static_cast<uint32_t>(rank.rank))));
     if (expLabel) {
         if (rank.rank >= 100) {
             expLabel->SetText(localeText("level_results_exp_max"));
         } else {
             if (expLabel->GetText() != localeText("level_results_exp"))
                 expLabel->SetText(localeText("level_results_exp"));
-            setParam(expLabel, wide(std::to_string(v)));
+            setParam(expLabel.get(), wide(std::to_string(v)));
         }
     }
     if (rankTitleLabel && rankTitleLabel->GetText() != rank.title) rankTitleLabel->SetText(rank.title);
@@ -290,11 +285,11 @@ void LevelResultsScreen::BuildExperienceBlock() {
                           localeText("level_results_rank"), layoutWidth(500), layoutHeight(50));
     expBar = makeImage(quest ? GuiAnchor(0.5f, 0.2936f) : GuiAnchor(0.27f, 0.43f), kExpBarAtlas, "xp_bar.png", -0.5f);
     expBar->SetTooltipText(localeText("statistic_screen_expascale"));
-    liquid = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "liquid.png", -0.49f);
-    glass = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "glass.png", -0.48f);
-    brackets = makeImage(GuiAnchor(0.523f, 0.5f, expBar), kExpBarAtlas, "brackets.png", -0.47f);
-    expLabel = makeLabel(GuiAnchor(0.5f, 0.5f, expBar), "time_font", localeText("level_results_exp"), layoutWidth(500),
-                         layoutHeight(50));
+    liquid = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "liquid.png", -0.49f);
+    glass = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "glass.png", -0.48f);
+    brackets = makeImage(GuiAnchor(0.523f, 0.5f, expBar.get()), kExpBarAtlas, "brackets.png", -0.47f);
+    expLabel = makeLabel(GuiAnchor(0.5f, 0.5f, expBar.get()), "time_font", localeText("level_results_exp"),
+                         layoutWidth(500), layoutHeight(50));
     expLabel->SetDepth(-0.46f);
     rankTitleLabel = makeLabel(quest ? GuiAnchor(0.8f, 0.2936f) : GuiAnchor(0.27f, 0.56f), "gui_font", u"",
                                layoutWidth(500), layoutHeight(50));
@@ -304,19 +299,19 @@ void LevelResultsScreen::BuildExperienceBlock() {
 void LevelResultsScreen::BuildTaskRows() {
     const float w = guiWindowWidth();
     for (size_t i = 0; i < 3; ++i) {
-        CGuiLabel* label =
-            makeLabel(GuiAnchor(0.12f, 0.3f + 0.21f * static_cast<float>(i), 0.0f, 0.5f, leftPanel), "info_font",
+        taskLabels[i] =
+            makeLabel(GuiAnchor(0.12f, 0.3f + 0.21f * static_cast<float>(i), 0.0f, 0.5f, leftPanel.get()), "info_font",
                       result.taskTexts[i], std::floor(w * 450 / 1920), std::floor(w * 70 / 1920));
+        CGuiLabel* label = taskLabels[i].get();
         label->SetAlignment(kGuiAlignLeft);
         label->SetScale(0.6f, 0.6f);
         label->SetLineGap(-std::floor(w * 15 / 1920));
         label->SetDepth(-0.45f);
-        taskLabels[i] = label;
         taskIcons[i] = makeImage(GuiAnchor(1.0f, 0.5f, 0.0f, 0.5f, label), kQuestInfoAtlas,
                                  result.taskDone[i] ? "complete.png" : "incomplete.png", -0.43f);
         taskIcons[i]->SetColor(kWhite);
         taskPlates[i] =
-            makeImage(GuiAnchor(0.5f, 0.6f, taskIcons[i]), kQuestInfoAtlas, "confirmation_panel.png", -0.44f);
+            makeImage(GuiAnchor(0.5f, 0.6f, taskIcons[i].get()), kQuestInfoAtlas, "confirmation_panel.png", -0.44f);
         taskPlates[i]->SetColor(kWhite);
         taskTimelines[i].Clear();
         taskTimelines[i].AddSegment(1.0f);
@@ -328,21 +323,21 @@ void LevelResultsScreen::AddRewardRow(const std::u16string& caption, const std::
     const bool quest = isQuestRound(CPlayerProfile::getInstance().mechanicsName);
     const float y = (quest ? 0.27f : 0.25f) + (quest ? 0.2f : 0.16f) * static_cast<float>(rewardRows.size());
     RewardRow row;
-    row.caption = makeLabel(GuiAnchor(quest ? 0.23f : 0.21f, y, 0.0f, 0.5f, resultPanel), "info_font", caption,
+    row.caption = makeLabel(GuiAnchor(quest ? 0.23f : 0.21f, y, 0.0f, 0.5f, resultPanel.get()), "info_font", caption,
                             layoutWidth(550), layoutHeight(50));
     row.caption->SetAlignment(kGuiAlignLeft);
     row.caption->SetScale(0.9f, 0.9f);
     row.caption->SetDepth(-0.45f);
-    row.value = makeLabel(GuiAnchor(0.88f, y, 1.0f, 0.5f, resultPanel), "info_font", value,
+    row.value = makeLabel(GuiAnchor(0.88f, y, 1.0f, 0.5f, resultPanel.get()), "info_font", value,
                           layoutWidth(rewardRows.empty() ? 350 : 500), layoutHeight(50));
     row.value->SetAlignment(kGuiAlignRight);
     row.value->SetScale(0.9f, 0.9f);
     row.value->SetDepth(-0.45f);
-    row.icon = makeImage(GuiAnchor(-0.1f, 0.5f, row.caption), kResultsAtlas, icon ? icon : "", -0.44f);
+    row.icon = makeImage(GuiAnchor(-0.1f, 0.5f, row.caption.get()), kResultsAtlas, icon ? icon : "", -0.44f);
     if (!icon) row.icon->SetPicture(nullptr);
     row.glow.AddSegment(1.0f);
     row.glow.Finish();
-    rewardRows.push_back(row);
+    rewardRows.push_back(std::move(row));
 }
 
 void LevelResultsScreen::BuildRewardRows() {
@@ -402,13 +397,13 @@ void LevelResultsScreen::BuildLevelUp() {
     static constexpr const char* kRankScene[3] = {"lvl_up_bronze_vta", "lvl_up_silver_vta", "lvl_up_gold_vta"};
     levelUpBadge =
         makeImage(GuiAnchor(0.5f, 0.5f), kLevelUpAtlas, temple ? kTempleBadge[tier] : kRankBadge[tier], -0.2f);
-    levelUpNumber = makeLabel(GuiAnchor(0.5f, temple ? 0.63f : 0.48f, levelUpBadge), "big_white_font",
+    levelUpNumber = makeLabel(GuiAnchor(0.5f, temple ? 0.63f : 0.48f, levelUpBadge.get()), "big_white_font",
                               wide(std::to_string(after.rank)), layoutWidth(300), layoutHeight(200));
-    levelUpTitle = makeLabel(GuiAnchor(0.5f, temple ? 0.89f : 0.88f, levelUpBadge), "small_white_font", after.title,
-                             layoutWidth(500), layoutHeight(50));
+    levelUpTitle = makeLabel(GuiAnchor(0.5f, temple ? 0.89f : 0.88f, levelUpBadge.get()), "small_white_font",
+                             after.title, layoutWidth(500), layoutHeight(50));
     levelUpNumber->SetDepth(-0.19f);
     levelUpTitle->SetDepth(-0.19f);
-    levelUpBadgeScene = makeVtaScene(temple ? kTempleScene[tier] : kRankScene[tier]);
+    levelUpBadgeScene = makeScene(temple ? kTempleScene[tier] : kRankScene[tier]);
     reveal.Restart();
     levelUpShade = new kiln::ColorRect(layoutWidth(1920), layoutHeight(1080));
     levelUpShade->setColor(0);
@@ -421,15 +416,18 @@ void LevelResultsScreen::BuildHints() {
     const bool dynamite =
         result.unlockType == 29 && profile.itemLevels[CPlayerProfile::BonusDynamite].current_level <= 0;
     const bool red = result.unlockType == 17 && profile.itemLevels[CPlayerProfile::TotemRed].current_level <= 0;
-    unlockHintDynamite = new TutorialPopupScreen(6, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton), !dynamite);
-    unlockHintRed = new TutorialPopupScreen(14, GuiAnchor(0.5f, 0.7f, 0.5f, 1.0f, resultPanel), !red);
+    unlockHintDynamite =
+        std::make_unique<TutorialPopupScreen>(6, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton.get()), !dynamite);
+    unlockHintRed =
+        std::make_unique<TutorialPopupScreen>(14, GuiAnchor(0.5f, 0.7f, 0.5f, 1.0f, resultPanel.get()), !red);
     // The level-up hint explains the temple growth: it stays pending on the
     // results of a round that grows no temple.
     const bool growth =
         profile.FindRank(result.expAfter()).zigguratLevel > profile.FindRank(result.expBefore).zigguratLevel;
-    levelUpHint = new TutorialPopupScreen(18, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton), !growth);
+    levelUpHint =
+        std::make_unique<TutorialPopupScreen>(18, GuiAnchor(0.5f, 0.0f, 0.75f, 1.5f, shopButton.get()), !growth);
     levelUpHint->closeButtonVisible = true;
-    for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed}) {
+    for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get()}) {
         const GuiRect r = shopButton->GetRect();
         hint->SetPointer(std::floor((r.left + r.right) / 2), r.top, 0);
         hint->SetPassThroughArea(r.left, r.top, r.right, r.bottom);
@@ -445,18 +443,18 @@ void LevelResultsScreen::PlaceLayout() {
     static constexpr float kNarrow[4][2] = {{0.17f, 0.824f}, {0.498f, 0.7363f}, {0.4951f, 0.8458f}, {0.8342f, 0.8366f}};
     for (size_t i = 0; i < frames.size(); ++i)
         if (frames[i])
-            frames[i]->SetAnchor(
-                GuiAnchor(narrow ? kNarrow[i][0] : kWide[i][0], narrow ? kNarrow[i][1] : kWide[i][1], background));
+            frames[i]->SetAnchor(GuiAnchor(narrow ? kNarrow[i][0] : kWide[i][0], narrow ? kNarrow[i][1] : kWide[i][1],
+                                           background.get()));
     if (title) {
-        title->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background));
+        title->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()));
         title->SetSize(layoutWidth(800), layoutHeight(50));
     }
-    deleteScene(frameScene);
-    frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta");
-    deleteScene(panelFrameScene);
+    frameScene.reset();
+    frameScene = makeScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta");
+    panelFrameScene.reset();
     panelFrameScene =
-        makeVtaScene(isQuestRound(CPlayerProfile::getInstance().mechanicsName) ? "level_results_quest_frame_vta"
-                                                                               : "level_results_frame_vta");
+        makeScene(isQuestRound(CPlayerProfile::getInstance().mechanicsName) ? "level_results_quest_frame_vta"
+                                                                            : "level_results_frame_vta");
 }
 
 void LevelResultsScreen::StartJingle() {
@@ -475,48 +473,48 @@ void LevelResultsScreen::StartJingle() {
 }
 
 void LevelResultsScreen::DeleteWidgets() {
-    deleteWidget(background);
-    for (CGuiImage*& frame : frames) deleteWidget(frame);
-    deleteWidget(resultPanel);
-    deleteWidget(leftPanel);
-    deleteWidget(shopNotice);
-    deleteWidget(nextButton);
-    deleteWidget(replayButton);
-    deleteWidget(shopButton);
-    deleteWidget(levelsButton);
-    deleteWidget(title);
-    deleteWidget(rankLabel);
-    deleteWidget(rankTitleLabel);
-    deleteWidget(expLabel);
-    deleteWidget(expBar);
-    deleteWidget(liquid);
-    deleteWidget(glass);
-    deleteWidget(brackets);
+    background.reset();
+    for (std::unique_ptr<CGuiImage>& frame : frames) frame.reset();
+    resultPanel.reset();
+    leftPanel.reset();
+    shopNotice.reset();
+    nextButton.reset();
+    replayButton.reset();
+    shopButton.reset();
+    levelsButton.reset();
+    title.reset();
+    rankLabel.reset();
+    rankTitleLabel.reset();
+    expLabel.reset();
+    expBar.reset();
+    liquid.reset();
+    glass.reset();
+    brackets.reset();
     for (size_t i = 0; i < 3; ++i) {
-        deleteWidget(taskLabels[i]);
-        deleteWidget(taskIcons[i]);
-        deleteWidget(taskPlates[i]);
+        taskLabels[i].reset();
+        taskIcons[i].reset();
+        taskPlates[i].reset();
     }
     for (RewardRow& row : rewardRows) {
-        deleteWidget(row.caption);
-        deleteWidget(row.value);
-        deleteWidget(row.icon);
+        row.caption.reset();
+        row.value.reset();
+        row.icon.reset();
     }
     rewardRows.clear();
-    deleteWidget(levelUpBadge);
-    deleteWidget(levelUpNumber);
-    deleteWidget(levelUpTitle);
+    levelUpBadge.reset();
+    levelUpNumber.reset();
+    levelUpTitle.reset();
     for (kiln::ColorRect** shade : {&levelUpShade, &growthShade}) {
         if (*shade) (*shade)->release();
         *shade = nullptr;
     }
-    for (kiln::VTAScene** scene : {&hoverScene, &frameScene, &panelFrameScene, &notifierScene, &levelUpScene,
-                                   &glowScene, &sparksScene, &levelUpBadgeScene})
-        deleteScene(*scene);
-    for (kiln::VTAScene*& scene : ambientScenes) deleteScene(scene);
-    deleteWidget(unlockHintDynamite);
-    deleteWidget(unlockHintRed);
-    deleteWidget(levelUpHint);
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&hoverScene, &frameScene, &panelFrameScene, &notifierScene,
+                                                   &levelUpScene, &glowScene, &sparksScene, &levelUpBadgeScene})
+        scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : ambientScenes) scene.reset();
+    unlockHintDynamite.reset();
+    unlockHintRed.reset();
+    levelUpHint.reset();
 }
 
 void LevelResultsScreen::Unload() {
@@ -535,10 +533,10 @@ void LevelResultsScreen::Unload() {
 void LevelResultsScreen::Reload() {
     PlaceLayout();
     if (title) title->SetSize(layoutWidth(800), layoutHeight(50));
-    for (CGuiLabel* label : {rankLabel, rankTitleLabel, expLabel})
+    for (CGuiLabel* label : {rankLabel.get(), rankTitleLabel.get(), expLabel.get()})
         if (label) label->SetSize(layoutWidth(500), layoutHeight(50));
     const float w = guiWindowWidth();
-    for (CGuiLabel* label : taskLabels)
+    for (const std::unique_ptr<CGuiLabel>& label : taskLabels)
         if (label) {
             label->SetSize(std::floor(w * 450 / 1920), std::floor(w * 70 / 1920));
             label->SetLineGap(-std::floor(w * 15 / 1920));
@@ -555,7 +553,7 @@ void LevelResultsScreen::Reload() {
         (*shade)->setColor(0);
     }
     if (shopButton)
-        for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed})
+        for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get()})
             if (hint) {
                 const GuiRect r = shopButton->GetRect();
                 hint->SetPointer(std::floor((r.left + r.right) / 2), r.top, 0);
@@ -637,9 +635,9 @@ void LevelResultsScreen::UpdateExperience(float dt, float fast, float twice) {
 }
 
 void LevelResultsScreen::Update(float dt) {
-    for (CGuiButton* button : {nextButton, replayButton, shopButton, levelsButton})
+    for (CGuiButton* button : {nextButton.get(), replayButton.get(), shopButton.get(), levelsButton.get()})
         if (button) button->UpdateHover(dt);
-    for (CGuiButton* button : {nextButton, replayButton, levelsButton})
+    for (CGuiButton* button : {nextButton.get(), replayButton.get(), levelsButton.get()})
         if (button) button->Update(dt);
     frameDt = 0;
     if (!active) return;
@@ -663,7 +661,8 @@ void LevelResultsScreen::Update(float dt) {
     } else if (result.evaluated) {
         const int32_t badge = takeNextBadge(result, mechanics);
         if (badge >= 0) {
-            if (BaseScreen* popup = createBadgeScreen(badge)) pushScreen(popup, true, false, false, 1.0f);
+            if (std::unique_ptr<BaseScreen> popup = createBadgeScreen(badge))
+                pushScreen(std::move(popup), false, false, 1.0f);
             if (kiln::Sound* scale = sounds.get("expa_scale")) scale->play();
         }
     } else {
@@ -693,21 +692,19 @@ void LevelResultsScreen::Update(float dt) {
 
 void LevelResultsScreen::HandleEvent(const InputEvent& event) {
     if (growthPending && levelUpHint && !levelUpHint->IsDismissed() && !levelUpHint->HandleEvent(&event)) return;
-    for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed})
+    for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get()})
         if (hint && !hint->IsDismissed()) {
             if (!hint->HandleEvent(&event)) return;
             break;
         }
     if (event.type == kInputButtonDown || event.type == kInputKeyDown) skipAnimations = true;
     if (result.expGained != 0 || !active || result.rankChanged) return;
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(nextButton), static_cast<CGuiContainer*>(replayButton),
-                                  static_cast<CGuiContainer*>(shopButton), static_cast<CGuiContainer*>(levelsButton),
-                                  static_cast<CGuiContainer*>(expBar)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
+          static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(levelsButton.get()),
+          static_cast<CGuiContainer*>(expBar.get())})
         if (widget) static_cast<void>(widget->HandleEvent(&event));
-    if (pendingScreen) {
-        switchScreen(pendingScreen, true, true, true, 1.0f);
-        pendingScreen = nullptr;
-    }
+    if (pendingScreen) switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
 
 BaseScreen* LevelResultsScreen::MakeTarget(ResultsTarget target) {
@@ -759,22 +756,19 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
     };
     // The way on is taken once, after the press; a second press before it
     // replaces the screen made for the first.
-    auto goOn = [this](BaseScreen* screen) {
-        delete pendingScreen;
-        pendingScreen = screen;
-    };
-    if (sender == replayButton) {
+    auto goOn = [this](BaseScreen* screen) { pendingScreen.reset(screen); };
+    if (sender == replayButton.get()) {
         goOn(MakeTarget(ResultsTarget::Replay));
-    } else if (sender == levelsButton) {
+    } else if (sender == levelsButton.get()) {
         BaseScreen* levels = MakeTarget(target(ResultsButton::Levels));
         // Until the level choice of the game kind exists, the main menu is
         // the way on.
         if (!levels) levels = openScreenRoute(ScreenRoute::MainMenu).release();
         goOn(levels);
-    } else if (sender == shopButton) {
+    } else if (sender == shopButton.get()) {
         // The unlock hints point at the shop and let nothing else through:
         // once followed they close, even when the shop cannot open.
-        for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed})
+        for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get()})
             if (hint && !hint->IsDismissed()) {
                 hint->Dismiss();
                 hint->Update(10.0f);
@@ -783,7 +777,7 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
         if (!shop) return;
         if (sceneParticles) sceneParticles->setState(0);
         pushScreen(shop, true, true, true, 1.0f);
-    } else if (sender == nextButton) {
+    } else if (sender == nextButton.get()) {
         goOn(MakeTarget(target(ResultsButton::Next)));
     }
 }
@@ -838,7 +832,7 @@ void LevelResultsScreen::DrawScenes(kiln::Renderer& renderer, bool front) {
     }
     // The bugs behind the panels, drawn at once; the butterflies and leaves in front.
     for (size_t i = front ? 2 : 0; i < (front ? ambientScenes.size() : 2); ++i) {
-        kiln::VTAScene* scene = ambientScenes[i];
+        kiln::VTAScene* scene = ambientScenes[i].get();
         if (!scene) continue;
         const float t = std::fmod(shownTime + kPeriods[i][0], kPeriods[i][1]);
         if (t >= scene->getModel()->getDuration()) continue;
@@ -864,26 +858,28 @@ void LevelResultsScreen::Draw() {
     kiln::flushDrawQueue(0, 0, -1);
     if (renderer) DrawScenes(*renderer, false);
 
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(rankLabel), static_cast<CGuiContainer*>(expBar),
-                                  static_cast<CGuiContainer*>(liquid), static_cast<CGuiContainer*>(glass),
-                                  static_cast<CGuiContainer*>(brackets), static_cast<CGuiContainer*>(expLabel),
-                                  static_cast<CGuiContainer*>(rankTitleLabel)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(rankLabel.get()), static_cast<CGuiContainer*>(expBar.get()),
+          static_cast<CGuiContainer*>(liquid.get()), static_cast<CGuiContainer*>(glass.get()),
+          static_cast<CGuiContainer*>(brackets.get()), static_cast<CGuiContainer*>(expLabel.get()),
+          static_cast<CGuiContainer*>(rankTitleLabel.get())})
         if (widget) widget->Draw();
     if (liquid) {
         float x = 0, y = 0;
-        widgetCentre(liquid, x, y);
-        if (levelUpTimeline.index == 0 && levelUpScene) queueSceneAt(levelUpScene, x, y, levelUpTimeline.time);
-        queueSceneAt(sparksScene, std::floor(x + expBarOffset), y, shownTime);
+        widgetCentre(liquid.get(), x, y);
+        if (levelUpTimeline.index == 0 && levelUpScene) queueSceneAt(levelUpScene.get(), x, y, levelUpTimeline.time);
+        queueSceneAt(sparksScene.get(), std::floor(x + expBarOffset), y, shownTime);
     }
     kiln::flushDrawQueue(0, 0, -1);
     DrawFlames();
 
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(title), static_cast<CGuiContainer*>(resultPanel),
-                                  static_cast<CGuiContainer*>(leftPanel)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(title.get()), static_cast<CGuiContainer*>(resultPanel.get()),
+          static_cast<CGuiContainer*>(leftPanel.get())})
         if (widget) widget->Draw();
-    for (CGuiImage* frame : frames)
+    for (const std::unique_ptr<CGuiImage>& frame : frames)
         if (frame) frame->Draw();
-    for (CGuiButton* button : {nextButton, replayButton, shopButton})
+    for (CGuiButton* button : {nextButton.get(), replayButton.get(), shopButton.get()})
         if (button) button->Draw();
     if (shopNotice && shopHasNewUpgrade()) {
         kiln::Matrix4 tilt = kiln::Matrix4::identity();
@@ -895,8 +891,8 @@ void LevelResultsScreen::Draw() {
         shopNotice->DrawWithMatrix(tilt);
         if (noticeGlowTime >= 0) {
             float x = 0, y = 0;
-            widgetCentre(shopNotice, x, y);
-            queueSceneAt(notifierScene, x, y, noticeGlowTime);
+            widgetCentre(shopNotice.get(), x, y);
+            queueSceneAt(notifierScene.get(), x, y, noticeGlowTime);
         }
     }
     if (levelsButton) levelsButton->Draw();
@@ -909,8 +905,8 @@ void LevelResultsScreen::Draw() {
         row.value->Draw();
         if (!row.glow.IsFinished()) {
             float x = 0, y = 0;
-            widgetCentre(row.icon, x, y);
-            queueSceneAt(glowScene, x, y, row.glow.time);
+            widgetCentre(row.icon.get(), x, y);
+            queueSceneAt(glowScene.get(), x, y, row.glow.time);
         }
     }
     for (int32_t i = 0; i < reveal.taskRows && i < 3; ++i) {
@@ -921,7 +917,7 @@ void LevelResultsScreen::Draw() {
         taskIcons[k]->Draw();
         if (!taskTimelines[k].IsFinished()) {
             const GuiRect r = taskLabels[k]->GetRect();
-            queueSceneAt(glowScene, r.left, std::floor((r.top + r.bottom) / 2), taskTimelines[k].time);
+            queueSceneAt(glowScene.get(), r.left, std::floor((r.top + r.bottom) / 2), taskTimelines[k].time);
         }
     }
     kiln::flushDrawQueue(0, 0, -1);
@@ -952,12 +948,12 @@ void LevelResultsScreen::Draw() {
             if (kiln::Picture* picture = levelUpBadge->GetPicture()) picture->setColor(white);
             levelUpBadge->Draw();
         }
-        for (CGuiLabel* label : {levelUpNumber, levelUpTitle})
+        for (CGuiLabel* label : {levelUpNumber.get(), levelUpTitle.get()})
             if (label) {
                 label->SetColor(white);
                 label->Draw();
             }
-        queueSceneAt(levelUpBadgeScene, layoutWidth(960), layoutHeight(540), levelUpTimeline.GetTimeInSegment(1));
+        queueSceneAt(levelUpBadgeScene.get(), layoutWidth(960), layoutHeight(540), levelUpTimeline.GetTimeInSegment(1));
         kiln::flushDrawQueue(0, 0, -1);
         if (particles) static_cast<void>(kiln::MP_Manager::getInstance().renderEmitters(5));
     }
@@ -969,11 +965,12 @@ void LevelResultsScreen::Draw() {
     }
     if (particles)
         for (int layer = 0; layer < kiln::kAllEmitterLayers; ++layer) kiln::updateEmitterLayer(layer, frameDt);
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(shopButton), static_cast<CGuiContainer*>(expBar),
-                                  static_cast<CGuiContainer*>(nextButton), static_cast<CGuiContainer*>(replayButton),
-                                  static_cast<CGuiContainer*>(levelsButton)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(expBar.get()),
+          static_cast<CGuiContainer*>(nextButton.get()), static_cast<CGuiContainer*>(replayButton.get()),
+          static_cast<CGuiContainer*>(levelsButton.get())})
         if (widget) widget->DrawTooltip();
-    for (TutorialPopupScreen* hint : {unlockHintDynamite, unlockHintRed, levelUpHint})
+    for (TutorialPopupScreen* hint : {unlockHintDynamite.get(), unlockHintRed.get(), levelUpHint.get()})
         if (hint) hint->Draw();
     for (kiln::TextObject* text : {result.debugLabels, result.debugValues})
         if (text) text->drawNow(kiln::Matrix4::identity());

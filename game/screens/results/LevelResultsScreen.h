@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,11 @@ class VTAScene;
 }  // namespace kiln
 
 // One result row: caption, value and icon, and the glow that runs when it
-// appears (copied with the row; the widgets are deleted by Unload).
+// appears (the widgets are deleted by Unload).
 struct RewardRow {
-    CGuiLabel* caption = nullptr;
-    CGuiLabel* value = nullptr;
-    CGuiImage* icon = nullptr;
+    std::unique_ptr<CGuiLabel> caption;
+    std::unique_ptr<CGuiLabel> value;
+    std::unique_ptr<CGuiImage> icon;
     kiln::CSegmentTimeline glow;
 };
 
@@ -82,7 +83,7 @@ public:
     // ---- State (read by the tests).
     RoundEvaluation result;
     bool buttonsPending = false;
-    BaseScreen* pendingScreen = nullptr;
+    std::unique_ptr<BaseScreen> pendingScreen;
     ResultsReveal reveal;
     std::vector<RewardRow> rewardRows;
     std::array<kiln::CSegmentTimeline, 3> taskTimelines;
@@ -101,46 +102,46 @@ public:
     kiln::SoundBank sounds;
 
     // ---- Widgets (owned; built by Load, deleted by Unload).
-    CGuiImage* background = nullptr;
-    std::array<CGuiImage*, 4> frames{};  // levels, next, replay, shop
-    CGuiImage* resultPanel = nullptr;
-    CGuiImage* leftPanel = nullptr;
-    CGuiImage* shopNotice = nullptr;
-    CGuiButton* nextButton = nullptr;
-    CGuiButton* replayButton = nullptr;
-    CGuiButton* shopButton = nullptr;
-    CGuiButton* levelsButton = nullptr;
-    CGuiLabel* title = nullptr;
-    CGuiLabel* rankLabel = nullptr;
-    CGuiLabel* rankTitleLabel = nullptr;
-    CGuiLabel* expLabel = nullptr;
-    CGuiImage* expBar = nullptr;
-    CGuiImage* liquid = nullptr;
-    CGuiImage* glass = nullptr;
-    CGuiImage* brackets = nullptr;
-    std::array<CGuiLabel*, 3> taskLabels{};
-    std::array<CGuiImage*, 3> taskIcons{};
-    std::array<CGuiImage*, 3> taskPlates{};
-    CGuiImage* levelUpBadge = nullptr;
-    CGuiLabel* levelUpNumber = nullptr;
-    CGuiLabel* levelUpTitle = nullptr;
+    std::unique_ptr<CGuiImage> background;
+    std::array<std::unique_ptr<CGuiImage>, 4> frames;  // levels, next, replay, shop
+    std::unique_ptr<CGuiImage> resultPanel;
+    std::unique_ptr<CGuiImage> leftPanel;
+    std::unique_ptr<CGuiImage> shopNotice;
+    std::unique_ptr<CGuiButton> nextButton;
+    std::unique_ptr<CGuiButton> replayButton;
+    std::unique_ptr<CGuiButton> shopButton;
+    std::unique_ptr<CGuiButton> levelsButton;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiLabel> rankLabel;
+    std::unique_ptr<CGuiLabel> rankTitleLabel;
+    std::unique_ptr<CGuiLabel> expLabel;
+    std::unique_ptr<CGuiImage> expBar;
+    std::unique_ptr<CGuiImage> liquid;
+    std::unique_ptr<CGuiImage> glass;
+    std::unique_ptr<CGuiImage> brackets;
+    std::array<std::unique_ptr<CGuiLabel>, 3> taskLabels;
+    std::array<std::unique_ptr<CGuiImage>, 3> taskIcons;
+    std::array<std::unique_ptr<CGuiImage>, 3> taskPlates;
+    std::unique_ptr<CGuiImage> levelUpBadge;
+    std::unique_ptr<CGuiLabel> levelUpNumber;
+    std::unique_ptr<CGuiLabel> levelUpTitle;
     kiln::ColorRect* levelUpShade = nullptr;
     kiln::ColorRect* growthShade = nullptr;
-    TutorialPopupScreen* unlockHintDynamite = nullptr;
-    TutorialPopupScreen* unlockHintRed = nullptr;
-    TutorialPopupScreen* levelUpHint = nullptr;
+    std::unique_ptr<TutorialPopupScreen> unlockHintDynamite;
+    std::unique_ptr<TutorialPopupScreen> unlockHintRed;
+    std::unique_ptr<TutorialPopupScreen> levelUpHint;
     kiln::MP_Emitter* sceneParticles = nullptr;
 
     // ---- Scenes (owned; null when their resource is missing).
-    kiln::VTAScene* hoverScene = nullptr;
-    kiln::VTAScene* frameScene = nullptr;
-    kiln::VTAScene* panelFrameScene = nullptr;
-    kiln::VTAScene* notifierScene = nullptr;
-    kiln::VTAScene* levelUpScene = nullptr;
-    kiln::VTAScene* glowScene = nullptr;
-    kiln::VTAScene* sparksScene = nullptr;
-    kiln::VTAScene* levelUpBadgeScene = nullptr;
-    std::array<kiln::VTAScene*, 9> ambientScenes{};
+    std::unique_ptr<kiln::VTAScene> hoverScene;
+    std::unique_ptr<kiln::VTAScene> frameScene;
+    std::unique_ptr<kiln::VTAScene> panelFrameScene;
+    std::unique_ptr<kiln::VTAScene> notifierScene;
+    std::unique_ptr<kiln::VTAScene> levelUpScene;
+    std::unique_ptr<kiln::VTAScene> glowScene;
+    std::unique_ptr<kiln::VTAScene> sparksScene;
+    std::unique_ptr<kiln::VTAScene> levelUpBadgeScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 9> ambientScenes;
 
 private:
     void BuildButtons();

@@ -341,6 +341,8 @@ kiln::TextObject* makeOverlayText(const std::u16string& text, float x, float top
     d.color = 0xFFFFFFFF;
     d.x = x;
     d.y = top;
+    // A graphic object is reference-counted: the caller's reference goes
+    // back through release().
     auto* object = new kiln::TextObject(d);
     object->setScale(0.5f, 0.5f);
     return object;

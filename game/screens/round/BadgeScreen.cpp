@@ -1,6 +1,7 @@
 #include "game/screens/round/BadgeScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/round/RoundPopups.h"
@@ -41,12 +42,12 @@ const BadgeKind* badgeKind(int kind) {
     return kind >= 0 && kind < BadgeScreen::kKindCount ? &kKinds[kind] : nullptr;
 }
 
-BaseScreen* createBadgeScreen(int badge) {
+std::unique_ptr<BaseScreen> createBadgeScreen(int badge) {
     if (!badgeKind(badge)) {
         KILN_WARNING("createBadgeScreen: there is no badge %d\n", badge);
         return nullptr;
     }
-    return new BadgeScreen(badge);
+    return std::make_unique<BadgeScreen>(badge);
 }
 
 BadgeScreen::BadgeScreen(int kindValue) : kind(kindValue) {
@@ -62,12 +63,12 @@ BadgeScreen::~BadgeScreen() {
 
 void BadgeScreen::Load() {
     backdrop = makePopupCover(0xFF000000u);
-    frame = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    frame = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     frame->SetPicture(atlasPicture(kBadgesAtlas, "mechanics_frame.png"));
     frame->SetColor(0xFFFFFFFF);
     frame->SetDepth(-1.0f);
-    badge = new CGuiImage(GuiAnchor(0.3f, 0.5f, frame));
-    text = new CGuiLabel(GuiAnchor(0.73f, 0.5f, frame));
+    badge = std::make_unique<CGuiImage>(GuiAnchor(0.3f, 0.5f, frame.get()));
+    text = std::make_unique<CGuiLabel>(GuiAnchor(0.73f, 0.5f, frame.get()));
 
     const BadgeKind* what = badgeKind(kind);
     if (what && kind != kQuestKind) {
@@ -79,9 +80,9 @@ void BadgeScreen::Load() {
         // place, with the text under it.
         frame->SetPicture(atlasPicture(kBadgesAtlas, what->picture));
         text->SetText(kiln::LocaleManager::getInstance().getText(what->textKey));
-        text->SetAnchor(GuiAnchor(0.5f, 0.85f, frame));
+        text->SetAnchor(GuiAnchor(0.5f, 0.85f, frame.get()));
         text->SetScale(0.9f, 0.9f);
-        badge->SetAnchor(GuiAnchor(0.5f, 0.5f, frame));
+        badge->SetAnchor(GuiAnchor(0.5f, 0.5f, frame.get()));
     }
     badge->SetColor(0xFFFFFFFF);
     text->SetColor(0xFFFFFFFF);
@@ -103,13 +104,10 @@ void BadgeScreen::Load() {
 
 void BadgeScreen::Unload() {
     releasePopupCover(backdrop);
-    delete text;
-    delete badge;
-    delete frame;
-    delete goldScene;
-    text = nullptr;
-    badge = frame = nullptr;
-    goldScene = nullptr;
+    text.reset();
+    badge.reset();
+    frame.reset();
+    goldScene.reset();
 }
 
 float BadgeScreen::GetFade() const {

@@ -13,6 +13,7 @@
 // Its timers stand still while another screen covers it. Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
@@ -60,10 +61,10 @@ public:
     int32_t kind = 0;
     bool shown = false;
     kiln::ColorRect* backdrop = nullptr;  // one reference held
-    CGuiImage* frame = nullptr;
-    CGuiImage* badge = nullptr;
-    CGuiLabel* text = nullptr;
-    kiln::VTAScene* goldScene = nullptr;
+    std::unique_ptr<CGuiImage> frame;
+    std::unique_ptr<CGuiImage> badge;
+    std::unique_ptr<CGuiLabel> text;
+    std::unique_ptr<kiln::VTAScene> goldScene;
     float clock = 0;
     float lastFrameTime = 0;
     bool open = false;

@@ -1,6 +1,7 @@
 #include "game/screens/round/BigBoomInfoScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/modes/BigBoomMode.h"
 #include "game/screens/round/PopupFade.h"
@@ -47,8 +48,8 @@ BigBoomRowPlace bigBoomRowPlace(int index) {
     return {0.2f + 0.4f * static_cast<float>(column), 0.12f + 0.0605f * static_cast<float>(row)};
 }
 
-BaseScreen* createBigBoomInfoScreen(CBigBoomMode& mode) {
-    return new BigBoomInfoScreen(&mode.tasks);
+std::unique_ptr<BaseScreen> createBigBoomInfoScreen(CBigBoomMode& mode) {
+    return std::make_unique<BigBoomInfoScreen>(&mode.tasks);
 }
 
 BigBoomInfoScreen::BigBoomInfoScreen(const std::vector<BigBoomTask>* taskList) : tasks(taskList) {
@@ -63,16 +64,16 @@ void BigBoomInfoScreen::Load() {
     FreeWidgets();
     cover = makePopupCover(0x80000000);
 
-    panel = new CGuiImage(placement);
+    panel = std::make_unique<CGuiImage>(placement);
     panel->SetPicture(atlasPicture(kPanelAtlas, "info_panel.png"));
 
-    title = new CGuiLabel(GuiAnchor(0.52f, 0.015f, 0.5f, 0.0f, panel));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.52f, 0.015f, 0.5f, 0.0f, panel.get()));
     title->SetFont("info_font");
     title->SetText(kiln::LocaleManager::getInstance().getText("quest_targets"));
     title->SetScale(0.85f, 0.85f);
     title->SetSize(mscaled(300), mscaled(100));
 
-    closeButton = new CGuiButton(GuiAnchor(0.5125f, 0.9119f, panel));
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.5125f, 0.9119f, panel.get()));
     closeButton->SetPicture(controlPicture("close_active.png"));
     closeButton->SetPressedPicture(controlPicture("close_pressed.png"));
     closeButton->SetHoverPicture(controlPicture("close_hover.png"));
@@ -86,35 +87,32 @@ void BigBoomInfoScreen::Load() {
         const BigBoomTask& task = (*tasks)[i];
         const BigBoomRowPlace place = bigBoomRowPlace(static_cast<int>(i));
         Row row;
-        row.text = new CGuiLabel(GuiAnchor(place.x, place.y, 0.0f, 0.5f, panel));
+        row.text = std::make_unique<CGuiLabel>(GuiAnchor(place.x, place.y, 0.0f, 0.5f, panel.get()));
         row.text->SetFont("info_font");
         row.text->SetLineGap(-mscaled(15));
         row.text->SetAlignment(kGuiAlignLeft);
         row.text->SetScale(0.5f, 0.5f);
         row.text->SetSize(mscaled(280), mscaled(200));
         row.text->SetText(task.GetText());
-        row.bullet = new CGuiImage(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, row.text));
+        row.bullet = std::make_unique<CGuiImage>(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, row.text.get()));
         row.bullet->SetPicture(controlPicture("confirmation_panel.png"));
         if (task.done) {
-            row.check = new CGuiImage(GuiAnchor(0.5f, 0.5f, row.bullet));
+            row.check = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f, row.bullet.get()));
             row.check->SetPicture(controlPicture("complete.png"));
         }
-        rows.push_back(row);
+        rows.push_back(std::move(row));
     }
 }
 
 void BigBoomInfoScreen::FreeWidgets() {
     releasePopupCover(cover);
-    delete panel;
-    panel = nullptr;
-    delete closeButton;
-    closeButton = nullptr;
-    delete title;
-    title = nullptr;
+    panel.reset();
+    closeButton.reset();
+    title.reset();
     for (Row& row : rows) {
-        delete row.check;
-        delete row.text;
-        delete row.bullet;
+        row.check.reset();
+        row.text.reset();
+        row.bullet.reset();
     }
     rows.clear();
 }
@@ -138,7 +136,7 @@ void BigBoomInfoScreen::HandleEvent(const InputEvent& event) {
 }
 
 void BigBoomInfoScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender != closeButton || !open) return;
+    if (sender != closeButton.get() || !open) return;
     open = false;
     fade.Reset();
 }

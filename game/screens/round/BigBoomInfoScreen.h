@@ -10,6 +10,7 @@
 // m(n) = floor(n x 0.5 x ((W + H) / 3000 + H / 1080)) for the window's W x H
 // pixels. Main thread only.
 
+#include <memory>
 #include <vector>
 
 #include "game/ui/BaseScreen.h"
@@ -37,9 +38,9 @@ public:
     static constexpr int kRowsPerColumn = 13;
 
     struct Row {
-        CGuiImage* bullet = nullptr;
-        CGuiImage* check = nullptr;  // only on a done task
-        CGuiLabel* text = nullptr;
+        std::unique_ptr<CGuiImage> bullet;
+        std::unique_ptr<CGuiImage> check;  // only on a done task
+        std::unique_ptr<CGuiLabel> text;
     };
 
     // `tasks` is read in Load; not owned.
@@ -62,9 +63,9 @@ public:
     const std::vector<BigBoomTask>* tasks = nullptr;
     std::vector<Row> rows;
     kiln::ColorRect* cover = nullptr;
-    CGuiImage* panel = nullptr;
-    CGuiLabel* title = nullptr;
-    CGuiButton* closeButton = nullptr;
+    std::unique_ptr<CGuiImage> panel;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiButton> closeButton;
     bool open = false;
     kiln::CSegmentTimeline fade;
     GuiAnchor placement{0.55f, 0.48f, 0.5f, 0.5f};

@@ -1,5 +1,7 @@
 #include "game/screens/round/BossFightLossScreen.h"
 
+#include <memory>
+
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/RoundNavigation.h"
 #include "game/ui/ConfirmationScreen.h"
@@ -18,10 +20,10 @@ namespace {
 // Asks again when the main menu cannot be reached, so the player is never
 // left on the picture without a way on.
 void askTryAgain(IScreenCallback* listener) {
-    auto* question = new ConfirmationScreen(listener, 0);
+    auto question = std::make_unique<ConfirmationScreen>(listener, 0);
     question->SetText(kiln::LocaleManager::getInstance().getText("boss_fight_try_again"));
     question->SetButtons(ConfirmationScreen::kBoth);
-    pushScreen(question, true, false, false, 1.0f);
+    pushScreen(std::move(question), false, false, 1.0f);
 }
 
 }  // namespace
@@ -30,13 +32,10 @@ BossFightLossScreen::BossFightLossScreen() {
     wait.AddSegment(kPictureSeconds);
 }
 
-BossFightLossScreen::~BossFightLossScreen() {
-    delete picture;
-}
+BossFightLossScreen::~BossFightLossScreen() = default;
 
 void BossFightLossScreen::Load() {
-    delete picture;
-    picture = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    picture = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     picture->SetPicture(kiln::ResourceManager::getInstance().hasValue("lose_image_picture")
                             ? pictureResource("lose_image_picture")
                             : nullptr);
@@ -48,8 +47,7 @@ void BossFightLossScreen::Load() {
 }
 
 void BossFightLossScreen::Unload() {
-    delete picture;
-    picture = nullptr;
+    picture.reset();
 }
 
 void BossFightLossScreen::Update(float dt) {

@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
@@ -33,7 +34,7 @@ public:
     // Non-zero: try again; zero: the main menu.
     void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) override;
 
-    CGuiImage* picture = nullptr;
+    std::unique_ptr<CGuiImage> picture;
     kiln::CSegmentTimeline wait;
     bool retryChosen = false;
     bool quitChosen = false;

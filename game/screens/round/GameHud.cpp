@@ -71,21 +71,21 @@ kiln::Picture* hudPicture(const char* name) {
     return atlas ? atlas->getPicture(name) : nullptr;
 }
 
-kiln::VTAScene* makeScene(const char* id) {
+std::unique_ptr<kiln::VTAScene> makeScene(const char* id) {
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     if (!resources.hasValue(id)) {
         KILN_WARNING("GameScreen: the HUD scene '%s' is missing\n", id);
         return nullptr;
     }
     auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
+    return resource && resource->model() ? std::make_unique<kiln::VTAScene>(resource->model(), 0) : nullptr;
 }
 
 // A button of the atlas pictures "<stem>.png", "<stem>_inactive.png",
 // "<stem>_pressed.png" and "<stem>_hover.png" at the anchor.
-CGuiButton* makeAtlasButton(const HudPoint& at, const char* stem, kiln::VTAScene* hover, const char* tooltip,
-                            IEventCallback* listener) {
-    auto* button = new CGuiButton(GuiAnchor(at.x, at.y));
+std::unique_ptr<CGuiButton> makeAtlasButton(const HudPoint& at, const char* stem, kiln::VTAScene* hover,
+                                            const char* tooltip, IEventCallback* listener) {
+    auto button = std::make_unique<CGuiButton>(GuiAnchor(at.x, at.y));
     const std::string name(stem);
     button->SetPicture(hudPicture((name + ".png").c_str()));
     button->SetDisabledPicture(hudPicture((name + "_inactive.png").c_str()));
@@ -98,8 +98,9 @@ CGuiButton* makeAtlasButton(const HudPoint& at, const char* stem, kiln::VTAScene
     return button;
 }
 
-CGuiContainer* makeTipArea(const HudPoint& at, float width, float height, const std::u16string& tooltip) {
-    auto* area = new CGuiContainer(GuiAnchor(at.x, at.y));
+std::unique_ptr<CGuiContainer> makeTipArea(const HudPoint& at, float width, float height,
+                                           const std::u16string& tooltip) {
+    auto area = std::make_unique<CGuiContainer>(GuiAnchor(at.x, at.y));
     area->SetSize(width, height);
     if (!tooltip.empty()) {
         area->SetTooltipText(tooltip);
@@ -183,20 +184,20 @@ void GameScreen::BuildHud() {
                                   progressKey ? localeText(progressKey) : std::u16string());
 
     BuildMenuButton();
-    hintButton = makeAtlasButton(anchors.hint, "button_2", smallButtonHoverScene, "gamefield_hint", this);
-    mixButton = makeAtlasButton(anchors.mix, "button_3", smallButtonHoverScene, "gamefield_mix", this);
+    hintButton = makeAtlasButton(anchors.hint, "button_2", smallButtonHoverScene.get(), "gamefield_hint", this);
+    mixButton = makeAtlasButton(anchors.mix, "button_3", smallButtonHoverScene.get(), "gamefield_mix", this);
 
     // The enabled face of the mix button, uncovered from the bottom while the cooldown runs.
     kiln::Picture* face = hudPicture("button_3.png");
     if (face) face->setVisibleArea(0, 0, 1, 1);
-    mixRechargeImage = new CGuiImage(GuiAnchor(0.5f, 0.5f, mixButton));
+    mixRechargeImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f, mixButton.get()));
     mixRechargeImage->SetPicture(face);
     mixRechargeImage->SetDepth(0.001f);
 
     hintIcon = hudPicture("hint.png");
     mixIcon = hudPicture("mix.png");
 
-    dumpButton = new CGuiButton(GuiAnchor(0.039f, 0.7375f));
+    dumpButton = std::make_unique<CGuiButton>(GuiAnchor(0.039f, 0.7375f));
     dumpButton->SetSize(hudSize(150, s), hudSize(50, s));
     dumpButton->SetFont("test_font");
     dumpButton->SetText(u"dump");
@@ -206,7 +207,7 @@ void GameScreen::BuildHud() {
 
 void GameScreen::BuildMenuButton() {
     const float s = currentScale();
-    menuButton = makeAtlasButton(currentAnchors().menu, "button_1", menuHoverScene, "gamefield_menu", this);
+    menuButton = makeAtlasButton(currentAnchors().menu, "button_1", menuHoverScene.get(), "gamefield_menu", this);
     menuButton->SetText(localeText("menu"));
     menuButton->SetLabelAnchor(GuiAnchor(0.525f, 0.45f));
     menuButton->SetPressOffset(-2 * s, 2 * s);
@@ -218,7 +219,7 @@ void GameScreen::BuildRoundHud() {
     if (quest || bigBoom) {
         showInfoAtStart = true;
         detailsTextScale = quest ? kQuestCaptionScale : kTaskCaptionScale;
-        detailsButton = new CGuiButton(GuiAnchor());
+        detailsButton = std::make_unique<CGuiButton>(GuiAnchor());
         detailsButton->SetFont("menu_font");
         detailsButton->SetTextScale(detailsTextScale, detailsTextScale);
         detailsButton->SetTextColor(kDetailsCaptionColor);
@@ -259,34 +260,26 @@ void GameScreen::Reload() {
     if (timerTipArea) timerTipArea->SetSize(std::floor(w / 2 - 660 * s), std::floor(h / 2 - 460 * s));
     if (progressTipArea) progressTipArea->SetSize(std::floor(w / 2 - 680 * s), std::floor(h / 2 - 260 * s));
     if (menuButton) {
-        delete menuButton;
-        menuButton = nullptr;
+        menuButton.reset();
         BuildMenuButton();
     }
     if (controller_) controller_->Relayout();
-    for (TutorialPopupScreen* panel : hintQueue) AimHintPanel(*panel);
+    for (const auto& panel : hintQueue) AimHintPanel(*panel);
 }
 
 void GameScreen::DeleteHud() {
-    for (CGuiButton** button : {&menuButton, &hintButton, &mixButton, &dumpButton, &detailsButton}) {
-        delete *button;
-        *button = nullptr;
-    }
-    delete mixRechargeImage;
-    mixRechargeImage = nullptr;
-    delete timerTipArea;
-    timerTipArea = nullptr;
-    delete progressTipArea;
-    progressTipArea = nullptr;
-    for (kiln::VTAScene** scene : {&menuHoverScene, &smallButtonHoverScene, &mixGlowScene}) {
-        delete *scene;
-        *scene = nullptr;
-    }
+    for (std::unique_ptr<CGuiButton>* button : {&menuButton, &hintButton, &mixButton, &dumpButton, &detailsButton})
+        button->reset();
+    mixRechargeImage.reset();
+    timerTipArea.reset();
+    progressTipArea.reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&menuHoverScene, &smallButtonHoverScene, &mixGlowScene})
+        scene->reset();
     hintIcon = mixIcon = nullptr;
 }
 
 void GameScreen::DrawHud() {
-    for (CGuiButton* button : {menuButton, mixButton, hintButton})
+    for (CGuiButton* button : {menuButton.get(), mixButton.get(), hintButton.get()})
         if (button) button->Draw();
     if (detailsButton) {
         const bool grown = detailsButton->IsMouseOver() && !detailsButton->IsPressed();
@@ -336,7 +329,8 @@ void GameScreen::ShowRoundInfo() {
     } else if (mechanics == "big_boom") {
         auto* bigBoom = dynamic_cast<CBigBoomMode*>(mode);
         if (!bigBoom) return;
-        if (BaseScreen* popup = createBigBoomInfoScreen(*bigBoom)) pushScreen(popup, true, false, false, 1.0f);
+        if (std::unique_ptr<BaseScreen> popup = createBigBoomInfoScreen(*bigBoom))
+            pushScreen(std::move(popup), false, false, 1.0f);
     }
 }
 

@@ -44,6 +44,8 @@ float roundSpeedFactor = 1.0f;
 
 namespace {
 
+// A plain pointer on purpose: the game screen deletes the bank, and a bank
+// left at exit must not stop its sounds after the sound manager has gone.
 kiln::SoundBank* g_roundMusicBank = nullptr;
 
 constexpr int kEscapeKey = 27;
@@ -152,7 +154,6 @@ GameScreen::GameScreen() {
 }
 
 GameScreen::~GameScreen() {
-    for (TutorialPopupScreen* panel : hintQueue) delete panel;
     hintQueue.clear();
     DeleteHud();
     controller_.reset();
@@ -218,7 +219,6 @@ void GameScreen::Unload() {
         controller_.reset();
     }
     DeleteHud();
-    for (TutorialPopupScreen* panel : hintQueue) delete panel;
     hintQueue.clear();
 }
 
@@ -254,9 +254,8 @@ void GameScreen::RequestPause() {
 
 void GameScreen::UpdateHintQueue(float dt) {
     if (hintQueue.empty() || !controller_ || controller_->levelState != CGameController::kPlaying) return;
-    TutorialPopupScreen* front = hintQueue.front();
+    TutorialPopupScreen* front = hintQueue.front().get();
     if (front->IsFinished()) {
-        delete front;
         hintQueue.erase(hintQueue.begin());
         controller_->SetPaused(false);
         if (!hintQueue.empty()) {
@@ -282,7 +281,7 @@ void GameScreen::Update(float dt) {
     }
     if (!controller_) return;
     controller_->Update(scaledFrameTime_);
-    for (CGuiButton* button : {menuButton, mixButton, hintButton})
+    for (CGuiButton* button : {menuButton.get(), mixButton.get(), hintButton.get()})
         if (button) button->UpdateHover(dt);
     if (controller_->levelState == CGameController::kResults) {
         if (!roundLeft_) {
@@ -313,8 +312,9 @@ void GameScreen::UpdateMixButton(float dt) {
 }
 
 void GameScreen::FixedUpdate(float step) {
-    for (CGuiContainer* widget : {timerTipArea, progressTipArea, static_cast<CGuiContainer*>(menuButton),
-                                  static_cast<CGuiContainer*>(mixButton), static_cast<CGuiContainer*>(hintButton)})
+    for (CGuiContainer* widget :
+         {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
+          static_cast<CGuiContainer*>(mixButton.get()), static_cast<CGuiContainer*>(hintButton.get())})
         if (widget) widget->Update(step);
 }
 
@@ -355,8 +355,9 @@ void GameScreen::Draw() {
     if (particles) kiln::updateEmitterLayer(0, dt);
     kiln::flushDrawQueue(0, 0, -1);
 
-    for (CGuiContainer* widget : {timerTipArea, progressTipArea, static_cast<CGuiContainer*>(menuButton),
-                                  static_cast<CGuiContainer*>(mixButton), static_cast<CGuiContainer*>(hintButton)})
+    for (CGuiContainer* widget :
+         {timerTipArea.get(), progressTipArea.get(), static_cast<CGuiContainer*>(menuButton.get()),
+          static_cast<CGuiContainer*>(mixButton.get()), static_cast<CGuiContainer*>(hintButton.get())})
         if (widget) widget->DrawTooltip();
     if (!hintQueue.empty()) hintQueue.front()->Draw();
 }
@@ -372,12 +373,12 @@ void GameScreen::HandleEvent(const InputEvent& event) {
         if (HandleTutorialStep(event)) return;
     }
 
-    for (CGuiContainer* widget : {timerTipArea, progressTipArea})
+    for (CGuiContainer* widget : {timerTipArea.get(), progressTipArea.get()})
         static_cast<void>(widget && widget->HandleEvent(&event));
     if (menuButton && menuButton->HandleEvent(&event)) return;
     CBoard* board = controller_ ? controller_->GetBoard() : nullptr;
     if (mixButton && board && board->CanMix()) static_cast<void>(mixButton->HandleEvent(&event));
-    for (CGuiButton* button : {hintButton, dumpButton, detailsButton})
+    for (CGuiButton* button : {hintButton.get(), dumpButton.get(), detailsButton.get()})
         static_cast<void>(button && button->HandleEvent(&event));
 
     const bool playing = controller_ && controller_->levelState != CGameController::kNoLevel;
@@ -418,21 +419,21 @@ void GameScreen::HandleEvent(const InputEvent& event) {
 void GameScreen::OnEvent(CGuiContainer* sender, int kind, int id) {
     if (!sender) return;
     CBoard* board = controller_ ? controller_->GetBoard() : nullptr;
-    if (sender == hintButton) {
+    if (sender == hintButton.get()) {
         if (!board) return;
         CPlayerProfile::getInstance().achievements[kHintCounter].ResetUnlessComplete();
         board->hints.Show(5.0f);
-    } else if (sender == mixButton) {
+    } else if (sender == mixButton.get()) {
         if (!board) return;
         board->RequestMix();
         mixButton->SetEnabled(false);
         kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
         mixCooldown = resources.hasValue("TimeToResetMixer") ? resources.getFloat("TimeToResetMixer") : 0.0f;
-    } else if (sender == menuButton) {
+    } else if (sender == menuButton.get()) {
         RequestPause();
-    } else if (sender == dumpButton) {
+    } else if (sender == dumpButton.get()) {
         DumpBoardLayout();
-    } else if (sender == detailsButton) {
+    } else if (sender == detailsButton.get()) {
         ShowRoundInfo();
     }
 }

@@ -90,14 +90,14 @@ public:
     // ---- The heads-up display: its buttons, tooltip areas and icons are
     // built with the round (null until then); the screen routes input,
     // updates and draws through them.
-    CGuiButton* menuButton = nullptr;
-    CGuiButton* hintButton = nullptr;
-    CGuiButton* mixButton = nullptr;
-    CGuiButton* dumpButton = nullptr;
-    CGuiButton* detailsButton = nullptr;
-    CGuiImage* mixRechargeImage = nullptr;
-    CGuiContainer* timerTipArea = nullptr;
-    CGuiContainer* progressTipArea = nullptr;
+    std::unique_ptr<CGuiButton> menuButton;
+    std::unique_ptr<CGuiButton> hintButton;
+    std::unique_ptr<CGuiButton> mixButton;
+    std::unique_ptr<CGuiButton> dumpButton;
+    std::unique_ptr<CGuiButton> detailsButton;
+    std::unique_ptr<CGuiImage> mixRechargeImage;
+    std::unique_ptr<CGuiContainer> timerTipArea;
+    std::unique_ptr<CGuiContainer> progressTipArea;
     float detailsTextScale = 0.8f;
     // Seconds until the mix button may be enabled again.
     float mixCooldown = 0.0f;
@@ -106,9 +106,9 @@ public:
     // Open the round's information popup once the start sequence begins.
     bool showInfoAtStart = false;
 
-    // Tutorial hint panels still to show, front first (owned), and the delay
-    // before the front one shows.
-    std::vector<TutorialPopupScreen*> hintQueue;
+    // Tutorial hint panels still to show, front first, and the delay before
+    // the front one shows.
+    std::vector<std::unique_ptr<TutorialPopupScreen>> hintQueue;
     kiln::CSegmentTimeline hintDelay;
 
     // The icons on the hint and mix buttons (atlas pictures, not owned) and
@@ -117,9 +117,9 @@ public:
     kiln::Picture* mixIcon = nullptr;
     kiln::Matrix4 hintIconTransform = kiln::Matrix4::identity();
     kiln::Matrix4 mixIconTransform = kiln::Matrix4::identity();
-    kiln::VTAScene* menuHoverScene = nullptr;
-    kiln::VTAScene* smallButtonHoverScene = nullptr;
-    kiln::VTAScene* mixGlowScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> menuHoverScene;
+    std::unique_ptr<kiln::VTAScene> smallButtonHoverScene;
+    std::unique_ptr<kiln::VTAScene> mixGlowScene;
 
     // ---- The tutorial script (TutorialScript.cpp).
     // Queues the hint panels of this round (none, or one block of them).

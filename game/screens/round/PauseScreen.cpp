@@ -173,49 +173,49 @@ PauseScreen::PauseScreen() {
 PauseScreen::~PauseScreen() {
     PauseScreen::Unload();
     // A leave that was answered but never switched to goes with the screen.
-    delete pendingScreen;
-    pendingScreen = nullptr;
+    pendingScreen.reset();
 }
 
 void PauseScreen::Load() {
     const bool narrow = windowIs4x3Or5x4();
-    background = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    background = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     background->SetPicture(pictureResource(narrow ? "menu_relief_bg_5x4" : "menu_relief_bg_8x5"));
     background->SetDepth(-0.8f);
 
-    title = new CGuiLabel(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()));
     title->SetText(text("pause"));
     title->SetSize(sx(400), sy(100));
     title->SetFont("header_font");
     title->SetScale(0.9f, 0.9f);
 
     for (int i = 0; i < kButtonCount; ++i) {
-        frames[i] = new CGuiImage(GuiAnchor(kFrames[i].x, kFrames[i].y, background));
+        frames[i] = std::make_unique<CGuiImage>(GuiAnchor(kFrames[i].x, kFrames[i].y, background.get()));
         frames[i]->SetPicture(pausePicture(kFrames[i].picture));
         frames[i]->SetDepth(kFrames[i].depth);
     }
-    hoverScene = makeVtaScene("pause_more_hover_vta", true);
+    hoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("pause_more_hover_vta", true));
 
     const int gameKind = CPlayerProfile::getInstance().gameKind;
     for (int i = 0; i < kButtonCount; ++i) {
         const ButtonLayout& layout = kButtons[i];
-        auto* button = new CGuiButton(GuiAnchor(layout.x, layout.y, frames[i]));
+        auto button = std::make_unique<CGuiButton>(GuiAnchor(layout.x, layout.y, frames[i].get()));
         const std::string number = layout.number;
         button->SetPicture(pausePicture("buttons_active_" + number + ".png"));
         button->SetDisabledPicture(pausePicture("buttons_disable_" + number + ".png"));
         button->SetPressedPicture(pausePicture("buttons_pressed_" + number + ".png"));
         button->SetHoverPicture(pausePicture("buttons_hover_" + number + ".png"));
-        button->SetHoverScene(hoverScene);
+        button->SetHoverScene(hoverScene.get());
         button->SetListener(this, 0);
         button->SetFont("menu_font");
         const bool levels = i == kLevelMap && levelMapIsLevels(gameKind);
         button->SetText(text(levels ? "levels" : layout.caption));
         button->SetTooltipText(text(levels ? "pause_levels" : layout.tooltip));
         if (i != kLevelMap) button->SetPressOffset(-sx(2), sy(4));
-        buttons[i] = button;
+        buttons[i] = std::move(button);
     }
 
-    frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true);
+    frameScene = std::unique_ptr<kiln::VTAScene>(
+        makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true));
     frameMatrix = menuFrameMatrix();
 
     emitter = nullptr;
@@ -230,34 +230,22 @@ void PauseScreen::Load() {
     }
     if (!emitter) KILN_WARNING("PauseScreen: there is no emitter '%s': the pause shows no motes\n", kEmitterName);
 
-    for (int i = 0; i < kCreatureCount; ++i) creatures[i] = makeVtaScene(kCreatureNames[i], true);
+    for (int i = 0; i < kCreatureCount; ++i)
+        creatures[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kCreatureNames[i], true));
 }
 
 void PauseScreen::Unload() {
-    delete background;
-    background = nullptr;
-    for (CGuiButton*& button : buttons) {
-        delete button;
-        button = nullptr;
-    }
-    for (CGuiImage*& frame : frames) {
-        delete frame;
-        frame = nullptr;
-    }
-    delete frameScene;
-    frameScene = nullptr;
-    delete hoverScene;
-    hoverScene = nullptr;
-    delete title;
-    title = nullptr;
+    background.reset();
+    for (std::unique_ptr<CGuiButton>& button : buttons) button.reset();
+    for (std::unique_ptr<CGuiImage>& frame : frames) frame.reset();
+    frameScene.reset();
+    hoverScene.reset();
+    title.reset();
     if (emitter) {
         if (kiln::MP_Manager* particles = kiln::MP_Manager::current()) particles->deleteEmitter(emitter->id);
         emitter = nullptr;
     }
-    for (kiln::VTAScene*& scene : creatures) {
-        delete scene;
-        scene = nullptr;
-    }
+    for (std::unique_ptr<kiln::VTAScene>& scene : creatures) scene.reset();
 }
 
 void PauseScreen::Show() {
@@ -267,13 +255,13 @@ void PauseScreen::Show() {
 void PauseScreen::Update(float dt) {
     clock += dt;
     lastFrameTime = dt;
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->UpdateHover(dt);
     SwitchToPendingScreen();
 }
 
 void PauseScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Update(step);
 }
 
@@ -286,19 +274,19 @@ void PauseScreen::HandleEvent(const InputEvent& event) {
 }
 
 void PauseScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == buttons[kResume]) {
+    if (sender == buttons[kResume].get()) {
         popScreen(true, true);
-    } else if (sender == buttons[kRestart]) {
+    } else if (sender == buttons[kRestart].get()) {
         // The profile and the settings still hold the level: a new round host replays it.
-        switchScreen(new GameScreen(), true, true, true, 1.0f);
-    } else if (sender == buttons[kHelp]) {
+        switchScreen(std::make_unique<GameScreen>(), true, true, 1.0f);
+    } else if (sender == buttons[kHelp].get()) {
         std::unique_ptr<BaseScreen> help = openScreenRoute(ScreenRoute::Help);
         if (!help) {
             KILN_WARNING("PauseScreen: there is no help screen to show\n");
             return;
         }
         pushScreen(std::move(help), true, true, 1.0f);
-    } else if (sender == buttons[kOptions]) {
+    } else if (sender == buttons[kOptions].get()) {
         std::unique_ptr<BaseScreen> options = openScreenRoute(ScreenRoute::Options);
         if (!options) {
             KILN_WARNING("PauseScreen: there is no options screen to show\n");
@@ -306,10 +294,11 @@ void PauseScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         }
         if (emitter) emitter->setState(0);
         pushScreen(std::move(options), true, true, 1.0f);
-    } else if (sender == buttons[kLevelMap] || sender == buttons[kMainMenu]) {
-        auto* question = new ConfirmationScreen(this, sender == buttons[kMainMenu] ? kAskMainMenu : kAskLevelMap);
+    } else if (sender == buttons[kLevelMap].get() || sender == buttons[kMainMenu].get()) {
+        auto question = std::make_unique<ConfirmationScreen>(
+            this, sender == buttons[kMainMenu].get() ? kAskMainMenu : kAskLevelMap);
         question->SetText(text("main_menu_confirmation"));
-        pushScreen(question, true, false, false, 1.0f);
+        pushScreen(std::move(question), false, false, 1.0f);
     }
 }
 
@@ -323,19 +312,17 @@ void PauseScreen::OnScreenResult(BaseScreen* /*sender*/, int requestId, intptr_t
         target = createLevelMapScreen(profile.gameKind, profile.mechanicsName);
     }
     if (!target) return;
-    delete pendingScreen;
-    pendingScreen = target;
+    pendingScreen.reset(target);
 }
 
 void PauseScreen::SwitchToPendingScreen() {
     if (!pendingScreen) return;
-    BaseScreen* target = pendingScreen;
-    pendingScreen = nullptr;
+    BaseScreen* target = pendingScreen.release();
     switchScreen(behindLoadingScreen(kLoadingLeavingRound, target), true, true, true, 1.0f);
 }
 
 void PauseScreen::DrawCreature(int index, float sceneTime, bool now) {
-    kiln::VTAScene* scene = creatures[index];
+    kiln::VTAScene* scene = creatures[index].get();
     if (!scene || !scene->getModel() || sceneTime >= scene->getModel()->getDuration()) return;
     if (now)
         scene->drawNow(frameMatrix, sceneTime, sceneTime, false, 0xFFFFFFFF);
@@ -397,15 +384,16 @@ void PauseScreen::Draw() {
     renderer->SetMatrix(kiln::kTransformWorld, &identity);
     DrawFlames();
 
-    for (CGuiImage* frame : frames)
+    for (const std::unique_ptr<CGuiImage>& frame : frames)
         if (frame) frame->Draw();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     renderer->clearDepth();
 
-    const bool anyScene = frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
-                                                    [](const kiln::VTAScene* s) { return s != nullptr; });
+    const bool anyScene =
+        frameScene || std::any_of(creatures.begin() + 2, creatures.end(),
+                                  [](const std::unique_ptr<kiln::VTAScene>& s) { return s != nullptr; });
     if (anyScene) {
         applyCameraOnce(*renderer, *camera);
         kiln::Matrix4 view;
@@ -426,7 +414,7 @@ void PauseScreen::Draw() {
         emitter->update(static_cast<double>(lastFrameTime) * 1000.0);
     }
     renderer->clearDepth();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);
 

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/render/Matrix4.h"
@@ -76,18 +77,18 @@ public:
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
     void OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) override;
 
-    BaseScreen* pendingScreen = nullptr;  // owned until switched to
-    CGuiLabel* title = nullptr;
-    CGuiImage* background = nullptr;
-    std::array<CGuiImage*, kButtonCount> frames{};
-    std::array<CGuiButton*, kButtonCount> buttons{};
+    std::unique_ptr<BaseScreen> pendingScreen;  // until switched to
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiImage> background;
+    std::array<std::unique_ptr<CGuiImage>, kButtonCount> frames;
+    std::array<std::unique_ptr<CGuiButton>, kButtonCount> buttons;
     float clock = 0.0f;
-    kiln::VTAScene* frameScene = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> frameScene;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
     kiln::Matrix4 frameMatrix = kiln::Matrix4::identity();
     kiln::MP_Emitter* emitter = nullptr;  // null when the particle presets have none
     float lastFrameTime = 0.0f;
-    std::array<kiln::VTAScene*, kCreatureCount> creatures{};
+    std::array<std::unique_ptr<kiln::VTAScene>, kCreatureCount> creatures;
 
 private:
     void SwitchToPendingScreen();

@@ -1,6 +1,7 @@
 #include "game/screens/round/PopupFade.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/ui/FadeLayer.h"
 #include "game/ui/GuiContainer.h"
@@ -45,6 +46,8 @@ uint32_t popupBlack(float fade, float share) {
 }
 
 kiln::ColorRect* makePopupCover(uint32_t argb) {
+    // Graphic objects are reference-counted: the caller's reference goes
+    // through release(), never delete.
     auto* cover = new kiln::ColorRect(popupWidth(1920), popupHeight(1080));
     cover->setColor(argb);
     return cover;
@@ -61,8 +64,8 @@ void releasePopupCover(kiln::ColorRect*& cover) {
     cover = nullptr;
 }
 
-kiln::VTAScene* makePopupScene(const char* id) {
+std::unique_ptr<kiln::VTAScene> makePopupScene(const char* id) {
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
     if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
+    return std::make_unique<kiln::VTAScene>(resource->model(), 0);
 }

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "kiln/src/graphics/SegmentTimeline.h"
 
@@ -33,7 +34,8 @@ uint32_t popupWhite(float fade, float share = 1.0f);
 // Black at alpha floor(share x 255 x fade).
 uint32_t popupBlack(float fade, float share = 1.0f);
 
-// A black rectangle of s(1920) x h(1080) in that colour (one reference), and
+// A black rectangle of s(1920) x h(1080) in that colour (one reference, which
+// releasePopupCover gives back), and
 // its draw at once through the translation to the window centre.
 kiln::ColorRect* makePopupCover(uint32_t argb);
 void drawPopupCover(kiln::ColorRect* cover, uint32_t argb);
@@ -41,4 +43,4 @@ void releasePopupCover(kiln::ColorRect*& cover);
 
 // A new scene over the model of the VTA resource `id`, or null (the
 // resource manager tells a missing one in the log).
-kiln::VTAScene* makePopupScene(const char* id);
+std::unique_ptr<kiln::VTAScene> makePopupScene(const char* id);

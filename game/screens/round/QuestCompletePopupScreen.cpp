@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "game/screens/round/PopupFade.h"
@@ -63,11 +64,11 @@ void QuestCompletePopupScreen::makeCovers() {
 
 void QuestCompletePopupScreen::Load() {
     makeCovers();
-    frame = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    frame = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     frame->SetPicture(atlasPicture(kLevelUpAtlas, "video_frame_achievements.png"));
     frame->SetColor(0xFFFFFFFF);
 
-    header = new CGuiLabel(GuiAnchor(0.5f, 0.2f, frame));
+    header = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.2f, frame.get()));
     header->SetText(kiln::LocaleManager::getInstance().getText("quest_complete_header"));
     header->SetSize(popupWidth(500), popupHeight(200));
     header->SetFont("gui_font");
@@ -78,16 +79,16 @@ void QuestCompletePopupScreen::Load() {
     if (flareScene) flareScene->getModel()->setScale(1.1f);
     hoverScene = makePopupScene("gamefield_small_button_hover_vta");
 
-    rays = new CGuiImage(GuiAnchor(0.5f, 0.57f, frame));
+    rays = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.57f, frame.get()));
     rays->SetPicture(atlasPicture("quest_atlas", "red_green.png"));
     rays->SetColor(0xFFFFFFFF);
 
-    closeButton = new CGuiButton(GuiAnchor(0.4851f, 0.8764f, frame));
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.4851f, 0.8764f, frame.get()));
     closeButton->SetPicture(atlasPicture(kLevelUpAtlas, "button_1_active.png"));
     closeButton->SetHoverPicture(atlasPicture(kLevelUpAtlas, "button_1_hover.png"));
     closeButton->SetPressedPicture(atlasPicture(kLevelUpAtlas, "button_1_pressed.png"));
-    colourButtonPictures(closeButton, 0xFFFFFFFF);
-    closeButton->SetHoverScene(hoverScene);
+    colourButtonPictures(closeButton.get(), 0xFFFFFFFF);
+    closeButton->SetHoverScene(hoverScene.get());
     closeButton->SetListener(this, 0);
 
     open = true;
@@ -98,18 +99,14 @@ void QuestCompletePopupScreen::Unload() {
     releasePopupCover(dim);
     releasePopupCover(blackCover);
     // The atlas pictures are shared: they leave as white as they came.
-    if (closeButton) colourButtonPictures(closeButton, 0xFFFFFFFF);
+    if (closeButton) colourButtonPictures(closeButton.get(), 0xFFFFFFFF);
     if (frame) frame->SetColor(0xFFFFFFFF);
-    delete closeButton;
-    delete header;
-    delete rays;
-    delete frame;
-    delete hoverScene;
-    delete flareScene;
-    closeButton = nullptr;
-    header = nullptr;
-    rays = frame = nullptr;
-    hoverScene = flareScene = nullptr;
+    closeButton.reset();
+    header.reset();
+    rays.reset();
+    frame.reset();
+    hoverScene.reset();
+    flareScene.reset();
 }
 
 void QuestCompletePopupScreen::Reload() {
@@ -147,7 +144,7 @@ void QuestCompletePopupScreen::HandleEvent(const InputEvent& event) {
 }
 
 void QuestCompletePopupScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender != closeButton) return;
+    if (sender != closeButton.get()) return;
     open = false;
     fadeTimeline.Reset();
 }
@@ -168,7 +165,7 @@ void QuestCompletePopupScreen::Draw() {
             renderer->clearDepth();
             renderer->setCamera(nullptr);
         }
-        if (flareScene) flareScene->drawNow(centreOf(rays), clock, clock, false, 0xFFFFFFFF);
+        if (flareScene) flareScene->drawNow(centreOf(rays.get()), clock, clock, false, 0xFFFFFFFF);
         rays->DrawWithMatrix(raysMatrix);
         kiln::flushDrawQueue(0, 0, -1);
         if (renderer) {
@@ -191,7 +188,7 @@ void QuestCompletePopupScreen::Draw() {
     const uint32_t content = popupWhite(fade);
     drawPopupCover(dim, popupBlack(fade, 0.5f));
     frame->SetColor(content);
-    colourButtonPictures(closeButton, content);
+    colourButtonPictures(closeButton.get(), content);
     header->SetColor(content);
     rays->SetColor(content);
     frame->Draw();

@@ -8,6 +8,8 @@
 // Its animations run only while it is the top screen; its clock runs
 // always. Main thread only.
 
+#include <memory>
+
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
 #include "kiln/src/render/Matrix4.h"
@@ -50,12 +52,12 @@ public:
     bool shown = false;
     kiln::ColorRect* blackCover = nullptr;  // one reference held
     kiln::ColorRect* dim = nullptr;         // one reference held
-    CGuiImage* frame = nullptr;
-    CGuiButton* closeButton = nullptr;
-    CGuiLabel* header = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;
-    kiln::VTAScene* flareScene = nullptr;
-    CGuiImage* rays = nullptr;
+    std::unique_ptr<CGuiImage> frame;
+    std::unique_ptr<CGuiButton> closeButton;
+    std::unique_ptr<CGuiLabel> header;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
+    std::unique_ptr<kiln::VTAScene> flareScene;
+    std::unique_ptr<CGuiImage> rays;
     float clock = 0;
     float lastFrameTime = 0;
     bool open = false;

@@ -4,8 +4,11 @@
 // (pushed by the game screen). Each answers a new popup for the screen
 // manager to own; a badge out of 0..6 answers none (and a log line).
 
-class BaseScreen;
+#include <memory>
+
+#include "game/ui/BaseScreen.h"
+
 class CBigBoomMode;
 
-BaseScreen* createBadgeScreen(int badge);
-BaseScreen* createBigBoomInfoScreen(CBigBoomMode& mode);
+std::unique_ptr<BaseScreen> createBadgeScreen(int badge);
+std::unique_ptr<BaseScreen> createBigBoomInfoScreen(CBigBoomMode& mode);

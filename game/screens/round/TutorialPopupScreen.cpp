@@ -1,6 +1,7 @@
 #include "game/screens/round/TutorialPopupScreen.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -44,10 +45,10 @@ kiln::Picture* hintPicture(const char* name) {
     return atlasPicture(kTutorialAtlas, name);
 }
 
-kiln::VTAScene* makeHoverScene() {
+std::unique_ptr<kiln::VTAScene> makeHoverScene() {
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(kHoverSceneId));
     if (!resource || !resource->model()) return nullptr;
-    return new kiln::VTAScene(resource->model(), 0);
+    return std::make_unique<kiln::VTAScene>(resource->model(), 0);
 }
 
 std::string hintKey(int id) {
@@ -87,14 +88,13 @@ TutorialPopupScreen::TutorialPopupScreen(int id, const GuiAnchor& placementValue
 
     // The plate's top hangs above the placement point; the text sits on it,
     // and the plate grows by whole tiles until it holds the text.
-    auto* top = new CGuiImage(placement);
+    CGuiImage* top = plateImages.emplace_back(std::make_unique<CGuiImage>(placement)).get();
     top->SetPicture(hintPicture(kPlateTop));
     top->SetY(-top->GetHeight());
-    plateImages.push_back(top);
     windowWidth = guiWindowWidth();
     windowHeight = guiWindowHeight();
 
-    textLabel = new CGuiLabel(GuiAnchor(0.5f, 0.7f, top));
+    textLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.7f, top));
     textLabel->SetText(kiln::LocaleManager::getInstance().getText(hintKey(id)));
     textLabel->SetSize(scaled(600), scaled(200));
     textLabel->SetFont(kFont);
@@ -108,24 +108,24 @@ TutorialPopupScreen::TutorialPopupScreen(int id, const GuiAnchor& placementValue
     textLabel->SetY(static_cast<float>(tileCount) * 0.5f * tileHeight);
 
     hangTiles(plateImages, -1.0f);
-    highlightImages.push_back(new CGuiImage(placement));
+    highlightImages.push_back(std::make_unique<CGuiImage>(placement));
     hangTiles(highlightImages, -0.9f);
 
     pulseTimeline.Clear();
     pulseTimeline.AddSegment(kPulseSeconds);
     pulseTimeline.Finish();
 
-    CGuiImage* bottom = plateImages.back();
-    buttonFrame = new CGuiImage(GuiAnchor(0.75f, 0.4f, bottom));
+    CGuiImage* bottom = plateImages.back().get();
+    buttonFrame = std::make_unique<CGuiImage>(GuiAnchor(0.75f, 0.4f, bottom));
     buttonFrame->SetDepth(-0.6f);
-    closeButton = new CGuiButton(GuiAnchor(0.5039f, 0.4648f, buttonFrame));
-    closeButton->SetHoverScene(hoverScene);
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.5039f, 0.4648f, buttonFrame.get()));
+    closeButton->SetHoverScene(hoverScene.get());
     closeButton->SetListener(this, 0);
 
-    skipBox = new CGuiCheckBox(GuiAnchor(0.35f, 0.4f, bottom));
+    skipBox = std::make_unique<CGuiCheckBox>(GuiAnchor(0.35f, 0.4f, bottom));
     skipBox->SetListener(this, 0);
     skipBox->SetChecked(!CTutorialFlags::getInstance().enableFlag);
-    skipLabel = new CGuiLabel(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, skipBox));
+    skipLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, skipBox.get()));
     skipLabel->SetText(kiln::LocaleManager::getInstance().getText("tutorial_skip"));
     skipLabel->SetSize(scaled(160), scaled(100));
     skipLabel->SetFont(kFont);
@@ -133,12 +133,12 @@ TutorialPopupScreen::TutorialPopupScreen(int id, const GuiAnchor& placementValue
     skipLabel->SetScale(0.5f, 0.5f);
     skipLabel->SetAlignment(kGuiAlignRight);
 
-    arrow = new CGuiImage(GuiAnchor(0.0f, 0.0f, 0.5f, 0.5f));
+    arrow = std::make_unique<CGuiImage>(GuiAnchor(0.0f, 0.0f, 0.5f, 0.5f));
     arrow->SetDepth(1.0f);
 
     assignPictures();
-    for (CGuiImage* image : plateImages) image->SetColor(kWhite);
-    for (CGuiImage* image : highlightImages) image->SetColor(0x00FFFFFF);
+    for (const auto& image : plateImages) image->SetColor(kWhite);
+    for (const auto& image : highlightImages) image->SetColor(0x00FFFFFF);
     open = true;
     showTimeline.Reset();
 }
@@ -148,23 +148,23 @@ TutorialPopupScreen::~TutorialPopupScreen() {
     for (const char* name : {"box.png", "box_hover.png", "check.png"})
         setColor(atlasPicture(kCheckBoxAtlas, name), kWhite);
 
-    delete skipLabel;
-    delete skipBox;
-    delete closeButton;
-    delete buttonFrame;
-    delete textLabel;
-    delete arrow;
-    for (CGuiImage* image : highlightImages) delete image;
-    for (CGuiImage* image : plateImages) delete image;
-    delete hoverScene;
+    skipLabel.reset();
+    skipBox.reset();
+    closeButton.reset();
+    buttonFrame.reset();
+    textLabel.reset();
+    arrow.reset();
+    highlightImages.clear();
+    plateImages.clear();
+    hoverScene.reset();
 }
 
-void TutorialPopupScreen::hangTiles(std::vector<CGuiImage*>& chain, float depth) {
+void TutorialPopupScreen::hangTiles(std::vector<std::unique_ptr<CGuiImage>>& chain, float depth) {
     chain.front()->SetDepth(depth);
     for (int i = 0; i <= tileCount; ++i) {
-        auto* image = new CGuiImage(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, chain.back()));
+        auto image = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, chain.back().get()));
         image->SetDepth(depth);
-        chain.push_back(image);
+        chain.push_back(std::move(image));
     }
 }
 
@@ -279,12 +279,12 @@ void TutorialPopupScreen::Draw() {
     if (renderer) renderer->clearDepth();
     const uint32_t colour = (static_cast<uint32_t>(GetAlpha()) << 24) | 0x00FFFFFF;
 
-    for (CGuiImage* image : plateImages) {
+    for (const auto& image : plateImages) {
         image->SetColor(colour);
         image->Draw();
     }
     const uint32_t shine = (static_cast<uint32_t>(GetHighlightAlpha()) << 24) | 0x00FFFFFF;
-    for (CGuiImage* image : highlightImages) {
+    for (const auto& image : highlightImages) {
         image->SetColor(shine);
         image->Draw();
     }
@@ -319,14 +319,15 @@ void TutorialPopupScreen::Draw() {
 
 void TutorialPopupScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (!IsActive()) return;
-    if (sender == closeButton) {
+    if (sender == closeButton.get()) {
         closeButton->SetHoverScene(nullptr);
         open = false;
         showTimeline.Reset();
-    } else if (sender == skipBox && skipBox->IsChecked()) {
-        skipConfirmation = new ConfirmationScreen(this, 0);
-        skipConfirmation->SetText(kiln::LocaleManager::getInstance().getText("tutorial_skip_confirm"));
-        pushScreen(skipConfirmation, true, false, false, 1.0f);
+    } else if (sender == skipBox.get() && skipBox->IsChecked()) {
+        auto question = std::make_unique<ConfirmationScreen>(this, 0);
+        question->SetText(kiln::LocaleManager::getInstance().getText("tutorial_skip_confirm"));
+        skipConfirmation = question.get();
+        pushScreen(std::move(question), false, false, 1.0f);
     }
 }
 
@@ -343,9 +344,31 @@ void TutorialPopupScreen::OnScreenResult(BaseScreen* sender, int /*requestId*/, 
 }
 
 TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible) {
+    // Handed out as a plain pointer: the hosts that call this keep plain
+    // queues of the hints they own.
     auto* hint = new TutorialPopupScreen(id, GuiAnchor(anchorX, anchorY), false);
     hint->closeButtonVisible = closeButtonVisible;
     return hint;
+}
+
+void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, kiln::CSegmentTimeline& delay,
+                     float dt) {
+    if (queue.empty()) return;
+    TutorialPopupScreen* first = queue.front().get();
+    if (first->IsFinished()) {
+        queue.erase(queue.begin());
+        if (!queue.empty()) delay.Clear();
+    } else if (delay.IsFinished()) {
+        first->Update(dt);
+    } else {
+        delay.Advance(dt);
+    }
+}
+
+bool hintQueueLetsThrough(const std::vector<std::unique_ptr<TutorialPopupScreen>>& queue,
+                          const kiln::CSegmentTimeline& delay, const InputEvent& event) {
+    if (queue.empty()) return true;
+    return delay.IsFinished() && queue.front()->HandleEvent(&event);
 }
 
 void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt) {

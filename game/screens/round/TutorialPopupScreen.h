@@ -24,6 +24,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/ui/BaseScreen.h"
@@ -113,17 +114,17 @@ public:
 
     int32_t tutorialId = 0;
     int32_t tileCount = 0;
-    float windowWidth = 0, windowHeight = 0;  // when the layout was last made
-    std::vector<CGuiImage*> plateImages;      // top, tiles, bottom
-    CGuiImage* buttonFrame = nullptr;
-    CGuiButton* closeButton = nullptr;
-    CGuiLabel* textLabel = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;
-    CGuiImage* arrow = nullptr;
-    kiln::CSegmentTimeline pulseTimeline;     // the highlight's flash
-    std::vector<CGuiImage*> highlightImages;  // top, tiles, bottom
-    CGuiCheckBox* skipBox = nullptr;
-    CGuiLabel* skipLabel = nullptr;
+    float windowWidth = 0, windowHeight = 0;              // when the layout was last made
+    std::vector<std::unique_ptr<CGuiImage>> plateImages;  // top, tiles, bottom
+    std::unique_ptr<CGuiImage> buttonFrame;
+    std::unique_ptr<CGuiButton> closeButton;
+    std::unique_ptr<CGuiLabel> textLabel;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
+    std::unique_ptr<CGuiImage> arrow;
+    kiln::CSegmentTimeline pulseTimeline;                     // the highlight's flash
+    std::vector<std::unique_ptr<CGuiImage>> highlightImages;  // top, tiles, bottom
+    std::unique_ptr<CGuiCheckBox> skipBox;
+    std::unique_ptr<CGuiLabel> skipLabel;
     bool open = true;
     kiln::CSegmentTimeline showTimeline;  // appearing and closing
     float arrowClock = 0;
@@ -136,21 +137,25 @@ public:
 private:
     // Below the chain's first image (hung by the placement above its
     // point): the tiles and the bottom image, each below the one before.
-    void hangTiles(std::vector<CGuiImage*>& chain, float depth);
+    void hangTiles(std::vector<std::unique_ptr<CGuiImage>>& chain, float depth);
     // Sizes and pictures again for a new window width.
     void Relayout();
     void assignPictures();
 };
 
 // A new hint, not suppressed, placed at (anchorX, anchorY) of the window,
-// with or without its close button.
+// with or without its close button. The caller owns it.
 TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible);
 
 // A host's queue of hints (owned, the first live) behind a delay before the
 // first shows: a finished hint is deleted and the next shows at once (the
 // delay cleared); the live one runs once the delay is over.
+void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, kiln::CSegmentTimeline& delay, float dt);
+// The same for a host that keeps its queue in plain pointers it owns.
 void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt);
 // True when the host may handle the event: no hint is queued, or the delay
 // is over and the live hint lets it through.
+bool hintQueueLetsThrough(const std::vector<std::unique_ptr<TutorialPopupScreen>>& queue,
+                          const kiln::CSegmentTimeline& delay, const InputEvent& event);
 bool hintQueueLetsThrough(const std::vector<TutorialPopupScreen*>& queue, const kiln::CSegmentTimeline& delay,
                           const InputEvent& event);

@@ -5,6 +5,7 @@
 #include "game/screens/round/TutorialScript.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/GameController.h"
@@ -169,10 +170,10 @@ void GameScreen::QueueTutorialHints() {
     CRoundMode* mode = controller_ ? controller_->GetCurrentRoundMode() : nullptr;
     if (block.beginsModeTutorial && mode) mode->BeginTutorial();
     for (const TutorialPanelPlan& plan : block.panels) {
-        auto* panel = new TutorialPopupScreen(plan.id, GuiAnchor(plan.anchorX, plan.anchorY), false);
+        auto panel = std::make_unique<TutorialPopupScreen>(plan.id, GuiAnchor(plan.anchorX, plan.anchorY), false);
         panel->closeButtonVisible = plan.closeButton;
         AimHintPanel(*panel);
-        hintQueue.push_back(panel);
+        hintQueue.push_back(std::move(panel));
     }
     // The first panel shows a second after the round begins to play.
     hintDelay.Clear();
@@ -203,14 +204,14 @@ void GameScreen::AimHintPanel(TutorialPopupScreen& panel) {
             }
             case M::kRightOfMix:
             case M::kMixButton:
-                widget = mixButton;
+                widget = mixButton.get();
                 break;
             case M::kAboveHint:
             case M::kHintButton:
-                widget = hintButton;
+                widget = hintButton.get();
                 break;
             case M::kRightOfPlate:
-                widget = detailsButton;
+                widget = detailsButton.get();
                 break;
             case M::kNone:
             case M::kOffset:

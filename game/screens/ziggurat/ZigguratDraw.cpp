@@ -175,6 +175,7 @@ void ZigguratModel::filterPass(kiln::Texture* from, kiln::Texture* to) {
 void ZigguratModel::drawFullWindowQuad(kiln::Texture* target, bool additive) {
     const int w = static_cast<int>(static_cast<float>(target->width) * target->scale);
     const int h = static_cast<int>(static_cast<float>(target->height) * target->scale);
+    // Reference-counted: freed by its release() below.
     auto* quad = new kiln::PictureWithOutTechnique(target, 0, 0, 1, 1, 2.0f * static_cast<float>(w),
                                                    2.0f * static_cast<float>(h));
     quad->additive = additive ? 1 : 0;
@@ -190,11 +191,11 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     // The sun, the camera and the clock.
     if (lights_) {
         (*lights_)["sun_light"] = sunLight();
-        renderer->setLights(lights_);
-        renderer->setupLights(lights_);
+        renderer->setLights(lights_.get());
+        renderer->setupLights(lights_.get());
     }
     ApplyCamera();
-    renderer->setCamera(camera_);
+    renderer->setCamera(camera_.get());
     renderer->applyCamera();
     sceneClock_ += dt;
 
@@ -202,7 +203,7 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     const kiln::Matrix4 landscape =
         matrixProduct(matrixProduct(kiln::Matrix4::translation(20, -160, -146), scaleMatrix(6)), world);
     renderer->setState(kiln::kStateCullingLock, 0);
-    drawScene(bottomScene_, landscape, 0);
+    drawScene(bottomScene_.get(), landscape, 0);
     renderer->clearDepth();
 
     // The sky dome, turning a little against the orbit.
@@ -222,7 +223,7 @@ void ZigguratModel::DrawScene(const kiln::Matrix4& world, float dt, uint32_t fla
     DrawAchievements(landscape, dt);
     drawSkyDetail(landscape, flags);
     drawCrystals(landscape, h, flags);
-    if (featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(rainbowScene_, landscape, sceneClock_ * 0.1f);
+    if (featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(rainbowScene_.get(), landscape, sceneClock_ * 0.1f);
 
     // The sorted queue, the particles and the flare.
     flushSceneQueue(world);
@@ -242,7 +243,7 @@ void ZigguratModel::drawSky(const kiln::Matrix4& landscape, uint32_t flags) {
     for (int i : {0, 5, 10}) sky.m[i] *= 0.7f;
     sky.m[14] += 300.0f;
     if (skyScene_) skyScene_->setAlpha(1.0f);
-    if (hasFlag(flags, kSkyFlag)) drawScene(skyScene_, matrixProduct(rotationZMatrix(skyAngle_), sky), 0);
+    if (hasFlag(flags, kSkyFlag)) drawScene(skyScene_.get(), matrixProduct(rotationZMatrix(skyAngle_), sky), 0);
     renderer->popTechnique();
     renderer->setState(kiln::kStateCullingLock, 0);
     renderer->clearDepth();
@@ -253,9 +254,9 @@ void ZigguratModel::drawWater(const kiln::Matrix4& landscape, bool detail) {
     waterScene_->getModel()->setDepthWrite(false);
     waterScene_->setObjectAlpha("water", 1.0f);
     waterScene_->setObjectAlpha("Object789", 1.0f);
-    drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
+    drawScene(waterScene_.get(), landscape, sceneClock_ * 0.2f);
     waterScene_->setObjectAlpha("water", 0.0f);
-    if (featureOn("CS_HIGTH_WATER_ZICURATE") && detail) drawScene(waterScene_, landscape, sceneClock_ * 0.2f);
+    if (featureOn("CS_HIGTH_WATER_ZICURATE") && detail) drawScene(waterScene_.get(), landscape, sceneClock_ * 0.2f);
 }
 
 float ZigguratModel::drawTemple(const kiln::Matrix4& landscape, float dt) {
@@ -267,13 +268,13 @@ float ZigguratModel::drawTemple(const kiln::Matrix4& landscape, float dt) {
         temple.m[13] += shakeOffset(kiln::randomInt(), a, riseDelay_);
     }
     temple.m[14] += h;
-    drawScene(templeScene_, temple, 0);
+    drawScene(templeScene_.get(), temple, 0);
 
     const kiln::Matrix4 entrance = moved(landscape, 0.043f * h, 0.5f * h, 0);
     if (state_ == kZigguratFlyToStory && flightB_.index > 0) doorClock_ += dt;
-    for (kiln::VTAScene* scene : {entranceScene_, entranceDoorsScene_, entranceDustScene_})
+    for (kiln::VTAScene* scene : {entranceScene_.get(), entranceDoorsScene_.get(), entranceDustScene_.get()})
         drawScene(scene, entrance, doorClock_);
-    drawScene(entranceFireScene_, entrance, sceneClock_);
+    drawScene(entranceFireScene_.get(), entrance, sceneClock_);
     return h;
 }
 
@@ -303,15 +304,15 @@ void ZigguratModel::drawParticles(float dt) {
 void ZigguratModel::drawStateEffects(const kiln::Matrix4& world) {
     if (state_ == kZigguratLevelGrowth && (stateTimer > 0.0f || riseProgress > 0.0f)) {
         const float s5 = static_cast<float>(currentLevel_) * 1.8f / 15 + 1;
-        setSceneModelScale(riseEffectScene_, s5);
-        drawScene(riseEffectScene_, scaledThen(4 * s5, moved(world, 0, -50, -40)), sceneClock_);
+        setSceneModelScale(riseEffectScene_.get(), s5);
+        drawScene(riseEffectScene_.get(), scaledThen(4 * s5, moved(world, 0, -50, -40)), sceneClock_);
     } else if (state_ == kZigguratWallsUpgrade && effectTrigger_) {
-        drawScene(wallsDustScene_, moved(world, 0, -50, -20), sceneClock_);
+        drawScene(wallsDustScene_.get(), moved(world, 0, -50, -20), sceneClock_);
         effectTrigger_ = false;
     } else if (state_ == kZigguratSkinUpgrade && effectTrigger_) {
         const float s7 = static_cast<float>(currentLevel_) * 2.8f / 15 + 1;
-        setSceneModelScale(skinChangeEffectScene_, 0.7f * s7);
-        drawScene(skinChangeEffectScene_, scaledThen(4 * s7, moved(world, -50, -100, -40)), sceneClock_);
+        setSceneModelScale(skinChangeEffectScene_.get(), 0.7f * s7);
+        drawScene(skinChangeEffectScene_.get(), scaledThen(4 * s7, moved(world, -50, -100, -40)), sceneClock_);
     }
 }
 
@@ -320,33 +321,33 @@ void ZigguratModel::drawSkyDetail(const kiln::Matrix4& landscape, uint32_t flags
     const bool detail = hasFlag(flags, kDetailFlag);
     const float clock = sceneClock_;
     renderer->setState(kiln::kStateCullingLock, 1);
-    if (detail && featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(sunRaysScene_, landscape, clock * 0.05f);
+    if (detail && featureOn("CS_SUN_STAFF_ZICURATE")) drawScene(sunRaysScene_.get(), landscape, clock * 0.05f);
     renderer->setState(kiln::kStateCullingLock, 0);
 
     if (detail) {
-        drawScene(eagleScene_, landscape, clock);
-        drawScene(birdsScene_, landscape, clock * 0.5f);
+        drawScene(eagleScene_.get(), landscape, clock);
+        drawScene(birdsScene_.get(), landscape, clock * 0.5f);
     }
     enum { kFlies, kSceneFog, kTornado, kWaterDust, kSceneParticles, kWaterSparks };
-    drawScene(emitterScenes_[kFlies], landscape, clock);
+    drawScene(emitterScenes_[kFlies].get(), landscape, clock);
     if (detail) {
-        drawScene(emitterScenes_[kSceneFog], landscape, clock);
-        if (tornadoShown(clock)) drawScene(emitterScenes_[kTornado], landscape, clock);
-        drawScene(emitterScenes_[kWaterDust], landscape, clock);
-        drawScene(groundParticlesScene_, landscape, clock);
+        drawScene(emitterScenes_[kSceneFog].get(), landscape, clock);
+        if (tornadoShown(clock)) drawScene(emitterScenes_[kTornado].get(), landscape, clock);
+        drawScene(emitterScenes_[kWaterDust].get(), landscape, clock);
+        drawScene(groundParticlesScene_.get(), landscape, clock);
     }
-    drawScene(emitterScenes_[kWaterSparks], landscape, clock);
+    drawScene(emitterScenes_[kWaterSparks].get(), landscape, clock);
 
     if (featureOn("CS_LENS_FLARE_ZICURATE") && detail)
-        drawScene(magicLightScene_, moved(landscape, 0, 700, -100), clock);
-    drawScene(emitterScenes_[kSceneParticles], moved(landscape, 0, 0, 750), clock);
+        drawScene(magicLightScene_.get(), moved(landscape, 0, 700, -100), clock);
+    drawScene(emitterScenes_[kSceneParticles].get(), moved(landscape, 0, 0, 750), clock);
 }
 
 void ZigguratModel::drawCrystals(const kiln::Matrix4& landscape, float h, uint32_t flags) {
     if (achievementsShown) return;
     const float rise = 1.0f - h / zigguratHeight(0);
     const kiln::Matrix4 ring = moved(scaledThen(0.19f, moved(landscape, 0, 0, 750)), -170, 900, 800 * rise + 250);
-    for (kiln::VTAScene* crystals : {crystalsScene_, oldCrystalsScene_}) {
+    for (kiln::VTAScene* crystals : {crystalsScene_.get(), oldCrystalsScene_.get()}) {
         setSceneModelScale(crystals, 0.7f);
         if (hasFlag(flags, kDetailFlag)) drawScene(crystals, ring, sceneClock_);
     }
@@ -356,21 +357,21 @@ void ZigguratModel::DrawLandscape(const kiln::Matrix4& landscape, float, uint32_
     const bool detail = hasFlag(flags, kDetailFlag);
     const bool clouds = featureOn("CS_CLOUD_ZICURATE");
     const bool grass = featureOn("CS_ENABLE_GRASS_ZICURATE");
-    if (clouds && detail) drawScene(cloudsScene_, landscape, sceneClock_ * 0.005f);
-    for (kiln::VTAScene* ground : groundScenes_) drawScene(ground, landscape, 0);
-    if (grass && detail) drawScene(staticPlantsScene_, landscape, 0);
-    drawScene(oldWallsScene_, landscape, 0);
-    drawScene(wallsScene_, landscape, 0);
+    if (clouds && detail) drawScene(cloudsScene_.get(), landscape, sceneClock_ * 0.005f);
+    for (const std::unique_ptr<kiln::VTAScene>& ground : groundScenes_) drawScene(ground.get(), landscape, 0);
+    if (grass && detail) drawScene(staticPlantsScene_.get(), landscape, 0);
+    drawScene(oldWallsScene_.get(), landscape, 0);
+    drawScene(wallsScene_.get(), landscape, 0);
     if (grass) {
-        drawScene(lowPlantsScene_, landscape, 0);
-        drawScene(animatedPlantsScene_, landscape, sceneClock_ * 0.3f);
-        if (detail) drawScene(groundShadowsScene_, landscape, 0);
-        if (stageShadowShown(state_, wallTimer, detail)) drawScene(stageShadowScene_, landscape, 0);
+        drawScene(lowPlantsScene_.get(), landscape, 0);
+        drawScene(animatedPlantsScene_.get(), landscape, sceneClock_ * 0.3f);
+        if (detail) drawScene(groundShadowsScene_.get(), landscape, 0);
+        if (stageShadowShown(state_, wallTimer, detail)) drawScene(stageShadowScene_.get(), landscape, 0);
     }
     if (detail) {
-        drawScene(waterfallsScene_, landscape, sceneClock_ * 0.02f);
-        drawScene(waterfallDustScene_, landscape, sceneClock_ * 0.02f);
-        if (clouds) drawScene(waterFogScene_, landscape, 0);
+        drawScene(waterfallsScene_.get(), landscape, sceneClock_ * 0.02f);
+        drawScene(waterfallDustScene_.get(), landscape, sceneClock_ * 0.02f);
+        if (clouds) drawScene(waterFogScene_.get(), landscape, 0);
     }
 }
 
@@ -389,7 +390,7 @@ void ZigguratModel::DrawAchievements(const kiln::Matrix4& landscape, float dt) {
     drawCocoon(o);
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     for (int i = 0; i < kZigguratAchievementCount; ++i) {
-        kiln::VTAScene* plaque = achievementScenes_[static_cast<size_t>(i)];
+        kiln::VTAScene* plaque = achievementScenes_[static_cast<size_t>(i)].get();
         if (!plaque || !plaque->getModel() || plaque->getModel()->objects().empty()) continue;
         const std::string texture = plaqueTextureName(i, profile.achievements[static_cast<size_t>(i)].complete);
         kiln::VTAObject* first = plaque->getModel()->objects().front();
@@ -401,7 +402,7 @@ void ZigguratModel::DrawAchievements(const kiln::Matrix4& landscape, float dt) {
 }
 
 void ZigguratModel::drawCocoon(float opacity) {
-    for (kiln::VTAScene* scene : {cocoonScene_, ornamentScene_}) {
+    for (kiln::VTAScene* scene : {cocoonScene_.get(), ornamentScene_.get()}) {
         if (!scene) continue;
         scene->setAlpha(opacity);
         drawScene(scene, achievementTransform_, sceneClock_);

@@ -1,5 +1,7 @@
 #include "game/screens/ziggurat/ZigguratGrowthPopupScreen.h"
 
+#include <memory>
+
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/ziggurat/ZigguratGrowthScreen.h"
@@ -54,24 +56,24 @@ ZigguratGrowthPopupScreen::~ZigguratGrowthPopupScreen() {
     Unload();
 }
 
-CGuiButton* ZigguratGrowthPopupScreen::makeButton(float anchorX, float anchorY, const char* stem) {
-    auto* button = new CGuiButton(GuiAnchor(anchorX, anchorY, frameImage));
+std::unique_ptr<CGuiButton> ZigguratGrowthPopupScreen::makeButton(float anchorX, float anchorY, const char* stem) {
+    auto button = std::make_unique<CGuiButton>(GuiAnchor(anchorX, anchorY, frameImage.get()));
     const std::string name(stem);
     button->SetPicture(atlasPicture(kCardAtlas, (name + "_active.png").c_str()));
     button->SetHoverPicture(atlasPicture(kCardAtlas, (name + "_hover.png").c_str()));
     button->SetPressedPicture(atlasPicture(kCardAtlas, (name + "_pressed.png").c_str()));
-    colourButtonPictures(button, 0xFFFFFFFFu);
-    button->SetHoverScene(buttonHoverScene);
+    colourButtonPictures(button.get(), 0xFFFFFFFFu);
+    button->SetHoverScene(buttonHoverScene.get());
     button->SetListener(this, 0);
     return button;
 }
 
 void ZigguratGrowthPopupScreen::buildCard() {
-    frameImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    frameImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     frameImage->SetPicture(atlasPicture(kCardAtlas, offerReplay ? "video_frame.png" : "video_frame_achievements.png"));
     frameImage->SetColor(0xFFFFFFFFu);
-    headerLabel = new CGuiLabel(GuiAnchor(0.5f, 0.2f, frameImage));
-    pictureImage = new CGuiImage(GuiAnchor(0.5f, 0.58f, frameImage));
+    headerLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.2f, frameImage.get()));
+    pictureImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.58f, frameImage.get()));
 
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     const GrowthCard card =
@@ -95,7 +97,7 @@ void ZigguratGrowthPopupScreen::buildCard() {
 }
 
 void ZigguratGrowthPopupScreen::pushCinematic() {
-    pushScreen(new ZigguratGrowthScreen(kind), true, false, false, 1.0f);
+    pushScreen(std::make_unique<ZigguratGrowthScreen>(kind), false, false, 1.0f);
 }
 
 void ZigguratGrowthPopupScreen::Load() {
@@ -113,17 +115,13 @@ void ZigguratGrowthPopupScreen::Unload() {
     releasePopupCover(fadeRect);
     // The atlas pictures are shared: they leave as white as they came.
     if (frameImage) colourWidgets(0xFFFFFFFFu);
-    delete okButton;
-    delete replayButton;
-    delete headerLabel;
-    delete pictureImage;
-    delete frameImage;
-    delete buttonHoverScene;
-    delete frameEffectScene;
-    okButton = replayButton = nullptr;
-    headerLabel = nullptr;
-    pictureImage = frameImage = nullptr;
-    buttonHoverScene = frameEffectScene = nullptr;
+    okButton.reset();
+    replayButton.reset();
+    headerLabel.reset();
+    pictureImage.reset();
+    frameImage.reset();
+    buttonHoverScene.reset();
+    frameEffectScene.reset();
 }
 
 void ZigguratGrowthPopupScreen::Reload() {
@@ -165,10 +163,10 @@ void ZigguratGrowthPopupScreen::HandleEvent(const InputEvent& event) {
 }
 
 void ZigguratGrowthPopupScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == okButton) {
+    if (sender == okButton.get()) {
         staying = false;
         actionTimeline.Reset();
-    } else if (sender == replayButton) {
+    } else if (sender == replayButton.get()) {
         replayRequested = true;
         actionTimeline.Reset();
     }
@@ -177,8 +175,8 @@ void ZigguratGrowthPopupScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int
 void ZigguratGrowthPopupScreen::colourWidgets(uint32_t argb) {
     frameImage->SetColor(argb);
     pictureImage->SetColor(argb);
-    colourButtonPictures(okButton, argb);
-    if (offerReplay) colourButtonPictures(replayButton, argb);
+    colourButtonPictures(okButton.get(), argb);
+    if (offerReplay) colourButtonPictures(replayButton.get(), argb);
     headerLabel->SetColor(argb);
 }
 

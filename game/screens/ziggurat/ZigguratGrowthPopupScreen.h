@@ -10,6 +10,7 @@
 // thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -56,13 +57,13 @@ public:
     bool offerReplay = false;
     kiln::ColorRect* fadeRect = nullptr;     // one reference held
     kiln::ColorRect* overlayRect = nullptr;  // one reference held
-    CGuiImage* frameImage = nullptr;
-    CGuiImage* pictureImage = nullptr;
-    CGuiButton* okButton = nullptr;
-    CGuiButton* replayButton = nullptr;
-    CGuiLabel* headerLabel = nullptr;
-    kiln::VTAScene* buttonHoverScene = nullptr;
-    kiln::VTAScene* frameEffectScene = nullptr;
+    std::unique_ptr<CGuiImage> frameImage;
+    std::unique_ptr<CGuiImage> pictureImage;
+    std::unique_ptr<CGuiButton> okButton;
+    std::unique_ptr<CGuiButton> replayButton;
+    std::unique_ptr<CGuiLabel> headerLabel;
+    std::unique_ptr<kiln::VTAScene> buttonHoverScene;
+    std::unique_ptr<kiln::VTAScene> frameEffectScene;
     float clock = 0.0f;
     float lastFrameTime = 0.0f;
     bool staying = true;
@@ -72,7 +73,7 @@ public:
 
 private:
     void buildCard();
-    CGuiButton* makeButton(float anchorX, float anchorY, const char* stem);
+    std::unique_ptr<CGuiButton> makeButton(float anchorX, float anchorY, const char* stem);
     void pushCinematic();
     void drawCard();
     void drawFrameEffect();

@@ -1,6 +1,7 @@
 #include "game/screens/ziggurat/ZigguratGrowthScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/screens/round/PopupFade.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
@@ -32,12 +33,13 @@ ZigguratGrowthScreen::~ZigguratGrowthScreen() {
 
 void ZigguratGrowthScreen::Load() {
     fadeRect = makePopupCover(0x80000000u);
+    // Graphic objects are reference-counted: releasePopupCover gives these back.
     topBar = new kiln::ColorRect(popupWidth(1920), popupHeight(kBarHeight));
     topBar->setColor(0xFF000000u);
     bottomBar = new kiln::ColorRect(popupWidth(1920), popupHeight(kBarHeight));
     bottomBar->setColor(0xFF000000u);
 
-    skipLabel = makeSkipHint();
+    skipLabel = std::unique_ptr<CGuiLabel>(makeSkipHint());
 
     running = true;
     fadeTimeline.Reset();
@@ -54,8 +56,7 @@ void ZigguratGrowthScreen::Unload() {
     releasePopupCover(fadeRect);
     releasePopupCover(topBar);
     releasePopupCover(bottomBar);
-    delete skipLabel;
-    skipLabel = nullptr;
+    skipLabel.reset();
 }
 
 bool ZigguratGrowthScreen::animationOver() const {

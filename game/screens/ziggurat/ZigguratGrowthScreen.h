@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
@@ -41,7 +42,7 @@ public:
     kiln::ColorRect* fadeRect = nullptr;   // one reference held
     kiln::ColorRect* topBar = nullptr;     // one reference held
     kiln::ColorRect* bottomBar = nullptr;  // one reference held
-    CGuiLabel* skipLabel = nullptr;
+    std::unique_ptr<CGuiLabel> skipLabel;
     float lastFrameTime = 0.0f;
     float clock = 0.0f;
     bool running = false;

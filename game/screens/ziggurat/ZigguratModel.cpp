@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "game/data/PlayerProfile.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -44,6 +45,8 @@ constexpr const char* kRiseSound = "result_ziccurat_up";
 constexpr const char* kMagicSound = "magic2";
 constexpr const char* kSkinBases[2] = {"ziggurat_1_diffuse", "ziggurat_2_diffuse"};
 
+// A plain pointer on purpose: Unload deletes the model, and one left at exit
+// is never destroyed after the resources its scenes use have gone.
 ZigguratModel* g_instance = nullptr;
 
 std::string numbered(const char* pattern, int n) {
@@ -80,11 +83,6 @@ kiln::RenderTechnique* techniqueOf(const char* id) {
 
 kiln::Renderer* currentRenderer() {
     return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getRenderer() : nullptr;
-}
-
-void destroy(kiln::VTAScene*& scene) {
-    delete scene;
-    scene = nullptr;
 }
 
 void setOpacity(kiln::VTAScene* scene, float opacity) {
@@ -140,7 +138,7 @@ void ZigguratModel::Unload() {
 ZigguratModel::ZigguratModel() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     const uint32_t width = std::max(device.getWidth(), 1u), height = std::max(device.getHeight(), 1u);
-    camera_ = new kiln::Camera(width, height);
+    camera_ = std::make_unique<kiln::Camera>(width, height);
     SetState(kZigguratIdle);
     fetchTechniques();
     if (improvedTechnique_) {
@@ -156,54 +154,54 @@ ZigguratModel::ZigguratModel() {
 }
 
 ZigguratModel::~ZigguratModel() {
-    kiln::VTAScene** scenes[] = {&entranceScene_,
-                                 &entranceDoorsScene_,
-                                 &entranceDustScene_,
-                                 &entranceFireScene_,
-                                 &wallsScene_,
-                                 &oldWallsScene_,
-                                 &crystalsScene_,
-                                 &oldCrystalsScene_,
-                                 &fogScene_,
-                                 &waterFogScene_,
-                                 &waterScene_,
-                                 &skyScene_,
-                                 &lowPlantsScene_,
-                                 &animatedPlantsScene_,
-                                 &templeScene_,
-                                 &staticPlantsScene_,
-                                 &bottomScene_,
-                                 &waterfallsScene_,
-                                 &waterfallDustScene_,
-                                 &cloudsScene_,
-                                 &groundShadowsScene_,
-                                 &stageShadowScene_,
-                                 &eagleScene_,
-                                 &parrotScenes_[0],
-                                 &parrotScenes_[1],
-                                 &parrotScenes_[2],
-                                 &rainbowScene_,
-                                 &birdsScene_,
-                                 &riseEffectScene_,
-                                 &wallsDustScene_,
-                                 &skinChangeEffectScene_,
-                                 &emitterScenes_[0],
-                                 &emitterScenes_[1],
-                                 &emitterScenes_[2],
-                                 &emitterScenes_[3],
-                                 &emitterScenes_[4],
-                                 &emitterScenes_[5],
-                                 &magicLightScene_,
-                                 &groundParticlesScene_,
-                                 &sunRaysScene_,
-                                 &testScene_,
-                                 &cocoonScene_,
-                                 &ornamentScene_};
-    for (kiln::VTAScene** scene : scenes) destroy(*scene);
-    for (kiln::VTAScene*& scene : groundScenes_) destroy(scene);
-    for (kiln::VTAScene*& scene : achievementScenes_) destroy(scene);
-    delete lights_;
-    delete camera_;
+    std::unique_ptr<kiln::VTAScene>* scenes[] = {&entranceScene_,
+                                                 &entranceDoorsScene_,
+                                                 &entranceDustScene_,
+                                                 &entranceFireScene_,
+                                                 &wallsScene_,
+                                                 &oldWallsScene_,
+                                                 &crystalsScene_,
+                                                 &oldCrystalsScene_,
+                                                 &fogScene_,
+                                                 &waterFogScene_,
+                                                 &waterScene_,
+                                                 &skyScene_,
+                                                 &lowPlantsScene_,
+                                                 &animatedPlantsScene_,
+                                                 &templeScene_,
+                                                 &staticPlantsScene_,
+                                                 &bottomScene_,
+                                                 &waterfallsScene_,
+                                                 &waterfallDustScene_,
+                                                 &cloudsScene_,
+                                                 &groundShadowsScene_,
+                                                 &stageShadowScene_,
+                                                 &eagleScene_,
+                                                 &parrotScenes_[0],
+                                                 &parrotScenes_[1],
+                                                 &parrotScenes_[2],
+                                                 &rainbowScene_,
+                                                 &birdsScene_,
+                                                 &riseEffectScene_,
+                                                 &wallsDustScene_,
+                                                 &skinChangeEffectScene_,
+                                                 &emitterScenes_[0],
+                                                 &emitterScenes_[1],
+                                                 &emitterScenes_[2],
+                                                 &emitterScenes_[3],
+                                                 &emitterScenes_[4],
+                                                 &emitterScenes_[5],
+                                                 &magicLightScene_,
+                                                 &groundParticlesScene_,
+                                                 &sunRaysScene_,
+                                                 &testScene_,
+                                                 &cocoonScene_,
+                                                 &ornamentScene_};
+    for (std::unique_ptr<kiln::VTAScene>* scene : scenes) scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : groundScenes_) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : achievementScenes_) scene.reset();
+    lights_.reset();
+    camera_.reset();
     for (kiln::Texture* target : glowTargets_)
         if (target) kiln::deferDelete(target);
     sounds_.clear();
@@ -219,18 +217,18 @@ void ZigguratModel::Load() {
     fog_ = featureOn("CS_FOG_ZICURATE");
 
     makeWalls(profile.fenceLevel + 1, kSolidAlphaTest, wallsScene_);
-    setOpacity(wallsScene_, 1.0f);
+    setOpacity(wallsScene_.get(), 1.0f);
 
-    destroy(oldWallsScene_);
-    destroy(templeScene_);
+    oldWallsScene_.reset();
+    templeScene_.reset();
     templeScene_ = makeScene("vta_ziggurat", {.alphaTest = kSolidAlphaTest});
     retextureTemple(profile.decorationsLevel);
 
-    destroy(crystalsScene_);
+    crystalsScene_.reset();
     if (profile.auraLevel > 0) crystalsScene_ = makeScene(numbered("vta_flying_crystals_%d", profile.auraLevel));
 
     if (loaded_) return;
-    lights_ = new kiln::Lights();
+    lights_ = std::make_unique<kiln::Lights>();
     loadLandscape();
     loadAchievements();
     sceneClock_ = 0.0f;
@@ -244,18 +242,19 @@ void ZigguratModel::fetchTechniques() {
     blurTechnique_ = techniqueOf("blur_shader_technique");
 }
 
-kiln::VTAScene* ZigguratModel::makeScene(const std::string& resource, const ZigguratSceneOverrides& overrides) {
+std::unique_ptr<kiln::VTAScene> ZigguratModel::makeScene(const std::string& resource,
+                                                         const ZigguratSceneOverrides& overrides) {
     kiln::VTAModel* model = modelOf(resource);
     if (!model) return nullptr;
     if (overrides.alphaTest > 0) model->setAlphaTest(overrides.alphaTest);
     if (overrides.fog) model->setFog(fog_);
     if (overrides.twoSided) model->setTwoSided(true);
     if (overrides.depthWrite) model->setDepthWrite(true);
-    return new kiln::VTAScene(model, 0);
+    return std::make_unique<kiln::VTAScene>(model, 0);
 }
 
-void ZigguratModel::makeWalls(int fenceLevel, int alphaTest, kiln::VTAScene*& into) {
-    destroy(into);
+void ZigguratModel::makeWalls(int fenceLevel, int alphaTest, std::unique_ptr<kiln::VTAScene>& into) {
+    into.reset();
     into = makeScene(numbered("vta_walls_level_%d", fenceLevel), {.alphaTest = alphaTest, .fog = true});
 }
 
@@ -267,7 +266,7 @@ void ZigguratModel::loadLandscape() {
     const ZigguratSceneOverrides shadow{.alphaTest = 32, .fog = true};
     const ZigguratSceneOverrides plants{.alphaTest = kSolidAlphaTest, .fog = true, .twoSided = true};
     const struct {
-        kiln::VTAScene** scene;
+        std::unique_ptr<kiln::VTAScene>* scene;
         const char* resource;
         ZigguratSceneOverrides overrides;
     } table[] = {
@@ -311,8 +310,9 @@ void ZigguratModel::loadLandscape() {
         {&parrotScenes_[2], "vta_parrot_3", faint},
     };
     for (const auto& row : table) *row.scene = makeScene(row.resource, row.overrides);
-    if (kiln::VTAScene* ground = makeScene("vta_ziggurat_ground", {.alphaTest = kSolidAlphaTest, .fog = true}))
-        groundScenes_.push_back(ground);
+    if (std::unique_ptr<kiln::VTAScene> ground =
+            makeScene("vta_ziggurat_ground", {.alphaTest = kSolidAlphaTest, .fog = true}))
+        groundScenes_.push_back(std::move(ground));
     if (kiln::VTAModel* reflections = modelOf("vta_reflections")) reflections->setDepthWrite(true);
 }
 
@@ -328,7 +328,7 @@ void ZigguratModel::loadAchievements() {
             const kiln::Vector3 p = first->getPosition();
             sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
         }
-        achievementScenes_[static_cast<size_t>(i)] = new kiln::VTAScene(model, 0);
+        achievementScenes_[static_cast<size_t>(i)] = std::make_unique<kiln::VTAScene>(model, 0);
     }
     const float share = 1.0f / kZigguratAchievementCount;
     achievementCentre_ = {sum.x * share, sum.y * share, sum.z * share};
@@ -399,8 +399,8 @@ void ZigguratModel::SetState(int32_t state) {
             snapToGoal();
             makeWalls(profile.fenceLevel, kFadingAlphaTest, oldWallsScene_);
             makeWalls(profile.fenceLevel + 1, kFadingAlphaTest, wallsScene_);
-            setOpacity(oldWallsScene_, 1.0f);
-            setOpacity(wallsScene_, 0.0f);
+            setOpacity(oldWallsScene_.get(), 1.0f);
+            setOpacity(wallsScene_.get(), 0.0f);
             break;
         case kZigguratSkinUpgrade: {
             startUpgrade(2.0f, 4.0f);
@@ -414,13 +414,13 @@ void ZigguratModel::SetState(int32_t state) {
         }
         case kZigguratAuraUpgrade:
             startUpgrade(1.5f, 4.0f);
-            destroy(oldCrystalsScene_);
+            oldCrystalsScene_.reset();
             if (profile.auraLevel > 1) {
                 oldCrystalsScene_ = makeScene(numbered("vta_flying_crystals_%d", profile.auraLevel - 1),
                                               {.alphaTest = kFadingAlphaTest, .fog = true});
-                setOpacity(oldCrystalsScene_, 1.0f);
+                setOpacity(oldCrystalsScene_.get(), 1.0f);
             }
-            destroy(crystalsScene_);
+            crystalsScene_.reset();
             break;
         default:
             break;
@@ -562,7 +562,7 @@ ZigguratModel::Vec3 ZigguratModel::achievementCentreOnScreen() const {
 
 ZigguratModel::Vec3 ZigguratModel::plaqueOnScreen(int32_t index) const {
     const kiln::VTAScene* scene =
-        index < kZigguratAchievementCount ? achievementScenes_[static_cast<size_t>(index)] : nullptr;
+        index < kZigguratAchievementCount ? achievementScenes_[static_cast<size_t>(index)].get() : nullptr;
     if (!scene || !scene->getModel()) return {};
     const kiln::VTAModel& model = *scene->getModel();
     const auto found = model.nameIndex().find(numbered("achievment_%d", index + 1));
@@ -641,8 +641,8 @@ void ZigguratModel::UpdateWallsUpgrade(float dt) {
         wallTimer = std::max(wallTimer - dt, 0.0f);
         if (wallTimer > 33.0f && wallTimer < 34.0f) {
             const float e = 34.0f - wallTimer;
-            setOpacity(oldWallsScene_, 1.0f - e);
-            setOpacity(wallsScene_, e);
+            setOpacity(oldWallsScene_.get(), 1.0f - e);
+            setOpacity(wallsScene_.get(), e);
         }
         lift_ = 1.0f - std::cos((kPhaseTwoSeconds - wallTimer) / 2.0f);
         effectTrigger_ = wallTimer > 33.0f;
@@ -701,11 +701,11 @@ void ZigguratModel::UpdateAuraUpgrade(float dt) {
                 skinSwapped_ = true;
                 if (auraLevel > 0) {
                     crystalsScene_ = makeScene(numbered("vta_flying_crystals_%d", auraLevel));
-                    setOpacity(crystalsScene_, 0.0f);
+                    setOpacity(crystalsScene_.get(), 0.0f);
                 }
             }
-            setOpacity(oldCrystalsScene_, stateTimer / 2.0f);
-            setOpacity(crystalsScene_, 1.0f - stateTimer / 2.0f);
+            setOpacity(oldCrystalsScene_.get(), stateTimer / 2.0f);
+            setOpacity(crystalsScene_.get(), 1.0f - stateTimer / 2.0f);
         }
     } else if (wallTimer > 0.0f) {
         turnSpeed = std::min(turnSpeed + 0.5f * dt, 2.0f);

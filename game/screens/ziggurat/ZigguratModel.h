@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,11 +120,11 @@ public:
     Vec3 cameraTarget() const { return cameraTarget_; }
     // The camera height offset hc of the rise in progress.
     float cameraHeightOffset() const;
-    kiln::VTAScene* templeScene() const { return templeScene_; }
-    kiln::VTAScene* wallsScene() const { return wallsScene_; }
-    kiln::VTAScene* oldWallsScene() const { return oldWallsScene_; }
-    kiln::VTAScene* crystalsScene() const { return crystalsScene_; }
-    kiln::VTAScene* oldCrystalsScene() const { return oldCrystalsScene_; }
+    kiln::VTAScene* templeScene() const { return templeScene_.get(); }
+    kiln::VTAScene* wallsScene() const { return wallsScene_.get(); }
+    kiln::VTAScene* oldWallsScene() const { return oldWallsScene_.get(); }
+    kiln::VTAScene* crystalsScene() const { return crystalsScene_.get(); }
+    kiln::VTAScene* oldCrystalsScene() const { return oldCrystalsScene_.get(); }
 
     // The orbit and the camera's distance factor: the screens that show the
     // temple let both settle after a drag.
@@ -148,12 +149,13 @@ private:
     // ZigguratModel.cpp
     // A scene over the model of `resource`, or null (one log line) when the
     // resource lists have no such model.
-    kiln::VTAScene* makeScene(const std::string& resource, const ZigguratSceneOverrides& overrides = {});
+    std::unique_ptr<kiln::VTAScene> makeScene(const std::string& resource,
+                                              const ZigguratSceneOverrides& overrides = {});
     void loadLandscape();
     void loadAchievements();
     void loadSounds();
     void fetchTechniques();
-    void makeWalls(int fenceLevel, int alphaTest, kiln::VTAScene*& into);
+    void makeWalls(int fenceLevel, int alphaTest, std::unique_ptr<kiln::VTAScene>& into);
     void retextureTemple(int skinLevel);
     void ResetCamera();
     void ApplyCamera();
@@ -206,47 +208,47 @@ private:
     void filterPass(kiln::Texture* from, kiln::Texture* to);
     void drawFullWindowQuad(kiln::Texture* target, bool additive);
 
-    kiln::VTAScene* entranceScene_ = nullptr;
-    kiln::VTAScene* entranceDoorsScene_ = nullptr;
-    kiln::VTAScene* entranceDustScene_ = nullptr;
-    kiln::VTAScene* entranceFireScene_ = nullptr;
-    kiln::VTAScene* wallsScene_ = nullptr;
-    kiln::VTAScene* oldWallsScene_ = nullptr;
-    kiln::VTAScene* crystalsScene_ = nullptr;
-    kiln::VTAScene* oldCrystalsScene_ = nullptr;
-    std::vector<kiln::VTAScene*> groundScenes_;
-    kiln::VTAScene* fogScene_ = nullptr;
-    kiln::VTAScene* waterFogScene_ = nullptr;
-    kiln::VTAScene* waterScene_ = nullptr;
-    kiln::VTAScene* skyScene_ = nullptr;
-    kiln::VTAScene* lowPlantsScene_ = nullptr;
-    kiln::VTAScene* animatedPlantsScene_ = nullptr;
-    kiln::VTAScene* templeScene_ = nullptr;
-    kiln::VTAScene* staticPlantsScene_ = nullptr;
-    kiln::VTAScene* bottomScene_ = nullptr;
-    kiln::VTAScene* waterfallsScene_ = nullptr;
-    kiln::VTAScene* waterfallDustScene_ = nullptr;
-    kiln::VTAScene* cloudsScene_ = nullptr;
-    kiln::VTAScene* groundShadowsScene_ = nullptr;
-    kiln::VTAScene* stageShadowScene_ = nullptr;
-    kiln::VTAScene* eagleScene_ = nullptr;
-    kiln::VTAScene* parrotScenes_[3] = {nullptr, nullptr, nullptr};
-    kiln::VTAScene* rainbowScene_ = nullptr;
-    kiln::VTAScene* birdsScene_ = nullptr;
-    kiln::VTAScene* riseEffectScene_ = nullptr;
-    kiln::VTAScene* wallsDustScene_ = nullptr;
-    kiln::VTAScene* skinChangeEffectScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> entranceScene_;
+    std::unique_ptr<kiln::VTAScene> entranceDoorsScene_;
+    std::unique_ptr<kiln::VTAScene> entranceDustScene_;
+    std::unique_ptr<kiln::VTAScene> entranceFireScene_;
+    std::unique_ptr<kiln::VTAScene> wallsScene_;
+    std::unique_ptr<kiln::VTAScene> oldWallsScene_;
+    std::unique_ptr<kiln::VTAScene> crystalsScene_;
+    std::unique_ptr<kiln::VTAScene> oldCrystalsScene_;
+    std::vector<std::unique_ptr<kiln::VTAScene>> groundScenes_;
+    std::unique_ptr<kiln::VTAScene> fogScene_;
+    std::unique_ptr<kiln::VTAScene> waterFogScene_;
+    std::unique_ptr<kiln::VTAScene> waterScene_;
+    std::unique_ptr<kiln::VTAScene> skyScene_;
+    std::unique_ptr<kiln::VTAScene> lowPlantsScene_;
+    std::unique_ptr<kiln::VTAScene> animatedPlantsScene_;
+    std::unique_ptr<kiln::VTAScene> templeScene_;
+    std::unique_ptr<kiln::VTAScene> staticPlantsScene_;
+    std::unique_ptr<kiln::VTAScene> bottomScene_;
+    std::unique_ptr<kiln::VTAScene> waterfallsScene_;
+    std::unique_ptr<kiln::VTAScene> waterfallDustScene_;
+    std::unique_ptr<kiln::VTAScene> cloudsScene_;
+    std::unique_ptr<kiln::VTAScene> groundShadowsScene_;
+    std::unique_ptr<kiln::VTAScene> stageShadowScene_;
+    std::unique_ptr<kiln::VTAScene> eagleScene_;
+    std::array<std::unique_ptr<kiln::VTAScene>, 3> parrotScenes_;
+    std::unique_ptr<kiln::VTAScene> rainbowScene_;
+    std::unique_ptr<kiln::VTAScene> birdsScene_;
+    std::unique_ptr<kiln::VTAScene> riseEffectScene_;
+    std::unique_ptr<kiln::VTAScene> wallsDustScene_;
+    std::unique_ptr<kiln::VTAScene> skinChangeEffectScene_;
     // flies, scene fog, tornado, water dust, scene particles, water sparks
-    kiln::VTAScene* emitterScenes_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    kiln::VTAScene* magicLightScene_ = nullptr;
-    kiln::VTAScene* groundParticlesScene_ = nullptr;
-    kiln::VTAScene* sunRaysScene_ = nullptr;
-    kiln::VTAScene* testScene_ = nullptr;
-    kiln::VTAScene* cocoonScene_ = nullptr;
-    kiln::VTAScene* ornamentScene_ = nullptr;
-    std::array<kiln::VTAScene*, kZigguratAchievementCount> achievementScenes_{};
+    std::array<std::unique_ptr<kiln::VTAScene>, 6> emitterScenes_;
+    std::unique_ptr<kiln::VTAScene> magicLightScene_;
+    std::unique_ptr<kiln::VTAScene> groundParticlesScene_;
+    std::unique_ptr<kiln::VTAScene> sunRaysScene_;
+    std::unique_ptr<kiln::VTAScene> testScene_;
+    std::unique_ptr<kiln::VTAScene> cocoonScene_;
+    std::unique_ptr<kiln::VTAScene> ornamentScene_;
+    std::array<std::unique_ptr<kiln::VTAScene>, kZigguratAchievementCount> achievementScenes_;
     Vec3 achievementCentre_;
-    kiln::Lights* lights_ = nullptr;
+    std::unique_ptr<kiln::Lights> lights_;
     bool loaded_ = false;
     bool fog_ = false;
     float sceneClock_ = 0.0f;
@@ -265,7 +267,7 @@ private:
     bool effectTrigger_ = false;
     float riseDelay_ = 0.0f;
     float plaquesFade_ = 0.0f;
-    kiln::Camera* camera_ = nullptr;
+    std::unique_ptr<kiln::Camera> camera_;
     kiln::CSegmentTimeline flightA_, flightB_;
     float doorClock_ = 0.0f;
     int32_t state_ = kZigguratIdle;

@@ -52,7 +52,7 @@ protected:
     template <class Screen>
     static std::vector<int> hintIds(const Screen& screen) {
         std::vector<int> ids;
-        for (const TutorialPopupScreen* hint : screen.hintQueue) ids.push_back(hint->GetId());
+        for (const auto& hint : screen.hintQueue) ids.push_back(hint->GetId());
         return ids;
     }
 

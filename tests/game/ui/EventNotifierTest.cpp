@@ -209,8 +209,8 @@ TEST_F(EventNotifierTest, DepthAndRebuildFollowTheirRules) {
     notifier->setPlateDepth(0.5f);
     EXPECT_FLOAT_EQ(notifier->plate->GetDepth(), 0.5f);
     for (CGuiContainer* child :
-         {static_cast<CGuiContainer*>(notifier->icon), static_cast<CGuiContainer*>(notifier->title),
-          static_cast<CGuiContainer*>(notifier->description)})
+         {static_cast<CGuiContainer*>(notifier->icon.get()), static_cast<CGuiContainer*>(notifier->title.get()),
+          static_cast<CGuiContainer*>(notifier->description.get())})
         EXPECT_FLOAT_EQ(child->GetDepth(), 0.6f);
 
     // A new window width: the texts' boxes follow it after the rebuild.

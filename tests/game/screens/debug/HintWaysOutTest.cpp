@@ -123,9 +123,17 @@ BaseScreen* showHost(BaseScreen* host) {
     return host;
 }
 
+// The panels of a queue, owned or not.
+template <typename Queue>
+std::vector<TutorialPopupScreen*> panelsOf(const Queue& queue) {
+    std::vector<TutorialPopupScreen*> panels;
+    for (const auto& panel : queue) panels.push_back(&*panel);
+    return panels;
+}
+
 // The panels a host holds, in the order it serves them.
 std::vector<TutorialPopupScreen*> hintsOf(BaseScreen& host) {
-    if (auto* s = dynamic_cast<GameScreen*>(&host)) return s->hintQueue;
+    if (auto* s = dynamic_cast<GameScreen*>(&host)) return panelsOf(s->hintQueue);
     if (auto* s = dynamic_cast<AchievementsScreen*>(&host)) return s->hintQueue;
     if (auto* s = dynamic_cast<QuestScreen*>(&host)) return s->hintQueue;
     if (auto* s = dynamic_cast<PuzzleScreen*>(&host)) return s->hintQueue;
@@ -138,9 +146,9 @@ std::vector<TutorialPopupScreen*> hintsOf(BaseScreen& host) {
     if (auto* s = dynamic_cast<ShopScreen*>(&host)) return {s->tutorialPanels.begin(), s->tutorialPanels.end()};
     if (auto* s = dynamic_cast<LevelResultsScreen*>(&host)) {
         std::vector<TutorialPopupScreen*> hints;
-        if (s->growthPending) hints.push_back(s->levelUpHint);
-        hints.push_back(s->unlockHintDynamite);
-        hints.push_back(s->unlockHintRed);
+        if (s->growthPending) hints.push_back(s->levelUpHint.get());
+        hints.push_back(s->unlockHintDynamite.get());
+        hints.push_back(s->unlockHintRed.get());
         return hints;
     }
     return {};
@@ -202,10 +210,10 @@ std::function<BaseScreen*()> round(const LevelStart& start, int dynamiteLevel = 
 }
 
 Target mixButton(BaseScreen& host) {
-    return widgetTarget(static_cast<GameScreen&>(host).mixButton);
+    return widgetTarget(static_cast<GameScreen&>(host).mixButton.get());
 }
 Target hintButton(BaseScreen& host) {
-    return widgetTarget(static_cast<GameScreen&>(host).hintButton);
+    return widgetTarget(static_cast<GameScreen&>(host).hintButton.get());
 }
 
 // The results of a story round with that unlock, or one that grows the temple.
@@ -237,7 +245,7 @@ std::function<BaseScreen*()> results(int32_t unlockType, bool growsTemple = fals
 }
 
 Target resultsShopButton(BaseScreen& host) {
-    return widgetTarget(static_cast<LevelResultsScreen&>(host).shopButton);
+    return widgetTarget(static_cast<LevelResultsScreen&>(host).shopButton.get());
 }
 
 // The shop of a story player who owns neither dynamite nor the red totem;

@@ -84,7 +84,7 @@ struct Driver {
                     if (++wait < 15) return;
                     hintAtStart = popup->hint && popup->hint->IsActive();
                     if (hintAtStart)
-                        for (CGuiImage* plate : popup->hint->plateImages) hintPlates.push_back(plate->GetRect());
+                        for (const auto& plate : popup->hint->plateImages) hintPlates.push_back(plate->GetRect());
                     popScreen(false, false);
                     wait = 0;
                     return;
@@ -127,7 +127,7 @@ struct Driver {
                     if (++wait > 40) device.quit();
                     return;
                 }
-                pushScreen(createBadgeScreen(3), true, false, false, 1.0f);
+                pushScreen(createBadgeScreen(3), false, false, 1.0f);
                 step = kFrogBadge;
                 wait = 0;
                 return;
@@ -138,7 +138,7 @@ struct Driver {
                 frogMedal = badge->badge->GetRect();
                 frogText = badge->text->GetRect();
                 popScreen(false, false);
-                pushScreen(createBadgeScreen(BadgeScreen::kQuestKind), true, false, false, 1.0f);
+                pushScreen(createBadgeScreen(BadgeScreen::kQuestKind), false, false, 1.0f);
                 step = kQuestBadge;
                 wait = 0;
                 return;

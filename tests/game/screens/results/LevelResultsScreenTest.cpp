@@ -106,9 +106,8 @@ TEST_F(LevelResultsTest, PressesDuringTheCountUpOnlySpeedItUp) {
     LevelResultsScreen* screen = Open(true, true, 50);
     Frames(3);  // the score row is out; the bar counts
     ASSERT_NE(screen->result.expGained, 0u);
-    screen->OnEvent(screen->replayButton, 1, 0);  // a click that reached the button would switch...
-    delete screen->pendingScreen;                 // ...but presses never reach it while counting:
-    screen->pendingScreen = nullptr;
+    screen->OnEvent(screen->replayButton.get(), 1, 0);  // a click that reached the button would switch...
+    screen->pendingScreen.reset();                      // ...but presses never reach it while counting:
     const InputEvent click = press();
     postInputEvent(&click);
     Frames(1);
@@ -138,9 +137,9 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheScreenRoutesOrLeaveThePlayerThere)
     // No route answers: the levels, next and shop buttons leave the player here.
     {
         testsupport::CapturedOutput output;
-        screen->OnEvent(screen->levelsButton, 1, 0);
-        screen->OnEvent(screen->nextButton, 1, 0);
-        screen->OnEvent(screen->shopButton, 1, 0);
+        screen->OnEvent(screen->levelsButton.get(), 1, 0);
+        screen->OnEvent(screen->nextButton.get(), 1, 0);
+        screen->OnEvent(screen->shopButton.get(), 1, 0);
         screen->HandleEvent(any);
         Frames(2);
         EXPECT_EQ(topName(), "results");
@@ -151,7 +150,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheScreenRoutesOrLeaveThePlayerThere)
 
     // The shop goes over the results; popping it comes back to them.
     answerRoutes({ScreenRoute::Shop});
-    screen->OnEvent(screen->shopButton, 1, 0);
+    screen->OnEvent(screen->shopButton.get(), 1, 0);
     Frames(2);
     EXPECT_EQ(topName(), "shop");
     popScreen(false, false);
@@ -160,7 +159,7 @@ TEST_F(LevelResultsTest, ButtonsLeadThroughTheScreenRoutesOrLeaveThePlayerThere)
 
     // Without the developer start screen, the levels button takes the main menu.
     answerRoutes({ScreenRoute::Shop, ScreenRoute::MainMenu});
-    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->OnEvent(screen->levelsButton.get(), 1, 0);
     screen->HandleEvent(any);
     Frames(2);
     EXPECT_EQ(topName(), "menu");
@@ -176,13 +175,13 @@ TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenF
     answerRoutes({ScreenRoute::MainMenu});
     const InputEvent any = press();
 
-    screen->OnEvent(screen->levelsButton, 1, 0);
+    screen->OnEvent(screen->levelsButton.get(), 1, 0);
     screen->HandleEvent(any);
     Frames(2);
     EXPECT_EQ(topName(), "results") << "the hint let a press past it";
 
     // The player follows the hint; there is no shop to open yet.
-    screen->OnEvent(screen->shopButton, 1, 0);
+    screen->OnEvent(screen->shopButton.get(), 1, 0);
     Frames(2);
     EXPECT_TRUE(screen->unlockHintDynamite->IsFinished());
     screen->HandleEvent(any);
@@ -193,7 +192,7 @@ TEST_F(LevelResultsTest, TheDynamiteHintHoldsEveryButtonButTheShopAndClosesWhenF
 TEST_F(LevelResultsTest, ReplayStartsANewRoundOfTheSameMechanics) {
     LevelResultsScreen* screen = Open(false, true, 0);
     Frames(20);
-    screen->OnEvent(screen->replayButton, 1, 0);
+    screen->OnEvent(screen->replayButton.get(), 1, 0);
     screen->HandleEvent(press());
     Frames(2);
     EXPECT_EQ(topName(), "game");

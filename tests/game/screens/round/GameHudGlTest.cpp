@@ -90,7 +90,7 @@ DrawnHud drawQuestRound(const HudShot& shot) {
                 }
                 if (shot.cooling && index == kFrames - 2) {
                     // A mix halfway through its cooldown.
-                    screen->OnEvent(screen->mixButton, IEventCallback::kClicked, 0);
+                    screen->OnEvent(screen->mixButton.get(), IEventCallback::kClicked, 0);
                     screen->mixCooldown = 7.5f;
                 }
                 updateScreens(0.07f);

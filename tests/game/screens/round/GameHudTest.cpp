@@ -180,11 +180,11 @@ TEST_F(RoundHudTest, TheButtonsTakeTheAnchorsOfTheWindowShapeAndTheMeanScale) {
         for (const char* mechanics : {"quest", "big_boom"}) {
             GameScreen& screen = startRound(mechanics);
             const std::string round = what + " " + mechanics;
-            expectAnchor(screen.menuButton, c.menu.x, c.menu.y, round + " menu");
-            expectAnchor(screen.hintButton, c.hint.x, c.hint.y, round + " hint");
-            expectAnchor(screen.mixButton, c.mix.x, c.mix.y, round + " mix");
+            expectAnchor(screen.menuButton.get(), c.menu.x, c.menu.y, round + " menu");
+            expectAnchor(screen.hintButton.get(), c.hint.x, c.hint.y, round + " hint");
+            expectAnchor(screen.mixButton.get(), c.mix.x, c.mix.y, round + " mix");
             const HudPoint details = std::string(mechanics) == "quest" ? c.details : c.plate;
-            expectAnchor(screen.detailsButton, details.x, details.y, round + " details");
+            expectAnchor(screen.detailsButton.get(), details.x, details.y, round + " details");
             EXPECT_EQ(screen.detailsButton->GetWidth(), std::floor(350 * s)) << round;
             EXPECT_EQ(screen.detailsButton->GetHeight(), std::floor(40 * s)) << round;
             EXPECT_EQ(screen.timerTipArea->GetWidth(), std::floor(300 * s)) << round;
@@ -227,14 +227,14 @@ TEST_F(RoundHudTest, ARelayoutPlacesTheHudForTheNewWindowAndKeepsTheRound) {
     EXPECT_EQ(screen.progressTipArea->GetWidth(), std::floor(512 - 680 * s));
     EXPECT_EQ(screen.progressTipArea->GetHeight(), std::floor(384 - 260 * s));
     const ShapeCase& shape = kShapes[0];
-    expectAnchor(screen.menuButton, shape.menu.x, shape.menu.y, "menu");
-    expectAnchor(screen.hintButton, shape.hint.x, shape.hint.y, "hint");
-    expectAnchor(screen.mixButton, shape.mix.x, shape.mix.y, "mix");
-    expectAnchor(screen.detailsButton, shape.details.x, shape.details.y, "details");
+    expectAnchor(screen.menuButton.get(), shape.menu.x, shape.menu.y, "menu");
+    expectAnchor(screen.hintButton.get(), shape.hint.x, shape.hint.y, "hint");
+    expectAnchor(screen.mixButton.get(), shape.mix.x, shape.mix.y, "mix");
+    expectAnchor(screen.detailsButton.get(), shape.details.x, shape.details.y, "details");
     EXPECT_EQ(screen.GetController()->GetBoard(), board);
     EXPECT_EQ(screen.GetController()->levelState, state);
     // The rebuilt menu button still pauses.
-    screen.OnEvent(screen.menuButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.menuButton.get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_NE(dynamic_cast<PauseScreen*>(getTopScreen()), nullptr);
 }
@@ -252,7 +252,7 @@ TEST_F(RoundHudTest, AfterAMixTheButtonRestsForTheSettingsSecondsThenGlows) {
     ASSERT_NE(screen.mixGlowScene, nullptr);
     frame(kFrame);
     EXPECT_TRUE(screen.mixButton->IsEnabled());
-    screen.OnEvent(screen.mixButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.mixButton.get(), IEventCallback::kClicked, 0);
     EXPECT_FALSE(screen.mixButton->IsEnabled());
     EXPECT_FLOAT_EQ(screen.mixCooldown, 2.0f);
     // Slow motion does not slow the cooldown.
@@ -339,7 +339,7 @@ TEST_F(RoundHudTest, TheFirstStoryLevelQueuesItsFourHintsWithTheirDelays) {
     GameScreen& screen = startStory(0, 0);
     std::vector<int> ids;
     std::vector<bool> closeButtons;
-    for (TutorialPopupScreen* panel : screen.hintQueue) {
+    for (const auto& panel : screen.hintQueue) {
         ids.push_back(panel->GetId());
         closeButtons.push_back(panel->closeButtonVisible);
     }
@@ -452,7 +452,6 @@ TEST_F(RoundHudTest, AButtonLessonClosesOnTheReleaseThatClicksTheButton) {
     GameScreen& screen = startStory(0, 1);
     // Straight to the mix lesson.
     for (int i = 0; i < 2; ++i) {
-        delete screen.hintQueue.front();
         screen.hintQueue.erase(screen.hintQueue.begin());
     }
     ASSERT_EQ(screen.hintQueue.front()->GetId(), 11);
@@ -503,7 +502,7 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
     EXPECT_EQ(screenStackSize(), 2);
     popScreen(false, false);
     frame(kFrame);
-    screen.OnEvent(screen.detailsButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.detailsButton.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(shown, (std::vector<size_t>{2, 2}));
 
     // Without the popup the click is told and the round goes on.
@@ -512,7 +511,7 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
     frame(kFrame);
     screenRouteHook() = nullptr;
     testsupport::CapturedOutput out;
-    screen.OnEvent(screen.detailsButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.detailsButton.get(), IEventCallback::kClicked, 0);
     frame(kFrame);
     EXPECT_TRUE(out.contains("no quest details popup")) << out.text();
     EXPECT_EQ(screenStackSize(), 1);
@@ -530,7 +529,7 @@ TEST_F(RoundHudTest, TheDetailsButtonOpensTheRoundsGoalsOnceAtTheStartAndOnClick
         popScreen(false, false);
         frame(kFrame);
     }
-    boom.OnEvent(boom.detailsButton, IEventCallback::kClicked, 0);
+    boom.OnEvent(boom.detailsButton.get(), IEventCallback::kClicked, 0);
     frame(kFrame);
     EXPECT_NE(dynamic_cast<BigBoomInfoScreen*>(getTopScreen()), nullptr);
 }

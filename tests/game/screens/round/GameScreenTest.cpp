@@ -246,13 +246,12 @@ TEST_F(RoundHostTest, TheResultsStateHandsTheWholeRoundToTheResultsOnce) {
 TEST_F(RoundHostTest, EscTheMenuButtonAndTheLossOfFocusPauseTheRoundOnce) {
     const std::vector<std::pair<const char*, std::function<void(GameScreen&)>>> askers = {
         {"Esc", [](GameScreen& s) { s.HandleEvent(event(kInputKeyDown, 0, 0, 27)); }},
-        {"menu button", [](GameScreen& s) { s.OnEvent(s.menuButton, IEventCallback::kClicked, 0); }},
+        {"menu button", [](GameScreen& s) { s.OnEvent(s.menuButton.get(), IEventCallback::kClicked, 0); }},
         {"focus loss", [](GameScreen&) { screenManagerWindowEvent(kWindowDeactivated); }},
     };
     for (const auto& [what, ask] : askers) {
         GameScreen& screen = startRound("common");
-        delete screen.menuButton;
-        screen.menuButton = new CGuiButton(GuiAnchor(0.1f, 0.1f));
+        screen.menuButton = std::make_unique<CGuiButton>(GuiAnchor(0.1f, 0.1f));
         playUntilPlaying(screen);
         ask(screen);
         ask(screen);  // asked twice before the pause shows: one pause screen
@@ -314,8 +313,7 @@ TEST_F(RoundHostTest, InputGoesToTheWidgetsBeforeTheBoard) {
 
     board.selected = nullptr;
     kiln::DeviceManager::getInstance().setWindowSize(1280, 720);
-    delete screen.menuButton;
-    screen.menuButton = new CGuiButton(GuiAnchor(x / 1280.0f, y / 720.0f));
+    screen.menuButton = std::make_unique<CGuiButton>(GuiAnchor(x / 1280.0f, y / 720.0f));
     screen.menuButton->SetSize(80, 80);
     screen.HandleEvent(event(kInputButtonDown, x, y, 1));
     EXPECT_EQ(board.selected, nullptr);
@@ -331,12 +329,15 @@ TEST_F(RoundHostTest, AHintPanelHoldsTheInputAndStopsTheRoundOnceItsDelayEnds) {
     CBoard& board = *controller.GetBoard();
     const CTutorialFlags& flags = CTutorialFlags::getInstance();
     // The first panel lets presses on cell (1, 1) through to the board.
-    auto* first = new TutorialPopupScreen(10, GuiAnchor(0.5f, 0.1f), false);
+    auto firstPanel = std::make_unique<TutorialPopupScreen>(10, GuiAnchor(0.5f, 0.1f), false);
+    TutorialPopupScreen* first = firstPanel.get();
     const float cellHalf = (boardCellToScreenX(1) - boardCellToScreenX(0)) / 2;
     first->SetPassThroughArea(boardCellToScreenX(1) - cellHalf, boardCellToScreenY(1) - cellHalf,
                               boardCellToScreenX(1) + cellHalf, boardCellToScreenY(1) + cellHalf);
-    screen.hintQueue = {first, new TutorialPopupScreen(28, GuiAnchor(0.5f, 0.1f), false),
-                        new TutorialPopupScreen(29, GuiAnchor(0.5f, 0.1f), false)};
+    screen.hintQueue.clear();
+    screen.hintQueue.push_back(std::move(firstPanel));
+    screen.hintQueue.push_back(std::make_unique<TutorialPopupScreen>(28, GuiAnchor(0.5f, 0.1f), false));
+    screen.hintQueue.push_back(std::make_unique<TutorialPopupScreen>(29, GuiAnchor(0.5f, 0.1f), false));
     screen.hintDelay.AddSegment(GameScreen::HintDelayFor(10));
     EXPECT_FLOAT_EQ(GameScreen::HintDelayFor(10), 2.0f);
     auto press = [&](int x, int y) {

@@ -153,7 +153,7 @@ TEST_F(PauseTest, EachButtonLeadsWhereItSays) {
         CPlayerProfile::getInstance().mechanicsName = c.mechanics;
         PauseScreen& pause = pauseOverRound();
         const int stackBefore = screenStackSize();
-        pause.OnEvent(pause.buttons[c.button], IEventCallback::kClicked, 0);
+        pause.OnEvent(pause.buttons[c.button].get(), IEventCallback::kClicked, 0);
         updateScreens(0.0f);
         if (c.answer >= 0) {
             ASSERT_EQ(topName(), "question") << c.button;
@@ -194,11 +194,11 @@ TEST_F(PauseTest, AMissingScreenIsLoggedAndThePauseStays) {
     const int stack = screenStackSize();
     testsupport::CapturedOutput out;
     for (PauseScreen::Button button : {PauseScreen::kHelp, PauseScreen::kOptions}) {
-        pause.OnEvent(pause.buttons[button], IEventCallback::kClicked, 0);
+        pause.OnEvent(pause.buttons[button].get(), IEventCallback::kClicked, 0);
         updateScreens(0.0f);
         EXPECT_EQ(topName(), "pause");
     }
-    pause.OnEvent(pause.buttons[PauseScreen::kMainMenu], IEventCallback::kClicked, 0);
+    pause.OnEvent(pause.buttons[PauseScreen::kMainMenu].get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     answer(true);
     updateScreens(0.0f);
@@ -220,7 +220,7 @@ TEST_F(PauseTest, WithoutTheMotesEmitterThePauseShowsDrawsAndGoes) {
     EXPECT_TRUE(out.contains("emitter_scene_particles"));
     pause.Show();
     pause.Draw();
-    pause.OnEvent(pause.buttons[PauseScreen::kOptions], IEventCallback::kClicked, 0);
+    pause.OnEvent(pause.buttons[PauseScreen::kOptions].get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "options");
     popScreen(false, false);
@@ -261,7 +261,7 @@ TEST_F(PauseTest, WhenTheMachineAsksALeaveGoesThroughLoadingModeTwoButRestartNev
     EXPECT_EQ(next->name, "debug start");
 
     PauseScreen& again = pauseOverRound();
-    again.OnEvent(again.buttons[PauseScreen::kRestart], IEventCallback::kClicked, 0);
+    again.OnEvent(again.buttons[PauseScreen::kRestart].get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "game");
 }
@@ -402,12 +402,12 @@ TEST(BigBoomInfo, RowsStandThirteenAColumnWithChecksOnTheDoneTasks) {
         const GuiAnchor anchor = popup.rows[p.row].text->GetAnchor();
         EXPECT_FLOAT_EQ(anchor.GetAnchorX(), p.x) << p.row;
         EXPECT_FLOAT_EQ(anchor.GetAnchorY(), p.y) << p.row;
-        EXPECT_EQ(anchor.parent, popup.panel);
+        EXPECT_EQ(anchor.parent, popup.panel.get());
     }
     for (size_t i = 0; i < tasks.size(); ++i) {
         EXPECT_EQ(popup.rows[i].check != nullptr, tasks[i].done) << i;
         EXPECT_EQ(popup.rows[i].text->GetText(), tasks[i].GetText()) << i;
-        EXPECT_EQ(popup.rows[i].bullet->GetAnchor().parent, popup.rows[i].text);
+        EXPECT_EQ(popup.rows[i].bullet->GetAnchor().parent, popup.rows[i].text.get());
     }
     popup.Unload();
     EXPECT_TRUE(popup.rows.empty());
@@ -434,7 +434,7 @@ TEST(BigBoomInfo, TheCloseButtonFadesThePopupOutThenPopsIt) {
     EXPECT_NEAR(popup->Opacity(), 0.5f, 0.01f);
     for (int i = 0; i < 3; ++i) updateScreens(0.1f);
     EXPECT_FLOAT_EQ(popup->Opacity(), 1.0f);
-    popup->OnEvent(popup->closeButton, IEventCallback::kClicked, 0);
+    popup->OnEvent(popup->closeButton.get(), IEventCallback::kClicked, 0);
     EXPECT_FALSE(popup->open);
     updateScreens(0.1f);
     EXPECT_GT(popup->Opacity(), 0.5f);  // fading out from full

@@ -68,10 +68,10 @@ TEST_F(RoundPopupsTest, EveryBadgeShowsItsPictureAndText) {
         ASSERT_NE(picture, nullptr);
         const std::u16string text = locale.getText(c.key);
         ASSERT_EQ(text.find(u"Not_Found"), std::u16string::npos);
-        BaseScreen* screen = createBadgeScreen(c.kind);
-        auto* badge = dynamic_cast<BadgeScreen*>(screen);
+        std::unique_ptr<BaseScreen> screen = createBadgeScreen(c.kind);
+        auto* badge = dynamic_cast<BadgeScreen*>(screen.get());
         ASSERT_NE(badge, nullptr);
-        pushScreen(badge, true, false, false, 1.0f);
+        pushScreen(std::move(screen), false, false, 1.0f);
         updateScreens(0.0f);
         EXPECT_EQ(badge->text->GetText(), text);
         EXPECT_EQ(badge->text->fontId, "small_white_font");
@@ -99,7 +99,7 @@ TEST_F(RoundPopupsTest, EveryBadgeShowsItsPictureAndText) {
 
 TEST_F(RoundPopupsTest, ABadgeAppearsHoldsThreeSecondsAndDisappearsByItself) {
     pushScreen(new BaseScreen(), true, false, false, 1.0f);  // the level results
-    pushScreen(createBadgeScreen(2), true, false, false, 1.0f);
+    pushScreen(createBadgeScreen(2), false, false, 1.0f);
     updateScreens(0.0f);
     auto* badge = dynamic_cast<BadgeScreen*>(getTopScreen());
     ASSERT_NE(badge, nullptr);
@@ -132,8 +132,9 @@ TEST_F(RoundPopupsTest, ABadgeAppearsHoldsThreeSecondsAndDisappearsByItself) {
 }
 
 TEST_F(RoundPopupsTest, ACoveredBadgeStandsStill) {
-    BaseScreen* badgeScreen = createBadgeScreen(0);
-    pushScreen(badgeScreen, true, false, false, 1.0f);
+    std::unique_ptr<BaseScreen> ownedBadge = createBadgeScreen(0);
+    BaseScreen* badgeScreen = ownedBadge.get();
+    pushScreen(std::move(ownedBadge), false, false, 1.0f);
     updateScreens(0.0f);
     auto* badge = dynamic_cast<BadgeScreen*>(badgeScreen);
     ASSERT_NE(badge, nullptr);
@@ -184,7 +185,7 @@ TEST_F(RoundPopupsTest, TheQuestCompletePopupComesOutOfBlackAndFadesOutWhenClose
     updateScreens(0.1f);
     EXPECT_NEAR(popup->GetFade(), (1 - std::cos(kPi * 0.2f / 0.3f)) / 2, 1e-5f);
     // Closed during its first 0.3 s: the fade starts again, from full opacity.
-    popup->OnEvent(popup->closeButton, 1, 0);
+    popup->OnEvent(popup->closeButton.get(), 1, 0);
     EXPECT_FALSE(popup->open);
     EXPECT_FLOAT_EQ(popup->GetFade(), 1.0f);
     popup->Draw();

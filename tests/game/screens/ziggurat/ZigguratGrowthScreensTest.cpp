@@ -231,7 +231,7 @@ TEST_F(ZigguratGrowthScreensTest, TheCardClosesWithOkAndReplaysOnlyWhenOffered) 
         // Without replay the OK button sits centred under the card.
         EXPECT_FLOAT_EQ(popup->okButton->GetAnchor().anchorX, offerReplay ? 0.636f : 0.4851f);
 
-        click(popup->replayButton);
+        click(popup->replayButton.get());
         run(kFade + kStep);
         updateScreens(0.0f);
         if (offerReplay) {
@@ -247,7 +247,7 @@ TEST_F(ZigguratGrowthScreensTest, TheCardClosesWithOkAndReplaysOnlyWhenOffered) 
         ASSERT_EQ(getTopScreen(), popup);
         EXPECT_FALSE(popup->replayRequested);
 
-        click(popup->okButton);
+        click(popup->okButton.get());
         EXPECT_FALSE(popup->staying);
         run(kFade - kStep);
         updateScreens(0.0f);
