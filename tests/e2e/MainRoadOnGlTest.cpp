@@ -583,12 +583,12 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             if (conversation->IsFading() || !conversation->nextButton || stepFrames < 10) return;
             if (conversationClicks == 0 &&
                 !pictured("conversation", conversation->nextButton->IsVisible(), [conversation] {
-                    return Probes{{e2e::standingWidget("the next button", conversation->nextButton),
-                                   e2e::standingText("the text", conversation->textLabel)},
+                    return Probes{{e2e::standingWidget("the next button", conversation->nextButton.get()),
+                                   e2e::standingText("the text", conversation->textLabel.get())},
                                   {}};
                 }))
                 return;
-            clickWidget(conversation->nextButton);
+            clickWidget(conversation->nextButton.get());
             ++conversationClicks;
             stepFrames = 0;
             return expect("the click on next", [] {
@@ -604,16 +604,16 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // not take a click meanwhile.
     void tryBackPastMapHint() {
         auto* map = top<StoryScreen>();
-        if (!map || map->conversationOpen || !fullyShown(map->tutorialHint) || stepFrames < 5) return;
-        CGuiButton* totem = map->totemButtons[storymap::colourOfStage(0)];
+        if (!map || map->conversationOpen || !fullyShown(map->tutorialHint.get()) || stepFrames < 5) return;
+        CGuiButton* totem = map->totemButtons[storymap::colourOfStage(0)].get();
         const float slack = (totem->GetRect().right - totem->GetRect().left) / 2;
         if (!pictured("map_hint", pointsAt(*map->tutorialHint, totem->GetRect(), slack), [map, totem] {
-                return Probes{{hintPlate(map->tutorialHint), hintArrow(map->tutorialHint),
+                return Probes{{hintPlate(map->tutorialHint.get()), hintArrow(map->tutorialHint.get()),
                                e2e::standingWidget("the first totem", totem)},
                               {}};
             }))
             return;
-        clickWidget(map->backButton);
+        clickWidget(map->backButton.get());
         go(kMapBlocked);
     }
 
@@ -624,21 +624,21 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!map)
             return failure.fail(stepName(),
                                 "the back button took a click under the hint: " + topClass() + " is on top");
-        clickWidget(map->totemButtons[storymap::colourOfStage(0)]);
+        clickWidget(map->totemButtons[storymap::colourOfStage(0)].get());
         expectSwitch("the click on the first totem");
         go(kWheelHint);
     }
 
     void tryBackPastWheelHint() {
         auto* wheel = top<StoryLevelScreen>();
-        if (!wheel || !wheel->panelTimeline.IsFinished() || !fullyShown(wheel->hint) || stepFrames < 5) return;
+        if (!wheel || !wheel->panelTimeline.IsFinished() || !fullyShown(wheel->hint.get()) || stepFrames < 5) return;
         if (!pictured("wheel_hint", wheel->selectedLevel == 0, [wheel] {
-                return Probes{{hintPlate(wheel->hint), hintArrow(wheel->hint),
-                               e2e::standingWidget("the play button", wheel->playButton)},
+                return Probes{{hintPlate(wheel->hint.get()), hintArrow(wheel->hint.get()),
+                               e2e::standingWidget("the play button", wheel->playButton.get())},
                               {}};
             }))
             return;
-        clickWidget(wheel->backButton);
+        clickWidget(wheel->backButton.get());
         go(kWheelBlocked);
     }
 
@@ -649,7 +649,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!wheel)
             return failure.fail(stepName(),
                                 "the back button took a click under the hint: " + topClass() + " is on top");
-        clickWidget(wheel->playButton);
+        clickWidget(wheel->playButton.get());
         expectSwitch("the click on play");
         go(kLessons);
     }
@@ -824,7 +824,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!wheel || !wheel->fromNext || wheel->changeDelay > 0 || wheel->rotationProgress > 0 ||
             wheel->autoStart <= 0 || selectedAfter >= 0)
             return;
-        CGuiImage* icon = wheel->currentIcons[0];
+        CGuiImage* icon = wheel->currentIcons[0].get();
         if (!pictured("wheel_after",
                       wheel->shownStates[0] == medal &&
                           icon->GetPicture() == atlasPicture("story_level_select_atlas", medalIcon(medal)),

@@ -442,7 +442,7 @@ struct TourDriver {
             "achievements: back under the hint", "the hint fully shown",
             [] {
                 auto* screen = top<AchievementsScreen>();
-                return screen && fullyShown(achievementsHint()) ? screen->backButton : nullptr;
+                return screen && fullyShown(achievementsHint()) ? screen->backButton.get() : nullptr;
             },
             "the achievements screen still on top, its hint still showing",
             [] {
@@ -469,7 +469,7 @@ struct TourDriver {
             "achievements: back", "the achievements screen settled, its hint gone",
             [] {
                 auto* screen = top<AchievementsScreen>();
-                return screen && screen->hintQueue.empty() ? screen->backButton : nullptr;
+                return screen && screen->hintQueue.empty() ? screen->backButton.get() : nullptr;
             },
             "the main menu in place of the achievements",
             [this] {
