@@ -128,7 +128,7 @@ public:
         float level = 0;                        // 0..1
         bool lit = false;
     };
-    std::array<StageGlow, kStageCount> glows{};
+    std::array<StageGlow, kStageCount> glows;
 
     // --- Widgets (owned; built by Load, deleted by Unload) -------------------------
     std::unique_ptr<CGuiImage> background;

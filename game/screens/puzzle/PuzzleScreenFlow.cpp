@@ -229,7 +229,9 @@ BaseScreen* backTarget(const PuzzleScreen& hub) {
 
 int stageButtonIndex(const PuzzleScreen& hub, const CGuiContainer* sender) {
     const auto& buttons = hub.stageButtons;
-    const auto found = std::find(buttons.begin(), buttons.end(), sender);
+    const auto found =
+        std::find_if(buttons.begin(), buttons.end(),
+                     [sender](const std::unique_ptr<CGuiButton>& button) { return button.get() == sender; });
     return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
 }
 
