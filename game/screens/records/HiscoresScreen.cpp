@@ -95,6 +95,8 @@ float centreY(CGuiContainer* widget) {
 
 }  // namespace
 
+HiscoresScreen::HiscoresScreen() = default;
+
 HiscoresScreen::~HiscoresScreen() {
     Unload();
 }

@@ -29,7 +29,7 @@ class HiscoresScreen : public BaseScreen, public IEventCallback {
 public:
     static constexpr int kMedalCount = 3;
 
-    HiscoresScreen() = default;
+    HiscoresScreen();
     ~HiscoresScreen() override;
 
     void Load() override;
