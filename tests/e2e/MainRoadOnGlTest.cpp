@@ -542,22 +542,22 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         };
         if (!hardPicked) {
             hardPicked = true;
-            clickWidget(popup->hardBox);
+            clickWidget(popup->hardBox.get());
             return expect("the click on the hard box", boxes);
         }
         if (!popup->easyBox->IsChecked()) {
-            clickWidget(popup->easyBox);
+            clickWidget(popup->easyBox.get());
             return expect("the click on the easy box", boxes);
         }
         if (!pictured("naming", popup->GetName() == kName && !popup->IsHard() && !popup->hardBox->IsChecked(), [popup] {
-                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox),
-                               e2e::checkMark("the hard box's check mark", popup->hardBox),
-                               e2e::standingText("the name", popup->nameLabel),
-                               e2e::standingWidget("the OK button", popup->okButton)},
+                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox.get()),
+                               e2e::checkMark("the hard box's check mark", popup->hardBox.get()),
+                               e2e::standingText("the name", popup->nameLabel.get()),
+                               e2e::standingWidget("the OK button", popup->okButton.get())},
                               {}};
             }))
             return;
-        clickWidget(popup->okButton);
+        clickWidget(popup->okButton.get());
         expect("the click on OK", [] {
             const auto* p = top<ProfileCreationScreen>();
             return p && p->open ? std::string("open") : "closed";
@@ -915,7 +915,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* options = top<OptionsScreen>();
         if (!options || options->musicSlider->IsDragging()) return;
         musicSet = CPlayerProfile::getInstance().music_volume;
-        CGuiSlider* slider = options->musicSlider;
+        CGuiSlider* slider = options->musicSlider.get();
         if (!pictured("options", slider->GetValue() < 0.5f, [slider] { return Probes{{thumb(slider)}, {}}; })) return;
         clickWidget(options->back.button);
         expectSwitch("the click on back");

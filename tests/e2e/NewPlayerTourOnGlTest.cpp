@@ -323,7 +323,7 @@ struct TourDriver {
             auto* popup = top<ProfileCreationScreen>();
             if (!popup || !popup->open || phaseFrames % kFramesBetweenKeys != 0) return false;
             const std::u16string name = popup->GetName();
-            if (name == kName) return clickOn(popup->okButton);
+            if (name == kName) return clickOn(popup->okButton.get());
             const bool onTheWay = name.size() < kName.size() && kName.compare(0, name.size(), name) == 0;
             windowinput::typeCharacter(onTheWay ? kName[name.size()] : u'\b');
             return false;
@@ -566,7 +566,7 @@ struct TourDriver {
         TourStep open;
         open.name = "more menu: " + name;
         open.readyFor = "the more menu settled on top";
-        open.input = [this, button = entry.button] { return getTopScreen() == more && clickOn(more->buttons[button]); };
+        open.input = [this, button = entry.button] { return getTopScreen() == more && clickOn(more->buttons[button].get()); };
         open.awaited = "the " + name + " screen over the more menu";
         open.arrived = [this, opened = entry.opened] { return opened() && getScreenBelowTop() == more; };
         open.shotReady = entry.shotReady;

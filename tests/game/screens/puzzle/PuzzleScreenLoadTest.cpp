@@ -154,7 +154,7 @@ TEST_F(PuzzleScreenLoadTest, LoadMakesItAPuzzleVisitAndBuildsTheControls) {
         EXPECT_NE(widget, nullptr);
     ASSERT_NE(screen.titleLabel, nullptr);
     EXPECT_EQ(screen.titleLabel->GetText(), localeText("puzzle"));
-    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlate);
+    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlate.get());
     EXPECT_FLOAT_EQ(screen.titleLabel->GetWidth(), 333.0f);  // 500 by 150 of the reference layout
 
     struct Control {
@@ -182,9 +182,9 @@ TEST_F(PuzzleScreenLoadTest, LoadMakesItAPuzzleVisitAndBuildsTheControls) {
         }
         EXPECT_TRUE(c.button->IsEnabled());
     }
-    EXPECT_EQ(screen.shopNotice->GetAnchor().parent, screen.shopButton);
+    EXPECT_EQ(screen.shopNotice->GetAnchor().parent, screen.shopButton.get());
     ASSERT_NE(screen.collectionNotice, nullptr);
-    EXPECT_EQ(screen.collectionNotice->GetAnchor().parent, screen.collectionButton);
+    EXPECT_EQ(screen.collectionNotice->GetAnchor().parent, screen.collectionButton.get());
     ASSERT_NE(screen.circleArea, nullptr);
     EXPECT_FLOAT_EQ(screen.circleArea->GetWidth(), 200.0f);  // 300 of the reference layout
     EXPECT_FLOAT_EQ(screen.circleArea->GetHeight(), 200.0f);

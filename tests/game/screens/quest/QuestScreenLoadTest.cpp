@@ -113,16 +113,16 @@ TEST_F(QuestScreenLoadTest, LoadMakesItAQuestVisitAndBuildsTheControls) {
         EXPECT_NE(widget, nullptr);
     ASSERT_NE(screen.titleLabel, nullptr);
     EXPECT_EQ(screen.titleLabel->GetText(), localeText("quest"));
-    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlateImage);
+    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlateImage.get());
     ASSERT_NE(screen.backButton, nullptr);
-    EXPECT_EQ(screen.backButton->GetAnchor().parent, screen.stoneImage);
+    EXPECT_EQ(screen.backButton->GetAnchor().parent, screen.stoneImage.get());
     EXPECT_EQ(tooltipText(*screen.backButton), localeText("back_button"));
     ASSERT_NE(screen.shopButton, nullptr);
-    EXPECT_EQ(screen.shopButton->GetAnchor().parent, screen.stoneImage);
+    EXPECT_EQ(screen.shopButton->GetAnchor().parent, screen.stoneImage.get());
     EXPECT_EQ(tooltipText(*screen.shopButton), localeText("shop_button"));
-    EXPECT_EQ(screen.notifierImage->GetAnchor().parent, screen.shopButton);
+    EXPECT_EQ(screen.notifierImage->GetAnchor().parent, screen.shopButton.get());
     ASSERT_NE(screen.restartButton, nullptr);
-    EXPECT_EQ(screen.restartButton->GetAnchor().parent, screen.restartFrameImage);
+    EXPECT_EQ(screen.restartButton->GetAnchor().parent, screen.restartFrameImage.get());
     // The shipped hover scenes of the buttons.
     EXPECT_NE(screen.backHoverScene, nullptr);
     EXPECT_NE(screen.shopHoverScene, nullptr);
