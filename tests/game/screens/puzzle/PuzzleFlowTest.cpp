@@ -223,6 +223,7 @@ protected:
         for (int i = 0; i < PuzzleScreen::kPieceCount; ++i) {
             pieces.push_back(std::make_unique<kiln::VTAScene>(pieceModel.get(), 0));
             pieces.back()->setAlpha(opacity);
+            static_cast<void>(hub->pieceScenes[i].release());  // the earlier pieces, the test's own
             hub->pieceScenes[i].reset(pieces.back().get());
         }
     }

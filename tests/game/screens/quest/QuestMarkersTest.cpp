@@ -91,6 +91,12 @@ protected:
     static void takeBack(std::unique_ptr<T>& lent) {
         static_cast<void>(lent.release());
     }
+    // Lends `object` in place of what was lent before.
+    template <class T>
+    static void lend(std::unique_ptr<T>& slot, T* object) {
+        takeBack(slot);
+        slot.reset(object);
+    }
 
     static CQuestStore& store() { return CQuestStore::getInstance(); }
     static std::vector<QuestStep>& steps() { return store().GetSteps(); }
@@ -106,7 +112,7 @@ protected:
     void useCapTags() {
         tagModel = vtatest::modelOf(kCapTags);
         tagScene = std::make_unique<kiln::VTAScene>(tagModel.get(), 0);
-        screen.capTagScene.reset(tagScene.get());
+        lend(screen.capTagScene, tagScene.get());
     }
     // A scene of its own over a still model, to tell by its time whether and
     // when a draw queued it.
@@ -117,12 +123,12 @@ protected:
     }
     void giveSceneSet() {
         for (auto& style : screen.capScenes)
-            for (auto& scene : style) scene.reset(freshScene());
-        for (auto& scene : screen.availableGlowScenes) scene.reset(freshScene());
-        screen.openedArrowScene.reset(freshScene());
-        screen.openedPoleScene.reset(freshScene());
-        screen.hoverStartScene.reset(freshScene());
-        screen.hoverIdleScene.reset(freshScene());
+            for (auto& scene : style) lend(scene, freshScene());
+        for (auto& scene : screen.availableGlowScenes) lend(scene, freshScene());
+        lend(screen.openedArrowScene, freshScene());
+        lend(screen.openedPoleScene, freshScene());
+        lend(screen.hoverStartScene, freshScene());
+        lend(screen.hoverIdleScene, freshScene());
     }
     // The scenes queued since the set was given, with their times.
     std::vector<std::pair<kiln::VTAScene*, float>> queued() const {
