@@ -566,7 +566,9 @@ struct TourDriver {
         TourStep open;
         open.name = "more menu: " + name;
         open.readyFor = "the more menu settled on top";
-        open.input = [this, button = entry.button] { return getTopScreen() == more && clickOn(more->buttons[button].get()); };
+        open.input = [this, button = entry.button] {
+            return getTopScreen() == more && clickOn(more->buttons[button].get());
+        };
         open.awaited = "the " + name + " screen over the more menu";
         open.arrived = [this, opened = entry.opened] { return opened() && getScreenBelowTop() == more; };
         open.shotReady = entry.shotReady;
