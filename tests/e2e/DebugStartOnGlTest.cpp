@@ -260,7 +260,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
         if (!info || !info->closeButton) return false;
         if (++infoFrames >= kSettleFrames) {
             infoFrames = 0;
-            clickWidget(&*info->closeButton);
+            clickWidget(&*info->closeButton);  // a plain or an owning pointer
             expectSwitch("the click on the close button of " + topClass());
         }
         return true;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,8 +70,13 @@ void add(std::vector<Control>& out, const std::string& name, CGuiContainer* widg
     if (widget && widget->IsVisible()) out.push_back({name, widget->GetRect()});
 }
 
+template <class Widget>
+void add(std::vector<Control>& out, const std::string& name, const std::unique_ptr<Widget>& widget) {
+    add(out, name, widget.get());
+}
+
 template <class Widget, size_t N>
-void addAll(std::vector<Control>& out, const std::string& name, const std::array<Widget*, N>& widgets) {
+void addAll(std::vector<Control>& out, const std::string& name, const std::array<Widget, N>& widgets) {
     for (size_t i = 0; i < N; ++i) add(out, name + " " + std::to_string(i), widgets[i]);
 }
 
@@ -266,10 +272,10 @@ std::vector<View> views() {
              // Every achievement's texts in the panel, one a frame.
              AchievementsScreen& a = as<AchievementsScreen>(s);
              if (step > 0) {
-                 const GuiRect inside =
-                     frameInside({a.panelImages[0], a.panelImages[1], a.panelImages[2], a.panelImages[3]});
+                 const GuiRect inside = frameInside(
+                     {a.panelImages[0].get(), a.panelImages[1].get(), a.panelImages[2].get(), a.panelImages[3].get()});
                  checkInside(faults, "achievement " + std::to_string(step - 1), inside,
-                             {a.headerLabel, a.progressLabel, a.descriptionLabel});
+                             {a.headerLabel.get(), a.progressLabel.get(), a.descriptionLabel.get()});
              }
              if (step == AchievementsScreen::kAchievementCount) return true;
              a.panelTextIndex = step;

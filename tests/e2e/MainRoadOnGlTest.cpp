@@ -543,22 +543,22 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         };
         if (!hardPicked) {
             hardPicked = true;
-            clickWidget(popup->hardBox);
+            clickWidget(popup->hardBox.get());
             return expect("the click on the hard box", boxes);
         }
         if (!popup->easyBox->IsChecked()) {
-            clickWidget(popup->easyBox);
+            clickWidget(popup->easyBox.get());
             return expect("the click on the easy box", boxes);
         }
         if (!pictured("naming", popup->GetName() == kName && !popup->IsHard() && !popup->hardBox->IsChecked(), [popup] {
-                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox),
-                               e2e::checkMark("the hard box's check mark", popup->hardBox),
-                               e2e::standingText("the name", popup->nameLabel),
-                               e2e::standingWidget("the OK button", popup->okButton)},
+                return Probes{{e2e::checkMark("the easy box's check mark", popup->easyBox.get()),
+                               e2e::checkMark("the hard box's check mark", popup->hardBox.get()),
+                               e2e::standingText("the name", popup->nameLabel.get()),
+                               e2e::standingWidget("the OK button", popup->okButton.get())},
                               {}};
             }))
             return;
-        clickWidget(popup->okButton);
+        clickWidget(popup->okButton.get());
         expect("the click on OK", [] {
             const auto* p = top<ProfileCreationScreen>();
             return p && p->open ? std::string("open") : "closed";
@@ -584,12 +584,12 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             if (conversation->IsFading() || !conversation->nextButton || stepFrames < 10) return;
             if (conversationClicks == 0 &&
                 !pictured("conversation", conversation->nextButton->IsVisible(), [conversation] {
-                    return Probes{{e2e::standingWidget("the next button", conversation->nextButton),
-                                   e2e::standingText("the text", conversation->textLabel)},
+                    return Probes{{e2e::standingWidget("the next button", conversation->nextButton.get()),
+                                   e2e::standingText("the text", conversation->textLabel.get())},
                                   {}};
                 }))
                 return;
-            clickWidget(conversation->nextButton);
+            clickWidget(conversation->nextButton.get());
             ++conversationClicks;
             stepFrames = 0;
             return expect("the click on next", [] {
@@ -605,16 +605,16 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // not take a click meanwhile.
     void tryBackPastMapHint() {
         auto* map = top<StoryScreen>();
-        if (!map || map->conversationOpen || !fullyShown(map->tutorialHint) || stepFrames < 5) return;
-        CGuiButton* totem = map->totemButtons[storymap::colourOfStage(0)];
+        if (!map || map->conversationOpen || !fullyShown(map->tutorialHint.get()) || stepFrames < 5) return;
+        CGuiButton* totem = map->totemButtons[storymap::colourOfStage(0)].get();
         const float slack = (totem->GetRect().right - totem->GetRect().left) / 2;
         if (!pictured("map_hint", pointsAt(*map->tutorialHint, totem->GetRect(), slack), [map, totem] {
-                return Probes{{hintPlate(map->tutorialHint), hintArrow(map->tutorialHint),
+                return Probes{{hintPlate(map->tutorialHint.get()), hintArrow(map->tutorialHint.get()),
                                e2e::standingWidget("the first totem", totem)},
                               {}};
             }))
             return;
-        clickWidget(map->backButton);
+        clickWidget(map->backButton.get());
         go(kMapBlocked);
     }
 
@@ -625,21 +625,21 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!map)
             return failure.fail(stepName(),
                                 "the back button took a click under the hint: " + topClass() + " is on top");
-        clickWidget(map->totemButtons[storymap::colourOfStage(0)]);
+        clickWidget(map->totemButtons[storymap::colourOfStage(0)].get());
         expectSwitch("the click on the first totem");
         go(kWheelHint);
     }
 
     void tryBackPastWheelHint() {
         auto* wheel = top<StoryLevelScreen>();
-        if (!wheel || !wheel->panelTimeline.IsFinished() || !fullyShown(wheel->hint) || stepFrames < 5) return;
+        if (!wheel || !wheel->panelTimeline.IsFinished() || !fullyShown(wheel->hint.get()) || stepFrames < 5) return;
         if (!pictured("wheel_hint", wheel->selectedLevel == 0, [wheel] {
-                return Probes{{hintPlate(wheel->hint), hintArrow(wheel->hint),
-                               e2e::standingWidget("the play button", wheel->playButton)},
+                return Probes{{hintPlate(wheel->hint.get()), hintArrow(wheel->hint.get()),
+                               e2e::standingWidget("the play button", wheel->playButton.get())},
                               {}};
             }))
             return;
-        clickWidget(wheel->backButton);
+        clickWidget(wheel->backButton.get());
         go(kWheelBlocked);
     }
 
@@ -650,7 +650,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!wheel)
             return failure.fail(stepName(),
                                 "the back button took a click under the hint: " + topClass() + " is on top");
-        clickWidget(wheel->playButton);
+        clickWidget(wheel->playButton.get());
         expectSwitch("the click on play");
         go(kLessons);
     }
@@ -825,7 +825,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (!wheel || !wheel->fromNext || wheel->changeDelay > 0 || wheel->rotationProgress > 0 ||
             wheel->autoStart <= 0 || selectedAfter >= 0)
             return;
-        CGuiImage* icon = wheel->currentIcons[0];
+        CGuiImage* icon = wheel->currentIcons[0].get();
         if (!pictured("wheel_after",
                       wheel->shownStates[0] == medal &&
                           icon->GetPicture() == atlasPicture("story_level_select_atlas", medalIcon(medal)),
@@ -917,7 +917,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* options = top<OptionsScreen>();
         if (!options || options->musicSlider->IsDragging()) return;
         musicSet = CPlayerProfile::getInstance().music_volume;
-        CGuiSlider* slider = options->musicSlider;
+        CGuiSlider* slider = options->musicSlider.get();
         if (!pictured("options", slider->GetValue() < 0.5f, [slider] { return Probes{{thumb(slider)}, {}}; })) return;
         clickWidget(options->back.button);
         expectSwitch("the click on back");

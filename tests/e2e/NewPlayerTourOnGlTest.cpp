@@ -323,7 +323,7 @@ struct TourDriver {
             auto* popup = top<ProfileCreationScreen>();
             if (!popup || !popup->open || phaseFrames % kFramesBetweenKeys != 0) return false;
             const std::u16string name = popup->GetName();
-            if (name == kName) return clickOn(popup->okButton);
+            if (name == kName) return clickOn(popup->okButton.get());
             const bool onTheWay = name.size() < kName.size() && kName.compare(0, name.size(), name) == 0;
             windowinput::typeCharacter(onTheWay ? kName[name.size()] : u'\b');
             return false;
@@ -442,7 +442,7 @@ struct TourDriver {
             "achievements: back under the hint", "the hint fully shown",
             [] {
                 auto* screen = top<AchievementsScreen>();
-                return screen && fullyShown(achievementsHint()) ? screen->backButton : nullptr;
+                return screen && fullyShown(achievementsHint()) ? screen->backButton.get() : nullptr;
             },
             "the achievements screen still on top, its hint still showing",
             [] {
@@ -469,7 +469,7 @@ struct TourDriver {
             "achievements: back", "the achievements screen settled, its hint gone",
             [] {
                 auto* screen = top<AchievementsScreen>();
-                return screen && screen->hintQueue.empty() ? screen->backButton : nullptr;
+                return screen && screen->hintQueue.empty() ? screen->backButton.get() : nullptr;
             },
             "the main menu in place of the achievements",
             [this] {
@@ -566,7 +566,9 @@ struct TourDriver {
         TourStep open;
         open.name = "more menu: " + name;
         open.readyFor = "the more menu settled on top";
-        open.input = [this, button = entry.button] { return getTopScreen() == more && clickOn(more->buttons[button]); };
+        open.input = [this, button = entry.button] {
+            return getTopScreen() == more && clickOn(more->buttons[button].get());
+        };
         open.awaited = "the " + name + " screen over the more menu";
         open.arrived = [this, opened = entry.opened] { return opened() && getScreenBelowTop() == more; };
         open.shotReady = entry.shotReady;

@@ -117,10 +117,10 @@ void DebugStartScreen::buildButtons() {
 }
 
 void DebugStartScreen::pushCorruptNotice() {
-    auto* notice = new ConfirmationScreen(this, kCorruptNoticeRequest);
+    auto notice = std::make_unique<ConfirmationScreen>(this, kCorruptNoticeRequest);
     notice->SetText(kiln::LocaleManager::getInstance().getText("corrupted_file"));
     notice->SetButtons(ConfirmationScreen::kYes);
-    pushScreen(notice, true, false, false, 1.0f);
+    pushScreen(std::move(notice), false, false, 1.0f);
 }
 
 void DebugStartScreen::Unload() {

@@ -125,7 +125,7 @@ void CreditsScreen::End() {
     if (ended) return;
     ended = true;
     if (afterOutro)
-        switchScreen(new MainScreen(false), true, true, true, 1.0f);
+        switchScreen(std::make_unique<MainScreen>(false), true, true, 1.0f);
     else
         popScreen(true, false);
 }

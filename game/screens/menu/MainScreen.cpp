@@ -323,10 +323,10 @@ void MainScreen::Load() {
     startMenuMusic();
 
     if (profile.corrupted) {
-        auto* notice = new ConfirmationScreen(this, kCorruptNoticeRequest);
+        auto notice = std::make_unique<ConfirmationScreen>(this, kCorruptNoticeRequest);
         notice->SetText(kiln::LocaleManager::getInstance().getText("corrupted_file"));
         notice->SetButtons(ConfirmationScreen::kYes);
-        pushScreen(notice, true, false, false, 1.0f);
+        pushScreen(std::move(notice), false, false, 1.0f);
     }
 }
 
@@ -543,9 +543,9 @@ void MainScreen::Update(float dt) {
 
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     if (profile.nameNotApproved && active) {
-        auto* popup = new ProfileCreationScreen(this, kCreationRequest);
+        auto popup = std::make_unique<ProfileCreationScreen>(this, kCreationRequest);
         popup->SetName(profile.name);
-        pushScreen(popup, true, false, false, 1.0f);
+        pushScreen(std::move(popup), false, false, 1.0f);
         return;
     }
     if (flightTarget != kNoFlight && flightTimeline.IsFinished()) {
@@ -711,16 +711,16 @@ void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
 }
 
 void MainScreen::pushExitQuestion() {
-    auto* question = new ConfirmationScreen(this, kExitRequest);
+    auto question = std::make_unique<ConfirmationScreen>(this, kExitRequest);
     question->SetText(kiln::LocaleManager::getInstance().getText("exit_confirmation"));
-    pushScreen(question, true, false, false, 1.0f);
+    pushScreen(std::move(question), false, false, 1.0f);
 }
 
 void MainScreen::pushNotice(const char* key) {
-    auto* notice = new ConfirmationScreen();
+    auto notice = std::make_unique<ConfirmationScreen>();
     notice->SetText(kiln::LocaleManager::getInstance().getText(key));
     notice->SetButtons(ConfirmationScreen::kYes);
-    pushScreen(notice, true, false, false, 1.0f);
+    pushScreen(std::move(notice), false, false, 1.0f);
 }
 
 void MainScreen::OnScreenResult(BaseScreen* sender, int requestId, intptr_t result) {

@@ -27,15 +27,15 @@ std::u16string menuText(const char* key) {
     return kiln::LocaleManager::getInstance().getText(key);
 }
 
-CGuiImage* makeMenuBackground() {
-    auto* background = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+std::unique_ptr<CGuiImage> makeMenuBackground() {
+    auto background = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     background->SetPicture(pictureResource(isNarrowMenuWindow() ? "menu_relief_bg_5x4" : "menu_relief_bg_8x5"));
     background->SetDepth(-0.8f);
     return background;
 }
 
-CGuiLabel* makeMenuHeader(CGuiImage* background, const char* key, float scale) {
-    auto* header = new CGuiLabel(GuiAnchor(0.5f, isNarrowMenuWindow() ? 0.075f : 0.105f, background));
+std::unique_ptr<CGuiLabel> makeMenuHeader(CGuiImage* background, const char* key, float scale) {
+    auto header = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, isNarrowMenuWindow() ? 0.075f : 0.105f, background));
     header->SetSize(layoutWidth(1000), layoutHeight(100));
     header->SetFont("header_font");
     header->SetScale(scale, scale);

@@ -7,6 +7,7 @@
 // Lengths are those of the 1920 x 1080 reference layout (layoutWidth and
 // layoutHeight of PopupParts.h). Main thread only.
 
+#include <memory>
 #include <string>
 
 class CGuiButton;
@@ -25,12 +26,12 @@ bool isNarrowMenuWindow();
 
 // The relief panel at the window centre: "menu_relief_bg_5x4" in a narrow
 // window, else "menu_relief_bg_8x5"; depth -0.8.
-CGuiImage* makeMenuBackground();
+std::unique_ptr<CGuiImage> makeMenuBackground();
 
 // The title over `background`: anchor (0.5, 0.075) in a narrow window, else
 // (0.5, 0.105); 1000 by 100 reference pixels in "header_font" at `scale`,
 // showing the text of locale key `key`.
-CGuiLabel* makeMenuHeader(CGuiImage* background, const char* key, float scale);
+std::unique_ptr<CGuiLabel> makeMenuHeader(CGuiImage* background, const char* key, float scale);
 
 // The text of locale key `key`.
 std::u16string menuText(const char* key);

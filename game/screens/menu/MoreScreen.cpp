@@ -61,14 +61,14 @@ MoreScreen::~MoreScreen() {
 
 void MoreScreen::Load() {
     background = makeMenuBackground();
-    header = makeMenuHeader(background, "more", 1.0f);
+    header = makeMenuHeader(background.get(), "more", 1.0f);
     back.Build(this, -0.5f);
     for (int i = 0; i < kButtonCount; ++i) {
-        frames[i] = new CGuiImage(GuiAnchor(kButtons[i].frameX, kButtons[i].frameY, background));
+        frames[i] = std::make_unique<CGuiImage>(GuiAnchor(kButtons[i].frameX, kButtons[i].frameY, background.get()));
         frames[i]->SetPicture(atlasPicture(kAtlas, kButtons[i].frame));
         frames[i]->SetDepth(kButtons[i].frameDepth);
     }
-    buttonHoverScene = makeVtaScene("pause_more_hover_vta");
+    buttonHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("pause_more_hover_vta"));
     buildButtons();
     backdrop.create();
 }
@@ -76,37 +76,28 @@ void MoreScreen::Load() {
 void MoreScreen::buildButtons() {
     for (int i = 0; i < kButtonCount; ++i) {
         const FramedButton& layout = kButtons[i];
-        auto* button = new CGuiButton(GuiAnchor(layout.x, layout.y, frames[i]));
+        auto button = std::make_unique<CGuiButton>(GuiAnchor(layout.x, layout.y, frames[i].get()));
         button->SetPicture(buttonPicture("active", layout.pictureSet));
         button->SetDisabledPicture(buttonPicture("disable", layout.pictureSet));
         button->SetPressedPicture(buttonPicture("pressed", layout.pictureSet));
         button->SetHoverPicture(buttonPicture("hover", layout.pictureSet));
-        button->SetHoverScene(buttonHoverScene);
+        button->SetHoverScene(buttonHoverScene.get());
         button->SetListener(this, 0);
         button->SetFont("menu_font");
         button->SetText(menuText(layout.caption));
         button->SetPressOffset(-layoutWidth(2), layoutHeight(4));
         button->SetTooltipText(menuText(layout.tooltip));
-        buttons[i] = button;
+        buttons[i] = std::move(button);
     }
 }
 
 void MoreScreen::Unload() {
-    delete header;
-    header = nullptr;
-    delete background;
-    background = nullptr;
-    for (CGuiButton*& button : buttons) {
-        delete button;
-        button = nullptr;
-    }
-    for (CGuiImage*& frame : frames) {
-        delete frame;
-        frame = nullptr;
-    }
+    header.reset();
+    background.reset();
+    for (std::unique_ptr<CGuiButton>& button : buttons) button.reset();
+    for (std::unique_ptr<CGuiImage>& frame : frames) frame.reset();
     back.Free();
-    delete buttonHoverScene;
-    buttonHoverScene = nullptr;
+    buttonHoverScene.reset();
     backdrop.destroy();
 }
 
@@ -121,20 +112,20 @@ void MoreScreen::Hide() {
 void MoreScreen::Update(float dt) {
     clock += dt;
     lastFrameTime = dt;
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->UpdateHover(dt);
     if (back.button) back.button->UpdateHover(dt);
 }
 
 void MoreScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Update(step);
     if (back.button) back.button->Update(step);
 }
 
 void MoreScreen::HandleEvent(const InputEvent& event) {
     if (back.button && back.button->HandleEvent(&event)) return;
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->HandleEvent(&event);
 }
 
@@ -144,7 +135,7 @@ void MoreScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         return;
     }
     for (int i = 0; i < kButtonCount; ++i)
-        if (sender == buttons[i]) {
+        if (sender == buttons[i].get()) {
             if (std::unique_ptr<BaseScreen> screen = screenFor(i)) pushScreen(std::move(screen), true, true, 1.0f);
             return;
         }
@@ -171,13 +162,13 @@ std::unique_ptr<BaseScreen> MoreScreen::screenFor(int button) const {
 }
 
 void MoreScreen::Draw() {
-    kiln::Renderer* renderer = drawMenuUnderlay(backdrop, background, header, clock);
+    kiln::Renderer* renderer = drawMenuUnderlay(backdrop, background.get(), header.get(), clock);
     if (!renderer) return;
     setMenuProjection();
     back.Draw();
-    for (CGuiImage* frame : frames)
+    for (const std::unique_ptr<CGuiImage>& frame : frames)
         if (frame) frame->Draw();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     backdrop.applyCamera(true);
@@ -185,7 +176,7 @@ void MoreScreen::Draw() {
     backdrop.flushScenes();
     backdrop.stepEmitter(lastFrameTime);
     backdrop.setTooltipProjection();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->DrawTooltip();
     if (back.button) back.button->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);

@@ -45,13 +45,13 @@ public:
     void HandleEvent(const InputEvent& event) override;
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
 
-    CGuiLabel* header = nullptr;
-    CGuiImage* background = nullptr;
-    std::array<CGuiImage*, kButtonCount> frames{};
-    std::array<CGuiButton*, kButtonCount> buttons{};
+    std::unique_ptr<CGuiLabel> header;
+    std::unique_ptr<CGuiImage> background;
+    std::array<std::unique_ptr<CGuiImage>, kButtonCount> frames;
+    std::array<std::unique_ptr<CGuiButton>, kButtonCount> buttons;
     MenuBackButton back;
     float clock = 0;
-    kiln::VTAScene* buttonHoverScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> buttonHoverScene;
     float lastFrameTime = 0;
     MenuBackdrop backdrop{MenuBackdropVariant::moreMenu()};
 

@@ -43,23 +43,24 @@ kiln::SoundManager* soundManager() {
     return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getSoundManager() : nullptr;
 }
 
-CGuiLabel* makeLabel(CGuiImage* background, float x, float y, float width, const char* font, float scale) {
-    auto* label = new CGuiLabel(GuiAnchor(x, y, background));
+std::unique_ptr<CGuiLabel> makeLabel(CGuiImage* background, float x, float y, float width, const char* font,
+                                     float scale) {
+    auto label = std::make_unique<CGuiLabel>(GuiAnchor(x, y, background));
     label->SetSize(layoutWidth(width), layoutHeight(50));
     label->SetFont(font);
     label->SetScale(scale, scale);
     return label;
 }
 
-CGuiLabel* makeCaption(CGuiImage* background, const LabelLayout& layout) {
-    CGuiLabel* label = makeLabel(background, layout.x, layout.y, layout.width, "gui_font", 1.0f);
+std::unique_ptr<CGuiLabel> makeCaption(CGuiImage* background, const LabelLayout& layout) {
+    std::unique_ptr<CGuiLabel> label = makeLabel(background, layout.x, layout.y, layout.width, "gui_font", 1.0f);
     label->SetAlignment(layout.alignment);
     label->SetText(menuText(layout.key));
     return label;
 }
 
-CGuiSlider* makeSlider(CGuiImage* background, float y, float value, IEventCallback* listener) {
-    auto* slider = new CGuiSlider(GuiAnchor(0.5f, y, background));
+std::unique_ptr<CGuiSlider> makeSlider(CGuiImage* background, float y, float value, IEventCallback* listener) {
+    auto slider = std::make_unique<CGuiSlider>(GuiAnchor(0.5f, y, background));
     slider->SetTrackPicture(atlasPicture(kSliderAtlas, "bar.png"));
     slider->SetThumbPicture(atlasPicture(kSliderAtlas, "slider.png"));
     slider->SetPressedThumbPicture(atlasPicture(kSliderAtlas, "slider_ptessed.png"));
@@ -69,8 +70,9 @@ CGuiSlider* makeSlider(CGuiImage* background, float y, float value, IEventCallba
     return slider;
 }
 
-CGuiCheckBox* makeBox(CGuiImage* background, float y, bool checked, const char* tooltip, IEventCallback* listener) {
-    auto* box = new CGuiCheckBox(GuiAnchor(kBoxX, y, background));
+std::unique_ptr<CGuiCheckBox> makeBox(CGuiImage* background, float y, bool checked, const char* tooltip,
+                                      IEventCallback* listener) {
+    auto box = std::make_unique<CGuiCheckBox>(GuiAnchor(kBoxX, y, background));
     box->SetPicture(atlasPicture(kBoxAtlas, "box.png"));
     box->SetHoverPicture(atlasPicture(kBoxAtlas, "box_hover.png"));
     box->SetCheckPicture(atlasPicture(kBoxAtlas, "check.png"));
@@ -82,12 +84,6 @@ CGuiCheckBox* makeBox(CGuiImage* background, float y, bool checked, const char* 
 }
 
 using Widgets = std::initializer_list<CGuiContainer*>;
-
-template <typename Widget>
-void drop(Widget*& widget) {
-    delete widget;
-    widget = nullptr;
-}
 
 }  // namespace
 
@@ -114,50 +110,51 @@ void OptionsScreen::Load() {
 
 void OptionsScreen::buildSliders() {
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
-    soundSlider = makeSlider(background, 0.3381f, profile.sound_volume, this);
-    musicSlider = makeSlider(background, 0.5131f, profile.music_volume, this);
+    soundSlider = makeSlider(background.get(), 0.3381f, profile.sound_volume, this);
+    musicSlider = makeSlider(background.get(), 0.5131f, profile.music_volume, this);
     // Only the effects slider clicks when its thumb is grabbed.
     musicSlider->SetClickSound(nullptr);
 }
 
 void OptionsScreen::buildLabels() {
-    header = makeMenuHeader(background, "options", 0.9f);
+    header = makeMenuHeader(background.get(), "options", 0.9f);
     char version[32];
     std::snprintf(version, sizeof version, "v. %s", kVersion);
-    versionLabel = makeLabel(background, 0.5f, 0.85f, 350, "gui_font", 0.7f);
+    versionLabel = makeLabel(background.get(), 0.5f, 0.85f, 350, "gui_font", 0.7f);
     versionLabel->SetText(kiln::utf8ToWide(version));
-    soundLabel = makeCaption(background, kSoundLabel);
-    musicLabel = makeCaption(background, kMusicLabel);
-    fullscreenLabel = makeCaption(background, kFullscreenLabel);
-    tutorialLabel = makeCaption(background, kTutorialLabel);
-    cursorLabel = makeCaption(background, kCursorLabel);
+    soundLabel = makeCaption(background.get(), kSoundLabel);
+    musicLabel = makeCaption(background.get(), kMusicLabel);
+    fullscreenLabel = makeCaption(background.get(), kFullscreenLabel);
+    tutorialLabel = makeCaption(background.get(), kTutorialLabel);
+    cursorLabel = makeCaption(background.get(), kCursorLabel);
 }
 
 void OptionsScreen::buildBoxes() {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     // The box shows the display mode in force, whatever the profile last asked for.
     if (kiln::DeviceManager::exists()) profile.fullscreen = kiln::DeviceManager::getInstance().isFullscreen();
-    fullscreenBox = makeBox(background, kFullscreenLabel.y, profile.fullscreen, "settings_screen_fullscreen", this);
-    tutorialBox = makeBox(background, kTutorialLabel.y, CTutorialFlags::getInstance().enableFlag,
+    fullscreenBox =
+        makeBox(background.get(), kFullscreenLabel.y, profile.fullscreen, "settings_screen_fullscreen", this);
+    tutorialBox = makeBox(background.get(), kTutorialLabel.y, CTutorialFlags::getInstance().enableFlag,
                           "settings_screen_tutorial", this);
-    cursorBox = makeBox(background, kCursorLabel.y, profile.systemCursor, "system_cursor_tooltip", this);
+    cursorBox = makeBox(background.get(), kCursorLabel.y, profile.systemCursor, "system_cursor_tooltip", this);
 }
 
 void OptionsScreen::Unload() {
-    drop(background);
+    background.reset();
     back.Free();
-    drop(soundSlider);
-    drop(musicSlider);
-    drop(header);
-    drop(soundLabel);
-    drop(musicLabel);
-    drop(fullscreenLabel);
-    drop(fullscreenBox);
-    drop(tutorialLabel);
-    drop(tutorialBox);
-    drop(cursorLabel);
-    drop(cursorBox);
-    drop(versionLabel);
+    soundSlider.reset();
+    musicSlider.reset();
+    header.reset();
+    soundLabel.reset();
+    musicLabel.reset();
+    fullscreenLabel.reset();
+    fullscreenBox.reset();
+    tutorialLabel.reset();
+    tutorialBox.reset();
+    cursorLabel.reset();
+    cursorBox.reset();
+    versionLabel.reset();
     backdrop.destroy();
 }
 
@@ -169,13 +166,14 @@ void OptionsScreen::Update(float dt) {
 }
 
 void OptionsScreen::FixedUpdate(float step) {
-    for (CGuiContainer* widget : Widgets{fullscreenBox, tutorialBox, cursorBox, back.button})
+    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button})
         if (widget) widget->Update(step);
 }
 
 void OptionsScreen::HandleEvent(const InputEvent& event) {
     if (back.button && back.button->HandleEvent(&event)) return;
-    for (CGuiContainer* widget : Widgets{soundSlider, musicSlider, fullscreenBox, tutorialBox, cursorBox})
+    for (CGuiContainer* widget :
+         Widgets{soundSlider.get(), musicSlider.get(), fullscreenBox.get(), tutorialBox.get(), cursorBox.get()})
         if (widget) widget->HandleEvent(&event);
 }
 
@@ -183,17 +181,17 @@ void OptionsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     if (sender == back.button) {
         popScreen(true, true);
-    } else if (sender == soundSlider) {
+    } else if (sender == soundSlider.get()) {
         profile.sound_volume = SliderVolume(soundSlider->GetValue());
         if (kiln::SoundManager* sound = soundManager()) sound->setEffectsVolume(profile.sound_volume);
-    } else if (sender == musicSlider) {
+    } else if (sender == musicSlider.get()) {
         profile.music_volume = SliderVolume(musicSlider->GetValue());
         if (kiln::SoundManager* sound = soundManager()) sound->setMusicVolume(profile.music_volume);
-    } else if (sender == fullscreenBox) {
+    } else if (sender == fullscreenBox.get()) {
         applyFullscreen(fullscreenBox->IsChecked());
-    } else if (sender == tutorialBox) {
+    } else if (sender == tutorialBox.get()) {
         CTutorialFlags::getInstance().SetEnabled(tutorialBox->IsChecked());
-    } else if (sender == cursorBox) {
+    } else if (sender == cursorBox.get()) {
         profile.systemCursor = cursorBox->IsChecked();
         if (kiln::DeviceManager::exists()) kiln::DeviceManager::getInstance().useSystemCursor(profile.systemCursor);
     }
@@ -213,11 +211,11 @@ void OptionsScreen::resetDevice() {
 }
 
 void OptionsScreen::Draw() {
-    kiln::Renderer* renderer = drawMenuUnderlay(backdrop, background, header, clock);
+    kiln::Renderer* renderer = drawMenuUnderlay(backdrop, background.get(), header.get(), clock);
     if (!renderer) return;
-    for (CGuiContainer* widget :
-         Widgets{soundSlider, musicSlider, soundLabel, musicLabel, fullscreenLabel, fullscreenBox, tutorialLabel,
-                 tutorialBox, cursorLabel, cursorBox, versionLabel})
+    for (CGuiContainer* widget : Widgets{soundSlider.get(), musicSlider.get(), soundLabel.get(), musicLabel.get(),
+                                         fullscreenLabel.get(), fullscreenBox.get(), tutorialLabel.get(),
+                                         tutorialBox.get(), cursorLabel.get(), cursorBox.get(), versionLabel.get()})
         if (widget) widget->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     renderer->clearDepth();
@@ -234,7 +232,7 @@ void OptionsScreen::Draw() {
     backdrop.flushScenes();
     backdrop.stepEmitter(lastFrameTime);
     backdrop.setTooltipProjection();
-    for (CGuiContainer* widget : Widgets{fullscreenBox, tutorialBox, cursorBox, back.button})
+    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button})
         if (widget) widget->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);
     backdrop.drawParticles(lastFrameTime);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The options: the effects and music volumes on two sliders, fullscreen or
 // windowed, the tutorial hints on or off and the system cursor or the
 // game's own, with the program version under them. Every change takes
@@ -45,20 +46,20 @@ public:
     // which dragging alone never reaches.
     static float SliderVolume(float value);
 
-    CGuiImage* background = nullptr;
+    std::unique_ptr<CGuiImage> background;
     MenuBackButton back;
-    CGuiSlider* soundSlider = nullptr;
-    CGuiSlider* musicSlider = nullptr;
-    CGuiLabel* header = nullptr;
-    CGuiLabel* soundLabel = nullptr;
-    CGuiLabel* musicLabel = nullptr;
-    CGuiLabel* fullscreenLabel = nullptr;
-    CGuiCheckBox* fullscreenBox = nullptr;
-    CGuiLabel* tutorialLabel = nullptr;
-    CGuiCheckBox* tutorialBox = nullptr;
-    CGuiLabel* cursorLabel = nullptr;
-    CGuiCheckBox* cursorBox = nullptr;
-    CGuiLabel* versionLabel = nullptr;
+    std::unique_ptr<CGuiSlider> soundSlider;
+    std::unique_ptr<CGuiSlider> musicSlider;
+    std::unique_ptr<CGuiLabel> header;
+    std::unique_ptr<CGuiLabel> soundLabel;
+    std::unique_ptr<CGuiLabel> musicLabel;
+    std::unique_ptr<CGuiLabel> fullscreenLabel;
+    std::unique_ptr<CGuiCheckBox> fullscreenBox;
+    std::unique_ptr<CGuiLabel> tutorialLabel;
+    std::unique_ptr<CGuiCheckBox> tutorialBox;
+    std::unique_ptr<CGuiLabel> cursorLabel;
+    std::unique_ptr<CGuiCheckBox> cursorBox;
+    std::unique_ptr<CGuiLabel> versionLabel;
     float clock = 0;
     float lastFrameTime = 0;
     MenuBackdrop backdrop{MenuBackdropVariant::options()};

@@ -31,8 +31,9 @@ float wpx(float n) {
     return std::floor(n * guiWindowWidth() / 1920.0f);
 }
 
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* key, float scale, float boxWidth, float boxHeight) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* key, float scale, float boxWidth,
+                                     float boxHeight) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont("info_font");
     label->SetScale(scale, scale);
     label->SetSize(wpx(boxWidth), wpx(boxHeight));
@@ -40,8 +41,8 @@ CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* key, float scale, floa
     return label;
 }
 
-CGuiCheckBox* makeBox(CGuiLabel* label, IEventCallback* listener, bool checked) {
-    auto* box = new CGuiCheckBox(GuiAnchor(1.0f, 0.5f, -0.5f, 0.5f, label));
+std::unique_ptr<CGuiCheckBox> makeBox(CGuiLabel* label, IEventCallback* listener, bool checked) {
+    auto box = std::make_unique<CGuiCheckBox>(GuiAnchor(1.0f, 0.5f, -0.5f, 0.5f, label));
     box->SetPicture(atlasPicture(kCheckAtlas, "box.png"));
     box->SetPressedPicture(atlasPicture(kCheckAtlas, "box.png"));
     box->SetHoverPicture(atlasPicture(kCheckAtlas, "box_hover.png"));
@@ -88,65 +89,66 @@ void ProfileCreationScreen::Reload() {
 void ProfileCreationScreen::build(bool reload) {
     static_cast<void>(reload);
     dimmer = makeDimRect(0xFF000000);
-    panel = new CGuiImage(GuiAnchor(0.5f, 0.45f));
+    panel = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.45f));
     panel->SetPicture(atlasPicture(kPanelAtlas, "profile_difficult.png"));
     panel->SetDepth(-0.8f);
 
-    titleLabel = makeLabel(GuiAnchor(0.5f, 0.14f, panel), "profiles_difficult_enter_name", 1.0f, 700, 60);
-    difficultyLabel = makeLabel(GuiAnchor(0.5f, 0.39f, panel), "profiles_difficult_select_difficulty", 1.0f, 700, 60);
+    titleLabel = makeLabel(GuiAnchor(0.5f, 0.14f, panel.get()), "profiles_difficult_enter_name", 1.0f, 700, 60);
+    difficultyLabel =
+        makeLabel(GuiAnchor(0.5f, 0.39f, panel.get()), "profiles_difficult_select_difficulty", 1.0f, 700, 60);
     difficultyComment =
-        makeLabel(GuiAnchor(0.5f, 0.48f, panel), "profiles_difficult_selectino_comment", 0.6f, 700, 100);
+        makeLabel(GuiAnchor(0.5f, 0.48f, panel.get()), "profiles_difficult_selectino_comment", 0.6f, 700, 100);
     difficultyComment->SetLineGap(-wpx(10));
-    easyLabel = makeLabel(GuiAnchor(0.3f, 0.62f, 1.0f, 0.5f, panel), "profiles_difficult_easy", 0.8f, 200, 60);
+    easyLabel = makeLabel(GuiAnchor(0.3f, 0.62f, 1.0f, 0.5f, panel.get()), "profiles_difficult_easy", 0.8f, 200, 60);
     easyLabel->SetAlignment(kGuiAlignRight);
-    easyBox = makeBox(easyLabel, this, !hard);
-    hardLabel = makeLabel(GuiAnchor(0.7f, 0.62f, 1.0f, 0.5f, panel), "profiles_difficult_hard", 0.8f, 200, 60);
+    easyBox = makeBox(easyLabel.get(), this, !hard);
+    hardLabel = makeLabel(GuiAnchor(0.7f, 0.62f, 1.0f, 0.5f, panel.get()), "profiles_difficult_hard", 0.8f, 200, 60);
     hardLabel->SetAlignment(kGuiAlignRight);
-    hardBox = makeBox(hardLabel, this, hard);
+    hardBox = makeBox(hardLabel.get(), this, hard);
     easyComment =
-        makeLabel(GuiAnchor(0.3f, 0.67f, 0.5f, 0.0f, panel), "profiles_difficult_easy_comment", 0.5f, 250, 100);
+        makeLabel(GuiAnchor(0.3f, 0.67f, 0.5f, 0.0f, panel.get()), "profiles_difficult_easy_comment", 0.5f, 250, 100);
     hardComment =
-        makeLabel(GuiAnchor(0.7f, 0.67f, 0.5f, 0.0f, panel), "profiles_difficult_hard_comment", 0.5f, 250, 100);
-    for (CGuiLabel* comment : {easyComment, hardComment}) {
+        makeLabel(GuiAnchor(0.7f, 0.67f, 0.5f, 0.0f, panel.get()), "profiles_difficult_hard_comment", 0.5f, 250, 100);
+    for (CGuiLabel* comment : {easyComment.get(), hardComment.get()}) {
         comment->SetAlignment(kGuiAlignTop);
         comment->SetLineGap(-wpx(10));
     }
 
     // After a device reset the OK frame sits a little higher.
-    okFrame = new CGuiImage(GuiAnchor(0.3666f, reload ? 0.8488f : 0.8557f, panel));
+    okFrame = std::make_unique<CGuiImage>(GuiAnchor(0.3666f, reload ? 0.8488f : 0.8557f, panel.get()));
     okFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_1.png"));
     okFrame->SetDepth(-0.6f);
-    cancelFrame = new CGuiImage(GuiAnchor(0.6223f, 0.8557f, panel));
+    cancelFrame = std::make_unique<CGuiImage>(GuiAnchor(0.6223f, 0.8557f, panel.get()));
     cancelFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_2.png"));
     cancelFrame->SetDepth(-0.6f);
 
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     if (resources.hasValue(kHoverScene)) {
         auto* model = dynamic_cast<kiln::VTAResource*>(resources.getResource(kHoverScene));
-        if (model && model->model()) buttonHoverScene = new kiln::VTAScene(model->model(), 0);
+        if (model && model->model()) buttonHoverScene = std::make_unique<kiln::VTAScene>(model->model(), 0);
     }
-    okButton = new CGuiButton(GuiAnchor(0.5039f, 0.4718f, okFrame));
+    okButton = std::make_unique<CGuiButton>(GuiAnchor(0.5039f, 0.4718f, okFrame.get()));
     okButton->SetPicture(atlasPicture(kPopupAtlas, "button_1_active.png"));
     okButton->SetDisabledPicture(atlasPicture(kPopupAtlas, "button_1_inactive.png"));
     okButton->SetPressedPicture(atlasPicture(kPopupAtlas, "button_1_pressed.png"));
     okButton->SetHoverPicture(atlasPicture(kPopupAtlas, "button_1_hover.png"));
-    okButton->SetHoverScene(buttonHoverScene);
+    okButton->SetHoverScene(buttonHoverScene.get());
     okButton->SetListener(this, 0);
-    colourButtonPictures(okButton, 0xFFFFFFFF);
-    cancelButton = new CGuiButton(GuiAnchor(0.5171f, 0.4718f, cancelFrame));
+    colourButtonPictures(okButton.get(), 0xFFFFFFFF);
+    cancelButton = std::make_unique<CGuiButton>(GuiAnchor(0.5171f, 0.4718f, cancelFrame.get()));
     cancelButton->SetPicture(atlasPicture(kPopupAtlas, "button_2_active.png"));
     cancelButton->SetPressedPicture(atlasPicture(kPopupAtlas, "button_2_pressed.png"));
     cancelButton->SetHoverPicture(atlasPicture(kPopupAtlas, "button_2_hover.png"));
-    cancelButton->SetHoverScene(buttonHoverScene);
+    cancelButton->SetHoverScene(buttonHoverScene.get());
     cancelButton->SetListener(this, 0);
     enableOk();
 
-    fieldLine = new CGuiLabel(GuiAnchor(0.5f, 0.3f, panel));
+    fieldLine = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.3f, panel.get()));
     fieldLine->SetFont("gui_font");
     fieldLine->SetSize(wpx(550), wpx(50));
     fieldLine->SetAlignment(16);
     fieldLine->SetText(kDottedLine);
-    nameLabel = new CGuiLabel(GuiAnchor(0.5f, 0.2f, fieldLine));
+    nameLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.2f, fieldLine.get()));
     nameLabel->SetFont("info_font");
     nameLabel->SetSize(wpx(500), wpx(50));
     nameLabel->SetAlignment(kGuiAlignLeft);
@@ -158,25 +160,19 @@ void ProfileCreationScreen::Unload() {
     if (dimmer) dimmer->release();
     dimmer = nullptr;
     // Children before the widgets they are placed on.
-    delete nameLabel;
-    delete fieldLine;
-    delete okButton;
-    delete cancelButton;
-    delete okFrame;
-    delete cancelFrame;
-    delete easyBox;
-    delete hardBox;
-    for (CGuiLabel* label :
-         {titleLabel, difficultyLabel, difficultyComment, easyLabel, hardLabel, easyComment, hardComment})
-        delete label;
-    delete panel;
-    delete buttonHoverScene;
-    nameLabel = fieldLine = titleLabel = difficultyLabel = difficultyComment = nullptr;
-    easyLabel = hardLabel = easyComment = hardComment = nullptr;
-    okButton = cancelButton = nullptr;
-    easyBox = hardBox = nullptr;
-    okFrame = cancelFrame = panel = nullptr;
-    buttonHoverScene = nullptr;
+    nameLabel.reset();
+    fieldLine.reset();
+    okButton.reset();
+    cancelButton.reset();
+    okFrame.reset();
+    cancelFrame.reset();
+    easyBox.reset();
+    hardBox.reset();
+    for (std::unique_ptr<CGuiLabel>* label :
+         {&titleLabel, &difficultyLabel, &difficultyComment, &easyLabel, &hardLabel, &easyComment, &hardComment})
+        label->reset();
+    panel.reset();
+    buttonHoverScene.reset();
 }
 
 bool ProfileCreationScreen::CaretShown(float clock) {
@@ -221,20 +217,21 @@ void ProfileCreationScreen::HandleEvent(const InputEvent& event) {
         }
         TypeKey(event.key);
     }
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(easyBox), static_cast<CGuiContainer*>(hardBox),
-                                  static_cast<CGuiContainer*>(okButton), static_cast<CGuiContainer*>(cancelButton)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(easyBox.get()), static_cast<CGuiContainer*>(hardBox.get()),
+          static_cast<CGuiContainer*>(okButton.get()), static_cast<CGuiContainer*>(cancelButton.get())})
         if (widget) widget->HandleEvent(&event);
 }
 
 void ProfileCreationScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == easyBox || sender == hardBox) {
-        hard = sender == hardBox;
+    if (sender == easyBox.get() || sender == hardBox.get()) {
+        hard = sender == hardBox.get();
         if (easyBox) easyBox->SetChecked(!hard);
         if (hardBox) hardBox->SetChecked(hard);
-    } else if (sender == okButton) {
+    } else if (sender == okButton.get()) {
         popScreen(false, false);
         Confirm();
-    } else if (sender == cancelButton) {
+    } else if (sender == cancelButton.get()) {
         popScreen(false, false);
         if (listener) listener->OnScreenResult(this, requestId, 0);
     }
@@ -258,12 +255,12 @@ void ProfileCreationScreen::Draw() {
     const uint32_t c = (static_cast<uint32_t>(p * 255.0f) << 24) | 0xFFFFFFu;
     panel->SetColor(c);
     panel->Draw();
-    for (CGuiLabel* label :
-         {titleLabel, difficultyLabel, difficultyComment, easyLabel, hardLabel, easyComment, hardComment}) {
+    for (CGuiLabel* label : {titleLabel.get(), difficultyLabel.get(), difficultyComment.get(), easyLabel.get(),
+                             hardLabel.get(), easyComment.get(), hardComment.get()}) {
         label->SetColor(c);
         label->Draw();
     }
-    for (CGuiCheckBox* box : {easyBox, hardBox}) {
+    for (CGuiCheckBox* box : {easyBox.get(), hardBox.get()}) {
         colourButtonPictures(box, c);
         if (box->GetCheckPicture()) box->GetCheckPicture()->setColor(c);
         box->Draw();
@@ -272,7 +269,7 @@ void ProfileCreationScreen::Draw() {
     okFrame->Draw();
     cancelFrame->SetColor(c);
     cancelFrame->Draw();
-    for (CGuiButton* button : {okButton, cancelButton}) {
+    for (CGuiButton* button : {okButton.get(), cancelButton.get()}) {
         if (button->GetPicture()) button->GetPicture()->setColor(c);
         button->Draw();
     }

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -66,23 +67,23 @@ public:
     IScreenCallback* listener = nullptr;  // not owned
     int32_t requestId = 0;
     kiln::ColorRect* dimmer = nullptr;  // one reference held
-    CGuiImage* panel = nullptr;
-    CGuiLabel* titleLabel = nullptr;
-    CGuiLabel* difficultyLabel = nullptr;
-    CGuiLabel* difficultyComment = nullptr;
-    CGuiLabel* easyLabel = nullptr;
-    CGuiCheckBox* easyBox = nullptr;
-    CGuiLabel* hardLabel = nullptr;
-    CGuiCheckBox* hardBox = nullptr;
-    CGuiLabel* easyComment = nullptr;
-    CGuiLabel* hardComment = nullptr;
-    CGuiImage* okFrame = nullptr;
-    CGuiImage* cancelFrame = nullptr;
-    kiln::VTAScene* buttonHoverScene = nullptr;  // owned
-    CGuiButton* okButton = nullptr;
-    CGuiButton* cancelButton = nullptr;
-    CGuiLabel* fieldLine = nullptr;
-    CGuiLabel* nameLabel = nullptr;
+    std::unique_ptr<CGuiImage> panel;
+    std::unique_ptr<CGuiLabel> titleLabel;
+    std::unique_ptr<CGuiLabel> difficultyLabel;
+    std::unique_ptr<CGuiLabel> difficultyComment;
+    std::unique_ptr<CGuiLabel> easyLabel;
+    std::unique_ptr<CGuiCheckBox> easyBox;
+    std::unique_ptr<CGuiLabel> hardLabel;
+    std::unique_ptr<CGuiCheckBox> hardBox;
+    std::unique_ptr<CGuiLabel> easyComment;
+    std::unique_ptr<CGuiLabel> hardComment;
+    std::unique_ptr<CGuiImage> okFrame;
+    std::unique_ptr<CGuiImage> cancelFrame;
+    std::unique_ptr<kiln::VTAScene> buttonHoverScene;  // owned
+    std::unique_ptr<CGuiButton> okButton;
+    std::unique_ptr<CGuiButton> cancelButton;
+    std::unique_ptr<CGuiLabel> fieldLine;
+    std::unique_ptr<CGuiLabel> nameLabel;
     float caretClock = 0;
     uint16_t nameLength = 0;
     std::array<char16_t, kMaxLength + 1> name{};  // always zero-terminated

@@ -434,10 +434,10 @@ void ProfileScreen::openNamePopup(int slot, bool rename, const std::u16string& p
 }
 
 void ProfileScreen::pushMessage(const char* key, int requestId) {
-    auto* message = new ConfirmationScreen(this, requestId);
+    auto message = std::make_unique<ConfirmationScreen>(this, requestId);
     message->SetText(text(key));
     message->SetButtons(ConfirmationScreen::kYes);
-    pushScreen(message, true, false, false, 1.0f);
+    pushScreen(std::move(message), false, false, 1.0f);
     messageWaiting = true;
 }
 
@@ -460,9 +460,9 @@ void ProfileScreen::OnEvent(CGuiContainer* sender, int, int) {
     } else if (const int renamed = slotOf(sender, renameButtons); renamed >= 0) {
         openNamePopup(renamed, true, slotNames[renamed]);
     } else if (const int deleted = slotOf(sender, deleteButtons); deleted >= 0) {
-        auto* question = new ConfirmationScreen(this, kDeleteRequest + deleted);
+        auto question = std::make_unique<ConfirmationScreen>(this, kDeleteRequest + deleted);
         question->SetText(text("confirm_delete_profile"));
-        pushScreen(question, true, false, false, 1.0f);
+        pushScreen(std::move(question), false, false, 1.0f);
     }
 }
 

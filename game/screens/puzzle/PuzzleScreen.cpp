@@ -16,7 +16,6 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/MenuMusic.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "kiln/src/graphics/Picture.h"
 #include "kiln/src/graphics/VTAModel.h"
@@ -46,8 +45,8 @@ void restartTimeline(kiln::CSegmentTimeline& timeline, std::initializer_list<flo
 }
 
 // A statue scene that writes depth, so that the parts in front hide the rest.
-kiln::VTAScene* makeSolidScene(const std::string& id) {
-    kiln::VTAScene* scene = makeVtaScene(id);
+std::unique_ptr<kiln::VTAScene> makeSolidScene(const std::string& id) {
+    std::unique_ptr<kiln::VTAScene> scene(makeVtaScene(id));
     if (scene) scene->getModel()->setDepthWrite(true);
     return scene;
 }
@@ -60,8 +59,8 @@ PuzzleStage& stageAt(int index) {
 
 // ---------------------------------------------------------------- widgets
 
-CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0.0f) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0.0f) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(picture);
     if (depth != 0.0f) image->SetDepth(depth);
     return image;
@@ -73,9 +72,9 @@ struct ButtonPictures {
     std::string normal, disabled, pressed, hover;
 };
 
-CGuiButton* makeButton(const GuiAnchor& anchor, const ButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                       IEventCallback* listener) {
-    auto* button = new CGuiButton(anchor);
+std::unique_ptr<CGuiButton> makeButton(const GuiAnchor& anchor, const ButtonPictures& pictures,
+                                       kiln::VTAScene* hoverScene, IEventCallback* listener) {
+    auto button = std::make_unique<CGuiButton>(anchor);
     button->SetPicture(atlasPicture(pictures.atlas, pictures.normal.c_str()));
     button->SetDisabledPicture(atlasPicture(pictures.atlas, pictures.disabled.c_str()));
     button->SetPressedPicture(atlasPicture(pictures.atlas, pictures.pressed.c_str()));
@@ -86,13 +85,14 @@ CGuiButton* makeButton(const GuiAnchor& anchor, const ButtonPictures& pictures, 
 }
 
 // A big menu button ("buttons_<state>_<number>.png") with its caption.
-CGuiButton* makeMenuButton(const GuiAnchor& anchor, const char* number, const char* textKey, const char* tooltipKey,
-                           PuzzleScreen& screen) {
+std::unique_ptr<CGuiButton> makeMenuButton(const GuiAnchor& anchor, const char* number, const char* textKey,
+                                           const char* tooltipKey, PuzzleScreen& screen) {
     const std::string suffix = std::string("_") + number + ".png";
-    CGuiButton* button = makeButton(anchor,
-                                    {kMainButtonsAtlas, "buttons_active" + suffix, "buttons_inactive" + suffix,
-                                     "buttons_pressed" + suffix, "buttons_hover" + suffix},
-                                    screen.bigHoverScene, &screen);
+    std::unique_ptr<CGuiButton> button =
+        makeButton(anchor,
+                   {kMainButtonsAtlas, "buttons_active" + suffix, "buttons_inactive" + suffix,
+                    "buttons_pressed" + suffix, "buttons_hover" + suffix},
+                   screen.bigHoverScene.get(), &screen);
     button->SetFont("menu_font");
     button->SetText(localeText(textKey));
     button->SetPressOffset(-layoutWidth(2), layoutHeight(2));
@@ -104,49 +104,49 @@ void buildBackAndTitle(PuzzleScreen& screen) {
     screen.background = makeImage(GuiAnchor(0.5f, 0.5f), pictureResource("puzzle_background_picture"), -0.9f);
     screen.backPlate = makeImage(GuiAnchor(0, 1, 0, 1), atlasPicture(kBackAtlas, "back.png"), -0.8f);
     screen.backButton =
-        makeButton(GuiAnchor(0.463f, 0.3723f, screen.backPlate),
+        makeButton(GuiAnchor(0.463f, 0.3723f, screen.backPlate.get()),
                    {kBackAtlas, "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-                   screen.backHoverScene, &screen);
+                   screen.backHoverScene.get(), &screen);
     screen.backButton->SetTooltipText(localeText("back_button"));
 
     screen.titlePlate = makeImage(GuiAnchor(0.5f, 0, 0.5f, 0), atlasPicture(kBackAtlas, "screen_name_plate.png"));
-    auto* title = new CGuiLabel(GuiAnchor(0.49f, 0.53f, screen.titlePlate));
+    auto title = std::make_unique<CGuiLabel>(GuiAnchor(0.49f, 0.53f, screen.titlePlate.get()));
     title->SetFont("header_font");
     title->SetText(localeText("puzzle"));
     title->SetSize(layoutWidth(500), layoutHeight(150));
     title->SetScale(0.55f, 0.55f);
     title->SetDepth(screen.titlePlate->GetDepth() + 0.01f);
-    screen.titleLabel = title;
+    screen.titleLabel = std::move(title);
 }
 
 void buildShopAndPlay(PuzzleScreen& screen) {
     screen.rightPlate = makeImage(GuiAnchor(0.8524f, 1.0f, 0.5f, 1.0f), atlasPicture(kScreenAtlas, "right.png"), -0.8f);
     screen.shopButton =
-        makeMenuButton(GuiAnchor(0.5242f, 0.4015f, screen.rightPlate), "05", "shop", "shop_button", screen);
-    screen.shopNotice = makeImage(GuiAnchor(0.8f, 0, screen.shopButton),
+        makeMenuButton(GuiAnchor(0.5242f, 0.4015f, screen.rightPlate.get()), "05", "shop", "shop_button", screen);
+    screen.shopNotice = makeImage(GuiAnchor(0.8f, 0, screen.shopButton.get()),
                                   atlasPicture("level_results_atlas", "update_notification.png"));
-    screen.shopNoticeScene = makeVtaScene("level_results_notifier_vta");
+    screen.shopNoticeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
 
     screen.playColumn = makeImage(GuiAnchor(0.5f, puzzlehub::playColumnAnchorY(currentShape())),
                                   atlasPicture(kScreenAtlas, "play_colomn_bottom.png"), -0.8f);
-    screen.playButton = makeMenuButton(GuiAnchor(0.5112f, 0.1917f, screen.playColumn), "04", "play",
+    screen.playButton = makeMenuButton(GuiAnchor(0.5112f, 0.1917f, screen.playColumn.get()), "04", "play",
                                        "puzzle_screen_play_button", screen);
-    screen.playIdleScene = makeVtaScene("button_idle_vta");
+    screen.playIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("button_idle_vta"));
 }
 
 void buildCollectionButton(PuzzleScreen& screen) {
     screen.collectionFrame =
         makeImage(GuiAnchor(0.85f, 0, 0.5f, 0), atlasPicture(kMainButtonsAtlas, "profile_button_frame.png"));
-    CGuiButton* button = makeButton(GuiAnchor(0.506f, 0.454f, screen.collectionFrame),
-                                    {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
-                                     "profile_button_pressed.png", "profile_button_hover.png"},
-                                    screen.profileHoverScene, &screen);
+    screen.collectionButton = makeButton(GuiAnchor(0.506f, 0.454f, screen.collectionFrame.get()),
+                                         {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
+                                          "profile_button_pressed.png", "profile_button_hover.png"},
+                                         screen.profileHoverScene.get(), &screen);
+    CGuiButton* button = screen.collectionButton.get();
     button->SetFont("menu_font");
     button->SetText(localeText("puzzle_collection_button"));
     button->SetTextScale(0.7f, 0.7f);
     button->SetPressOffset(-layoutWidth(2), layoutHeight(2));
     button->SetTooltipText(localeText("puzzle_screen_collection_button"));
-    screen.collectionButton = button;
     screen.collectionNotice =
         makeImage(GuiAnchor(1.0f, 1.0f, 0.5f, 0.5f, button), atlasPicture(kScreenAtlas, "update_notification.png"));
     screen.collectionNotice->SetVisible(false);
@@ -157,7 +157,7 @@ void sizeCircleArea(CGuiContainer& area) {
 }
 
 void buildCircleArea(PuzzleScreen& screen) {
-    screen.circleArea = new CGuiContainer(GuiAnchor(0.5f, 0.57f));
+    screen.circleArea = std::make_unique<CGuiContainer>(GuiAnchor(0.5f, 0.57f));
     sizeCircleArea(*screen.circleArea);
     screen.circleArea->SetTooltipText(localeText("puzzle_screen_circle"));
 }
@@ -182,13 +182,13 @@ std::u16string stageCaption(int index) {
     return key.empty() ? std::u16string() : localeText(key);
 }
 
-CGuiButton* makeStageButton(PuzzleScreen& screen, int index) {
-    auto* button = new CGuiButton(stageAnchor(index));
+std::unique_ptr<CGuiButton> makeStageButton(PuzzleScreen& screen, int index) {
+    auto button = std::make_unique<CGuiButton>(stageAnchor(index));
     button->SetPicture(stagePicture(index, "active"));
     button->SetHoverPicture(stagePicture(index, "hover"));
     button->SetPressedPicture(stagePicture(index, "pressed"));
     button->SetDisabledPicture(stagePicture(index, "inactive"));
-    button->SetHoverScene(screen.stageHoverScene);
+    button->SetHoverScene(screen.stageHoverScene.get());
     button->SetFont("menu_font");
     button->SetText(stageCaption(index));
     button->SetPressOffset(-layoutWidth(5), layoutHeight(3));
@@ -206,7 +206,8 @@ void buildStageButtons(PuzzleScreen& screen) {
     if (selected < 0 || selected >= std::min(stageCount, PuzzleScreen::kStageCount)) selected = 0;
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
         screen.stageButtons[i] = makeStageButton(screen, i);
-        screen.glows[i] = PuzzleScreen::StageGlow{makeVtaScene("glow_" + std::to_string(i + 1) + "_vta"), 0.0f, false};
+        screen.glows[i] = PuzzleScreen::StageGlow{
+            std::unique_ptr<kiln::VTAScene>(makeVtaScene("glow_" + std::to_string(i + 1) + "_vta")), 0.0f, false};
         if (!screen.IsStageOpen(selected) && screen.IsStageOpen(i)) selected = i;
     }
     // Styled once the selection is settled: styled inside the loop, a locked
@@ -219,31 +220,32 @@ void buildStageButtons(PuzzleScreen& screen) {
 
 void loadAnimationScenes(PuzzleScreen& screen) {
     screen.statueBottomScene = makeSolidScene("godess_bottom_vta");
-    screen.cloudsScene = makeVtaScene("clouds_vta");
-    screen.birdsScene = makeVtaScene("birds_vta");
+    screen.cloudsScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("clouds_vta"));
+    screen.birdsScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("birds_vta"));
     screen.statueTopScene = makeSolidScene("godess_top_1_vta");
     screen.statueSpinScene = makeSolidScene("godess_top_spin_1_vta");
-    screen.discScene = makeVtaScene("godess_circle_vta");
+    screen.discScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_circle_vta"));
     for (int i = 0; i < PuzzleScreen::kPieceCount; ++i)
-        screen.pieceScenes[i] = makeVtaScene("godess_circle_" + std::to_string(i + 1) + "_vta");
-    screen.openEmitterScene = makeVtaScene("emitter_puzzle_open_vta");
+        screen.pieceScenes[i] =
+            std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_circle_" + std::to_string(i + 1) + "_vta"));
+    screen.openEmitterScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("emitter_puzzle_open_vta"));
     screen.idlePoseScene = makeSolidScene("godess_idle_pose_vta");
-    screen.leftEyeScene = makeVtaScene("godess_eye_left_vta");
-    screen.rightEyeScene = makeVtaScene("godess_eye_right_vta");
-    screen.selectedGlowScene = makeVtaScene("puzzle_button_hover_effect_vta");
+    screen.leftEyeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_eye_left_vta"));
+    screen.rightEyeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_eye_right_vta"));
+    screen.selectedGlowScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("puzzle_button_hover_effect_vta"));
 }
 
 // The intro's timelines run over the statue's rising top. One play of the
 // play button's idle animation lasts as long as the profile button's hover.
 void startSceneTimelines(PuzzleScreen& screen) {
-    const float introLength = sceneLength(screen.statueTopScene);
+    const float introLength = sceneLength(screen.statueTopScene.get());
     restartTimeline(screen.introTimeline, {introLength});
     restartTimeline(screen.introTopTimeline, {introLength});
     restartTimeline(screen.slideTimeline, {std::max(introLength - 1.0f, 0.0f), 1.0f});
     restartTimeline(screen.discRiseTimeline, {0.0f, 1.5f});
-    restartTimeline(screen.spinTimeline, {sceneLength(screen.statueSpinScene)});
+    restartTimeline(screen.spinTimeline, {sceneLength(screen.statueSpinScene.get())});
     screen.spinTimeline.Finish();
-    restartTimeline(screen.playIdleTimeline, {sceneLength(screen.profileHoverScene)});
+    restartTimeline(screen.playIdleTimeline, {sceneLength(screen.profileHoverScene.get())});
 }
 
 void finishIntro(PuzzleScreen& screen) {
@@ -299,10 +301,10 @@ PuzzleScreen::~PuzzleScreen() {
 
 void PuzzleScreen::Load() {
     CPlayerProfile::getInstance().gameKind = CPlayerProfile::GamePuzzle;
-    backHoverScene = makeVtaScene("backbutton_hover_vta");
-    bigHoverScene = makeVtaScene("main_big_hover_vta");
-    profileHoverScene = makeVtaScene("main_profile_hover_vta");
-    stageHoverScene = makeVtaScene("puzzle_hover_vta");
+    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
+    bigHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
+    profileHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_profile_hover_vta"));
+    stageHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("puzzle_hover_vta"));
     buildBackAndTitle(*this);
     buildShopAndPlay(*this);
     if (shop::hasNewShopUpgrade(CPlayerProfile::getInstance())) shopNoticeTime = 0.0f;
@@ -331,8 +333,9 @@ void PuzzleScreen::Load() {
 
 void PuzzleScreen::FixedUpdate(float dt) {
     for (CGuiContainer* widget :
-         {circleArea, static_cast<CGuiContainer*>(shopButton), static_cast<CGuiContainer*>(collectionButton),
-          static_cast<CGuiContainer*>(playButton), static_cast<CGuiContainer*>(backButton)})
+         {circleArea.get(), static_cast<CGuiContainer*>(shopButton.get()),
+          static_cast<CGuiContainer*>(collectionButton.get()), static_cast<CGuiContainer*>(playButton.get()),
+          static_cast<CGuiContainer*>(backButton.get())})
         if (widget) widget->Update(dt);
 }
 
@@ -355,25 +358,30 @@ void PuzzleScreen::Reload() {
 
 void PuzzleScreen::Unload() {
     // Widgets before the widgets they are placed on.
-    drop(shopNotice);
-    drop(collectionNotice);
-    drop(titleLabel);
-    for (CGuiButton** button : {&backButton, &shopButton, &playButton, &collectionButton}) drop(*button);
-    dropAll(stageButtons);
-    drop(circleArea);
-    for (CGuiImage** image : {&background, &backPlate, &titlePlate, &rightPlate, &playColumn, &collectionFrame})
-        drop(*image);
+    shopNotice.reset();
+    collectionNotice.reset();
+    titleLabel.reset();
+    for (std::unique_ptr<CGuiButton>* button : {&backButton, &shopButton, &playButton, &collectionButton})
+        button->reset();
+    for (std::unique_ptr<CGuiButton>& button : stageButtons) button.reset();
+    circleArea.reset();
+    for (std::unique_ptr<CGuiImage>* image :
+         {&background, &backPlate, &titlePlate, &rightPlate, &playColumn, &collectionFrame})
+        image->reset();
     for (StageGlow& glow : glows) {
-        drop(glow.scene);
+        glow.scene.reset();
         glow = StageGlow{};
     }
-    for (kiln::VTAScene** scene :
+    for (std::unique_ptr<kiln::VTAScene>* scene :
          {&shopNoticeScene, &playIdleScene, &backHoverScene, &bigHoverScene, &profileHoverScene, &stageHoverScene,
           &selectedGlowScene, &statueBottomScene, &cloudsScene, &birdsScene, &statueTopScene, &statueSpinScene,
           &discScene, &openEmitterScene, &idlePoseScene, &leftEyeScene, &rightEyeScene})
-        drop(*scene);
-    dropAll(pieceScenes);
-    for (TutorialPopupScreen*& hint : hintQueue) drop(hint);
+        scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : pieceScenes) scene.reset();
+    for (TutorialPopupScreen*& hint : hintQueue) {
+        delete hint;
+        hint = nullptr;
+    }
     hintQueue.clear();
     if (fadeRect) fadeRect->release();
     fadeRect = nullptr;
@@ -400,8 +408,8 @@ void PuzzleScreen::CheckStageCompleted() {
     stageCompleted = !stage.levels.empty() && stage.level >= static_cast<int>(stage.levels.size());
     if (!stageCompleted) return;
     stage.level = 0;
-    restartTimeline(discTimeline, {sceneLength(discScene)});
-    restartTimeline(emitterTimeline, {sceneLength(openEmitterScene)});
+    restartTimeline(discTimeline, {sceneLength(discScene.get())});
+    restartTimeline(emitterTimeline, {sceneLength(openEmitterScene.get())});
     restartTimeline(completionTimeline, {1.5f, 1.0f, 1.0f, 0.5f});
     // A stage whose rewards all have chance 0 hands out nothing (the store logs it).
     rewardName = CPuzzleStore::getInstance().PickReward(stage).name;
@@ -421,7 +429,7 @@ void PuzzleScreen::SelectStageButtons(int stage) {
     for (int i = 0; i < kStageCount; ++i) {
         const bool selected = i == stage;
         glows[i].lit = selected;
-        CGuiButton* button = stageButtons[i];
+        CGuiButton* button = stageButtons[i].get();
         if (!button) continue;
         button->SetPressedPicture(stagePicture(i, selected ? "active_pressed" : "pressed"));
         button->SetHoverDisabled(selected);
@@ -431,7 +439,7 @@ void PuzzleScreen::SelectStageButtons(int stage) {
 }
 
 void PuzzleScreen::SetButtonsEnabled(bool enabled) {
-    for (CGuiButton* button : {backButton, shopButton, playButton, collectionButton})
+    for (CGuiButton* button : {backButton.get(), shopButton.get(), playButton.get(), collectionButton.get()})
         if (button) button->SetEnabled(enabled);
     for (int i = 0; i < kStageCount; ++i)
         if (stageButtons[i]) stageButtons[i]->SetEnabled(enabled && IsStageOpen(i));

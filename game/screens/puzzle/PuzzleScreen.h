@@ -25,6 +25,7 @@
 // Main thread only.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,48 +124,48 @@ public:
     kiln::ColorRect* fadeRect = nullptr;  // one reference held
 
     struct StageGlow {
-        kiln::VTAScene* scene = nullptr;  // "glow_<i + 1>_vta", owned
-        float level = 0;                  // 0..1
+        std::unique_ptr<kiln::VTAScene> scene;  // "glow_<i + 1>_vta"
+        float level = 0;                        // 0..1
         bool lit = false;
     };
-    std::array<StageGlow, kStageCount> glows{};
+    std::array<StageGlow, kStageCount> glows;
 
     // --- Widgets (owned; built by Load, deleted by Unload) -------------------------
-    CGuiImage* background = nullptr;
-    CGuiImage* backPlate = nullptr;
-    CGuiButton* backButton = nullptr;
-    CGuiImage* titlePlate = nullptr;
-    CGuiLabel* titleLabel = nullptr;
-    CGuiImage* rightPlate = nullptr;
-    CGuiButton* shopButton = nullptr;
-    CGuiImage* shopNotice = nullptr;
-    kiln::VTAScene* shopNoticeScene = nullptr;  // "level_results_notifier_vta"
-    CGuiImage* playColumn = nullptr;
-    CGuiButton* playButton = nullptr;
-    kiln::VTAScene* playIdleScene = nullptr;  // "button_idle_vta"
-    CGuiImage* collectionFrame = nullptr;
-    CGuiButton* collectionButton = nullptr;
-    CGuiImage* collectionNotice = nullptr;
-    CGuiContainer* circleArea = nullptr;  // tooltip over the disc, no picture
-    std::array<CGuiButton*, kStageCount> stageButtons{};
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiImage> backPlate;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiImage> titlePlate;
+    std::unique_ptr<CGuiLabel> titleLabel;
+    std::unique_ptr<CGuiImage> rightPlate;
+    std::unique_ptr<CGuiButton> shopButton;
+    std::unique_ptr<CGuiImage> shopNotice;
+    std::unique_ptr<kiln::VTAScene> shopNoticeScene;  // "level_results_notifier_vta"
+    std::unique_ptr<CGuiImage> playColumn;
+    std::unique_ptr<CGuiButton> playButton;
+    std::unique_ptr<kiln::VTAScene> playIdleScene;  // "button_idle_vta"
+    std::unique_ptr<CGuiImage> collectionFrame;
+    std::unique_ptr<CGuiButton> collectionButton;
+    std::unique_ptr<CGuiImage> collectionNotice;
+    std::unique_ptr<CGuiContainer> circleArea;  // tooltip over the disc, no picture
+    std::array<std::unique_ptr<CGuiButton>, kStageCount> stageButtons;
 
     // --- Scenes (owned; null when the resource is missing) ---------------------------
-    kiln::VTAScene* backHoverScene = nullptr;                // "backbutton_hover_vta"
-    kiln::VTAScene* bigHoverScene = nullptr;                 // "main_big_hover_vta"
-    kiln::VTAScene* profileHoverScene = nullptr;             // "main_profile_hover_vta"
-    kiln::VTAScene* stageHoverScene = nullptr;               // "puzzle_hover_vta"
-    kiln::VTAScene* selectedGlowScene = nullptr;             // "puzzle_button_hover_effect_vta"
-    kiln::VTAScene* statueBottomScene = nullptr;             // "godess_bottom_vta"
-    kiln::VTAScene* cloudsScene = nullptr;                   // "clouds_vta"
-    kiln::VTAScene* birdsScene = nullptr;                    // "birds_vta"
-    kiln::VTAScene* statueTopScene = nullptr;                // "godess_top_1_vta"
-    kiln::VTAScene* statueSpinScene = nullptr;               // "godess_top_spin_1_vta"
-    kiln::VTAScene* discScene = nullptr;                     // "godess_circle_vta"
-    std::array<kiln::VTAScene*, kPieceCount> pieceScenes{};  // "godess_circle_<i>_vta", i = 1..8
-    kiln::VTAScene* openEmitterScene = nullptr;              // "emitter_puzzle_open_vta"
-    kiln::VTAScene* idlePoseScene = nullptr;                 // "godess_idle_pose_vta"
-    kiln::VTAScene* leftEyeScene = nullptr;                  // "godess_eye_left_vta"
-    kiln::VTAScene* rightEyeScene = nullptr;                 // "godess_eye_right_vta"
+    std::unique_ptr<kiln::VTAScene> backHoverScene;                        // "backbutton_hover_vta"
+    std::unique_ptr<kiln::VTAScene> bigHoverScene;                         // "main_big_hover_vta"
+    std::unique_ptr<kiln::VTAScene> profileHoverScene;                     // "main_profile_hover_vta"
+    std::unique_ptr<kiln::VTAScene> stageHoverScene;                       // "puzzle_hover_vta"
+    std::unique_ptr<kiln::VTAScene> selectedGlowScene;                     // "puzzle_button_hover_effect_vta"
+    std::unique_ptr<kiln::VTAScene> statueBottomScene;                     // "godess_bottom_vta"
+    std::unique_ptr<kiln::VTAScene> cloudsScene;                           // "clouds_vta"
+    std::unique_ptr<kiln::VTAScene> birdsScene;                            // "birds_vta"
+    std::unique_ptr<kiln::VTAScene> statueTopScene;                        // "godess_top_1_vta"
+    std::unique_ptr<kiln::VTAScene> statueSpinScene;                       // "godess_top_spin_1_vta"
+    std::unique_ptr<kiln::VTAScene> discScene;                             // "godess_circle_vta"
+    std::array<std::unique_ptr<kiln::VTAScene>, kPieceCount> pieceScenes;  // "godess_circle_<i>_vta", i = 1..8
+    std::unique_ptr<kiln::VTAScene> openEmitterScene;                      // "emitter_puzzle_open_vta"
+    std::unique_ptr<kiln::VTAScene> idlePoseScene;                         // "godess_idle_pose_vta"
+    std::unique_ptr<kiln::VTAScene> leftEyeScene;                          // "godess_eye_left_vta"
+    std::unique_ptr<kiln::VTAScene> rightEyeScene;                         // "godess_eye_right_vta"
 
     // --- Timelines ---------------------------------------------------------------------
     kiln::CSegmentTimeline fadeInTimeline;  // 1.0

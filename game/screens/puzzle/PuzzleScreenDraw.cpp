@@ -108,14 +108,14 @@ void renderParticleLayer(kiln::Renderer& renderer, int layer, float dt) {
 // --- Sky ---------------------------------------------------------------------------
 
 void drawSky(const PuzzleScreen& hub, kiln::Renderer& renderer, const Window& window) {
-    draw(hub.background);
+    draw(hub.background.get());
     flush();
-    if (hub.birdsPause == 0) drawAtOnce(hub.birdsScene, birdsMatrix(window), hub.birdsTime);
+    if (hub.birdsPause == 0) drawAtOnce(hub.birdsScene.get(), birdsMatrix(window), hub.birdsTime);
     const float cloudTime = hub.clock * 0.125f;
     const kiln::VTAModel* clouds = hub.cloudsScene ? hub.cloudsScene->getModel() : nullptr;
     const float halfLength = clouds ? clouds->getDuration() / 2 : 0;
-    drawAtOnce(hub.cloudsScene, cloudsMatrix(0, window), cloudTime);
-    drawAtOnce(hub.cloudsScene, cloudsMatrix(1, window), cloudTime + halfLength);
+    drawAtOnce(hub.cloudsScene.get(), cloudsMatrix(0, window), cloudTime);
+    drawAtOnce(hub.cloudsScene.get(), cloudsMatrix(1, window), cloudTime + halfLength);
     renderer.clearDepth();
 }
 
@@ -124,7 +124,7 @@ void drawSky(const PuzzleScreen& hub, kiln::Renderer& renderer, const Window& wi
 void drawEye(kiln::VTAScene* eye, const char* tag, const PuzzleScreen& hub, const kiln::Matrix4& statue,
              const Window& window) {
     kiln::Vector3 at;
-    if (!eye || !tagPosition(hub.idlePoseScene, tag, at)) return;
+    if (!eye || !tagPosition(hub.idlePoseScene.get(), tag, at)) return;
     drawAtOnce(eye, eyeMatrix(eyeAngles(hub.pointerX, hub.pointerY, window), at, statue), 0);
 }
 
@@ -133,28 +133,28 @@ void drawEye(kiln::VTAScene* eye, const char* tag, const PuzzleScreen& hub, cons
 void drawStatueTop(const PuzzleScreen& hub, kiln::Renderer& renderer, const kiln::Matrix4& statue,
                    const Window& window) {
     if (running(hub.introTimeline)) {
-        drawAtOnce(hub.statueTopScene, statue, elapsed(hub.introTimeline));
+        drawAtOnce(hub.statueTopScene.get(), statue, elapsed(hub.introTimeline));
         return;
     }
     if (running(hub.spinTimeline)) {
-        drawAtOnce(hub.statueSpinScene, statue, elapsed(hub.spinTimeline));
+        drawAtOnce(hub.statueSpinScene.get(), statue, elapsed(hub.spinTimeline));
         return;
     }
-    drawAtOnce(hub.idlePoseScene, statue, hub.clock);
+    drawAtOnce(hub.idlePoseScene.get(), statue, hub.clock);
     renderer.clearDepth();
-    drawEye(hub.leftEyeScene, "tag_eye_left", hub, statue, window);
-    drawEye(hub.rightEyeScene, "tag_eye_right", hub, statue, window);
+    drawEye(hub.leftEyeScene.get(), "tag_eye_left", hub, statue, window);
+    drawEye(hub.rightEyeScene.get(), "tag_eye_right", hub, statue, window);
 }
 
 void drawStatue(const PuzzleScreen& hub, kiln::Renderer& renderer, kiln::Camera& camera, const kiln::Matrix4& statue,
                 const Window& window) {
     lookFrom(renderer, camera, statueView(hub.introTopTimeline.GetSegmentProgress(0, kiln::kCurveCosineRise)));
-    drawAtOnce(hub.statueBottomScene, statue, 0);
+    drawAtOnce(hub.statueBottomScene.get(), statue, 0);
     drawStatueTop(hub, renderer, statue, window);
     for (const PuzzleScreen::StageGlow& glow : hub.glows) {
         if (!glow.scene) continue;
         glow.scene->setAlpha(glow.level);
-        drawAtOnce(glow.scene, statue, hub.clock);
+        drawAtOnce(glow.scene.get(), statue, hub.clock);
     }
 }
 
@@ -183,14 +183,14 @@ void drawDisc(const PuzzleScreen& hub, kiln::Renderer& renderer, kiln::Camera& c
     lookFrom(renderer, camera, discView(hub.pieceClock));
     const float turn = hub.switchTimeline.GetSegmentProgress(0, kiln::kCurveCosineRise);
     const kiln::Matrix4 world = matrixProduct(base, discMatrix(turn, remainingRise(hub)));
-    drawAtOnce(hub.discScene, world, discTime(hub));
-    if (running(hub.emitterTimeline)) drawAtOnce(hub.openEmitterScene, world, elapsed(hub.emitterTimeline));
+    drawAtOnce(hub.discScene.get(), world, discTime(hub));
+    if (running(hub.emitterTimeline)) drawAtOnce(hub.openEmitterScene.get(), world, elapsed(hub.emitterTimeline));
     const bool flashing = running(hub.flashTimeline);
     const float flash = hub.flashTimeline.GetSegmentProgress(0, kiln::kCurveLinearFall);
-    for (kiln::VTAScene* piece : hub.pieceScenes) {
+    for (const std::unique_ptr<kiln::VTAScene>& piece : hub.pieceScenes) {
         if (!piece) continue;
         if (flashing) piece->setAlpha(flash);
-        drawAtOnce(piece, world, 0);
+        drawAtOnce(piece.get(), world, 0);
     }
     renderer.clearDepth();
     renderParticleLayer(renderer, kDiscParticleLayer, hub.lastDt);
@@ -200,7 +200,8 @@ void drawDisc(const PuzzleScreen& hub, kiln::Renderer& renderer, kiln::Camera& c
 
 void drawSelectedGlow(const PuzzleScreen& hub) {
     if (hub.selectedStage < 0 || hub.selectedStage >= PuzzleScreen::kStageCount) return;
-    queueAtCentre(hub.selectedGlowScene, hub.stageButtons[hub.selectedStage], 0, selectedGlowTime(hub.clock));
+    queueAtCentre(hub.selectedGlowScene.get(), hub.stageButtons[hub.selectedStage].get(), 0,
+                  selectedGlowTime(hub.clock));
 }
 
 // The reward of a completed stage pops in, holds, then grows as it fades.
@@ -217,32 +218,32 @@ void drawReward(const PuzzleScreen& hub, const Window& window) {
 // them follow.
 void drawPlates(const PuzzleScreen& hub, const Window& window) {
     const float offset = plateSlide(hub.slideTimeline.GetSegmentProgress(1, kiln::kCurveCosineFall), window);
-    for (CGuiImage* plate : {hub.backPlate, hub.rightPlate, hub.playColumn}) {
+    for (CGuiImage* plate : {hub.backPlate.get(), hub.rightPlate.get(), hub.playColumn.get()}) {
         if (!plate) continue;
         plate->SetY(offset);
         plate->Draw();
     }
-    draw(hub.collectionFrame);
-    draw(hub.collectionButton);
-    drawWobbling(hub.collectionNotice, hub.clock);
+    draw(hub.collectionFrame.get());
+    draw(hub.collectionButton.get());
+    drawWobbling(hub.collectionNotice.get(), hub.clock);
     for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(hub.backButton), static_cast<CGuiContainer*>(hub.shopButton),
-          static_cast<CGuiContainer*>(hub.playButton), static_cast<CGuiContainer*>(hub.titlePlate),
-          static_cast<CGuiContainer*>(hub.titleLabel)})
+         {static_cast<CGuiContainer*>(hub.backButton.get()), static_cast<CGuiContainer*>(hub.shopButton.get()),
+          static_cast<CGuiContainer*>(hub.playButton.get()), static_cast<CGuiContainer*>(hub.titlePlate.get()),
+          static_cast<CGuiContainer*>(hub.titleLabel.get())})
         draw(widget);
 }
 
 void drawShopNotice(const PuzzleScreen& hub) {
     if (!hub.shopNotice || !shop::hasNewShopUpgrade(CPlayerProfile::getInstance())) return;
-    drawWobbling(hub.shopNotice, hub.clock);
-    if (hub.shopNoticeTime >= 0) queueAtCentre(hub.shopNoticeScene, hub.shopNotice, 0, hub.shopNoticeTime);
+    drawWobbling(hub.shopNotice.get(), hub.clock);
+    if (hub.shopNoticeTime >= 0) queueAtCentre(hub.shopNoticeScene.get(), hub.shopNotice.get(), 0, hub.shopNoticeTime);
 }
 
 // The stage buttons come in from both sides over the slide's last second.
 void drawStageButtons(const PuzzleScreen& hub, const Window& window) {
     const float remaining = hub.slideTimeline.GetSegmentProgress(1, kiln::kCurveCosineFall);
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
-        CGuiButton* button = hub.stageButtons[i];
+        CGuiButton* button = hub.stageButtons[i].get();
         if (!button) continue;
         button->SetX(stageButtonSlide(i, remaining, window));
         button->Draw();
@@ -258,12 +259,12 @@ void drawInterface(const PuzzleScreen& hub, kiln::Renderer& renderer, const Wind
     drawPlates(hub, window);
     drawShopNotice(hub);
     if (running(hub.playIdleTimeline))
-        queueAtCentre(hub.playIdleScene, hub.playButton, 10, elapsed(hub.playIdleTimeline));
+        queueAtCentre(hub.playIdleScene.get(), hub.playButton.get(), 10, elapsed(hub.playIdleTimeline));
     drawStageButtons(hub, window);
     for (CGuiContainer* widget :
-         {hub.circleArea, static_cast<CGuiContainer*>(hub.shopButton),
-          static_cast<CGuiContainer*>(hub.collectionButton), static_cast<CGuiContainer*>(hub.playButton),
-          static_cast<CGuiContainer*>(hub.backButton)})
+         {hub.circleArea.get(), static_cast<CGuiContainer*>(hub.shopButton.get()),
+          static_cast<CGuiContainer*>(hub.collectionButton.get()), static_cast<CGuiContainer*>(hub.playButton.get()),
+          static_cast<CGuiContainer*>(hub.backButton.get())})
         drawTooltip(widget);
     flush();
 }

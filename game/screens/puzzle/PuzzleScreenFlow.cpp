@@ -117,7 +117,8 @@ void updateIdlePeriod(PuzzleScreen& hub, float dt) {
 }
 
 void updateMenuButtons(PuzzleScreen& hub, float dt) {
-    for (CGuiButton* button : {hub.backButton, hub.shopButton, hub.playButton, hub.collectionButton})
+    for (CGuiButton* button :
+         {hub.backButton.get(), hub.shopButton.get(), hub.playButton.get(), hub.collectionButton.get()})
         if (button) button->UpdateHover(dt);
     updateIdlePeriod(hub, dt);
 }
@@ -125,7 +126,7 @@ void updateMenuButtons(PuzzleScreen& hub, float dt) {
 // The glows stay as they are while the intro runs.
 void updateStageButtons(PuzzleScreen& hub, float dt) {
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
-        if (CGuiButton* button = hub.stageButtons[i]) button->UpdateHover(dt);
+        if (CGuiButton* button = hub.stageButtons[i].get()) button->UpdateHover(dt);
         if (!hub.introTimeline.IsFinished()) continue;
         PuzzleScreen::StageGlow& glow = hub.glows[i];
         const float step = dt * kGlowFadeSpeed;
@@ -140,7 +141,7 @@ void setWonPiecesOpacity(PuzzleScreen& hub, float opacity) {
     const int first = std::max(puzzlehub::openedPieces(levels, stage.level - 1), 0);
     const int end = std::min(puzzlehub::openedPieces(levels, stage.level), PuzzleScreen::kPieceCount);
     for (int piece = first; piece < end; ++piece)
-        if (kiln::VTAScene* scene = hub.pieceScenes[piece]) scene->setAlpha(opacity);
+        if (kiln::VTAScene* scene = hub.pieceScenes[piece].get()) scene->setAlpha(opacity);
 }
 
 // The won pieces fade in; once the opening has played and no hint waits,
@@ -181,7 +182,7 @@ void updateBirds(PuzzleScreen& hub, float dt) {
         return;
     }
     hub.birdsTime += dt * kBirdsSpeed;
-    if (hub.birdsTime <= sceneDuration(hub.birdsScene)) return;
+    if (hub.birdsTime <= sceneDuration(hub.birdsScene.get())) return;
     hub.birdsTime = 0;
     hub.birdsPause = kBirdsPauseSeconds;
 }
@@ -209,12 +210,13 @@ bool offerTo(CGuiContainer* widget, const InputEvent& event) {
 // The play column first (it only listens), then the menu buttons, the stage
 // buttons and the disc's hit area, up to the first that takes the event.
 void offerToWidgets(PuzzleScreen& hub, const InputEvent& event) {
-    static_cast<void>(offerTo(hub.playColumn, event));
-    for (CGuiContainer* button : {hub.backButton, hub.shopButton, hub.playButton, hub.collectionButton})
+    static_cast<void>(offerTo(hub.playColumn.get(), event));
+    for (CGuiContainer* button :
+         {hub.backButton.get(), hub.shopButton.get(), hub.playButton.get(), hub.collectionButton.get()})
         if (offerTo(button, event)) return;
-    for (CGuiButton* button : hub.stageButtons)
-        if (offerTo(button, event)) return;
-    static_cast<void>(offerTo(hub.circleArea, event));
+    for (const std::unique_ptr<CGuiButton>& button : hub.stageButtons)
+        if (offerTo(button.get(), event)) return;
+    static_cast<void>(offerTo(hub.circleArea.get(), event));
 }
 
 BaseScreen* backTarget(const PuzzleScreen& hub) {
@@ -228,7 +230,9 @@ BaseScreen* backTarget(const PuzzleScreen& hub) {
 
 int stageButtonIndex(const PuzzleScreen& hub, const CGuiContainer* sender) {
     const auto& buttons = hub.stageButtons;
-    const auto found = std::find(buttons.begin(), buttons.end(), sender);
+    const auto found =
+        std::find_if(buttons.begin(), buttons.end(),
+                     [sender](const std::unique_ptr<CGuiButton>& button) { return button.get() == sender; });
     return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
 }
 
@@ -276,15 +280,15 @@ void PuzzleScreen::HandleEvent(const InputEvent& event) {
 
 void PuzzleScreen::OnEvent(CGuiContainer* sender, int, int) {
     if (!sender) return;
-    if (sender == backButton) {
+    if (sender == backButton.get()) {
         switchScreen(backTarget(*this), true, true, true, 1.0f);
-    } else if (sender == shopButton) {
-        pushScreen(new ShopScreen(), true, true, true, 1.0f);
-    } else if (sender == playButton) {
+    } else if (sender == shopButton.get()) {
+        pushScreen(std::make_unique<ShopScreen>(), true, true, 1.0f);
+    } else if (sender == playButton.get()) {
         StartRound();
-    } else if (sender == collectionButton) {
+    } else if (sender == collectionButton.get()) {
         if (collectionNotice) collectionNotice->SetVisible(false);
-        pushScreen(new PuzzleCollectionScreen(), true, false, false, 1.0f);
+        pushScreen(std::make_unique<PuzzleCollectionScreen>(), false, false, 1.0f);
     } else if (const int stage = stageButtonIndex(*this, sender); stage >= 0 && stage != selectedStage) {
         selectStage(*this, stage);
     }

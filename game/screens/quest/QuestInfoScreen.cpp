@@ -47,13 +47,13 @@ QuestInfoScreen::~QuestInfoScreen() {
 void QuestInfoScreen::Load() {
     cover = makePopupCover(0x80000000u);
 
-    panelTop = new CGuiImage(placement);
+    panelTop = std::make_unique<CGuiImage>(placement);
     panelTop->SetPicture(infoPicture("info_panel_top.png"));
-    panelBottom = new CGuiImage(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, panelTop));
+    panelBottom = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, panelTop.get()));
     panelBottom->SetY(-1.0f);
     panelBottom->SetPicture(infoPicture("info_panel_bottom.png"));
 
-    header = new CGuiLabel(GuiAnchor(0.52f, 0.06f, 0.5f, 0.0f, panelTop));
+    header = std::make_unique<CGuiLabel>(GuiAnchor(0.52f, 0.06f, 0.5f, 0.0f, panelTop.get()));
     header->SetFont("menu_font");
     header->SetText(kiln::LocaleManager::getInstance().getText("quest_detail_header"));
     header->SetSize(popupWidth(300), popupHeight(100));
@@ -62,25 +62,26 @@ void QuestInfoScreen::Load() {
     rowCount = static_cast<int>(std::min<size_t>(goals.size(), kMaxRows));
     for (int k = 0; k < rowCount; ++k) {
         QuestTaskBase* goal = goals[static_cast<size_t>(k)];
-        auto* text = new CGuiLabel(GuiAnchor(0.2f, kRowY[k], 0.0f, 0.5f, panelTop));
+        goalTexts[static_cast<size_t>(k)] =
+            std::make_unique<CGuiLabel>(GuiAnchor(0.2f, kRowY[k], 0.0f, 0.5f, panelTop.get()));
+        CGuiLabel* text = goalTexts[static_cast<size_t>(k)].get();
         text->SetFont("info_font");
         text->SetLineGap(-popupHeight(kGoalLineGap));
         text->SetAlignment(kGuiAlignLeft);
         text->SetScale(0.6f, 0.6f);
         if (goal) text->SetText(goal->GetText());
         text->SetSize(popupWidth(320), popupHeight(200));
-        goalTexts[static_cast<size_t>(k)] = text;
 
-        auto* box = new CGuiImage(GuiAnchor(1.0f, 0.5f, 0.0f, 0.5f, text));
+        boxes[static_cast<size_t>(k)] = std::make_unique<CGuiImage>(GuiAnchor(1.0f, 0.5f, 0.0f, 0.5f, text));
+        CGuiImage* box = boxes[static_cast<size_t>(k)].get();
         box->SetPicture(infoPicture("confirmation_panel.png"));
-        boxes[static_cast<size_t>(k)] = box;
 
-        auto* check = new CGuiImage(GuiAnchor(0.5f, 0.4f, box));
+        checks[static_cast<size_t>(k)] = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.4f, box));
+        CGuiImage* check = checks[static_cast<size_t>(k)].get();
         if (goal && goal->IsComplete()) check->SetPicture(infoPicture("complete.png"));
-        checks[static_cast<size_t>(k)] = check;
     }
 
-    closeButton = new CGuiButton(GuiAnchor(0.5159f, 0.5204f, panelBottom));
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.5159f, 0.5204f, panelBottom.get()));
     closeButton->SetPicture(infoPicture("close_active.png"));
     closeButton->SetPressedPicture(infoPicture("close_pressed.png"));
     closeButton->SetHoverPicture(infoPicture("close_hover.png"));
@@ -90,7 +91,8 @@ void QuestInfoScreen::Load() {
     fadeTimeline.Reset();
 
     const bool suppressed = CQuestStore::getInstance().CountCompletedSteps() > 0;
-    hint = new TutorialPopupScreen(kHintId, GuiAnchor(1.0f, 0.0f, -0.25f, 1.5f, closeButton), suppressed);
+    hint = std::make_unique<TutorialPopupScreen>(kHintId, GuiAnchor(1.0f, 0.0f, -0.25f, 1.5f, closeButton.get()),
+                                                 suppressed);
     aimHint();
 }
 
@@ -104,7 +106,7 @@ void QuestInfoScreen::aimHint() {
 void QuestInfoScreen::Reload() {
     if (!panelTop) return;
     if (header) header->SetSize(popupWidth(300), popupHeight(100));
-    for (CGuiLabel* text : goalTexts)
+    for (const std::unique_ptr<CGuiLabel>& text : goalTexts)
         if (text) {
             text->SetLineGap(-popupHeight(kGoalLineGap));
             text->SetSize(popupWidth(320), popupHeight(200));
@@ -117,23 +119,17 @@ void QuestInfoScreen::Reload() {
 void QuestInfoScreen::Unload() {
     releasePopupCover(cover);
     // The hint first: it hangs on the close button.
-    delete hint;
-    hint = nullptr;
+    hint.reset();
     // Children before the widgets they are placed on.
     for (size_t k = 0; k < kMaxRows; ++k) {
-        delete checks[k];
-        delete boxes[k];
-        delete goalTexts[k];
-        checks[k] = boxes[k] = nullptr;
-        goalTexts[k] = nullptr;
+        checks[k].reset();
+        boxes[k].reset();
+        goalTexts[k].reset();
     }
-    delete closeButton;
-    delete header;
-    delete panelBottom;
-    delete panelTop;
-    closeButton = nullptr;
-    header = nullptr;
-    panelBottom = panelTop = nullptr;
+    closeButton.reset();
+    header.reset();
+    panelBottom.reset();
+    panelTop.reset();
     rowCount = 0;
 }
 
@@ -158,7 +154,7 @@ void QuestInfoScreen::HandleEvent(const InputEvent& event) {
 }
 
 void QuestInfoScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender != closeButton || !open) return;
+    if (sender != closeButton.get() || !open) return;
     open = false;
     fadeTimeline.Reset();
 }
@@ -179,7 +175,7 @@ void QuestInfoScreen::Draw() {
          {closeButton->GetPicture(), closeButton->GetPressedPicture(), closeButton->GetHoverPicture()})
         colourPicture(p, content);
     closeButton->Draw();
-    for (CGuiLabel* text : goalTexts)
+    for (const std::unique_ptr<CGuiLabel>& text : goalTexts)
         if (text) {
             text->SetColor(content);
             text->Draw();

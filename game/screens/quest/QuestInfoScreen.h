@@ -17,6 +17,7 @@
 // itself. Main thread only.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "game/ui/BaseScreen.h"
@@ -63,16 +64,16 @@ public:
 
     std::vector<QuestTaskBase*> goals;  // not owned
     kiln::ColorRect* cover = nullptr;   // one reference held
-    CGuiImage* panelTop = nullptr;
-    CGuiImage* panelBottom = nullptr;
-    std::array<CGuiImage*, kMaxRows> checks{};
-    std::array<CGuiImage*, kMaxRows> boxes{};
-    std::array<CGuiLabel*, kMaxRows> goalTexts{};
-    CGuiLabel* header = nullptr;
-    CGuiButton* closeButton = nullptr;
+    std::unique_ptr<CGuiImage> panelTop;
+    std::unique_ptr<CGuiImage> panelBottom;
+    std::array<std::unique_ptr<CGuiImage>, kMaxRows> checks;
+    std::array<std::unique_ptr<CGuiImage>, kMaxRows> boxes;
+    std::array<std::unique_ptr<CGuiLabel>, kMaxRows> goalTexts;
+    std::unique_ptr<CGuiLabel> header;
+    std::unique_ptr<CGuiButton> closeButton;
     bool open = false;
     kiln::CSegmentTimeline fadeTimeline;
-    TutorialPopupScreen* hint = nullptr;
+    std::unique_ptr<TutorialPopupScreen> hint;
     GuiAnchor placement{0.5f, 0.3f, 0.5f, 0.5f};
     int rowCount = 0;
     bool popRequested = false;

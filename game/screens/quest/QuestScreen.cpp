@@ -13,7 +13,6 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/MenuMusic.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -40,8 +39,8 @@ float mapFieldOfView() {
 }
 
 // A map scene; `alphaTest` drops the model's nearly clear pixels (reference 1).
-kiln::VTAScene* makeMapScene(const std::string& id, bool alphaTest = false) {
-    kiln::VTAScene* scene = makeVtaScene(id);
+std::unique_ptr<kiln::VTAScene> makeMapScene(const std::string& id, bool alphaTest = false) {
+    std::unique_ptr<kiln::VTAScene> scene(makeVtaScene(id));
     if (scene && alphaTest) scene->getModel()->setAlphaTest(1);
     return scene;
 }
@@ -67,16 +66,19 @@ void placeAmuletSlot(QuestScreen& screen) {
 }
 
 void buildTitle(QuestScreen& screen) {
-    screen.leftCornerImage = makeAtlasImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f);
-    screen.rightCornerImage = makeAtlasImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f);
-    screen.titlePlateImage = makeAtlasImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png");
-    CGuiLabel* title = new CGuiLabel(GuiAnchor(0.49f, 0.53f, screen.titlePlateImage));
+    screen.leftCornerImage =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f));
+    screen.rightCornerImage =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f));
+    screen.titlePlateImage =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png"));
+    auto title = std::make_unique<CGuiLabel>(GuiAnchor(0.49f, 0.53f, screen.titlePlateImage.get()));
     title->SetFont("header_font");
     title->SetText(localeText("quest"));
     title->SetSize(layoutWidth(500), layoutHeight(150));
     title->SetDepth(screen.titlePlateImage->GetDepth() + 0.01f);
     title->SetScale(0.55f, 0.55f);
-    screen.titleLabel = title;
+    screen.titleLabel = std::move(title);
 }
 
 void fetchAmuletPictures(QuestScreen& screen) {
@@ -88,47 +90,49 @@ void fetchAmuletPictures(QuestScreen& screen) {
 }
 
 void buildBottomControls(QuestScreen& screen) {
-    CGuiImage* stone =
-        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f);
-    screen.stoneImage = stone;
+    screen.stoneImage = std::unique_ptr<CGuiImage>(
+        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f));
+    CGuiImage* stone = screen.stoneImage.get();
 
-    screen.backHoverScene = makeVtaScene("backbutton_hover_vta");
-    screen.backButton = makeAtlasButton(
+    screen.backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
+    screen.backButton = std::unique_ptr<CGuiButton>(makeAtlasButton(
         GuiAnchor(0.05547f, 0.5f, stone),
         {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-        screen.backHoverScene, &screen);
+        screen.backHoverScene.get(), &screen));
     screen.backButton->SetTooltipText(localeText("back_button"));
 
-    screen.shopHoverScene = makeVtaScene("main_big_hover_vta");
-    CGuiButton* shop = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
-                                       {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
-                                        "buttons_pressed_05.png", "buttons_hover_05.png"},
-                                       screen.shopHoverScene, &screen);
+    screen.shopHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
+    screen.shopButton = std::unique_ptr<CGuiButton>(
+        makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
+                        {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
+                         "buttons_pressed_05.png", "buttons_hover_05.png"},
+                        screen.shopHoverScene.get(), &screen));
+    CGuiButton* shop = screen.shopButton.get();
     shop->SetFont("menu_font");
     shop->SetText(localeText("quest_shop_button"));
     shop->SetPressOffset(-layoutWidth(5), layoutHeight(3));
     shop->SetTooltipText(localeText("shop_button"));
-    screen.shopButton = shop;
 
-    screen.notifierImage = makeAtlasImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png");
-    screen.notifierScene = makeVtaScene("level_results_notifier_vta");
+    screen.notifierImage = std::unique_ptr<CGuiImage>(
+        makeAtlasImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png"));
+    screen.notifierScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
     screen.notifierTimer = shop::hasNewShopUpgrade(CPlayerProfile::getInstance()) ? 0.0f : -1.0f;
 }
 
 void buildRestartButton(QuestScreen& screen) {
-    screen.restartFrameImage =
-        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
-    screen.restartHoverScene = makeVtaScene("main_profile_hover_vta");
-    CGuiButton* restart =
-        makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage),
+    screen.restartFrameImage = std::unique_ptr<CGuiImage>(
+        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png"));
+    screen.restartHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_profile_hover_vta"));
+    screen.restartButton = std::unique_ptr<CGuiButton>(
+        makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage.get()),
                         {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
                          "profile_button_pressed.png", "profile_button_hover.png"},
-                        screen.restartHoverScene, &screen);
+                        screen.restartHoverScene.get(), &screen));
+    CGuiButton* restart = screen.restartButton.get();
     restart->SetFont("menu_font");
     restart->SetText(localeText("quest_restart_button"));
     restart->SetTextScale(0.7f, 0.7f);
     restart->SetPressOffset(-layoutWidth(2), layoutHeight(2));
-    screen.restartButton = restart;
 }
 
 void buildWidgets(QuestScreen& screen) {
@@ -136,7 +140,7 @@ void buildWidgets(QuestScreen& screen) {
     fetchAmuletPictures(screen);
     buildBottomControls(screen);
     buildRestartButton(screen);
-    screen.amuletArea = new CGuiContainer(GuiAnchor(0.1f, 0.1f));
+    screen.amuletArea = std::make_unique<CGuiContainer>(GuiAnchor(0.1f, 0.1f));
     screen.amuletArea->SetSize(layoutWidth(200), layoutHeight(200));
 }
 
@@ -154,7 +158,7 @@ void loadScenery(QuestScreen& screen) {
                               makeMapScene("quest_waterfall_c")};
     screen.capTagScene = makeMapScene("quest_cap_tags");
     screen.cameraTagScene = makeMapScene("quest_camera_tag");
-    screen.cameraAnchor = objectPosition(screen.cameraTagScene, "tag_Camera");
+    screen.cameraAnchor = objectPosition(screen.cameraTagScene.get(), "tag_Camera");
 }
 
 void loadCapScenes(QuestScreen& screen) {
@@ -190,14 +194,15 @@ void loadTempleScenes(QuestScreen& screen) {
 }
 
 void createMapCamera(QuestScreen& screen) {
-    auto* camera = new kiln::Camera(static_cast<uint32_t>(guiWindowWidth()), static_cast<uint32_t>(guiWindowHeight()));
+    auto camera = std::make_unique<kiln::Camera>(static_cast<uint32_t>(guiWindowWidth()),
+                                                 static_cast<uint32_t>(guiWindowHeight()));
     camera->setUp({0, 1, 0});
     camera->setFieldOfView(mapFieldOfView());
     camera->setPosition(screen.cameraAnchor);
     camera->setTarget({0, -17, 0});
     camera->setNear(1.0f);
     camera->setFar(-1.0f);
-    screen.camera = camera;
+    screen.camera = std::move(camera);
     screen.ApplyMapCamera();
 }
 
@@ -220,8 +225,8 @@ void detectReveals(QuestScreen& screen, CQuestStore& store) {
         const uint32_t bit = 1u << temple;
         if ((screen.completedSet & bit) == 0) continue;
         const questmap::Temple& t = questmap::kTemples[temple];
-        const questmap::Ndc spawn =
-            questmap::projectToNdc(screen.viewProjection, objectPosition(screen.successScenes[temple], t.spawnObject));
+        const questmap::Ndc spawn = questmap::projectToNdc(
+            screen.viewProjection, objectPosition(screen.successScenes[temple].get(), t.spawnObject));
         QuestMapMark mark;
         mark.x = spawn.x + 1.0f;
         mark.y = 1.0f - spawn.y;
@@ -239,10 +244,10 @@ void detectReveals(QuestScreen& screen, CQuestStore& store) {
 }
 
 void loadMarkScenes(QuestScreen& screen) {
-    screen.checkInScene = makeVtaScene("check_map_in_vta");
-    screen.checkIdleScene = makeVtaScene("check_map_idle_vta");
-    screen.crossInScene = makeVtaScene("x_map_in_vta");
-    screen.crossIdleScene = makeVtaScene("x_map_idle_vta");
+    screen.checkInScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("check_map_in_vta"));
+    screen.checkIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("check_map_idle_vta"));
+    screen.crossInScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("x_map_in_vta"));
+    screen.crossIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("x_map_idle_vta"));
 }
 
 void copyStoreFlags(QuestScreen& screen, const CQuestStore& store) {
@@ -309,8 +314,8 @@ void QuestScreen::Load() {
 }
 
 void QuestScreen::FixedUpdate(float dt) {
-    for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(backButton), amuletArea, static_cast<CGuiContainer*>(shopButton)})
+    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(backButton.get()), amuletArea.get(),
+                                  static_cast<CGuiContainer*>(shopButton.get())})
         if (widget) widget->Update(dt);
 }
 
@@ -333,49 +338,52 @@ void QuestScreen::Reload() {
 
 void QuestScreen::Unload() {
     // Widgets before the widgets they are placed on.
-    drop(notifierImage);
-    for (CGuiButton** button : {&backButton, &shopButton, &restartButton}) drop(*button);
-    drop(titleLabel);
-    drop(amuletArea);
-    for (CGuiImage** image : {&stoneImage, &leftCornerImage, &rightCornerImage, &titlePlateImage, &restartFrameImage})
-        drop(*image);
-    for (kiln::VTAScene** scene : {&backgroundScene,
-                                   &fogScene,
-                                   &templeGlowScene,
-                                   &oceanAScene,
-                                   &oceanBScene,
-                                   &cameraTagScene,
-                                   &capTagScene,
-                                   &hoverStartScene,
-                                   &hoverIdleScene,
-                                   &openedArrowScene,
-                                   &openedPoleScene,
-                                   &zigguratScene,
-                                   &foliageScene,
-                                   &backHoverScene,
-                                   &shopHoverScene,
-                                   &restartHoverScene,
-                                   &achievementsFrameScene,
-                                   &checkInScene,
-                                   &checkIdleScene,
-                                   &crossInScene,
-                                   &crossIdleScene,
-                                   &notifierScene})
-        drop(*scene);
-    dropAll(cloudScenes);
-    dropAll(birdScenes);
-    dropAll(waterfallScenes);
-    for (auto& style : capScenes) dropAll(style);
-    dropAll(availableGlowScenes);
-    dropAll(templeScenes);
-    dropAll(successScenes);
-    dropAll(collapsedScenes);
-    dropAll(dustScenes);
-    drop(camera);
+    notifierImage.reset();
+    for (std::unique_ptr<CGuiButton>* button : {&backButton, &shopButton, &restartButton}) button->reset();
+    titleLabel.reset();
+    amuletArea.reset();
+    for (std::unique_ptr<CGuiImage>* image :
+         {&stoneImage, &leftCornerImage, &rightCornerImage, &titlePlateImage, &restartFrameImage})
+        image->reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&backgroundScene,
+                                                   &fogScene,
+                                                   &templeGlowScene,
+                                                   &oceanAScene,
+                                                   &oceanBScene,
+                                                   &cameraTagScene,
+                                                   &capTagScene,
+                                                   &hoverStartScene,
+                                                   &hoverIdleScene,
+                                                   &openedArrowScene,
+                                                   &openedPoleScene,
+                                                   &zigguratScene,
+                                                   &foliageScene,
+                                                   &backHoverScene,
+                                                   &shopHoverScene,
+                                                   &restartHoverScene,
+                                                   &achievementsFrameScene,
+                                                   &checkInScene,
+                                                   &checkIdleScene,
+                                                   &crossInScene,
+                                                   &crossIdleScene,
+                                                   &notifierScene})
+        scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : cloudScenes) scene.reset();
+    for (auto* scenes : {&birdScenes, &waterfallScenes})
+        for (std::unique_ptr<kiln::VTAScene>& scene : *scenes) scene.reset();
+    for (auto& style : capScenes)
+        for (std::unique_ptr<kiln::VTAScene>& scene : style) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : availableGlowScenes) scene.reset();
+    for (auto* scenes : {&templeScenes, &successScenes, &collapsedScenes, &dustScenes})
+        for (std::unique_ptr<kiln::VTAScene>& scene : *scenes) scene.reset();
+    camera.reset();
     FreeWaypointScenes();
     hoveredMarker = nullptr;
     markers.clear();
-    for (TutorialPopupScreen*& hint : hintQueue) drop(hint);
+    for (TutorialPopupScreen*& hint : hintQueue) {
+        delete hint;
+        hint = nullptr;
+    }
     hintQueue.clear();
     if (fadeRect) fadeRect->release();
     fadeRect = nullptr;

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,57 +167,57 @@ public:
     void DrawMarks();
 
     // --- Widgets (owned; built by Load, deleted by Unload) ---------------------
-    CGuiImage* stoneImage = nullptr;
-    CGuiImage* leftCornerImage = nullptr;
-    CGuiImage* rightCornerImage = nullptr;
-    CGuiButton* backButton = nullptr;
-    CGuiButton* shopButton = nullptr;
-    CGuiImage* titlePlateImage = nullptr;
-    CGuiLabel* titleLabel = nullptr;
-    kiln::VTAScene* restartHoverScene = nullptr;
-    CGuiImage* restartFrameImage = nullptr;
-    CGuiButton* restartButton = nullptr;
-    CGuiContainer* amuletArea = nullptr;  // tooltip only, no picture
+    std::unique_ptr<CGuiImage> stoneImage;
+    std::unique_ptr<CGuiImage> leftCornerImage;
+    std::unique_ptr<CGuiImage> rightCornerImage;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiButton> shopButton;
+    std::unique_ptr<CGuiImage> titlePlateImage;
+    std::unique_ptr<CGuiLabel> titleLabel;
+    std::unique_ptr<kiln::VTAScene> restartHoverScene;
+    std::unique_ptr<CGuiImage> restartFrameImage;
+    std::unique_ptr<CGuiButton> restartButton;
+    std::unique_ptr<CGuiContainer> amuletArea;  // tooltip only, no picture
 
     // --- Camera ------------------------------------------------------------------
-    kiln::Vector3 cameraAnchor{0, 0, 0};  // "tag_Camera" of "quest_camera_tag"
-    kiln::Camera* camera = nullptr;       // owned
+    kiln::Vector3 cameraAnchor{0, 0, 0};   // "tag_Camera" of "quest_camera_tag"
+    std::unique_ptr<kiln::Camera> camera;  // owned
     kiln::Matrix4 viewMatrix = kiln::Matrix4::identity();
     kiln::Matrix4 viewProjection = kiln::Matrix4::identity();
 
     // --- Map scenes (owned; null when the resource is missing) ------------------
-    kiln::VTAScene* backgroundScene = nullptr;
-    std::array<kiln::VTAScene*, 4> cloudScenes{};
-    std::array<kiln::VTAScene*, 3> birdScenes{};
-    kiln::VTAScene* fogScene = nullptr;
-    kiln::VTAScene* templeGlowScene = nullptr;
-    kiln::VTAScene* oceanAScene = nullptr;
-    kiln::VTAScene* oceanBScene = nullptr;
-    std::array<kiln::VTAScene*, 3> waterfallScenes{};  // a, b, c
-    kiln::VTAScene* cameraTagScene = nullptr;
-    kiln::VTAScene* capTagScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> backgroundScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 4> cloudScenes;
+    std::array<std::unique_ptr<kiln::VTAScene>, 3> birdScenes;
+    std::unique_ptr<kiln::VTAScene> fogScene;
+    std::unique_ptr<kiln::VTAScene> templeGlowScene;
+    std::unique_ptr<kiln::VTAScene> oceanAScene;
+    std::unique_ptr<kiln::VTAScene> oceanBScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 3> waterfallScenes;  // a, b, c
+    std::unique_ptr<kiln::VTAScene> cameraTagScene;
+    std::unique_ptr<kiln::VTAScene> capTagScene;
     // Caps by style (0 good, 1 evil) and look.
     enum CapLook { kCapBronze, kCapClosed, kCapGold, kCapOpened, kCapSilver, kCapLookCount };
-    std::array<std::array<kiln::VTAScene*, kCapLookCount>, 2> capScenes{};
-    kiln::VTAScene* hoverStartScene = nullptr;
-    kiln::VTAScene* hoverIdleScene = nullptr;
-    std::array<kiln::VTAScene*, 2> availableGlowScenes{};  // good, evil
-    kiln::VTAScene* openedArrowScene = nullptr;
-    kiln::VTAScene* openedPoleScene = nullptr;
-    std::array<kiln::VTAScene*, kTempleCount> templeScenes{};
-    kiln::VTAScene* zigguratScene = nullptr;
-    std::array<kiln::VTAScene*, kTempleCount> successScenes{};  // hold "spawn_<temple>"
-    std::array<kiln::VTAScene*, kTempleCount> collapsedScenes{};
-    std::array<kiln::VTAScene*, kTempleCount> dustScenes{};
-    kiln::VTAScene* foliageScene = nullptr;
-    kiln::VTAScene* backHoverScene = nullptr;
-    kiln::VTAScene* shopHoverScene = nullptr;
-    kiln::VTAScene* achievementsFrameScene = nullptr;
+    std::array<std::array<std::unique_ptr<kiln::VTAScene>, kCapLookCount>, 2> capScenes;
+    std::unique_ptr<kiln::VTAScene> hoverStartScene;
+    std::unique_ptr<kiln::VTAScene> hoverIdleScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 2> availableGlowScenes;  // good, evil
+    std::unique_ptr<kiln::VTAScene> openedArrowScene;
+    std::unique_ptr<kiln::VTAScene> openedPoleScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, kTempleCount> templeScenes;
+    std::unique_ptr<kiln::VTAScene> zigguratScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, kTempleCount> successScenes;  // hold "spawn_<temple>"
+    std::array<std::unique_ptr<kiln::VTAScene>, kTempleCount> collapsedScenes;
+    std::array<std::unique_ptr<kiln::VTAScene>, kTempleCount> dustScenes;
+    std::unique_ptr<kiln::VTAScene> foliageScene;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::unique_ptr<kiln::VTAScene> shopHoverScene;
+    std::unique_ptr<kiln::VTAScene> achievementsFrameScene;
     // "check_map_in_vta", "check_map_idle_vta", "x_map_in_vta", "x_map_idle_vta".
-    kiln::VTAScene* checkInScene = nullptr;
-    kiln::VTAScene* checkIdleScene = nullptr;
-    kiln::VTAScene* crossInScene = nullptr;
-    kiln::VTAScene* crossIdleScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> checkInScene;
+    std::unique_ptr<kiln::VTAScene> checkIdleScene;
+    std::unique_ptr<kiln::VTAScene> crossInScene;
+    std::unique_ptr<kiln::VTAScene> crossIdleScene;
     kiln::Matrix4 worldMatrix = kiln::Matrix4::identity();
 
     // --- Amulet ------------------------------------------------------------------
@@ -251,16 +252,16 @@ public:
     QuestStepMarker* hoveredMarker = nullptr;
     // Per temple: the active and the inactive waypoint scenes ("wp_%c_%d",
     // "wp_%c_%d_inactive"), index k - 1 for scene k.
-    std::array<std::vector<kiln::VTAScene*>, kTempleCount> activeWaypoints{};
-    std::array<std::vector<kiln::VTAScene*>, kTempleCount> inactiveWaypoints{};
+    std::array<std::vector<std::unique_ptr<kiln::VTAScene>>, kTempleCount> activeWaypoints;
+    std::array<std::vector<std::unique_ptr<kiln::VTAScene>>, kTempleCount> inactiveWaypoints;
 
     kiln::SoundBank sounds;  // "sfx_quest_medallion", "sfx_quest_full", "sfx_quest_failed"
     std::vector<QuestMapMark> marks;
 
     // --- Shop notifier -----------------------------------------------------------
-    float notifierTimer = -1;                 // -1 hidden
-    kiln::VTAScene* notifierScene = nullptr;  // "level_results_notifier_vta"
-    CGuiImage* notifierImage = nullptr;       // "update_notification.png"
+    float notifierTimer = -1;                       // -1 hidden
+    std::unique_ptr<kiln::VTAScene> notifierScene;  // "level_results_notifier_vta"
+    std::unique_ptr<CGuiImage> notifierImage;       // "update_notification.png"
 
     // --- Reveal state (copies of the store's) ------------------------------------
     uint32_t completedSet = 0;     // bit per temple

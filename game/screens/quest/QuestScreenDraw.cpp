@@ -54,8 +54,16 @@ void queue(kiln::VTAScene* scene, const kiln::Matrix4& world, float time) {
     if (scene) scene->enqueue(world, time, time, false, kWhite);
 }
 
+void queue(const std::unique_ptr<kiln::VTAScene>& scene, const kiln::Matrix4& world, float time) {
+    queue(scene.get(), world, time);
+}
+
 void drawAtOnce(kiln::VTAScene* scene, const kiln::Matrix4& world, float time) {
     if (scene) scene->drawNow(world, time, time, false, kWhite);
+}
+
+void drawAtOnce(const std::unique_ptr<kiln::VTAScene>& scene, const kiln::Matrix4& world, float time) {
+    drawAtOnce(scene.get(), world, time);
 }
 
 void queue(kiln::Picture* picture, const kiln::Matrix4& world) {
@@ -72,6 +80,16 @@ void draw(CGuiContainer* widget) {
 
 void drawTooltip(CGuiContainer* widget) {
     if (widget) widget->DrawTooltip();
+}
+
+template <class Widget>
+void draw(const std::unique_ptr<Widget>& widget) {
+    draw(widget.get());
+}
+
+template <class Widget>
+void drawTooltip(const std::unique_ptr<Widget>& widget) {
+    drawTooltip(widget.get());
 }
 
 WindowShape currentWindowShape() {
@@ -154,14 +172,15 @@ void drawWindowLayer(QuestScreen& screen) {
     screen.DrawAmuletSlot();
     screen.DrawMarks();
     for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(screen.stoneImage), static_cast<CGuiContainer*>(screen.backButton),
-          static_cast<CGuiContainer*>(screen.shopButton), static_cast<CGuiContainer*>(screen.titlePlateImage),
-          static_cast<CGuiContainer*>(screen.titleLabel)})
+         {static_cast<CGuiContainer*>(screen.stoneImage.get()), static_cast<CGuiContainer*>(screen.backButton.get()),
+          static_cast<CGuiContainer*>(screen.shopButton.get()),
+          static_cast<CGuiContainer*>(screen.titlePlateImage.get()),
+          static_cast<CGuiContainer*>(screen.titleLabel.get())})
         draw(widget);
     drawShopNotifier(screen);
     if (screen.prizePaid) {
-        draw(screen.restartFrameImage);
-        draw(screen.restartButton);
+        draw(screen.restartFrameImage.get());
+        draw(screen.restartButton.get());
     }
 }
 
@@ -172,8 +191,8 @@ void QuestScreen::Draw() {
     if (!camera || !renderer) return;
 
     static_cast<void>(beginPopupDraw(100.0f));
-    draw(leftCornerImage);
-    draw(rightCornerImage);
+    draw(leftCornerImage.get());
+    draw(rightCornerImage.get());
     flushLayer(*renderer);
 
     // The particles follow the map camera.
@@ -196,9 +215,9 @@ void QuestScreen::Draw() {
     flush();
 
     beginOverlay(*renderer);
-    drawTooltip(backButton);
-    drawTooltip(amuletArea);
-    drawTooltip(shopButton);
+    drawTooltip(backButton.get());
+    drawTooltip(amuletArea.get());
+    drawTooltip(shopButton.get());
     if (!hintQueue.empty()) hintQueue.front()->Draw();
     drawIntroFade(*this, *renderer);
 }
@@ -255,7 +274,7 @@ void QuestScreen::DrawAmuletSlot() {
 void QuestScreen::DrawMedallionReveal(int temple) {
     kiln::Vector3 spawn;
     const questmap::Temple& names = questmap::kTemples[temple];
-    if (!questmap::sceneObjectPosition(successScenes[temple], names.spawnObject, spawn)) return;
+    if (!questmap::sceneObjectPosition(successScenes[temple].get(), names.spawnObject, spawn)) return;
     int sx = 0, sy = 0;
     questmap::projectToWindow(viewProjection, spawn, windowWidth(), windowHeight(), sx, sy);
     const bool good = temple == goodMedallionTemple;
@@ -281,16 +300,16 @@ void QuestScreen::DrawMarks() {
         const kiln::Matrix4 m = markMatrix(mark, windowWidth(), windowHeight());
         switch (mark.kind) {
             case QuestMapMark::kCheckAppearing:
-                if (mark.time > 0) drawAtOnce(checkInScene, m, mark.time);
+                if (mark.time > 0) drawAtOnce(checkInScene.get(), m, mark.time);
                 break;
             case QuestMapMark::kCheckShown:
-                drawAtOnce(checkIdleScene, m, mark.time);
+                drawAtOnce(checkIdleScene.get(), m, mark.time);
                 break;
             case QuestMapMark::kCrossAppearing:
-                if (mark.time > 0) drawAtOnce(crossInScene, m, mark.time);
+                if (mark.time > 0) drawAtOnce(crossInScene.get(), m, mark.time);
                 break;
             case QuestMapMark::kCrossShown:
-                drawAtOnce(crossIdleScene, m, mark.time);
+                drawAtOnce(crossIdleScene.get(), m, mark.time);
                 break;
             default:
                 break;

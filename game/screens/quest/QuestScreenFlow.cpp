@@ -66,9 +66,9 @@ LevelStart questStepStart(const QuestStep& step) {
 }
 
 void askForNewQuest(QuestScreen& map) {
-    auto* question = new ConfirmationScreen(&map, kNewQuestRequest);
+    auto question = std::make_unique<ConfirmationScreen>(&map, kNewQuestRequest);
     question->SetText(localeText("new_quest_confirmation"));
-    pushScreen(question, true, false, false, 1.0f);
+    pushScreen(std::move(question), false, false, 1.0f);
 }
 
 // The medallion rises (spawn phase), then flies into the amulet slot (flight
@@ -103,8 +103,8 @@ void updateReveal(QuestScreen& map, float dt) {
 // animation ends, a cross sounds the failure halfway through its own.
 void updateMarks(QuestScreen& map, float dt) {
     const bool sequenceRuns = map.revealRunning || map.flightPhase;
-    const float checkDuration = sceneDuration(map.checkInScene);
-    const float crossDuration = sceneDuration(map.crossInScene);
+    const float checkDuration = sceneDuration(map.checkInScene.get());
+    const float crossDuration = sceneDuration(map.crossInScene.get());
     for (QuestMapMark& mark : map.marks) {
         const bool appearing = mark.kind == QuestMapMark::kCheckAppearing || mark.kind == QuestMapMark::kCrossAppearing;
         if (!appearing || !sequenceRuns) mark.time += dt;
@@ -138,7 +138,7 @@ bool updateAmuletCompletion(QuestScreen& map, float dt) {
     map.amuletCompleting = false;
     map.amuletCompletionShown = true;
     CQuestStore::getInstance().completedMedallionAnimationShowed = true;
-    pushScreen(new QuestCompletePopupScreen(), true, false, false, 1.0f);
+    pushScreen(std::make_unique<QuestCompletePopupScreen>(), false, false, 1.0f);
     return true;
 }
 
@@ -220,11 +220,11 @@ void QuestScreen::HandleEvent(const InputEvent& event) {
 
 void QuestScreen::OnEvent(CGuiContainer* sender, int, int) {
     if (!sender) return;
-    if (sender == backButton)
-        switchScreen(new MainScreen(false), true, true, true, 1.0f);
-    else if (sender == shopButton)
-        pushScreen(new ShopScreen(), true, true, true, 1.0f);
-    else if (sender == restartButton)
+    if (sender == backButton.get())
+        switchScreen(std::make_unique<MainScreen>(false), true, true, 1.0f);
+    else if (sender == shopButton.get())
+        pushScreen(std::make_unique<ShopScreen>(), true, true, 1.0f);
+    else if (sender == restartButton.get())
         askForNewQuest(*this);
 }
 

@@ -73,7 +73,7 @@ void QuestScreen::SyncStepMarkers(bool openingEffects) {
         }
         std::snprintf(marker.tagName.data(), marker.tagName.size(), questmap::kTemples[quest].capTagFormat,
                       marker.stepNumber);
-        questmap::sceneObjectPosition(capTagScene, marker.tagName.data(), marker.position);
+        questmap::sceneObjectPosition(capTagScene.get(), marker.tagName.data(), marker.position);
         marker.transform = kiln::Matrix4::translation(marker.position.x, marker.position.y, marker.position.z);
         questmap::projectToWindow(viewProjection, marker.position, windowWidth(), windowHeight(), marker.screenX,
                                   marker.screenY);
@@ -117,7 +117,7 @@ void QuestScreen::UpdateCameraSway(float x, float y) {
 void QuestScreen::ApplyMapCamera() {
     kiln::Renderer* renderer = kiln::currentRenderer();
     if (!renderer || !camera) return;
-    renderer->setCamera(camera);
+    renderer->setCamera(camera.get());
     renderer->applyCamera();
     renderer->getTransform(kiln::kTransformView, &viewMatrix);
     kiln::Matrix4 projection;
@@ -133,18 +133,15 @@ void QuestScreen::LoadWaypointScenes() {
         const char letter = questmap::kTemples[temple].letter;
         const int count = questmap::waypointSceneCount(temple, store.CountQuestSteps(temple));
         for (int k = 1; k <= count; ++k) {
-            activeWaypoints[temple].push_back(makeVtaScene(waypointName(letter, k)));
-            inactiveWaypoints[temple].push_back(makeVtaScene(waypointName(letter, k) + "_inactive"));
+            activeWaypoints[temple].emplace_back(makeVtaScene(waypointName(letter, k)));
+            inactiveWaypoints[temple].emplace_back(makeVtaScene(waypointName(letter, k) + "_inactive"));
         }
     }
 }
 
 void QuestScreen::FreeWaypointScenes() {
     for (auto* waypoints : {&activeWaypoints, &inactiveWaypoints})
-        for (std::vector<kiln::VTAScene*>& scenes : *waypoints) {
-            for (kiln::VTAScene* scene : scenes) delete scene;
-            scenes.clear();
-        }
+        for (std::vector<std::unique_ptr<kiln::VTAScene>>& scenes : *waypoints) scenes.clear();
 }
 
 void QuestScreen::DrawPathWaypoints() {
@@ -154,7 +151,7 @@ void QuestScreen::DrawPathWaypoints() {
         if (index < 0) continue;
         const auto& scenes =
             step.status == QuestStep::kClosed ? inactiveWaypoints[step.path] : activeWaypoints[step.path];
-        if (static_cast<size_t>(index) < scenes.size()) queueScene(scenes[index], worldMatrix, time);
+        if (static_cast<size_t>(index) < scenes.size()) queueScene(scenes[index].get(), worldMatrix, time);
     }
 }
 
@@ -164,12 +161,12 @@ void QuestScreen::DrawCaps() {
         if (!isPlaced(marker)) continue;
         const int status = store.GetStepStatus(marker.quest, marker.stepNumber);
         const size_t style = questmap::goodStyle(marker.quest) ? 0 : 1;
-        queueScene(capScenes[style][questmap::capLook(status)], marker.transform, sceneClock);
+        queueScene(capScenes[style][questmap::capLook(status)].get(), marker.transform, sceneClock);
         if (questmap::capShowsAvailableGlow(marker.quest, status))
-            queueScene(availableGlowScenes[style], marker.transform, kGlowSpeed * sceneClock);
+            queueScene(availableGlowScenes[style].get(), marker.transform, kGlowSpeed * sceneClock);
         if (marker.effectTime >= 0) {
-            queueScene(openedArrowScene, marker.transform, marker.effectTime);
-            queueScene(openedPoleScene, marker.transform, marker.effectTime);
+            queueScene(openedArrowScene.get(), marker.transform, marker.effectTime);
+            queueScene(openedPoleScene.get(), marker.transform, marker.effectTime);
         }
     }
 }
@@ -180,11 +177,11 @@ void QuestScreen::DrawHoverEffects() {
     if (renderer) renderer->clearDepth();
     for (const QuestStepMarker& marker : markers) {
         if (marker.hoverIn > 0)
-            queueScene(hoverStartScene, marker.transform, (1 - marker.hoverIn) * kHoverStartLength);
+            queueScene(hoverStartScene.get(), marker.transform, (1 - marker.hoverIn) * kHoverStartLength);
         else if (marker.hoverOut > 0)
-            queueScene(hoverStartScene, marker.transform, marker.hoverOut * kHoverStartLength);
+            queueScene(hoverStartScene.get(), marker.transform, marker.hoverOut * kHoverStartLength);
         else if (&marker == hoveredMarker)
-            queueScene(hoverIdleScene, marker.transform, questmap::hoverIdleLook(marker.idleTime));
+            queueScene(hoverIdleScene.get(), marker.transform, questmap::hoverIdleLook(marker.idleTime));
     }
     flushQueue();
 }

@@ -13,7 +13,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -57,8 +56,8 @@ bool narrowWindow() {
     return device.isAspect4x3() || device.isAspect5x4();
 }
 
-kiln::VTAScene* makeFoliageScene() {
-    return makeVtaScene(narrowWindow() ? "foliage_back_4x3_vta" : "foliage_back_vta");
+std::unique_ptr<kiln::VTAScene> makeFoliageScene() {
+    return std::unique_ptr<kiln::VTAScene>(makeVtaScene(narrowWindow() ? "foliage_back_4x3_vta" : "foliage_back_vta"));
 }
 
 kiln::Matrix4 scaled(const kiln::Matrix4& m, float s) {
@@ -107,8 +106,8 @@ void draw(CGuiContainer* widget) {
     if (widget) widget->Draw();
 }
 
-CGuiLabel* makePanelLabel(CGuiContainer* parent, float anchorY, const char* font, float scale) {
-    auto* label = new CGuiLabel(GuiAnchor(0.5f, anchorY, parent));
+std::unique_ptr<CGuiLabel> makePanelLabel(CGuiContainer* parent, float anchorY, const char* font, float scale) {
+    auto label = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, anchorY, parent));
     label->SetText(u"");
     label->SetFont(font);
     label->SetScale(scale, scale);
@@ -156,53 +155,61 @@ void AchievementsScreen::Load() {
 }
 
 void AchievementsScreen::LoadControls() {
-    backHoverScene = makeVtaScene("backbutton_hover_vta");
-    backwardsHoverScene = makeVtaScene("help_right_arrow_hover_vta");
-    forwardsHoverScene = makeVtaScene("help_left_arrow_hover_vta");
-    shopHoverScene = makeVtaScene("main_big_hover_vta");
+    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
+    backwardsHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("help_right_arrow_hover_vta"));
+    forwardsHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("help_left_arrow_hover_vta"));
+    shopHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
 
-    stoneImage = makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), kControlsAtlas, "achievments_stone.png", -0.6f);
+    stoneImage = std::unique_ptr<CGuiImage>(
+        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), kControlsAtlas, "achievments_stone.png", -0.6f));
     CGuiContainer* previous = nullptr;
-    for (CGuiImage*& sheet : scrollImages) {
+    for (std::unique_ptr<CGuiImage>& sheet : scrollImages) {
         const GuiAnchor anchor = previous ? GuiAnchor(0.9f, 0, 0, 0, previous) : GuiAnchor(0, 0, 0, 0);
-        sheet = makeAtlasImage(anchor, kControlsAtlas, "achievments_scroll.png", -0.5f);
+        sheet = std::unique_ptr<CGuiImage>(makeAtlasImage(anchor, kControlsAtlas, "achievments_scroll.png", -0.5f));
         sheet->SetPictureRect(kSheetLeft, 0, kSheetRight, 1);
-        previous = sheet;
+        previous = sheet.get();
     }
     selectPicture = atlasPicture(kControlsAtlas, "achievments_select.png");
     highlightPicture = atlasPicture(kControlsAtlas, "achievments_active.png");
 }
 
 void AchievementsScreen::LoadArrows() {
-    leftFrameImage = makeAtlasImage(GuiAnchor(0.05437f, 0), kControlsAtlas, "arrow_frame_1.png", 0.1f);
-    rightFrameImage = makeAtlasImage(GuiAnchor(0.9472f, 0), kControlsAtlas, "arrow_frame_2.png", 0.1f);
+    leftFrameImage =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.05437f, 0), kControlsAtlas, "arrow_frame_1.png", 0.1f));
+    rightFrameImage =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.9472f, 0), kControlsAtlas, "arrow_frame_2.png", 0.1f));
     PlaceArrowFrames();
-    backwardsButton = makeAtlasButton(GuiAnchor(0.5211f, 0.4275f, leftFrameImage),
-                                      {kControlsAtlas, "button_active_01.png", "button_inactive_01.png",
-                                       "button_pressed_01.png", "button_hover_01.png"},
-                                      backwardsHoverScene, this);
-    forwardsButton = makeAtlasButton(GuiAnchor(0.4897f, 0.5685f, rightFrameImage),
-                                     {kControlsAtlas, "button_active_02.png", "button_inactive_02.png",
-                                      "button_pressed_02.png", "button_hover_02.png"},
-                                     forwardsHoverScene, this);
+    backwardsButton =
+        std::unique_ptr<CGuiButton>(makeAtlasButton(GuiAnchor(0.5211f, 0.4275f, leftFrameImage.get()),
+                                                    {kControlsAtlas, "button_active_01.png", "button_inactive_01.png",
+                                                     "button_pressed_01.png", "button_hover_01.png"},
+                                                    backwardsHoverScene.get(), this));
+    forwardsButton =
+        std::unique_ptr<CGuiButton>(makeAtlasButton(GuiAnchor(0.4897f, 0.5685f, rightFrameImage.get()),
+                                                    {kControlsAtlas, "button_active_02.png", "button_inactive_02.png",
+                                                     "button_pressed_02.png", "button_hover_02.png"},
+                                                    forwardsHoverScene.get(), this));
     backwardsButton->SetDepth(leftFrameImage->GetDepth() + 0.01f);
     forwardsButton->SetDepth(rightFrameImage->GetDepth() + 0.01f);
     backwardsButton->SetTooltipText(localeText("achievements_backwards_button"));
     forwardsButton->SetTooltipText(localeText("achievements_forwards_button"));
-    backwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton), kControlsAtlas, "button_return_01.png",
-                                         backwardsButton->GetDepth() + 0.01f);
-    forwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton), kControlsAtlas, "button_return_02.png",
-                                        forwardsButton->GetDepth() + 0.01f);
+    backwardsReturnIcon =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton.get()), kControlsAtlas,
+                                                  "button_return_01.png", backwardsButton->GetDepth() + 0.01f));
+    forwardsReturnIcon =
+        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton.get()), kControlsAtlas,
+                                                  "button_return_02.png", forwardsButton->GetDepth() + 0.01f));
 
-    backButton = makeAtlasButton(
-        GuiAnchor(0.05547f, 0.5f, stoneImage),
+    backButton = std::unique_ptr<CGuiButton>(makeAtlasButton(
+        GuiAnchor(0.05547f, 0.5f, stoneImage.get()),
         {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-        backHoverScene, this);
+        backHoverScene.get(), this));
     backButton->SetTooltipText(localeText("back_button"));
-    shopButton = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stoneImage),
-                                 {"main_buttons_atlas", "buttons_active_05.png", "buttons_inactive_05.png",
-                                  "buttons_pressed_05.png", "buttons_hover_05.png"},
-                                 shopHoverScene, this);
+    shopButton = std::unique_ptr<CGuiButton>(
+        makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stoneImage.get()),
+                        {"main_buttons_atlas", "buttons_active_05.png", "buttons_inactive_05.png",
+                         "buttons_pressed_05.png", "buttons_hover_05.png"},
+                        shopHoverScene.get(), this));
     shopButton->SetFont("menu_font");
     shopButton->SetText(localeText("shop"));
     shopButton->SetPressOffset(-layoutWidth(2), layoutHeight(2));
@@ -215,14 +222,15 @@ void AchievementsScreen::PlaceArrowFrames() {
 }
 
 void AchievementsScreen::LoadPanel() {
-    CGuiImage*& top = panelImages[0];
-    top = makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png");
+    std::unique_ptr<CGuiImage>& top = panelImages[0];
+    top = std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png"));
     for (size_t i = 1; i < panelImages.size(); ++i) {
         const char* picture = i + 1 < panelImages.size() ? "Tooltip_2.png" : "Tooltip_3.png";
-        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1]), kPanelAtlas, picture);
+        panelImages[i] = std::unique_ptr<CGuiImage>(
+            makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1].get()), kPanelAtlas, picture));
     }
-    for (CGuiImage* part : panelImages) part->Move(0, -2);
-    CGuiImage* middle = panelImages[1];
+    for (const std::unique_ptr<CGuiImage>& part : panelImages) part->Move(0, -2);
+    CGuiImage* middle = panelImages[1].get();
     headerLabel = makePanelLabel(middle, -0.2f, "menu_font", 0.75f);
     progressLabel = makePanelLabel(middle, 0.5f, "info_font", 0.6f);
     descriptionLabel = makePanelLabel(middle, 1.65f, "info_font", 0.6f);
@@ -241,16 +249,16 @@ void AchievementsScreen::BuildIcons() {
     for (int i = 0; i < kAchievementCount; ++i) {
         float x = kFirstIconX;
         for (int slot = 0; slot < i % AchievementsPages::kIconsPerPage; ++slot) x += kIconStepX;
-        const GuiAnchor anchor(x, kIconY, scrollImages[i / AchievementsPages::kIconsPerPage]);
+        const GuiAnchor anchor(x, kIconY, scrollImages[i / AchievementsPages::kIconsPerPage].get());
         const std::string stem = "achievment_" + std::to_string(i + 1);
-        iconImages[i] = {makeAtlasImage(anchor, kIconsAtlas, (stem + "_active.png").c_str()),
-                         makeAtlasImage(anchor, kIconsAtlas, (stem + "_unactive.png").c_str())};
+        iconImages[i].first.reset(makeAtlasImage(anchor, kIconsAtlas, (stem + "_active.png").c_str()));
+        iconImages[i].second.reset(makeAtlasImage(anchor, kIconsAtlas, (stem + "_unactive.png").c_str()));
     }
 }
 
 void AchievementsScreen::LoadScenes() {
     foliageScene = makeFoliageScene();
-    frameScene = makeVtaScene("achievements_frame_vta");
+    frameScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("achievements_frame_vta"));
 }
 
 void AchievementsScreen::LoadHint() {
@@ -279,25 +287,29 @@ void AchievementsScreen::Show() {
 
 void AchievementsScreen::Unload() {
     if (!stoneImage) return;  // not loaded, or unloaded already
-    for (CGuiImage** image :
+    for (std::unique_ptr<CGuiImage>* image :
          {&stoneImage, &leftFrameImage, &rightFrameImage, &forwardsReturnIcon, &backwardsReturnIcon})
-        drop(*image);
-    for (CGuiButton** button : {&backButton, &shopButton, &backwardsButton, &forwardsButton}) drop(*button);
-    dropAll(panelImages);
-    for (CGuiLabel** label : {&headerLabel, &descriptionLabel, &progressLabel}) drop(*label);
-    for (kiln::VTAScene** scene :
+        image->reset();
+    for (std::unique_ptr<CGuiButton>* button : {&backButton, &shopButton, &backwardsButton, &forwardsButton})
+        button->reset();
+    for (std::unique_ptr<CGuiImage>& image : panelImages) image.reset();
+    for (std::unique_ptr<CGuiLabel>* label : {&headerLabel, &descriptionLabel, &progressLabel}) label->reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene :
          {&foliageScene, &frameScene, &shopHoverScene, &backHoverScene, &backwardsHoverScene, &forwardsHoverScene})
-        drop(*scene);
-    dropAll(scrollImages);
+        scene->reset();
+    for (std::unique_ptr<CGuiImage>& sheet : scrollImages) sheet.reset();
     for (auto& [earned, locked] : iconImages) {
-        drop(earned);
-        drop(locked);
+        earned.reset();
+        locked.reset();
     }
     pages.scrollRemaining = pages.scrollProgress = 0;
     temple().SetState(kZigguratIdle);
     temple().achievementsShown = false;
     // Deleting the hint records it as shown.
-    for (TutorialPopupScreen*& hint : hintQueue) drop(hint);
+    for (TutorialPopupScreen*& hint : hintQueue) {
+        delete hint;
+        hint = nullptr;
+    }
     hintQueue.clear();
     delete pendingScreen;
     pendingScreen = nullptr;
@@ -308,7 +320,7 @@ void AchievementsScreen::Reload() {
     showTempleAchievements();
     PlaceArrowFrames();
     SizePanelLabels();
-    drop(foliageScene);
+    foliageScene.reset();
     foliageScene = makeFoliageScene();
     selectionMarkVisible = false;
     temple().achievementsShown = false;
@@ -350,7 +362,7 @@ void AchievementsScreen::SelectAchievement(int16_t index) {
 }
 
 void AchievementsScreen::HighlightIcon(int16_t index) {
-    CGuiImage* icon = iconImages[index].first;
+    CGuiImage* icon = iconImages[index].first.get();
     panelTextIndex = index;
     refreshPanelTexts = true;
     highlightMatrix = iconMarkMatrix(icon->GetRect(), icon->GetDepth(), guiWindowHeight());
@@ -373,7 +385,8 @@ void AchievementsScreen::HandleEvent(const InputEvent& event) {
         ReleaseAt(event.x, event.y);
     else if (event.type == kInputPointerMoved)
         HoverAt(event.x, event.y);
-    for (CGuiButton* button : {backButton, shopButton, backwardsButton, forwardsButton}) button->HandleEvent(&event);
+    for (CGuiButton* button : {backButton.get(), shopButton.get(), backwardsButton.get(), forwardsButton.get()})
+        button->HandleEvent(&event);
     if (!pendingScreen) return;
     switchScreen(pendingScreen, true, true, true, 1.0f);
     pendingScreen = nullptr;
@@ -405,7 +418,7 @@ void AchievementsScreen::ReleaseAt(float x, float y) {
         cameraReady = false;
         HighlightIcon(c);
     } else {
-        CGuiImage* icon = iconImages[c].first;
+        CGuiImage* icon = iconImages[c].first.get();
         selectMatrix = iconMarkMatrix(icon->GetRect(), icon->GetDepth(), guiWindowHeight());
         selectionMarkVisible = true;
         SelectAchievement(c);
@@ -426,13 +439,13 @@ void AchievementsScreen::HoverAt(float x, float y) {
 }
 
 void AchievementsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == backButton) {
+    if (sender == backButton.get()) {
         delete pendingScreen;
         pendingScreen = achievementsBackTarget(fromDebugLauncher);
-    } else if (sender == shopButton) {
-        pushScreen(new ShopScreen(), true, true, true, 1.0f);
-    } else if (sender == forwardsButton || sender == backwardsButton) {
-        const bool started = sender == forwardsButton ? pages.PressForwards() : pages.PressBackwards();
+    } else if (sender == shopButton.get()) {
+        pushScreen(std::make_unique<ShopScreen>(), true, true, 1.0f);
+    } else if (sender == forwardsButton.get() || sender == backwardsButton.get()) {
+        const bool started = sender == forwardsButton.get() ? pages.PressForwards() : pages.PressBackwards();
         if (started) cameraReady = false;
     }
 }
@@ -451,7 +464,8 @@ void AchievementsScreen::Update(float dt) {
         temple().zoom = 1.0f;
     }
     UpdateCameraWait(dt);
-    for (CGuiButton* button : {backButton, shopButton, backwardsButton, forwardsButton}) button->UpdateHover(dt);
+    for (CGuiButton* button : {backButton.get(), shopButton.get(), backwardsButton.get(), forwardsButton.get()})
+        button->UpdateHover(dt);
     pages.ExpireEndPress(dt);
     StepPageTurn(dt);
 }
@@ -474,7 +488,8 @@ void AchievementsScreen::StepPageTurn(float dt) {
 }
 
 void AchievementsScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : {shopButton, backButton, backwardsButton, forwardsButton}) button->Update(step);
+    for (CGuiButton* button : {shopButton.get(), backButton.get(), backwardsButton.get(), forwardsButton.get()})
+        button->Update(step);
     if (panelDelay >= 0 && panelDelay < kPanelDelayEnd) panelDelay += step;
 }
 
@@ -486,38 +501,41 @@ void AchievementsScreen::Draw() {
     kiln::Renderer* renderer = beginPopupDraw();
     if (!renderer) return;
     renderer->clearDepth();
-    draw(stoneImage);
-    for (CGuiImage* sheet : scrollImages) draw(sheet);
+    draw(stoneImage.get());
+    for (const std::unique_ptr<CGuiImage>& sheet : scrollImages) draw(sheet.get());
     DrawIcons();
     if (panelVisible) DrawInfoPanel();
     if (selectionMarkVisible && selectPicture) selectPicture->enqueue(selectMatrix);
-    draw(backButton);
-    draw(shopButton);
+    draw(backButton.get());
+    draw(shopButton.get());
     flush();
-    for (CGuiContainer* widget :
-         std::initializer_list<CGuiContainer*>{leftFrameImage, rightFrameImage, backwardsButton, forwardsButton})
+    for (CGuiContainer* widget : std::initializer_list<CGuiContainer*>{leftFrameImage.get(), rightFrameImage.get(),
+                                                                       backwardsButton.get(), forwardsButton.get()})
         draw(widget);
-    if (pages.endPressState == 1) draw(forwardsReturnIcon);
-    if (pages.endPressState == -1) draw(backwardsReturnIcon);
+    if (pages.endPressState == 1) draw(forwardsReturnIcon.get());
+    if (pages.endPressState == -1) draw(backwardsReturnIcon.get());
     flush();
     // The jungle and the frame come over the widgets, on the same depth.
     DrawScenes();
     beginPopupDraw(10000.0f);
     renderer->clearDepth();
-    for (CGuiButton* button : {backwardsButton, forwardsButton, backButton, shopButton}) button->DrawTooltip();
+    for (CGuiButton* button : {backwardsButton.get(), forwardsButton.get(), backButton.get(), shopButton.get()})
+        button->DrawTooltip();
     if (!hintQueue.empty() && hintTimeline.IsFinished()) hintQueue.front()->Draw();
     flush();
 }
 
 void AchievementsScreen::DrawIcons() {
-    for (int i = 0; i < kAchievementCount; ++i) draw(IsUnlocked(i) ? iconImages[i].first : iconImages[i].second);
+    for (int i = 0; i < kAchievementCount; ++i)
+        draw(IsUnlocked(i) ? iconImages[i].first.get() : iconImages[i].second.get());
 }
 
 void AchievementsScreen::DrawScenes() {
     kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer();
     applyAmbienceCamera(*renderer);
     handViewToParticles(*renderer);
-    for (auto [scene, matrix] : {std::pair{foliageScene, foliageMatrix()}, std::pair{frameScene, frameMatrix()}})
+    for (auto [scene, matrix] :
+         {std::pair{foliageScene.get(), foliageMatrix()}, std::pair{frameScene.get(), frameMatrix()}})
         if (scene) scene->enqueue(matrix, screenTime, screenTime, false, 0xFFFFFFFFu);
     flush();
 }
@@ -533,11 +551,11 @@ void AchievementsScreen::DrawInfoPanel() {
     }
     if (highlightPicture) highlightPicture->enqueue(highlightMatrix);
     if (panelDelay < kPanelOpens) return;
-    CGuiImage* top = panelImages[0];
+    CGuiImage* top = panelImages[0].get();
     top->SetAnchor(GuiAnchor(highlightMatrix.at(3, 0) / guiWindowWidth(), 0.25f));
-    for (CGuiImage* part : panelImages) {
+    for (const std::unique_ptr<CGuiImage>& part : panelImages) {
         part->SetColor(0xFFFFFFFFu);
         part->Draw();
     }
-    for (CGuiLabel* label : {headerLabel, progressLabel, descriptionLabel}) label->Draw();
+    for (CGuiLabel* label : {headerLabel.get(), progressLabel.get(), descriptionLabel.get()}) label->Draw();
 }

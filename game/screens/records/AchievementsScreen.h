@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,20 +70,20 @@ public:
 
     BaseScreen* pendingScreen = nullptr;
     bool fromDebugLauncher = false;
-    CGuiImage* stoneImage = nullptr;
-    CGuiImage* leftFrameImage = nullptr;
-    CGuiImage* rightFrameImage = nullptr;
-    CGuiButton* backButton = nullptr;
-    CGuiButton* shopButton = nullptr;
-    CGuiButton* backwardsButton = nullptr;
-    CGuiButton* forwardsButton = nullptr;
+    std::unique_ptr<CGuiImage> stoneImage;
+    std::unique_ptr<CGuiImage> leftFrameImage;
+    std::unique_ptr<CGuiImage> rightFrameImage;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiButton> shopButton;
+    std::unique_ptr<CGuiButton> backwardsButton;
+    std::unique_ptr<CGuiButton> forwardsButton;
     // Top, middle, middle, bottom.
-    std::array<CGuiImage*, 4> panelImages{};
-    CGuiLabel* headerLabel = nullptr;
-    CGuiLabel* descriptionLabel = nullptr;
-    CGuiLabel* progressLabel = nullptr;
-    CGuiImage* forwardsReturnIcon = nullptr;
-    CGuiImage* backwardsReturnIcon = nullptr;
+    std::array<std::unique_ptr<CGuiImage>, 4> panelImages;
+    std::unique_ptr<CGuiLabel> headerLabel;
+    std::unique_ptr<CGuiLabel> descriptionLabel;
+    std::unique_ptr<CGuiLabel> progressLabel;
+    std::unique_ptr<CGuiImage> forwardsReturnIcon;
+    std::unique_ptr<CGuiImage> backwardsReturnIcon;
     kiln::Picture* selectPicture = nullptr;     // owned by its atlas
     kiln::Picture* highlightPicture = nullptr;  // owned by its atlas
     kiln::Matrix4 selectMatrix = kiln::Matrix4::identity();
@@ -100,20 +101,20 @@ public:
     // Hover time before the panel opens; -1 off.
     float panelDelay = -1;
     // One sheet per page and a fifth after the last; the first is the strip.
-    std::array<CGuiImage*, 5> scrollImages{};
+    std::array<std::unique_ptr<CGuiImage>, 5> scrollImages;
     // Earned and locked look of every medallion.
-    std::array<std::pair<CGuiImage*, CGuiImage*>, kAchievementCount> iconImages{};
+    std::array<std::pair<std::unique_ptr<CGuiImage>, std::unique_ptr<CGuiImage>>, kAchievementCount> iconImages;
     AchievementsPages pages;
     // Seconds since the last temple drag move; -2 on a move.
     float dragIdleTime = 0;
     float screenTime = 0;
     float lastDt = 0;
-    kiln::VTAScene* foliageScene = nullptr;
-    kiln::VTAScene* frameScene = nullptr;
-    kiln::VTAScene* shopHoverScene = nullptr;
-    kiln::VTAScene* backHoverScene = nullptr;
-    kiln::VTAScene* backwardsHoverScene = nullptr;
-    kiln::VTAScene* forwardsHoverScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> foliageScene;
+    std::unique_ptr<kiln::VTAScene> frameScene;
+    std::unique_ptr<kiln::VTAScene> shopHoverScene;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::unique_ptr<kiln::VTAScene> backwardsHoverScene;
+    std::unique_ptr<kiln::VTAScene> forwardsHoverScene;
     kiln::Matrix4 baseMatrix = kiln::Matrix4::identity();
     // The "achievement" hint while it runs (none once closed or shown before).
     std::vector<TutorialPopupScreen*> hintQueue;

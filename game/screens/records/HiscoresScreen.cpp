@@ -9,7 +9,6 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/GuiTooltip.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -60,24 +59,24 @@ struct MedalLook {
 constexpr MedalLook kMedalLooks[HiscoresScreen::kMedalCount] = {
     {"gold.png", "record_screen_icon1"}, {"silver.png", "record_screen_icon2"}, {"bronze.png", "record_screen_icon3"}};
 
-CGuiImage* boardImage(const GuiAnchor& anchor, const char* picture, float depth) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> boardImage(const GuiAnchor& anchor, const char* picture, float depth) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(atlasPicture(kAtlas, picture));
     image->SetDepth(depth);
     return image;
 }
 
 // An icon on the board with its tooltip, told on the board's inner side.
-CGuiImage* boardIcon(const GuiAnchor& anchor, const char* picture, const char* tooltip) {
-    CGuiImage* icon = boardImage(anchor, picture, 0.0f);
+std::unique_ptr<CGuiImage> boardIcon(const GuiAnchor& anchor, const char* picture, const char* tooltip) {
+    std::unique_ptr<CGuiImage> icon = boardImage(anchor, picture, 0.0f);
     icon->SetTooltipText(menuText(tooltip));
     icon->SetTooltipDelay(1.0f);
     icon->SetTooltipPlacement(kTooltipInside);
     return icon;
 }
 
-CGuiLabel* rowLabel(const GuiAnchor& anchor, float width) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> rowLabel(const GuiAnchor& anchor, float width) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetSize(layoutWidth(width), layoutHeight(100));
     label->SetFont("info_font");
     label->SetAlignment(kRowAlignment);
@@ -96,6 +95,8 @@ float centreY(CGuiContainer* widget) {
 
 }  // namespace
 
+HiscoresScreen::HiscoresScreen() = default;
+
 HiscoresScreen::~HiscoresScreen() {
     Unload();
 }
@@ -104,7 +105,7 @@ HiscoresScreen::~HiscoresScreen() {
 
 void HiscoresScreen::Load() {
     background = makeMenuBackground();
-    title = makeMenuHeader(background, "hiscores", 0.9f);
+    title = makeMenuHeader(background.get(), "hiscores", 0.9f);
     loadBoard();
     loadTabs();
     back.Build(this, -0.5f);
@@ -118,29 +119,30 @@ void HiscoresScreen::Load() {
 
 void HiscoresScreen::loadBoard() {
     scorePanel = boardImage(GuiAnchor(0.6419f, 0.5289f), "score_panel.png", -0.3f);
-    columnHeader = new CGuiLabel(GuiAnchor(0.52f, 0.1444f, scorePanel));
+    columnHeader = std::make_unique<CGuiLabel>(GuiAnchor(0.52f, 0.1444f, scorePanel.get()));
     columnHeader->SetSize(layoutWidth(550), layoutHeight(100));
     columnHeader->SetFont("header_font");
     columnHeader->SetScale(0.5f, 0.5f);
     columnHeader->SetText(menuText(hiscoreColumnKey(kHiscoreStory)));
     loadMedals();
     playerRowIcon =
-        boardIcon(GuiAnchor(kMedalX, kPlayerRowY, scorePanel), "incomplete_game.png", "records_screen_icon1");
-    completeMark = boardImage(GuiAnchor(kMedalX, kPlayerRowY, scorePanel), "complete_game.png", 0.0f);
-    playerDivider = boardImage(GuiAnchor(0.5f, kPlayerRowY, scorePanel), "player_divide.png", 0.0f);
+        boardIcon(GuiAnchor(kMedalX, kPlayerRowY, scorePanel.get()), "incomplete_game.png", "records_screen_icon1");
+    completeMark = boardImage(GuiAnchor(kMedalX, kPlayerRowY, scorePanel.get()), "complete_game.png", 0.0f);
+    playerDivider = boardImage(GuiAnchor(0.5f, kPlayerRowY, scorePanel.get()), "player_divide.png", 0.0f);
 }
 
 void HiscoresScreen::loadMedals() {
     const float rows[kMedalCount] = {0.2943f, 0.3565f, 0.4205f};
     for (int i = 0; i < kMedalCount; ++i)
-        medals[i] = boardIcon(GuiAnchor(kMedalX, rows[i], scorePanel), kMedalLooks[i].picture, kMedalLooks[i].tooltip);
+        medals[i] =
+            boardIcon(GuiAnchor(kMedalX, rows[i], scorePanel.get()), kMedalLooks[i].picture, kMedalLooks[i].tooltip);
 }
 
 void HiscoresScreen::loadTabs() {
     for (int i = 0; i < kHiscoreCategoryCount; ++i) {
         const TabLook& look = kTabLooks[i];
-        tabBacks[i] = boardImage(GuiAnchor(look.plateX, look.plateY, scorePanel), look.plate, -0.4f);
-        auto* tab = new CGuiButton(GuiAnchor(look.x, look.y, tabBacks[i]));
+        tabBacks[i] = boardImage(GuiAnchor(look.plateX, look.plateY, scorePanel.get()), look.plate, -0.4f);
+        auto tab = std::make_unique<CGuiButton>(GuiAnchor(look.x, look.y, tabBacks[i].get()));
         tab->SetPicture(atlasPicture(kAtlas, look.normal));
         tab->SetDisabledPicture(atlasPicture(kAtlas, look.disabled));
         tab->SetPressedPicture(atlasPicture(kAtlas, look.pressed));
@@ -150,7 +152,7 @@ void HiscoresScreen::loadTabs() {
         tab->SetText(menuText(look.caption));
         tab->SetPressOffset(layoutWidth(-2), layoutHeight(2));
         tab->SetTooltipText(menuText(look.tooltip));
-        tabs[i] = tab;
+        tabs[i] = std::move(tab);
     }
 }
 
@@ -158,20 +160,22 @@ void HiscoresScreen::loadRows() {
     float y = kRowFirstY;
     for (size_t i = 0; i < kHiscoreShownRows; ++i) {
         y += kRowStep;
-        nameLabels[i] = rowLabel(GuiAnchor(0.62f, y, scorePanel), 800);
-        valueLabels[i] = rowLabel(GuiAnchor(kStoryValueX, y, scorePanel), 300);
+        nameLabels[i] = rowLabel(GuiAnchor(0.62f, y, scorePanel.get()), 800);
+        valueLabels[i] = rowLabel(GuiAnchor(kStoryValueX, y, scorePanel.get()), 300);
     }
 }
 
 void HiscoresScreen::Unload() {
-    for (auto* labels : {&nameLabels, &valueLabels}) dropAll(*labels);
-    dropAll(medals);
-    dropAll(tabs);
-    dropAll(tabBacks);
-    for (CGuiImage** image : {&playerDivider, &playerRowIcon, &completeMark, &scorePanel}) drop(*image);
-    drop(columnHeader);
-    drop(title);
-    drop(background);
+    for (auto* labels : {&nameLabels, &valueLabels})
+        for (std::unique_ptr<CGuiLabel>& label : *labels) label.reset();
+    for (std::unique_ptr<CGuiImage>& medal : medals) medal.reset();
+    for (std::unique_ptr<CGuiButton>& tab : tabs) tab.reset();
+    for (std::unique_ptr<CGuiImage>& plate : tabBacks) plate.reset();
+    for (std::unique_ptr<CGuiImage>* image : {&playerDivider, &playerRowIcon, &completeMark, &scorePanel})
+        image->reset();
+    columnHeader.reset();
+    title.reset();
+    background.reset();
     back.Free();
     backdrop.destroy();
 }
@@ -204,7 +208,7 @@ void HiscoresScreen::fillLabels(int category) {
 }
 
 void HiscoresScreen::writeName(size_t row, const HiscoreEntry& entry) {
-    CGuiLabel* label = nameLabels[row];
+    CGuiLabel* label = nameLabels[row].get();
     std::u16string text = rankedName(row + 1, entry.name);
     label->SetText(text);
     const float left = nameLabels[0]->GetRect().left;
@@ -247,13 +251,13 @@ void HiscoresScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
         return;
     }
     for (int i = 0; i < kHiscoreCategoryCount; ++i)
-        if (sender == tabs[i]) SelectTab(i);
+        if (sender == tabs[i].get()) SelectTab(i);
 }
 
 void HiscoresScreen::Update(float dt) {
     lastFrameTime = dt;
     clock += dt;
-    for (CGuiButton* tab : tabs)
+    for (const std::unique_ptr<CGuiButton>& tab : tabs)
         if (tab) tab->UpdateHover(dt);
     if (back.button) back.button->UpdateHover(dt);
 }
@@ -261,23 +265,23 @@ void HiscoresScreen::Update(float dt) {
 void HiscoresScreen::FixedUpdate(float step) {
     if (back.button) back.button->Update(step);
     if (playerRowIcon && playerIconShown()) playerRowIcon->Update(step);
-    for (CGuiImage* medal : medals)
+    for (const std::unique_ptr<CGuiImage>& medal : medals)
         if (medal) medal->Update(step);
-    for (CGuiButton* tab : tabs)
+    for (const std::unique_ptr<CGuiButton>& tab : tabs)
         if (tab) tab->Update(step);
 }
 
 void HiscoresScreen::HandleEvent(const InputEvent& event) {
     if (!back.button) return;
-    for (CGuiImage* medal : medals) medal->HandleEvent(&event);
+    for (const std::unique_ptr<CGuiImage>& medal : medals) medal->HandleEvent(&event);
     if (playerRowIcon->HandleEvent(&event)) return;
     playerDivider->HandleEvent(&event);
-    for (CGuiButton* tab : tabs) tab->HandleEvent(&event);
+    for (const std::unique_ptr<CGuiButton>& tab : tabs) tab->HandleEvent(&event);
     back.button->HandleEvent(&event);
 }
 
 void HiscoresScreen::Draw() {
-    if (!drawMenuUnderlay(backdrop, background, title, clock)) return;
+    if (!drawMenuUnderlay(backdrop, background.get(), title.get(), clock)) return;
     drawBoard();
     backdrop.applyCamera(true);
     backdrop.queueScenes(clock);
@@ -293,11 +297,11 @@ void HiscoresScreen::Draw() {
 
 void HiscoresScreen::drawBoard() {
     setMenuProjection();
-    for (CGuiImage* plate : tabBacks) plate->Draw();
+    for (const std::unique_ptr<CGuiImage>& plate : tabBacks) plate->Draw();
     scorePanel->Draw();
-    for (CGuiButton* tab : tabs) tab->Draw();
+    for (const std::unique_ptr<CGuiButton>& tab : tabs) tab->Draw();
     columnHeader->Draw();
-    for (CGuiImage* medal : medals) medal->Draw();
+    for (const std::unique_ptr<CGuiImage>& medal : medals) medal->Draw();
     if (playerRowAppended) playerDivider->Draw();
     for (size_t i = 0; i < kHiscoreShownRows; ++i) {
         nameLabels[i]->Draw();
@@ -309,10 +313,10 @@ void HiscoresScreen::drawBoard() {
 
 void HiscoresScreen::drawCompleteMarks() {
     if (currentTab != kHiscoreStory) return;
-    const float markY = centreY(completeMark);
+    const float markY = centreY(completeMark.get());
     for (size_t i = kFirstMarkedRow; i <= kLastMarkedRow && i < displayedRows.size(); ++i)
         if (!displayedRows[i].builtIn)
-            completeMark->DrawWithMatrix(kiln::Matrix4::translation(0, centreY(nameLabels[i]) - markY, 0));
+            completeMark->DrawWithMatrix(kiln::Matrix4::translation(0, centreY(nameLabels[i].get()) - markY, 0));
 }
 
 void HiscoresScreen::drawTooltips() {
@@ -321,7 +325,7 @@ void HiscoresScreen::drawTooltips() {
         playerRowIcon->Draw();
         playerRowIcon->DrawTooltip();
     }
-    for (CGuiImage* medal : medals) medal->DrawTooltip();
-    for (CGuiButton* tab : tabs) tab->DrawTooltip();
+    for (const std::unique_ptr<CGuiImage>& medal : medals) medal->DrawTooltip();
+    for (const std::unique_ptr<CGuiButton>& tab : tabs) tab->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);
 }

@@ -12,6 +12,7 @@
 // pushed it. Main thread only.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "game/screens/menu/MenuBackdrop.h"
@@ -28,7 +29,7 @@ class HiscoresScreen : public BaseScreen, public IEventCallback {
 public:
     static constexpr int kMedalCount = 3;
 
-    HiscoresScreen() = default;
+    HiscoresScreen();
     ~HiscoresScreen() override;
 
     void Load() override;
@@ -49,20 +50,20 @@ public:
     // shown already.
     void SelectTab(int category);
 
-    CGuiImage* background = nullptr;
-    CGuiLabel* title = nullptr;
-    CGuiLabel* columnHeader = nullptr;
-    CGuiImage* scorePanel = nullptr;
-    std::array<CGuiLabel*, kHiscoreShownRows> nameLabels{};
-    std::array<CGuiLabel*, kHiscoreShownRows> valueLabels{};
-    std::array<CGuiImage*, kHiscoreCategoryCount> tabBacks{};
-    std::array<CGuiButton*, kHiscoreCategoryCount> tabs{};
-    std::array<CGuiImage*, kMedalCount> medals{};
-    CGuiImage* playerDivider = nullptr;
-    CGuiImage* playerRowIcon = nullptr;
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiLabel> columnHeader;
+    std::unique_ptr<CGuiImage> scorePanel;
+    std::array<std::unique_ptr<CGuiLabel>, kHiscoreShownRows> nameLabels;
+    std::array<std::unique_ptr<CGuiLabel>, kHiscoreShownRows> valueLabels;
+    std::array<std::unique_ptr<CGuiImage>, kHiscoreCategoryCount> tabBacks;
+    std::array<std::unique_ptr<CGuiButton>, kHiscoreCategoryCount> tabs;
+    std::array<std::unique_ptr<CGuiImage>, kMedalCount> medals;
+    std::unique_ptr<CGuiImage> playerDivider;
+    std::unique_ptr<CGuiImage> playerRowIcon;
     // The mark of a story row whose player completed the story; drawn beside
     // each such row below the medals.
-    CGuiImage* completeMark = nullptr;
+    std::unique_ptr<CGuiImage> completeMark;
     MenuBackButton back;
     MenuBackdrop backdrop{MenuBackdropVariant::moreMenu()};
     bool playerRowAppended = false;

@@ -26,9 +26,9 @@ constexpr size_t kDynamitePanel = 0;
 constexpr size_t kRedTotemPanel = 2;
 
 void askConfirmation(IScreenCallback* listener, int requestId, const char* textKey) {
-    auto* popup = new ConfirmationScreen(listener, requestId);
+    auto popup = std::make_unique<ConfirmationScreen>(listener, requestId);
     popup->SetText(localeText(textKey));
-    pushScreen(popup, true, false, false, 1.0f);
+    pushScreen(std::move(popup), false, false, 1.0f);
 }
 
 void closeTutorialPanel(TutorialPopupScreen* panel) {
@@ -127,7 +127,7 @@ void ShopScreen::buyDecoration(int decoration) {
     }
     refreshRingsLabel(profile.light_rings);
     refreshDecorations();
-    pushScreen(new ZigguratGrowthPopupScreen(result.growthKind, false), true, true, false, 1.0f);
+    pushScreen(std::make_unique<ZigguratGrowthPopupScreen>(result.growthKind, false), true, false, 1.0f);
 }
 
 void ShopScreen::showPurchaseEffect(CGuiImage* image, int starIndex) {

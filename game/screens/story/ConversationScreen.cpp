@@ -26,12 +26,12 @@ namespace {
 // popups stands in where the menu's own is not shipped.
 constexpr const char* kHoverScenes[] = {"main_small_hover_vta", "gamefield_small_button_hover_vta"};
 
-kiln::VTAScene* makeHoverScene() {
+std::unique_ptr<kiln::VTAScene> makeHoverScene() {
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     for (const char* id : kHoverScenes) {
         if (!resources.hasValue(id)) continue;
         auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-        if (resource && resource->model()) return new kiln::VTAScene(resource->model(), 0);
+        if (resource && resource->model()) return std::make_unique<kiln::VTAScene>(resource->model(), 0);
     }
     return nullptr;
 }
@@ -87,8 +87,8 @@ void ConversationScreen::SetBackground(const GuiAnchor& placement) {
         portrait = makePortrait();
 }
 
-CGuiImage* ConversationScreen::makePortrait() {
-    return new CGuiImage(portraitPlacement(portraitAnchor));
+std::unique_ptr<CGuiImage> ConversationScreen::makePortrait() {
+    return std::make_unique<CGuiImage>(portraitPlacement(portraitAnchor));
 }
 
 void ConversationScreen::sizeLabels() {
@@ -103,16 +103,16 @@ void ConversationScreen::Load() {
     kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
     hoverScene = makeHoverScene();
 
-    textBox = new CGuiImage(textBoxAnchor);
+    textBox = std::make_unique<CGuiImage>(textBoxAnchor);
     textBox->SetPicture(plate("textbox.png"));
     const float textDepth = textBox->GetDepth() + 0.01f;
 
-    nextButton = new CGuiButton(GuiAnchor(0.7617f, 0.8213f, textBox));
+    nextButton = std::make_unique<CGuiButton>(GuiAnchor(0.7617f, 0.8213f, textBox.get()));
     nextButton->SetPicture(plate("buttons_active_01_01.png"));
     nextButton->SetDisabledPicture(plate("buttons_inactive_01.png"));
     nextButton->SetPressedPicture(plate("buttons_pressed_01.png"));
     nextButton->SetHoverPicture(plate("buttons_hover_01_01.png"));
-    nextButton->SetHoverScene(hoverScene);
+    nextButton->SetHoverScene(hoverScene.get());
     nextButton->SetHoverDisabled(false);
     nextButton->SetFont("menu_font");
     nextButton->SetText(locale.getText("next"));
@@ -120,20 +120,20 @@ void ConversationScreen::Load() {
     nextButton->SetTooltipText(locale.getText("conversation_next_button"));
     nextButton->SetListener(this, 0);
 
-    closeButton = new CGuiButton(GuiAnchor(0.9359f, 0.2598f, textBox));
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.9359f, 0.2598f, textBox.get()));
     closeButton->SetPicture(plate("active.png"));
     closeButton->SetPressedPicture(plate("pressed.png"));
     closeButton->SetHoverPicture(plate("hover.png"));
     closeButton->SetTooltipText(locale.getText("conversation_close_button"));
     closeButton->SetListener(this, 1);
 
-    nameLabel = new CGuiLabel(GuiAnchor(0.29f, 0.17f, textBox));
+    nameLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.29f, 0.17f, textBox.get()));
     nameLabel->SetFont("header_font");
     nameLabel->SetScale(0.6f, 0.6f);
     nameLabel->SetDepth(textDepth);
     nameLabel->SetText(speakerName);
 
-    textLabel = new CGuiLabel(GuiAnchor(0.12f, 0.37f, 0.0f, 0.0f, textBox));
+    textLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.12f, 0.37f, 0.0f, 0.0f, textBox.get()));
     textLabel->SetFont("info_font");
     textLabel->SetScale(0.7f, 0.7f);
     textLabel->SetAlignment(kGuiAlignLeft | kGuiAlignTop);
@@ -158,18 +158,14 @@ void ConversationScreen::Reload() {
 void ConversationScreen::Unload() {
     // The buttons' captions and tooltips hang on the buttons, which hang on
     // the text box: children first.
-    delete nameLabel;
-    delete textLabel;
-    delete nextButton;
-    delete closeButton;
-    delete textBox;
-    delete portrait;
-    delete incomingPortrait;
-    delete hoverScene;
-    nameLabel = textLabel = nullptr;
-    nextButton = closeButton = nullptr;
-    textBox = portrait = incomingPortrait = nullptr;
-    hoverScene = nullptr;
+    nameLabel.reset();
+    textLabel.reset();
+    nextButton.reset();
+    closeButton.reset();
+    textBox.reset();
+    portrait.reset();
+    incomingPortrait.reset();
+    hoverScene.reset();
 }
 
 bool ConversationScreen::NextLine() {
@@ -203,7 +199,7 @@ void ConversationScreen::SetSpeaker(int id) {
     }
     if (portraitSlide.IsFinished()) {
         // A newer speaker takes the place of an incoming one not yet swapped in.
-        delete incomingPortrait;
+        incomingPortrait.reset();
         incomingPortrait = makePortrait();
         incomingPortrait->SetPicture(picture);
         portraitSlide.Clear();
@@ -243,9 +239,7 @@ void ConversationScreen::Update(float dt) {
     else if (closing)
         s = 0.0f;  // gone for good: it does not come back for the last frames
     if (portraitSettle.IsFinished() && portraitSlide.IsFinished() && incomingPortrait) {
-        delete portrait;
-        portrait = incomingPortrait;
-        incomingPortrait = nullptr;
+        portrait = std::move(incomingPortrait);
         portraitSettle.Clear();
         portraitSettle.AddSegment(kStepSeconds);
     }
@@ -284,14 +278,14 @@ void ConversationScreen::HandleEvent(const InputEvent& event) {
 
 void ConversationScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (closing) return;
-    if (sender == nextButton) {
+    if (sender == nextButton.get()) {
         if (!NextLine()) Close();
         return;
     }
-    if (sender == closeButton) {
-        auto* question = new ConfirmationScreen(this, 0);
+    if (sender == closeButton.get()) {
+        auto question = std::make_unique<ConfirmationScreen>(this, 0);
         question->SetText(kiln::LocaleManager::getInstance().getText("close_conversation_confirmation"));
-        pushScreen(question, true, false, false, 1.0f);
+        pushScreen(std::move(question), false, false, 1.0f);
     }
 }
 

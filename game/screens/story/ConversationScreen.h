@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -100,14 +101,14 @@ public:
     // True while the plate fades in or out (input is ignored).
     bool IsFading() const;
 
-    CGuiLabel* nameLabel = nullptr;
-    CGuiLabel* textLabel = nullptr;
-    CGuiImage* textBox = nullptr;
-    CGuiImage* portrait = nullptr;
-    CGuiImage* incomingPortrait = nullptr;
-    CGuiButton* nextButton = nullptr;
-    CGuiButton* closeButton = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;  // owned
+    std::unique_ptr<CGuiLabel> nameLabel;
+    std::unique_ptr<CGuiLabel> textLabel;
+    std::unique_ptr<CGuiImage> textBox;
+    std::unique_ptr<CGuiImage> portrait;
+    std::unique_ptr<CGuiImage> incomingPortrait;
+    std::unique_ptr<CGuiButton> nextButton;
+    std::unique_ptr<CGuiButton> closeButton;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
     GuiAnchor portraitAnchor{0.0f, 0.5f, 1.0f, 0.5f};
     GuiAnchor textBoxAnchor{1.0f, 1.0f, 1.0f, 1.0f};
     bool closing = false;
@@ -119,7 +120,7 @@ public:
     std::deque<ConversationLine> lines;
 
 private:
-    CGuiImage* makePortrait();
+    std::unique_ptr<CGuiImage> makePortrait();
     void sizeLabels();
     void applyFade(uint32_t argb);
 };

@@ -19,7 +19,6 @@
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/MenuMusic.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/ScreenRoutes.h"
@@ -45,8 +44,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kStep = 2 * kPi / kStoryLevelCount;
 
-CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, kiln::Picture* picture) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(picture);
     return image;
 }
@@ -178,14 +177,12 @@ LevelPreview::LevelPreview(const StoryLevel& level) {
     timeline.AddSegment(0.5f);
     if (const PreviewArt* art = previewArt(level.roundmode)) {
         picture = atlasPicture(kIconsAtlas, art->picture);
-        scene = makeVtaScene(art->scene);
+        scene = std::unique_ptr<kiln::VTAScene>(makeVtaScene(art->scene));
     }
     timeline.Reset();
 }
 
-LevelPreview::~LevelPreview() {
-    delete scene;
-}
+LevelPreview::~LevelPreview() = default;
 
 void LevelPreview::Update(float dt) {
     clock = current ? clock + dt : std::max(0.0f, clock - dt);
@@ -227,7 +224,8 @@ void StoryLevelScreen::Load() {
     static constexpr const char* kAmbient[5] = {"story_level_select_dust_vta", "story_level_select_rays_vta",
                                                 "story_level_select_sand_1_vta", "story_level_select_sand_2_vta",
                                                 "story_level_select_powder_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i]);
+    for (size_t i = 0; i < ambientScenes.size(); ++i)
+        ambientScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kAmbient[i]));
 
     CStoryStore& story = CStoryStore::getInstance();
     stageName = getTotemColourForStage(story.storyCurrentStage);
@@ -236,11 +234,12 @@ void StoryLevelScreen::Load() {
                                 (story.storyProgress == story.storyCurrentStage ? "_inactive" : "_active") + "_picture";
     totem = makeImage(GuiAnchor(0.5f, 0.5f), pictureResource(totemId.c_str()));
     circle = makeImage(GuiAnchor(0.5f, 0.56f), atlasPicture(kWheelAtlas, "circle.png"));
-    selectionFrame = makeImage(GuiAnchor(0.5139f, 0.191f, circle), atlasPicture(kWheelAtlas, "circle_select.png"));
-    gears[0] = makeImage(GuiAnchor(0.91f, 0.669f, circle), atlasPicture(kWheelAtlas, "gear_large.png"));
-    gears[1] = makeImage(GuiAnchor(0.1243f, 0.7284f, circle), atlasPicture(kWheelAtlas, "gear_middle.png"));
-    gears[2] = makeImage(GuiAnchor(0.07f, 0.6075f, circle), atlasPicture(kWheelAtlas, "gear_small.png"));
-    wheel = makeImage(GuiAnchor(0.512f, 0.543f, circle), atlasPicture(kWheelAtlas, "levels_close.png"));
+    selectionFrame =
+        makeImage(GuiAnchor(0.5139f, 0.191f, circle.get()), atlasPicture(kWheelAtlas, "circle_select.png"));
+    gears[0] = makeImage(GuiAnchor(0.91f, 0.669f, circle.get()), atlasPicture(kWheelAtlas, "gear_large.png"));
+    gears[1] = makeImage(GuiAnchor(0.1243f, 0.7284f, circle.get()), atlasPicture(kWheelAtlas, "gear_middle.png"));
+    gears[2] = makeImage(GuiAnchor(0.07f, 0.6075f, circle.get()), atlasPicture(kWheelAtlas, "gear_small.png"));
+    wheel = makeImage(GuiAnchor(0.512f, 0.543f, circle.get()), atlasPicture(kWheelAtlas, "levels_close.png"));
 
     StoryStage& stage = story.FindStage(stageName);
     selectedLevel = stage.lastSelectedLevel;
@@ -252,8 +251,10 @@ void StoryLevelScreen::Load() {
     for (int i = 0; i < kStoryLevelCount; ++i) {
         StoryLevel& level = story.FindLevel(stage, std::to_string(i + 1));
         shownStates[i] = -1;
-        CGuiImage* previous = previousIcons[i] = new CGuiImage(GuiAnchor(0.5f, 0.5f, wheel));
-        CGuiImage* current = currentIcons[i] = new CGuiImage(GuiAnchor(0.5f, 0.5f, wheel));
+        previousIcons[i] = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f, wheel.get()));
+        currentIcons[i] = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f, wheel.get()));
+        CGuiImage* previous = previousIcons[i].get();
+        CGuiImage* current = currentIcons[i].get();
         if (level.stateChanged) {
             changedLevel = i;
             changeDelay = 2.0f;
@@ -280,7 +281,8 @@ void StoryLevelScreen::Load() {
         level.stateChanged = false;
     }
     static constexpr const char* kMedals[3] = {"lvl_bronze_vta", "lvl_silver_vta", "lvl_gold_vta"};
-    for (size_t i = 0; i < medalScenes.size(); ++i) medalScenes[i] = makeVtaScene(kMedals[i]);
+    for (size_t i = 0; i < medalScenes.size(); ++i)
+        medalScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kMedals[i]));
 
     if (stage.newUnlockedLevel) {
         stage.lastSelectedLevel = selectedLevel;
@@ -297,14 +299,14 @@ void StoryLevelScreen::Load() {
         }
     }
 
-    hoverImage = makeImage(GuiAnchor(0.5f, 0.5f, wheel), atlasPicture(kWheelAtlas, "levels_selelcted.png"));
+    hoverImage = makeImage(GuiAnchor(0.5f, 0.5f, wheel.get()), atlasPicture(kWheelAtlas, "levels_selelcted.png"));
     textField = makeImage(GuiAnchor(0.5f, 0.0f, 0.5f, 0.0f), atlasPicture(kInterfaceAtlas, "text_field.png"));
     leftFrame = makeImage(GuiAnchor(0.235f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_l.png"));
     rightFrame = makeImage(GuiAnchor(0.7602f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_r.png"));
 
-    buttonHoverScene = makeVtaScene("main_big_hover_vta");
+    buttonHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
     struct ButtonSpec {
-        CGuiButton** button;
+        std::unique_ptr<CGuiButton>* button;
         GuiAnchor anchor;
         const char* atlas;
         const char* normal;
@@ -316,19 +318,19 @@ void StoryLevelScreen::Load() {
         const char* tooltip;
     };
     backPlate = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f), atlasPicture(kInterfaceAtlas, "back.png"));
-    backHoverScene = makeVtaScene("backbutton_hover_vta");
+    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
     const ButtonSpec specs[3] = {
-        {&shopButton, GuiAnchor(0.5032f, 0.3292f, leftFrame), "main_buttons_atlas", "buttons_active_04.png",
-         "buttons_inactive_04.png", "buttons_pressed_04.png", "buttons_hover_04.png", buttonHoverScene,
+        {&shopButton, GuiAnchor(0.5032f, 0.3292f, leftFrame.get()), "main_buttons_atlas", "buttons_active_04.png",
+         "buttons_inactive_04.png", "buttons_pressed_04.png", "buttons_hover_04.png", buttonHoverScene.get(),
          "story_shop_button", "shop_button"},
-        {&playButton, GuiAnchor(0.51f, 0.36f, rightFrame), "main_buttons_atlas", "buttons_active_05.png",
-         "buttons_inactive_05.png", "buttons_pressed_05.png", "buttons_hover_05.png", buttonHoverScene,
+        {&playButton, GuiAnchor(0.51f, 0.36f, rightFrame.get()), "main_buttons_atlas", "buttons_active_05.png",
+         "buttons_inactive_05.png", "buttons_pressed_05.png", "buttons_hover_05.png", buttonHoverScene.get(),
          "story_play_button", "story_play_button"},
-        {&backButton, GuiAnchor(0.4098f, 0.6484f, backPlate), "back_button_atlas", "back_active.png",
-         "back_inactive.png", "back_pressed.png", "back_hover.png", backHoverScene, nullptr, "back_button"},
+        {&backButton, GuiAnchor(0.4098f, 0.6484f, backPlate.get()), "back_button_atlas", "back_active.png",
+         "back_inactive.png", "back_pressed.png", "back_hover.png", backHoverScene.get(), nullptr, "back_button"},
     };
     for (const ButtonSpec& spec : specs) {
-        auto* button = new CGuiButton(spec.anchor);
+        auto button = std::make_unique<CGuiButton>(spec.anchor);
         button->SetPicture(atlasPicture(spec.atlas, spec.normal));
         button->SetDisabledPicture(atlasPicture(spec.atlas, spec.disabled));
         button->SetPressedPicture(atlasPicture(spec.atlas, spec.pressed));
@@ -342,14 +344,14 @@ void StoryLevelScreen::Load() {
         }
         button->SetTooltipText(localeText(spec.tooltip));
         button->SetEnabled(!fromNext);
-        *spec.button = button;
+        *spec.button = std::move(button);
     }
-    notification =
-        makeImage(GuiAnchor(0.8f, 0.0f, shopButton), atlasPicture("level_results_atlas", "update_notification.png"));
-    notifierScene = makeVtaScene("level_results_notifier_vta");
+    notification = makeImage(GuiAnchor(0.8f, 0.0f, shopButton.get()),
+                             atlasPicture("level_results_atlas", "update_notification.png"));
+    notifierScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
     if (shopHasNewUpgrade()) notifierClock = 0;
 
-    label = new CGuiLabel(GuiAnchor(0.5f, 0.55f, textField));
+    label = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.55f, textField.get()));
     label->SetFont("gui_font");
     label->SetScale(0.7f, 0.7f);
     label->SetSize(layoutWidth(500), layoutHeight(100));
@@ -362,7 +364,7 @@ void StoryLevelScreen::Load() {
     panelTimeline.Reset();
 
     const bool suppressed = story.storyProgress > 0 || story.storyCurrentStage != 0 || story.currentLevel > 0;
-    hint = new TutorialPopupScreen(1, GuiAnchor(0.5f, 0.0f, 0.5f, 1.5f, rightFrame), suppressed);
+    hint = std::make_unique<TutorialPopupScreen>(1, GuiAnchor(0.5f, 0.0f, 0.5f, 1.5f, rightFrame.get()), suppressed);
     if (hint->skipBox) hint->skipBox->SetChecked(false);
     AimHint();
 
@@ -388,24 +390,24 @@ void StoryLevelScreen::Reload() {
 }
 
 void StoryLevelScreen::Unload() {
-    drop(hint);
-    drop(preview);
-    drop(outgoingPreview);
-    for (CGuiImage*& icon : previousIcons) drop(icon);
-    for (CGuiImage*& icon : currentIcons) drop(icon);
-    for (CGuiImage*& gear : gears) drop(gear);
-    for (kiln::VTAScene*& scene : medalScenes) drop(scene);
-    for (kiln::VTAScene*& scene : ambientScenes) drop(scene);
-    drop(label);
-    drop(shopButton);
-    drop(playButton);
-    drop(backButton);
-    drop(notification);
-    for (CGuiImage** image : {&background, &backPlate, &totem, &circle, &selectionFrame, &wheel, &textField, &leftFrame,
-                              &rightFrame, &hoverImage})
-        drop(*image);
-    for (kiln::VTAScene** scene : {&buttonHoverScene, &backHoverScene, &notifierScene}) drop(*scene);
-    drop(pendingScreen);
+    hint.reset();
+    preview.reset();
+    outgoingPreview.reset();
+    for (std::unique_ptr<CGuiImage>& icon : previousIcons) icon.reset();
+    for (std::unique_ptr<CGuiImage>& icon : currentIcons) icon.reset();
+    for (std::unique_ptr<CGuiImage>& gear : gears) gear.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : medalScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : ambientScenes) scene.reset();
+    label.reset();
+    shopButton.reset();
+    playButton.reset();
+    backButton.reset();
+    notification.reset();
+    for (std::unique_ptr<CGuiImage>* image : {&background, &backPlate, &totem, &circle, &selectionFrame, &wheel,
+                                              &textField, &leftFrame, &rightFrame, &hoverImage})
+        image->reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&buttonHoverScene, &backHoverScene, &notifierScene}) scene->reset();
+    pendingScreen.reset();
 }
 
 bool StoryLevelScreen::PrepareLevel(int level) {
@@ -427,13 +429,12 @@ void StoryLevelScreen::BuildPreview() {
     StoryStage& stage = story.FindStage(getTotemColourForStage(story.storyCurrentStage));
     const StoryLevel& level = story.FindLevel(stage, std::to_string(selectedLevel + 1));
     if (preview) {
-        delete outgoingPreview;
-        outgoingPreview = preview;
+        outgoingPreview = std::move(preview);
         outgoingPreview->clock = 0.3f;
         outgoingPreview->timeline.Reset();
         outgoingPreview->current = false;
     }
-    preview = new LevelPreview(level);
+    preview = std::make_unique<LevelPreview>(level);
 }
 
 void StoryLevelScreen::StartLevel() {
@@ -458,7 +459,7 @@ int StoryLevelScreen::LevelAt(float x, float y) {
     const float cx = std::floor((hr.left + hr.right) / 2), cy = std::floor((hr.top + hr.bottom) / 2);
     int found = -1;
     for (int i = 0; i < kStoryLevelCount; ++i) {
-        CGuiImage* icon = previousIcons[i];
+        CGuiImage* icon = previousIcons[i].get();
         if (!icon) continue;
         const kiln::Matrix4 q = multiplied(multiplied(kiln::Matrix4::translation(-cx, -cy, 0), IconPlacement(i)),
                                            kiln::Matrix4::translation(cx, cy, 0));
@@ -484,8 +485,7 @@ int StoryLevelScreen::LevelAt(float x, float y) {
 
 void StoryLevelScreen::SwitchPending() {
     if (!pendingScreen) return;
-    switchScreen(pendingScreen, true, true, true, 1.0f);
-    pendingScreen = nullptr;
+    switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
 
 void StoryLevelScreen::HandleEvent(const InputEvent& event) {
@@ -535,12 +535,12 @@ void StoryLevelScreen::HandleEvent(const InputEvent& event) {
 
 void StoryLevelScreen::OnEvent(CGuiContainer* sender, int kind, int) {
     if (kind != kClicked) return;
-    if (sender == backButton) {
-        delete pendingScreen;
-        pendingScreen = new StoryScreen(false);
-    } else if (sender == playButton) {
+    if (sender == backButton.get()) {
+        pendingScreen.reset();
+        pendingScreen = std::make_unique<StoryScreen>(false);
+    } else if (sender == playButton.get()) {
         StartLevel();
-    } else if (sender == shopButton) {
+    } else if (sender == shopButton.get()) {
         if (std::unique_ptr<BaseScreen> shop = openScreenRoute(ScreenRoute::Shop))
             pushScreen(std::move(shop), true, true, 1.0f);
         else
@@ -555,17 +555,17 @@ void StoryLevelScreen::Update(float dt) {
     }
     clock += dt;
     lastFrameTime = dt;
-    for (CGuiButton* button : {shopButton, playButton, backButton})
+    for (CGuiButton* button : {shopButton.get(), playButton.get(), backButton.get()})
         if (button) button->UpdateHover(dt);
     if (notifierClock >= 0 && panelTimeline.IsFinished()) notifierClock = notifierClock > 2 ? -1 : notifierClock + dt;
-    for (CGuiImage* icon : previousIcons)
+    for (const std::unique_ptr<CGuiImage>& icon : previousIcons)
         if (icon) icon->Update(dt);
     if (fromNext && inputSeen) dt *= 3;
     if (!fromNext && changeDelay == 0) panelTimeline.Advance(dt);
     if (preview) preview->Update(dt);
     if (outgoingPreview) {
         outgoingPreview->Update(dt);
-        if (outgoingPreview->timeline.IsFinished()) drop(outgoingPreview);
+        if (outgoingPreview->timeline.IsFinished()) outgoingPreview.reset();
     }
     if (changeDelay > 0) {
         changeDelay = std::max(0.0f, changeDelay - dt);
@@ -591,7 +591,7 @@ void StoryLevelScreen::Update(float dt) {
 }
 
 void StoryLevelScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : {backButton, shopButton, playButton})
+    for (CGuiButton* button : {backButton.get(), shopButton.get(), playButton.get()})
         if (button) button->CGuiContainer::Update(step);
 }
 
@@ -610,10 +610,11 @@ void StoryLevelScreen::Draw() {
     DrawPanel();
     DrawPreviews();
     DrawParticles(renderer);
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(backButton), static_cast<CGuiContainer*>(shopButton),
-                                  static_cast<CGuiContainer*>(playButton)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(backButton.get()), static_cast<CGuiContainer*>(shopButton.get()),
+          static_cast<CGuiContainer*>(playButton.get())})
         if (widget) widget->DrawTooltip();
-    for (CGuiImage* icon : previousIcons)
+    for (const std::unique_ptr<CGuiImage>& icon : previousIcons)
         if (icon) icon->DrawTooltip();
     if (hint) hint->Draw();
 }
@@ -638,7 +639,7 @@ void StoryLevelScreen::DrawWheel() {
     }
     for (int i = 0; i < kStoryLevelCount; ++i) {
         const kiln::Matrix4 placement = IconPlacement(i);
-        CGuiImage* icon = changeDelay > 0 ? previousIcons[i] : currentIcons[i];
+        CGuiImage* icon = changeDelay > 0 ? previousIcons[i].get() : currentIcons[i].get();
         if (icon && icon->IsVisible() && icon->GetPicture()) {
             icon->SetColor(kWhite);
             icon->DrawWithMatrix(placement);
@@ -666,14 +667,15 @@ void StoryLevelScreen::DrawStateChange(int level, const kiln::Matrix4& placement
 void StoryLevelScreen::DrawPanel() {
     const float slide = layoutHeight(340) * panelTimeline.GetSegmentProgress(0, kiln::kCurveCosineFall);
     const float y = fromNext ? layoutHeight(340) : slide;
-    for (CGuiImage* frame : {rightFrame, leftFrame})
+    for (CGuiImage* frame : {rightFrame.get(), leftFrame.get()})
         if (frame) {
             frame->SetY(y);
             frame->Draw();
         }
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(shopButton), static_cast<CGuiContainer*>(playButton),
-                                  static_cast<CGuiContainer*>(textField), static_cast<CGuiContainer*>(label),
-                                  static_cast<CGuiContainer*>(backPlate), static_cast<CGuiContainer*>(backButton)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(shopButton.get()), static_cast<CGuiContainer*>(playButton.get()),
+          static_cast<CGuiContainer*>(textField.get()), static_cast<CGuiContainer*>(label.get()),
+          static_cast<CGuiContainer*>(backPlate.get()), static_cast<CGuiContainer*>(backButton.get())})
         if (widget) widget->Draw();
     if (notification && shopHasNewUpgrade()) {
         notification->DrawWithMatrix(rotationZMatrix(std::sin(clock * 30) * 0.03f));

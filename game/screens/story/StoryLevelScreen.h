@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -71,7 +72,7 @@ public:
 
     kiln::CSegmentTimeline timeline;
     kiln::Picture* picture = nullptr;  // the atlas's
-    kiln::VTAScene* scene = nullptr;   // owned
+    std::unique_ptr<kiln::VTAScene> scene;
     float clock = 0;
     bool current = true;
 };
@@ -112,29 +113,29 @@ public:
     bool fromNext = false;
     bool selectionPrepared = false;  // the last selection's level was prepared
 
-    CGuiLabel* label = nullptr;
-    CGuiImage* background = nullptr;
-    CGuiButton* backButton = nullptr;
-    CGuiImage* backPlate = nullptr;
-    CGuiImage* totem = nullptr;
-    CGuiImage* circle = nullptr;
-    CGuiImage* selectionFrame = nullptr;
-    std::array<CGuiImage*, 3> gears{};  // large, middle, small
-    CGuiImage* wheel = nullptr;
-    CGuiImage* textField = nullptr;
-    CGuiImage* leftFrame = nullptr;
-    CGuiImage* rightFrame = nullptr;
-    CGuiButton* shopButton = nullptr;
-    CGuiButton* playButton = nullptr;
-    BaseScreen* pendingScreen = nullptr;
-    kiln::VTAScene* buttonHoverScene = nullptr;
-    kiln::VTAScene* backHoverScene = nullptr;
-    std::array<kiln::VTAScene*, 3> medalScenes{};  // bronze, silver, gold
-    std::array<CGuiImage*, kStoryLevelCount> previousIcons{};
-    std::array<CGuiImage*, kStoryLevelCount> currentIcons{};
+    std::unique_ptr<CGuiLabel> label;
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiImage> backPlate;
+    std::unique_ptr<CGuiImage> totem;
+    std::unique_ptr<CGuiImage> circle;
+    std::unique_ptr<CGuiImage> selectionFrame;
+    std::array<std::unique_ptr<CGuiImage>, 3> gears;  // large, middle, small
+    std::unique_ptr<CGuiImage> wheel;
+    std::unique_ptr<CGuiImage> textField;
+    std::unique_ptr<CGuiImage> leftFrame;
+    std::unique_ptr<CGuiImage> rightFrame;
+    std::unique_ptr<CGuiButton> shopButton;
+    std::unique_ptr<CGuiButton> playButton;
+    std::unique_ptr<BaseScreen> pendingScreen;
+    std::unique_ptr<kiln::VTAScene> buttonHoverScene;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 3> medalScenes;  // bronze, silver, gold
+    std::array<std::unique_ptr<CGuiImage>, kStoryLevelCount> previousIcons;
+    std::array<std::unique_ptr<CGuiImage>, kStoryLevelCount> currentIcons;
     std::array<int, kStoryLevelCount> shownStates{};
     int changedLevel = -1;
-    CGuiImage* hoverImage = nullptr;
+    std::unique_ptr<CGuiImage> hoverImage;
     std::array<kiln::Matrix4, kStoryLevelCount> placements{};
     int selectedLevel = 0;
     float rotationStart = 0, rotationTarget = 0, wheelPosition = 0;
@@ -146,16 +147,16 @@ public:
     float autoStart = 0;
     bool inputSeen = false;
     kiln::CSegmentTimeline panelTimeline;
-    std::array<kiln::VTAScene*, 5> ambientScenes{};  // dust, rays, sand 1, sand 2, powder
+    std::array<std::unique_ptr<kiln::VTAScene>, 5> ambientScenes;  // dust, rays, sand 1, sand 2, powder
     float clock = 0;
     float lastFrameTime = 0;
-    LevelPreview* preview = nullptr;
-    LevelPreview* outgoingPreview = nullptr;
+    std::unique_ptr<LevelPreview> preview;
+    std::unique_ptr<LevelPreview> outgoingPreview;
     kiln::SoundBank sounds;
-    TutorialPopupScreen* hint = nullptr;
+    std::unique_ptr<TutorialPopupScreen> hint;
     float notifierClock = -1;
-    kiln::VTAScene* notifierScene = nullptr;
-    CGuiImage* notification = nullptr;
+    std::unique_ptr<kiln::VTAScene> notifierScene;
+    std::unique_ptr<CGuiImage> notification;
     bool centrePressed = false;
 
     // The pointer button is held down outside the centre: hovering waits.

@@ -193,17 +193,17 @@ void StoryScreen::Draw() {
     for (int c : kDrawOrder) {
         const bool current = totemStageNumber(c) == story.storyProgress && !UnlockRunning();
         const float glow = unlockClock.GetSegmentProgress(0, kiln::kCurveLinearRise);
-        if (current) drawScene(backEffects[c], effectMatrix(c), timeSinceLoad, glow);
+        if (current) drawScene(backEffects[c].get(), effectMatrix(c), timeSinceLoad, glow);
         DrawTotemPass(c, crystalReady, crystalMatrix, crystalSlot);
-        if (c == kBlue) drawWidget(backgroundParts[1]);
+        if (c == kBlue) drawWidget(backgroundParts[1].get());
         if (c == kYellow) {
-            drawWidget(backgroundParts[2]);
-            drawWidget(backgroundParts[3]);
-            drawWidget(namePlateImage);
-            drawWidget(headerLabel);
+            drawWidget(backgroundParts[2].get());
+            drawWidget(backgroundParts[3].get());
+            drawWidget(namePlateImage.get());
+            drawWidget(headerLabel.get());
         }
         flush();
-        if (current) drawScene(frontEffects[c], effectMatrix(c), timeSinceLoad, glow);
+        if (current) drawScene(frontEffects[c].get(), effectMatrix(c), timeSinceLoad, glow);
     }
 
     particleView();
@@ -215,9 +215,9 @@ void StoryScreen::Draw() {
     if (crystalReady) {
         const CrystalScenes& s = crystalScenes[crystalPhaseTotem];
         const float t = crystalRiseTimeline.GetTimeInSegment(1);
-        enqueueScene(crystalRiseTimeline.index <= 2 ? s.crystal : s.stand, crystalMatrix, t);
+        enqueueScene(crystalRiseTimeline.index <= 2 ? s.crystal.get() : s.stand.get(), crystalMatrix, t);
         if (!crystalFlashTimeline.IsFinished())
-            enqueueScene(s.flash, crystalSlot, crystalFlashTimeline.GetTimeInSegment(1));
+            enqueueScene(s.flash.get(), crystalSlot, crystalFlashTimeline.GetTimeInSegment(1));
     }
     flush();
 
@@ -247,17 +247,18 @@ void StoryScreen::DrawAmbience() {
     const float k = ambientScale(narrow43, narrow54, wide1610);
     aspectMatrix = kiln::Matrix4::identity();
     aspectMatrix.at(0, 0) = aspectMatrix.at(1, 1) = aspectMatrix.at(2, 2) = k;
-    for (kiln::VTAScene* scene : ambientScenes) enqueueScene(scene, aspectMatrix, timeSinceLoad);
+    for (const std::unique_ptr<kiln::VTAScene>& scene : ambientScenes)
+        enqueueScene(scene.get(), aspectMatrix, timeSinceLoad);
     flush();
 }
 
 void StoryScreen::DrawTotemPass(int c, bool& crystalReady, kiln::Matrix4& crystalMatrix, kiln::Matrix4& slot) {
     const CStoryStore& story = CStoryStore::getInstance();
-    CGuiButton* button = totemButtons[c];
+    CGuiButton* button = totemButtons[c].get();
     CrystalScenes& scenes = crystalScenes[c];
     if (UnlockRunning() && kColours[c].unlockBit == unlockingTotemBit) {
         const float a = videoFadeTimeline.GetSegmentProgress(1, kiln::kCurveLinearFall);
-        drawScene(backEffects[c], effectMatrix(c), timeSinceLoad, a);
+        drawScene(backEffects[c].get(), effectMatrix(c), timeSinceLoad, a);
         if (!videoOverlayTimeline.IsFinished()) {
             const int segment = videoOverlayTimeline.index;
             uint32_t colour = kOpaque;
@@ -266,7 +267,7 @@ void StoryScreen::DrawTotemPass(int c, bool& crystalReady, kiln::Matrix4& crysta
                                             videoOverlayTimeline.GetSegmentProgress(2, kiln::kCurveLinearFall));
                 colour = withAlpha(fade);
                 drawWidget(button);
-                if (segment == 2) enqueueScene(scenes.door, doorMatrix(c), 0);
+                if (segment == 2) enqueueScene(scenes.door.get(), doorMatrix(c), 0);
             }
             const TotemPlacement& p = kPlacements[c];
             const kiln::Matrix4 at = kiln::Matrix4::translation(px(p.videoX), py(p.videoY), 0);
@@ -280,7 +281,7 @@ void StoryScreen::DrawTotemPass(int c, bool& crystalReady, kiln::Matrix4& crysta
             }
         } else {
             drawWidget(button);
-            enqueueScene(scenes.door, doorMatrix(c),
+            enqueueScene(scenes.door.get(), doorMatrix(c),
                          crystalDoorTimeline.IsFinished() ? 0.0f : crystalDoorTimeline.GetTimeInSegment(0));
             const float p = crystalRiseTimeline.GetSegmentProgress(2, kiln::kCurveSquareRise);
             const CrystalFlight f = crystalFlight(c, p, guiWindowWidth(), guiWindowHeight());
@@ -292,24 +293,24 @@ void StoryScreen::DrawTotemPass(int c, bool& crystalReady, kiln::Matrix4& crysta
             slot = slotMatrix(c, kPlacements[c].slotOffsetCrystal);
             if (scenes.slot) {
                 scenes.slot->setAlpha(crystalSlotTimeline.GetSegmentProgress(1, kiln::kCurveLinearRise));
-                enqueueScene(scenes.slot, slot, crystalSlotTimeline.GetTimeInSegment(1));
+                enqueueScene(scenes.slot.get(), slot, crystalSlotTimeline.GetTimeInSegment(1));
             }
             if (scenes.flash)
                 scenes.flash->setAlpha(crystalFlashTimeline.GetSegmentProgress(1, kiln::kCurveLinearRise));
             if (scenes.razlom) {
                 scenes.razlom->setAlpha(crystalBreakTimeline.GetSegmentProgress(1, kiln::kCurveLinearRise));
-                enqueueScene(scenes.razlom, breakMatrix(c), crystalBreakTimeline.GetTimeInSegment(1));
+                enqueueScene(scenes.razlom.get(), breakMatrix(c), crystalBreakTimeline.GetTimeInSegment(1));
             }
             crystalReady = crystalPhaseTotem == c;
         }
-        drawScene(frontEffects[c], effectMatrix(c), timeSinceLoad, a);
+        drawScene(frontEffects[c].get(), effectMatrix(c), timeSinceLoad, a);
         return;
     }
     drawWidget(button);
     if (story.storyUnlockTotem & kColours[c].unlockBit) {
         if (scenes.razlom) scenes.razlom->setAlpha(1.0f);
-        enqueueScene(scenes.razlom, breakMatrix(c), std::fmod(timeSinceLoad, 2.0f) + 3.0f);
-        enqueueScene(scenes.door, doorMatrix(c), 0);
+        enqueueScene(scenes.razlom.get(), breakMatrix(c), std::fmod(timeSinceLoad, 2.0f) + 3.0f);
+        enqueueScene(scenes.door.get(), doorMatrix(c), 0);
     }
 }
 
@@ -334,8 +335,8 @@ void StoryScreen::DrawPortal() {
     if (!bossAreaOpen) return;
     const kiln::Matrix4 m = sceneMatrix(0.175f, 0.175f, 0.175f, px(1200), py(700), 20);
     auto drawBoth = [&] {
-        drawScene(portalScene, m, portalTimeline.time, 1.0f);
-        drawScene(portalLoopScene, m, portalTimeline.time, 1.0f);
+        drawScene(portalScene.get(), m, portalTimeline.time, 1.0f);
+        drawScene(portalLoopScene.get(), m, portalTimeline.time, 1.0f);
         clearDepth();
     };
     drawBoth();
@@ -351,14 +352,14 @@ void StoryScreen::DrawPortal() {
 }
 
 void StoryScreen::DrawWidgets() {
-    drawWidget(backgroundParts[0]);
-    drawWidget(backButton);
+    drawWidget(backgroundParts[0].get());
+    drawWidget(backButton.get());
     if (backButton) backButton->DrawTooltip();
     for (int c : kButtonOrder)
         if (totemButtons[c]) totemButtons[c]->DrawTooltip();
     if (outroAvailable) {
-        drawWidget(outroBackdropImage);
-        drawWidget(outroButton);
+        drawWidget(outroBackdropImage.get());
+        drawWidget(outroButton.get());
         if (outroButton) outroButton->DrawTooltip();
     }
     if (bossAreaHovered && portalSelectorImage) {
@@ -366,7 +367,7 @@ void StoryScreen::DrawWidgets() {
         grow.at(0, 0) = grow.at(1, 1) = grow.at(2, 2) = 1.1f;
         portalSelectorImage->DrawWithMatrix(grow);
     }
-    drawWidget(difficultyLabel);
+    drawWidget(difficultyLabel.get());
     if (difficultyLabel) difficultyLabel->DrawTooltip();
     flush();
 }

@@ -109,11 +109,11 @@ void StoryScreen::Load() {
     CStoryStore& story = CStoryStore::getInstance();
     profile.gameKind = CPlayerProfile::GameStory;
 
-    backgroundImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    backgroundImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     backgroundImage->SetPicture(optionalPicture("story_screen_background_picture"));
     if (!backgroundImage->GetPicture()) logWarning("StoryScreen: no map picture \"story_screen_background_picture\"");
 
-    difficultyLabel = new CGuiLabel(GuiAnchor(1.0f, 0.0f, 1.0f, 0.0f));
+    difficultyLabel = std::make_unique<CGuiLabel>(GuiAnchor(1.0f, 0.0f, 1.0f, 0.0f));
     difficultyLabel->SetFont("info_font");
     difficultyLabel->SetText(localeText("difficulty_level_label"));
     if (difficultyLabel->textObject)
@@ -129,17 +129,17 @@ void StoryScreen::Load() {
 
     static constexpr const char* kParts[4] = {"background_parts_1.png", "background_parts_2.png",
                                               "background_parts_3.png", "background_parts_4.png"};
-    const GuiAnchor partAnchors[4] = {GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f), GuiAnchor(0.6859f, 0.5761f, backgroundImage),
-                                      GuiAnchor(0.5242f, 0.6746f, backgroundImage),
-                                      GuiAnchor(0.0f, 0.852f, 0.0f, 1.0f, backgroundImage)};
+    const GuiAnchor partAnchors[4] = {
+        GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f), GuiAnchor(0.6859f, 0.5761f, backgroundImage.get()),
+        GuiAnchor(0.5242f, 0.6746f, backgroundImage.get()), GuiAnchor(0.0f, 0.852f, 0.0f, 1.0f, backgroundImage.get())};
     for (int i = 0; i < 4; ++i) {
-        backgroundParts[i] = new CGuiImage(partAnchors[i]);
+        backgroundParts[i] = std::make_unique<CGuiImage>(partAnchors[i]);
         backgroundParts[i]->SetPicture(atlasPicture(kStoryAtlas, kParts[i]));
     }
 
-    namePlateImage = new CGuiImage(GuiAnchor(0.5f, 0.0f, 0.5f, 0.0f));
+    namePlateImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.0f, 0.5f, 0.0f));
     namePlateImage->SetPicture(atlasPicture(kStoryAtlas, "screen_name_plate.png"));
-    headerLabel = new CGuiLabel(GuiAnchor(0.49f, 0.53f, namePlateImage));
+    headerLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.49f, 0.53f, namePlateImage.get()));
     headerLabel->SetFont("header_font");
     headerLabel->SetText(localeText("story"));
     headerLabel->SetSize(layoutWidth(500), layoutHeight(150));
@@ -155,28 +155,31 @@ void StoryScreen::Load() {
     if (kiln::Sound* s = sounds.get("sfx_crystal_unlock")) s->setVolume(1.2f);
 
     for (int c = 0; c < kColourCount; ++c) {
-        totemButtons[c] = new CGuiButton(GuiAnchor(kTotemAnchors[c].x, kTotemAnchors[c].y, backgroundImage));
+        totemButtons[c] =
+            std::make_unique<CGuiButton>(GuiAnchor(kTotemAnchors[c].x, kTotemAnchors[c].y, backgroundImage.get()));
         totemButtons[c]->SetDepth(-50.0f);
         totemButtons[c]->SetHoverSound(sounds.get("sfx_totem_selected"));
     }
     RefreshTotemButtons();
 
-    backHoverScene = makeVtaScene("backbutton_hover_vta", true);
-    backButton = new CGuiButton(GuiAnchor(0.3413f, 0.6f, backgroundParts[0]));
+    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta", true));
+    backButton = std::make_unique<CGuiButton>(GuiAnchor(0.3413f, 0.6f, backgroundParts[0].get()));
     backButton->SetPicture(atlasPicture("back_button_atlas", "back_active.png"));
     backButton->SetDisabledPicture(atlasPicture("back_button_atlas", "back_inactive.png"));
     backButton->SetPressedPicture(atlasPicture("back_button_atlas", "back_pressed.png"));
     backButton->SetHoverPicture(atlasPicture("back_button_atlas", "back_hover.png"));
-    backButton->SetHoverScene(backHoverScene);
+    backButton->SetHoverScene(backHoverScene.get());
     backButton->SetListener(this, 0);
     backButton->SetTooltipText(localeText("back_button"));
 
     for (int c = 0; c < kColourCount; ++c) {
         const std::string colour = kColours[c].name;
-        frontEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_front", true);
-        backEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_back", true);
+        frontEffects[c] =
+            std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_effects_" + colour + "_unlocked_front", true));
+        backEffects[c] =
+            std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_effects_" + colour + "_unlocked_back", true));
     }
-    cometScene = makeVtaScene("vta_crystal_comet", true);
+    cometScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_crystal_comet", true));
 
     unlockClock.Clear();
     unlockClock.AddSegment(1.0f);
@@ -185,12 +188,12 @@ void StoryScreen::Load() {
     for (int c = 0; c < kColourCount; ++c) {
         const std::string base = std::string("vta_crystal_") + kColours[c].name;
         CrystalScenes& s = crystalScenes[c];
-        s.crystal = makeVtaScene(base, true);
-        s.stand = makeVtaScene(base + "_stand", true);
-        s.door = makeVtaScene(base + "_door", true);
-        s.flash = makeVtaScene(base + "_flash", true);
-        s.razlom = makeVtaScene(base + "_razlom", true);
-        s.slot = makeVtaScene(base + "_slot", true);
+        s.crystal = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base, true));
+        s.stand = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_stand", true));
+        s.door = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_door", true));
+        s.flash = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_flash", true));
+        s.razlom = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_razlom", true));
+        s.slot = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_slot", true));
         // The seven stands do not move in step.
         if (s.stand) s.stand->update(kiln::Matrix4::identity(), static_cast<float>(c) * 0.1f, false, 0xFFFFFFFF);
     }
@@ -202,9 +205,10 @@ void StoryScreen::Load() {
     static constexpr const char* kAmbient[8] = {"story_frame_vta", "story_bug1_vta",   "story_bug2_vta",
                                                 "story_bug3_vta",  "story_powder_vta", "story_ray_vta",
                                                 "story_sand_vta",  "story_dust_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i], true);
-    portalScene = makeVtaScene("portal_1_vta", true);
-    portalLoopScene = makeVtaScene("portal_2_vta", true);
+    for (size_t i = 0; i < ambientScenes.size(); ++i)
+        ambientScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kAmbient[i], true));
+    portalScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("portal_1_vta", true));
+    portalLoopScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("portal_2_vta", true));
     if (portalLoopScene && portalLoopScene->getModel()) portalLoopScene->getModel()->setDepthWrite(true);
     portalTimeline.Clear();
     portalTimeline.AddSegment(2.0f);
@@ -214,7 +218,7 @@ void StoryScreen::Load() {
     skipPortalIntro = false;
 
     PlaceBossArea();
-    portalSelectorImage = new CGuiImage(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
+    portalSelectorImage = std::make_unique<CGuiImage>(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
     portalSelectorImage->SetPicture(optionalPicture("portal_selector_picture"));
     portalSelectorImage->SetX(layoutWidth(230));
     portalSelectorImage->SetY(layoutWidth(160));
@@ -233,8 +237,8 @@ void StoryScreen::Load() {
     }
 
     const int purple = storymap::kPurple;
-    tutorialHint =
-        new TutorialPopupScreen(0, GuiAnchor(1.0f, 0.5f, -0.25f, 0.5f, totemButtons[purple]), story.storyProgress > 0);
+    tutorialHint = std::make_unique<TutorialPopupScreen>(
+        0, GuiAnchor(1.0f, 0.5f, -0.25f, 0.5f, totemButtons[purple].get()), story.storyProgress > 0);
     PlaceHint();
     tutorialDeferred = (story.conversationsShowed & kColours[purple].afterDialogBit) == 0 &&
                        story.storyCurrentStage == 0 && profile.storyLock3Mechanics;
@@ -243,14 +247,14 @@ void StoryScreen::Load() {
 
     outroAvailable = story.bossFightComplete;
     if (outroAvailable) {
-        outroBackdropImage = new CGuiImage(GuiAnchor(0.8f, 1.0f, 0.0f, 1.0f));
+        outroBackdropImage = std::make_unique<CGuiImage>(GuiAnchor(0.8f, 1.0f, 0.0f, 1.0f));
         outroBackdropImage->SetPicture(atlasPicture(kStoryAtlas, "back.png"));
         outroBackdropImage->SetDepth(-0.8f);
-        outroButton = new CGuiButton(GuiAnchor(0.463f, 0.3723f, outroBackdropImage));
+        outroButton = std::make_unique<CGuiButton>(GuiAnchor(0.463f, 0.3723f, outroBackdropImage.get()));
         outroButton->SetPicture(atlasPicture(kStoryAtlas, "video_active.png"));
         outroButton->SetPressedPicture(atlasPicture(kStoryAtlas, "video_pressed.png"));
         outroButton->SetHoverPicture(atlasPicture(kStoryAtlas, "video_hover.png"));
-        outroButton->SetHoverScene(backHoverScene);
+        outroButton->SetHoverScene(backHoverScene.get());
         outroButton->SetListener(this, 0);
         outroButton->SetTooltipText(localeText("stage_outro_button"));
         if (!profile.replayAnimationShown) outroButton->SetHovered(true);
@@ -260,8 +264,8 @@ void StoryScreen::Load() {
 }
 
 void StoryScreen::PlaceBossArea() {
-    delete bossArea;
-    bossArea = new CGuiContainer(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
+    bossArea.reset();
+    bossArea = std::make_unique<CGuiContainer>(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f));
     bossArea->SetX(layoutWidth(250));
     bossArea->SetY(layoutCenterOffset(150));
     bossArea->SetSize(layoutWidth(400), layoutWidth(400));
@@ -269,7 +273,7 @@ void StoryScreen::PlaceBossArea() {
 
 void StoryScreen::PlaceHint() {
     if (!tutorialHint) return;
-    CGuiButton* purple = totemButtons[storymap::kPurple];
+    CGuiButton* purple = totemButtons[storymap::kPurple].get();
     const GuiRect r = purple->GetRect();
     tutorialHint->SetPointer(r.right, std::floor((r.top + r.bottom) / 2), 1.5707964f);
     tutorialHint->SetPassThroughArea(r.left, r.top, r.right, r.bottom);
@@ -295,28 +299,31 @@ void StoryScreen::SetupTotemButton(CGuiButton* button, int colour, int stage) {
 
 void StoryScreen::RefreshTotemButtons() {
     for (int c : storymap::kButtonOrder)
-        if (totemButtons[c]) SetupTotemButton(totemButtons[c], c, storymap::totemStageNumber(c));
+        if (totemButtons[c]) SetupTotemButton(totemButtons[c].get(), c, storymap::totemStageNumber(c));
 }
 
 // ---- Unload.
 
 void StoryScreen::FreeAll() {
-    for (auto* image : {&backgroundImage, &outroBackdropImage, &portalSelectorImage, &namePlateImage})
-        deleteAndClear(*image);
-    for (CGuiImage*& part : backgroundParts) deleteAndClear(part);
-    for (CGuiButton*& button : totemButtons) deleteAndClear(button);
-    deleteAndClear(backButton);
-    deleteAndClear(outroButton);
-    deleteAndClear(bossArea);
-    deleteAndClear(difficultyLabel);
-    deleteAndClear(headerLabel);
-    deleteAndClear(tutorialHint);
+    for (std::unique_ptr<CGuiImage>* image :
+         {&backgroundImage, &outroBackdropImage, &portalSelectorImage, &namePlateImage})
+        image->reset();
+    for (std::unique_ptr<CGuiImage>& part : backgroundParts) part.reset();
+    for (std::unique_ptr<CGuiButton>& button : totemButtons) button.reset();
+    backButton.reset();
+    outroButton.reset();
+    bossArea.reset();
+    difficultyLabel.reset();
+    headerLabel.reset();
+    tutorialHint.reset();
     for (CrystalScenes& s : crystalScenes)
-        for (auto* scene : {&s.crystal, &s.stand, &s.door, &s.flash, &s.razlom, &s.slot}) deleteAndClear(*scene);
-    for (kiln::VTAScene*& scene : frontEffects) deleteAndClear(scene);
-    for (kiln::VTAScene*& scene : backEffects) deleteAndClear(scene);
-    for (kiln::VTAScene*& scene : ambientScenes) deleteAndClear(scene);
-    for (auto* scene : {&cometScene, &portalScene, &portalLoopScene, &backHoverScene}) deleteAndClear(*scene);
+        for (std::unique_ptr<kiln::VTAScene>* scene : {&s.crystal, &s.stand, &s.door, &s.flash, &s.razlom, &s.slot})
+            scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : frontEffects) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : backEffects) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : ambientScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&cometScene, &portalScene, &portalLoopScene, &backHoverScene})
+        scene->reset();
     ReleaseVideos();
     if (fullScreenRect) fullScreenRect->release();
     fullScreenRect = nullptr;
@@ -375,9 +382,9 @@ void StoryScreen::HandleEvent(const InputEvent& event) {
     if (pointer && bossArea && bossArea->HitTest(event.x, event.y) && bossCountdown == 0.0f && bossAreaOpen) {
         bossAreaHovered = true;
         if (event.type == kInputButtonDown) {
-            auto* question = new ConfirmationScreen(this, 0);
+            auto question = std::make_unique<ConfirmationScreen>(this, 0);
             question->SetText(localeText("boss_fight_request"));
-            pushScreen(question, true, false, false, 1.0f);
+            pushScreen(std::move(question), false, false, 1.0f);
         }
         for (int c : {storymap::kRed, storymap::kYellow, storymap::kBlue})
             if (totemButtons[c]) totemButtons[c]->ClearHover();
@@ -386,8 +393,8 @@ void StoryScreen::HandleEvent(const InputEvent& event) {
 
     bool outroTook = false;
     for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(backgroundParts[3]), static_cast<CGuiContainer*>(backButton),
-          static_cast<CGuiContainer*>(difficultyLabel)})
+         {static_cast<CGuiContainer*>(backgroundParts[3].get()), static_cast<CGuiContainer*>(backButton.get()),
+          static_cast<CGuiContainer*>(difficultyLabel.get())})
         if (widget) static_cast<void>(widget->HandleEvent(&event));
     if (outroAvailable) {
         if (outroBackdropImage) static_cast<void>(outroBackdropImage->HandleEvent(&event));
@@ -405,7 +412,7 @@ void StoryScreen::HandleEvent(const InputEvent& event) {
                                                 {storymap::kBlue, storymap::kRed},
                                                 {storymap::kOrange, storymap::kBlue}};
         for (int c : storymap::kButtonOrder) {
-            CGuiButton* button = totemButtons[c];
+            CGuiButton* button = totemButtons[c].get();
             if (!button || !button->HandleEvent(&event)) continue;
             for (const Overlap& o : kOverlaps)
                 if (o.taker == c && totemButtons[o.neighbour] && totemButtons[o.neighbour]->IsHovered())
@@ -423,7 +430,7 @@ void StoryScreen::HandleEvent(const InputEvent& event) {
 void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
     if (UnlockRunning() || kind != IEventCallback::kClicked) return;
     CStoryStore& story = CStoryStore::getInstance();
-    if (sender == backButton) {
+    if (sender == backButton.get()) {
         delete pendingScreen;
         pendingScreen = nullptr;
         if (fromDebug) {
@@ -436,13 +443,13 @@ void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
         pendingScreen = new MainScreen(false);
         return;
     }
-    if (sender == outroButton && outroButton) {
+    if (sender == outroButton.get() && outroButton) {
         // The replay leads back to the story map.
         switchScreen(std::make_unique<MoveScreen>(2), true, true, 0.25f);
         return;
     }
     for (int c = 0; c < kColourCount; ++c) {
-        if (sender != totemButtons[c]) continue;
+        if (sender != totemButtons[c].get()) continue;
         const int stage = storymap::totemStageNumber(c);
         const int progress = story.unlockall ? 7 : story.storyProgress;
         if (progress < stage) return;
@@ -635,10 +642,10 @@ void StoryScreen::OpenAutomaticConversations() {
 bool StoryScreen::OpenConversation(int colour, bool before) {
     CStoryStore& story = CStoryStore::getInstance();
     const GuiAnchor placement(0.35f, 1.0f, 1.0f, 1.0f);
-    ConversationScreen* conversation = nullptr;
+    std::unique_ptr<ConversationScreen> conversation;
     if (colour == -1) {
         story.conversationsShowed |= storymap::kFinalDialogBit;
-        conversation = new ConversationScreen();
+        conversation = std::make_unique<ConversationScreen>();
         conversation->SetBackground(placement);
         conversation->AddLine(2, localeText("orrik_text_23"));
     } else {
@@ -647,13 +654,13 @@ bool StoryScreen::OpenConversation(int colour, bool before) {
         if (!dialogs) return false;
         const std::vector<DialogSpeech>& lines = before ? dialogs->before : dialogs->after;
         if (lines.empty()) return false;
-        conversation = new ConversationScreen();
+        conversation = std::make_unique<ConversationScreen>();
         conversation->SetBackground(placement);
         story.conversationsShowed |= before ? kColours[colour].beforeDialogBit : kColours[colour].afterDialogBit;
         for (const DialogSpeech& line : lines) conversation->AddLine(line.speaker, line.text);
     }
     conversationOpen = true;
-    pushScreen(conversation, true, false, false, 1.0f);
+    pushScreen(std::move(conversation), false, false, 1.0f);
     if (backButton) backButton->SetEnabled(false);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
@@ -96,39 +97,39 @@ public:
     kiln::SoundBank sounds;
 
     // ---- Widgets (owned; built by Load, deleted by Unload).
-    CGuiImage* backgroundImage = nullptr;
-    std::array<CGuiImage*, 4> backgroundParts{};
-    CGuiImage* outroBackdropImage = nullptr;
-    std::array<CGuiButton*, 7> totemButtons{};  // dialog index order
-    CGuiButton* backButton = nullptr;
-    CGuiButton* outroButton = nullptr;
-    CGuiImage* portalSelectorImage = nullptr;
-    CGuiContainer* bossArea = nullptr;
-    CGuiLabel* difficultyLabel = nullptr;
-    CGuiImage* namePlateImage = nullptr;
-    CGuiLabel* headerLabel = nullptr;
-    TutorialPopupScreen* tutorialHint = nullptr;
+    std::unique_ptr<CGuiImage> backgroundImage;
+    std::array<std::unique_ptr<CGuiImage>, 4> backgroundParts;
+    std::unique_ptr<CGuiImage> outroBackdropImage;
+    std::array<std::unique_ptr<CGuiButton>, 7> totemButtons;  // dialog index order
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiButton> outroButton;
+    std::unique_ptr<CGuiImage> portalSelectorImage;
+    std::unique_ptr<CGuiContainer> bossArea;
+    std::unique_ptr<CGuiLabel> difficultyLabel;
+    std::unique_ptr<CGuiImage> namePlateImage;
+    std::unique_ptr<CGuiLabel> headerLabel;
+    std::unique_ptr<TutorialPopupScreen> tutorialHint;
     kiln::ColorRect* fullScreenRect = nullptr;    // one reference held
     kiln::WebMVideo* unlockVideo = nullptr;       // one reference held
     kiln::WebMVideo* unlockLightVideo = nullptr;  // one reference held
 
     // ---- Scenes (owned; null when their resource is missing).
     struct CrystalScenes {
-        kiln::VTAScene* crystal = nullptr;
-        kiln::VTAScene* stand = nullptr;
-        kiln::VTAScene* door = nullptr;
-        kiln::VTAScene* flash = nullptr;
-        kiln::VTAScene* razlom = nullptr;
-        kiln::VTAScene* slot = nullptr;
+        std::unique_ptr<kiln::VTAScene> crystal;
+        std::unique_ptr<kiln::VTAScene> stand;
+        std::unique_ptr<kiln::VTAScene> door;
+        std::unique_ptr<kiln::VTAScene> flash;
+        std::unique_ptr<kiln::VTAScene> razlom;
+        std::unique_ptr<kiln::VTAScene> slot;
     };
     std::array<CrystalScenes, 7> crystalScenes{};
-    std::array<kiln::VTAScene*, 7> frontEffects{};
-    std::array<kiln::VTAScene*, 7> backEffects{};
-    kiln::VTAScene* cometScene = nullptr;
-    kiln::VTAScene* portalScene = nullptr;
-    kiln::VTAScene* portalLoopScene = nullptr;
-    std::array<kiln::VTAScene*, 8> ambientScenes{};
-    kiln::VTAScene* backHoverScene = nullptr;
+    std::array<std::unique_ptr<kiln::VTAScene>, 7> frontEffects;
+    std::array<std::unique_ptr<kiln::VTAScene>, 7> backEffects;
+    std::unique_ptr<kiln::VTAScene> cometScene;
+    std::unique_ptr<kiln::VTAScene> portalScene;
+    std::unique_ptr<kiln::VTAScene> portalLoopScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 8> ambientScenes;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
 
 private:
     void SetupTotemButton(CGuiButton* button, int colour, int stage);

@@ -247,7 +247,7 @@ TEST_F(CheatingScreenTest, UnlockStoryOfAnEmptyStoreLeavesTheStoryMarksAlone) {
 TEST_F(CheatingScreenTest, UnlockStoryOverTheMapRebuildsItWithEveryTotemOpen) {
     auto openTotems = [](const StoryScreen& map) {
         int open = 0;
-        for (const CGuiButton* totem : map.totemButtons) open += totem->IsEnabled() ? 1 : 0;
+        for (const std::unique_ptr<CGuiButton>& totem : map.totemButtons) open += totem->IsEnabled() ? 1 : 0;
         return open;
     };
     auto* map = new StoryScreen(false);

@@ -123,7 +123,7 @@ struct LauncherDriver : roundgl::StepMachine<Step> {
     template <class Screen>
     void leave(const char* name, Step next) {
         visitOnClick<Screen>(
-            name, [](Screen& screen) { return screen.backButton; }, next);
+            name, [](Screen& screen) { return screen.backButton.get(); }, next);
     }
 
     // Clicks the button `pick` finds on the `Screen` on top once it has faded

@@ -137,11 +137,11 @@ std::vector<TutorialPopupScreen*> hintsOf(BaseScreen& host) {
     if (auto* s = dynamic_cast<AchievementsScreen*>(&host)) return s->hintQueue;
     if (auto* s = dynamic_cast<QuestScreen*>(&host)) return s->hintQueue;
     if (auto* s = dynamic_cast<PuzzleScreen*>(&host)) return s->hintQueue;
-    if (auto* s = dynamic_cast<QuestInfoScreen*>(&host)) return {s->hint};
-    if (auto* s = dynamic_cast<StoryLevelScreen*>(&host)) return {s->hint};
+    if (auto* s = dynamic_cast<QuestInfoScreen*>(&host)) return {s->hint.get()};
+    if (auto* s = dynamic_cast<StoryLevelScreen*>(&host)) return {s->hint.get()};
     if (auto* s = dynamic_cast<StoryScreen*>(&host)) {
         if (s->tutorialDeferred) return {};
-        return {s->tutorialHint};
+        return {s->tutorialHint.get()};
     }
     if (auto* s = dynamic_cast<ShopScreen*>(&host)) return {s->tutorialPanels.begin(), s->tutorialPanels.end()};
     if (auto* s = dynamic_cast<LevelResultsScreen*>(&host)) {
@@ -308,7 +308,7 @@ std::function<BaseScreen*()> questInfo() {
 }
 
 Target questInfoClose(BaseScreen& host) {
-    return widgetTarget(static_cast<QuestInfoScreen&>(host).closeButton);
+    return widgetTarget(static_cast<QuestInfoScreen&>(host).closeButton.get());
 }
 
 // The puzzle screen, its hints before `id` seen (it shows one a visit);
@@ -326,7 +326,7 @@ std::function<BaseScreen*()> puzzle(int id, int level, bool completesStage = fal
 }
 
 Target puzzleCollection(BaseScreen& host) {
-    return widgetTarget(static_cast<PuzzleScreen&>(host).collectionButton);
+    return widgetTarget(static_cast<PuzzleScreen&>(host).collectionButton.get());
 }
 
 std::function<BaseScreen*()> storyMap() {
@@ -340,7 +340,7 @@ std::function<BaseScreen*()> storyMap() {
 }
 
 Target purpleTotem(BaseScreen& host) {
-    return widgetTarget(static_cast<StoryScreen&>(host).totemButtons[storymap::kPurple]);
+    return widgetTarget(static_cast<StoryScreen&>(host).totemButtons[storymap::kPurple].get());
 }
 
 std::function<BaseScreen*()> storyLevels() {
@@ -354,7 +354,7 @@ std::function<BaseScreen*()> storyLevels() {
 }
 
 Target storyPlay(BaseScreen& host) {
-    return widgetTarget(static_cast<StoryLevelScreen&>(host).playButton);
+    return widgetTarget(static_cast<StoryLevelScreen&>(host).playButton.get());
 }
 
 std::function<BaseScreen*()> achievements() {

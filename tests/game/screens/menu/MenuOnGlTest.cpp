@@ -81,7 +81,7 @@ struct MenuDriver : roundgl::StepMachine<Step> {
                 popupName = popup->GetName();
                 nameRect = popup->nameLabel->GetRect();
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, popupShot));
-                clickWidget(popup->okButton);
+                clickWidget(popup->okButton.get());
                 waitFrames = 0;
                 go(kWaitingForMenu);
                 return;

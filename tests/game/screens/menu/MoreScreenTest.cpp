@@ -70,7 +70,7 @@ TEST_F(MoreScreenTest, EachButtonPushesItsScreenOverTheMenu) {
                           Row{MoreScreen::kStatistics, "statistics"}, Row{MoreScreen::kHelp, nullptr},
                           Row{MoreScreen::kOptions, nullptr}, Row{MoreScreen::kCredits, nullptr}}) {
         SCOPED_TRACE(row.button);
-        click(more->buttons[row.button]);
+        click(more->buttons[row.button].get());
         ASSERT_EQ(getScreenBelowTop(), more);
         BaseScreen* top = getTopScreen();
         if (row.marker) {
@@ -96,7 +96,7 @@ TEST_F(MoreScreenTest, EachButtonPushesItsScreenOverTheMenu) {
 TEST_F(MoreScreenTest, AButtonWhoseRouteAnswersNothingLogsAndStays) {
     for (MoreScreen::Button button : {MoreScreen::kHiscores, MoreScreen::kStatistics}) {
         SCOPED_TRACE(button);
-        click(more->buttons[button]);
+        click(more->buttons[button].get());
         EXPECT_EQ(getTopScreen(), more);
     }
     const std::string& text = log.text();

@@ -96,7 +96,7 @@ TEST_F(OptionsScreenTest, TheTutorialBoxTurnsHintsOnAfresh) {
         flags.parts[3] = true;
         OptionsScreen* options = open();
         ASSERT_EQ(options->tutorialBox->IsChecked(), row.enabledBefore);
-        click(options, options->tutorialBox);
+        click(options, options->tutorialBox.get());
         EXPECT_EQ(flags.enableFlag, row.enabled);
         EXPECT_EQ(flags.parts[3], row.hintSeen);
         resetScreenManager();
@@ -109,7 +109,7 @@ TEST_F(OptionsScreenTest, TheCursorBoxWritesTheProfile) {
         profile().systemCursor = before;
         OptionsScreen* options = open();
         ASSERT_EQ(options->cursorBox->IsChecked(), before);
-        click(options, options->cursorBox);
+        click(options, options->cursorBox.get());
         EXPECT_EQ(profile().systemCursor, !before);
         resetScreenManager();
     }
@@ -173,7 +173,7 @@ TEST_F(OptionsScreenTest, TheFullscreenBoxResetsTheDeviceAfterTheInputAndShowsTh
             ASSERT_EQ(options->fullscreenBox->IsChecked(), row.fullscreenBefore);
             EXPECT_EQ(profile().fullscreen, row.fullscreenBefore);
 
-            click(options, options->fullscreenBox);
+            click(options, options->fullscreenBox.get());
             EXPECT_EQ(ResettingRenderer::resets, 0) << "no reset inside the box's own event";
             EXPECT_EQ(profile().fullscreen, !row.fullscreenBefore);
 

@@ -168,7 +168,7 @@ TEST_F(ProfileCreationAnswers, OkTrimsAndAnswersCancelAnswersNoneEscAnswersNothi
     EXPECT_FALSE(ok->okButton->IsEnabled()) << "OK waits for a name";
     typeText(*ok, u"Ann  ");
     EXPECT_TRUE(ok->okButton->IsEnabled());
-    ok->OnEvent(ok->okButton, IEventCallback::kClicked, 0);
+    ok->OnEvent(ok->okButton.get(), IEventCallback::kClicked, 0);
     ASSERT_EQ(listener.names.size(), 1u);
     EXPECT_EQ(listener.ids[0], 42);
     EXPECT_EQ(listener.names[0], u"Ann");
@@ -180,7 +180,7 @@ TEST_F(ProfileCreationAnswers, OkTrimsAndAnswersCancelAnswersNoneEscAnswersNothi
     pushScreen(cancel, true, false, false, 1.0f);
     updateScreens(0.0f);
     typeText(*cancel, u"Bo");
-    cancel->OnEvent(cancel->cancelButton, IEventCallback::kClicked, 0);
+    cancel->OnEvent(cancel->cancelButton.get(), IEventCallback::kClicked, 0);
     ASSERT_EQ(listener.names.size(), 2u);
     EXPECT_EQ(listener.ids[1], 7);
     EXPECT_EQ(listener.names[1], u"<none>");
@@ -202,17 +202,17 @@ TEST_F(ProfileCreationAnswers, OkTrimsAndAnswersCancelAnswersNoneEscAnswersNothi
     updateScreens(0.0f);
     EXPECT_TRUE(boxes->easyBox->IsChecked());
     EXPECT_FALSE(boxes->hardBox->IsChecked());
-    boxes->OnEvent(boxes->hardBox, IEventCallback::kClicked, 0);
+    boxes->OnEvent(boxes->hardBox.get(), IEventCallback::kClicked, 0);
     EXPECT_TRUE(boxes->IsHard());
     EXPECT_FALSE(boxes->easyBox->IsChecked());
     EXPECT_TRUE(boxes->hardBox->IsChecked());
-    boxes->OnEvent(boxes->easyBox, IEventCallback::kClicked, 0);
+    boxes->OnEvent(boxes->easyBox.get(), IEventCallback::kClicked, 0);
     EXPECT_FALSE(boxes->IsHard());
     EXPECT_TRUE(boxes->easyBox->IsChecked());
     EXPECT_FALSE(boxes->hardBox->IsChecked());
     // Without a listener OK and cancel only pop.
     typeText(*boxes, u"Q");
-    boxes->OnEvent(boxes->okButton, IEventCallback::kClicked, 0);
+    boxes->OnEvent(boxes->okButton.get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_EQ(screenStackSize(), 0);
 }

@@ -82,8 +82,8 @@ protected:
         auto* popup = top<ProfileCreationScreen>();
         ASSERT_NE(popup, nullptr);
         popup->SetName(name);
-        popup->OnEvent(hard ? popup->hardBox : popup->easyBox, IEventCallback::kClicked, 0);
-        popup->OnEvent(popup->okButton, IEventCallback::kClicked, 0);
+        popup->OnEvent(hard ? popup->hardBox.get() : popup->easyBox.get(), IEventCallback::kClicked, 0);
+        popup->OnEvent(popup->okButton.get(), IEventCallback::kClicked, 0);
         settle();
     }
     static void rename(const std::u16string& name) {

@@ -110,19 +110,10 @@ struct HeadlessHub : PuzzleScreen {
     void Load() override {}
     void Unload() override {}
     ~HeadlessHub() override {
-        for (CGuiButton** button : {&backButton, &shopButton, &playButton, &collectionButton}) {
-            delete *button;
-            *button = nullptr;
-        }
-        for (CGuiButton*& button : stageButtons) {
-            delete button;
-            button = nullptr;
-        }
-        delete collectionNotice;
-        collectionNotice = nullptr;
         for (TutorialPopupScreen* hint : hintQueue) delete hint;
         hintQueue.clear();
-        pieceScenes.fill(nullptr);
+        // The pieces are a test's own, only lent to the hub.
+        for (std::unique_ptr<kiln::VTAScene>& piece : pieceScenes) static_cast<void>(piece.release());
     }
 };
 
@@ -165,9 +156,10 @@ struct BuiltParts {
             PuzzleScreen probe(false, false, false);
             CGuiButton back{GuiAnchor()};
             back.SetEnabled(false);
-            probe.backButton = &back;
+            probe.backButton.reset(&back);
             probe.SetButtonsEnabled(true);
             buttonSwitch = back.IsEnabled();
+            static_cast<void>(probe.backButton.release());  // the test's own button
             probe.backButton = nullptr;
         }
     }
@@ -211,7 +203,7 @@ protected:
     CGuiButton* Button(float x, float y) { return roundstart::plainButton(x, y, hub); }
     // Stage button i in a column at the left: (0, 100 i).
     void StageButtons() {
-        for (int i = 0; i < PuzzleScreen::kStageCount; ++i) hub->stageButtons[i] = Button(0, 100.0f * i);
+        for (int i = 0; i < PuzzleScreen::kStageCount; ++i) hub->stageButtons[i].reset(Button(0, 100.0f * i));
     }
 
     // Input goes to the hub on the next frame; a screen change it asks for
@@ -233,7 +225,8 @@ protected:
         for (int i = 0; i < PuzzleScreen::kPieceCount; ++i) {
             pieces.push_back(std::make_unique<kiln::VTAScene>(pieceModel.get(), 0));
             pieces.back()->setAlpha(opacity);
-            hub->pieceScenes[i] = pieces.back().get();
+            static_cast<void>(hub->pieceScenes[i].release());  // the earlier pieces, the test's own
+            hub->pieceScenes[i].reset(pieces.back().get());
         }
     }
     float PieceOpacity(int i) const { return pieces[i]->alphaTable()[0].own; }
@@ -323,7 +316,7 @@ TEST_F(PuzzleFlowTest, TheCompletionAnnouncesTheRewardOnceThenGivesTheButtonsBac
         hub->rewardName = "amber";
         setSegments(hub->completionTimeline, {1.5f, 1.0f, 1.0f, 0.5f}, true);
         setSegments(hub->discTimeline, {2.0f}, true);
-        hub->playButton = Button(0, 0);
+        hub->playButton.reset(Button(0, 0));
         hub->playButton->SetEnabled(false);
 
         hub->Update(1.45f / speed);
@@ -439,7 +432,7 @@ TEST_F(PuzzleFlowTest, TheGlowsFadeOnceTheIntroIsOverAndTheShopNoticePulsesTwoSe
 // ---- The round start ---------------------------------------------------------------
 
 TEST_F(PuzzleFlowTest, PlayStartsTheStagesNextLevelWithItsGroupAndItsOwnParameters) {
-    hub->playButton = Button(600, 0);
+    hub->playButton.reset(Button(600, 0));
     store().lastSelectedStage = 1;
     store().playingStage = 1;
     Click(650, 30);
@@ -463,7 +456,7 @@ TEST_F(PuzzleFlowTest, PlayStartsTheStagesNextLevelWithItsGroupAndItsOwnParamete
 TEST_F(PuzzleFlowTest, ALevelWhoseRoundModeIsRefusedKeepsTheHub) {
     store().playingStage = 1;
     hub->selectedStage = 2;
-    hub->playButton = Button(600, 0);
+    hub->playButton.reset(Button(600, 0));
     hub->playButton->SetEnabled(false);
     hub->StartRound();
     updateScreens(0.0f);
@@ -485,8 +478,8 @@ TEST_F(PuzzleFlowTest, ALevelWhoseRoundModeIsRefusedKeepsTheHub) {
 // ---- Input -------------------------------------------------------------------------
 
 TEST_F(PuzzleFlowTest, AWaitingHintDropsTheInputAndAPressThroughItsAreaClosesIt) {
-    hub->backButton = Button(0, 0);
-    hub->playButton = Button(600, 0);
+    hub->backButton.reset(Button(0, 0));
+    hub->playButton.reset(Button(600, 0));
     CTutorialFlags::getInstance().SetEnabled(true);
     auto* hint = new TutorialPopupScreen(PuzzleScreen::kPlayHint, GuiAnchor(0.5f, 0.4f), false);
     hint->SetPassThroughArea(600, 0, 700, 60);
@@ -517,8 +510,8 @@ TEST_F(PuzzleFlowTest, InputReachesTheFirstWidgetThatTakesIt) {
     // The play column only listens; the back button over stage button 1 takes the click.
     auto column = std::make_unique<CGuiImage>(GuiAnchor(0, 0, 0, 0));
     column->SetSize(400, 400);
-    hub->playColumn = column.get();
-    hub->backButton = Button(0, 100);
+    hub->playColumn.reset(column.get());
+    hub->backButton.reset(Button(0, 100));
 
     Post(pointer(kInputPointerMoved, 320, 200));
     EXPECT_EQ(hub->pointerX, 320.0f);
@@ -530,7 +523,7 @@ TEST_F(PuzzleFlowTest, InputReachesTheFirstWidgetThatTakesIt) {
 
     Click(50, 130);
     EXPECT_EQ(hub->selectedStage, 0);
-    hub->playColumn = nullptr;
+    static_cast<void>(hub->playColumn.release());  // the test's own column
     updateScreens(0.0f);
     EXPECT_EQ(topName(), "menu");
 }
@@ -538,7 +531,7 @@ TEST_F(PuzzleFlowTest, InputReachesTheFirstWidgetThatTakesIt) {
 TEST_F(PuzzleFlowTest, TheButtonsLeadToTheMenuTheLauncherTheShopAndTheCollection) {
     struct Case {
         const char* what;
-        CGuiButton* PuzzleScreen::*button;
+        std::unique_ptr<CGuiButton> PuzzleScreen::*button;
         bool returnToDebug, launcherHooked;
         const char* top;
     };
@@ -557,9 +550,9 @@ TEST_F(PuzzleFlowTest, TheButtonsLeadToTheMenuTheLauncherTheShopAndTheCollection
             screenRouteHook() = ScopedRoutes::only(
                 ScreenRoute::DebugLauncher, [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); });
         hub->returnToDebug = c.returnToDebug;
-        hub->*c.button = Button(0, 0);
-        hub->collectionNotice = new CGuiImage(GuiAnchor());
-        hub->OnEvent(hub->*c.button, IEventCallback::kClicked, 0);
+        (hub->*c.button).reset(Button(0, 0));
+        hub->collectionNotice = std::make_unique<CGuiImage>(GuiAnchor());
+        hub->OnEvent((hub->*c.button).get(), IEventCallback::kClicked, 0);
         EXPECT_EQ(hub->collectionNotice->IsVisible(), c.button != &PuzzleScreen::collectionButton);
         updateScreens(0.0f);
         EXPECT_EQ(topName(), c.top);

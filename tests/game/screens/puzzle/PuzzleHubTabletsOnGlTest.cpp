@@ -80,12 +80,13 @@ struct TabletRun {
 
     void check(PuzzleScreen& hub) {
         const GuiRect window{0, 0, static_cast<float>(width), static_cast<float>(height)};
-        const std::vector<std::pair<const char*, CGuiContainer*>> others = {{"back plate", hub.backPlate},
-                                                                            {"title plate", hub.titlePlate},
-                                                                            {"right plate", hub.rightPlate},
-                                                                            {"play column", hub.playColumn},
-                                                                            {"collection frame", hub.collectionFrame},
-                                                                            {"circle area", hub.circleArea}};
+        const std::vector<std::pair<const char*, CGuiContainer*>> others = {
+            {"back plate", hub.backPlate.get()},
+            {"title plate", hub.titlePlate.get()},
+            {"right plate", hub.rightPlate.get()},
+            {"play column", hub.playColumn.get()},
+            {"collection frame", hub.collectionFrame.get()},
+            {"circle area", hub.circleArea.get()}};
         for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
             CGuiButton& button = *hub.stageButtons[i];
             const std::string name = "tablet " + std::to_string(i);

@@ -122,11 +122,12 @@ protected:
     }
 
     static std::vector<CGuiButton*> controlButtons(const PuzzleScreen& screen) {
-        return {screen.backButton, screen.shopButton, screen.playButton, screen.collectionButton};
+        return {screen.backButton.get(), screen.shopButton.get(), screen.playButton.get(),
+                screen.collectionButton.get()};
     }
     static std::vector<bool> stageButtonsEnabled(const PuzzleScreen& screen) {
         std::vector<bool> enabled;
-        for (const CGuiButton* button : screen.stageButtons) enabled.push_back(button->IsEnabled());
+        for (const std::unique_ptr<CGuiButton>& button : screen.stageButtons) enabled.push_back(button->IsEnabled());
         return enabled;
     }
 };
@@ -142,14 +143,15 @@ TEST_F(PuzzleScreenLoadTest, LoadMakesItAPuzzleVisitAndBuildsTheControls) {
     // The results and pause screens route back to the hub.
     EXPECT_EQ(profile().gameKind, CPlayerProfile::GamePuzzle);
     for (const CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(screen.background), static_cast<CGuiContainer*>(screen.backPlate),
-          static_cast<CGuiContainer*>(screen.titlePlate), static_cast<CGuiContainer*>(screen.rightPlate),
-          static_cast<CGuiContainer*>(screen.playColumn), static_cast<CGuiContainer*>(screen.collectionFrame),
-          static_cast<CGuiContainer*>(screen.shopNotice)})
+         {static_cast<CGuiContainer*>(screen.background.get()), static_cast<CGuiContainer*>(screen.backPlate.get()),
+          static_cast<CGuiContainer*>(screen.titlePlate.get()), static_cast<CGuiContainer*>(screen.rightPlate.get()),
+          static_cast<CGuiContainer*>(screen.playColumn.get()),
+          static_cast<CGuiContainer*>(screen.collectionFrame.get()),
+          static_cast<CGuiContainer*>(screen.shopNotice.get())})
         EXPECT_NE(widget, nullptr);
     ASSERT_NE(screen.titleLabel, nullptr);
     EXPECT_EQ(screen.titleLabel->GetText(), localeText("puzzle"));
-    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlate);
+    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlate.get());
     EXPECT_FLOAT_EQ(screen.titleLabel->GetWidth(), 333.0f);  // 500 by 150 of the reference layout
 
     struct Control {
@@ -159,10 +161,10 @@ TEST_F(PuzzleScreenLoadTest, LoadMakesItAPuzzleVisitAndBuildsTheControls) {
         const char* tooltip;
     };
     const Control controls[] = {
-        {screen.backButton, screen.backPlate, nullptr, "back_button"},
-        {screen.shopButton, screen.rightPlate, "shop", "shop_button"},
-        {screen.playButton, screen.playColumn, "play", "puzzle_screen_play_button"},
-        {screen.collectionButton, screen.collectionFrame, "puzzle_collection_button",
+        {screen.backButton.get(), screen.backPlate.get(), nullptr, "back_button"},
+        {screen.shopButton.get(), screen.rightPlate.get(), "shop", "shop_button"},
+        {screen.playButton.get(), screen.playColumn.get(), "play", "puzzle_screen_play_button"},
+        {screen.collectionButton.get(), screen.collectionFrame.get(), "puzzle_collection_button",
          "puzzle_screen_collection_button"},
     };
     for (const Control& c : controls) {
@@ -177,9 +179,9 @@ TEST_F(PuzzleScreenLoadTest, LoadMakesItAPuzzleVisitAndBuildsTheControls) {
         }
         EXPECT_TRUE(c.button->IsEnabled());
     }
-    EXPECT_EQ(screen.shopNotice->GetAnchor().parent, screen.shopButton);
+    EXPECT_EQ(screen.shopNotice->GetAnchor().parent, screen.shopButton.get());
     ASSERT_NE(screen.collectionNotice, nullptr);
-    EXPECT_EQ(screen.collectionNotice->GetAnchor().parent, screen.collectionButton);
+    EXPECT_EQ(screen.collectionNotice->GetAnchor().parent, screen.collectionButton.get());
     ASSERT_NE(screen.circleArea, nullptr);
     EXPECT_FLOAT_EQ(screen.circleArea->GetWidth(), 200.0f);  // 300 of the reference layout
     EXPECT_FLOAT_EQ(screen.circleArea->GetHeight(), 200.0f);
@@ -234,7 +236,7 @@ TEST_F(PuzzleScreenLoadTest, StageButtonsShowTheStagesMechanicsAndTheSelectedOne
     ASSERT_EQ(screen.selectedStage, 5);
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
         SCOPED_TRACE(i);
-        const CGuiButton* button = screen.stageButtons[i];
+        const CGuiButton* button = screen.stageButtons[i].get();
         ASSERT_NE(button, nullptr);
         const puzzlehub::Anchor anchor = puzzlehub::stageButtonAnchor(i, puzzlehub::WindowShape::Other);
         EXPECT_FLOAT_EQ(button->GetAnchor().GetAnchorX(), anchor.x);
@@ -317,8 +319,8 @@ TEST_F(PuzzleScreenLoadTest, ThePiecesOfTheSelectedStageShowItsProgress) {
         PuzzleScreen screen(false, false, false);
         screen.Load();
         // Stand-ins over a shipped model wherever the disc's pieces are missing.
-        for (kiln::VTAScene*& piece : screen.pieceScenes)
-            if (!piece) piece = makeVtaScene("main_big_hover_vta");
+        for (std::unique_ptr<kiln::VTAScene>& piece : screen.pieceScenes)
+            if (!piece) piece.reset(makeVtaScene("main_big_hover_vta"));
         screen.playOpening = c.playOpening;
         store().lastSelectedStage = 0;
         screen.RefreshPieces();
@@ -613,19 +615,21 @@ TEST_F(PuzzleScreenLoadTest, UnloadLeavesNothingAndADroppedHubUnloadsItself) {
     ASSERT_EQ(hintIds(screen), std::vector<int>{38});
     screen.Unload();
     std::vector<const void*> pointers = {
-        screen.background,       screen.backPlate,        screen.backButton,        screen.titlePlate,
-        screen.titleLabel,       screen.rightPlate,       screen.shopButton,        screen.shopNotice,
-        screen.playColumn,       screen.playButton,       screen.collectionFrame,   screen.collectionButton,
-        screen.collectionNotice, screen.circleArea,       screen.fadeRect,          screen.rewardPicture,
-        screen.backHoverScene,   screen.bigHoverScene,    screen.profileHoverScene, screen.stageHoverScene,
-        screen.shopNoticeScene,  screen.playIdleScene,    screen.selectedGlowScene, screen.statueBottomScene,
-        screen.cloudsScene,      screen.birdsScene,       screen.statueTopScene,    screen.statueSpinScene,
-        screen.discScene,        screen.openEmitterScene, screen.idlePoseScene,     screen.leftEyeScene,
-        screen.rightEyeScene};
+        screen.background.get(),        screen.backPlate.get(),         screen.backButton.get(),
+        screen.titlePlate.get(),        screen.titleLabel.get(),        screen.rightPlate.get(),
+        screen.shopButton.get(),        screen.shopNotice.get(),        screen.playColumn.get(),
+        screen.playButton.get(),        screen.collectionFrame.get(),   screen.collectionButton.get(),
+        screen.collectionNotice.get(),  screen.circleArea.get(),        screen.fadeRect,
+        screen.rewardPicture,           screen.backHoverScene.get(),    screen.bigHoverScene.get(),
+        screen.profileHoverScene.get(), screen.stageHoverScene.get(),   screen.shopNoticeScene.get(),
+        screen.playIdleScene.get(),     screen.selectedGlowScene.get(), screen.statueBottomScene.get(),
+        screen.cloudsScene.get(),       screen.birdsScene.get(),        screen.statueTopScene.get(),
+        screen.statueSpinScene.get(),   screen.discScene.get(),         screen.openEmitterScene.get(),
+        screen.idlePoseScene.get(),     screen.leftEyeScene.get(),      screen.rightEyeScene.get()};
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
-        pointers.push_back(screen.stageButtons[i]);
-        pointers.push_back(screen.glows[i].scene);
-        pointers.push_back(screen.pieceScenes[i]);
+        pointers.push_back(screen.stageButtons[i].get());
+        pointers.push_back(screen.glows[i].scene.get());
+        pointers.push_back(screen.pieceScenes[i].get());
     }
     for (size_t i = 0; i < pointers.size(); ++i) EXPECT_EQ(pointers[i], nullptr) << i;
     EXPECT_TRUE(screen.hintQueue.empty());

@@ -51,11 +51,9 @@ struct HeadlessMap : QuestScreen {
     void Load() override {}
     void Unload() override {}
     ~HeadlessMap() override {
-        for (CGuiButton** button : {&backButton, &shopButton, &restartButton}) {
-            delete *button;
-            *button = nullptr;
-        }
-        checkInScene = crossInScene = nullptr;
+        // The reveal scenes are a test's own, only lent to the map.
+        static_cast<void>(checkInScene.release());
+        static_cast<void>(crossInScene.release());
     }
 };
 
@@ -296,8 +294,8 @@ TEST_F(QuestFlowTest, AppearingMarksWaitForTheRevealThenSettleAndTheCrossSoundsO
     ASSERT_TRUE(checkModel && crossModel);
     ASSERT_FLOAT_EQ(crossModel->getDuration(), 2.0f);
     kiln::VTAScene checkIn(checkModel.get(), 0), crossIn(crossModel.get(), 0);
-    map->checkInScene = &checkIn;
-    map->crossInScene = &crossIn;
+    map->checkInScene.reset(&checkIn);
+    map->crossInScene.reset(&crossIn);
     map->revealTemple = kDelta;
     map->revealRunning = true;
     map->marks = {{QuestMapMark::kCheckAppearing, 0, 1, 1},
@@ -462,7 +460,7 @@ TEST_F(QuestFlowTest, AStepStartsOnTheReleaseOverItsOpenMarker) {
 }
 
 TEST_F(QuestFlowTest, AClosedMarkerSwallowsTheClickEvenOverAButton) {
-    map->backButton = Button(0, 0);
+    map->backButton.reset(Button(0, 0));
     PlaceMarker(kBravo, 1, QuestStep::kClosed, 50, 40);
     ASSERT_TRUE(MarkersFound());
     Click(50, 40);
@@ -471,7 +469,7 @@ TEST_F(QuestFlowTest, AClosedMarkerSwallowsTheClickEvenOverAButton) {
 }
 
 TEST_F(QuestFlowTest, DuringARevealOrTheAmuletOnlyTheButtonsAnswer) {
-    map->backButton = Button(0, 0);
+    map->backButton.reset(Button(0, 0));
     PlaceMarker(kAlpha, 2, QuestStep::kOpened, 400, 300);
     for (bool QuestScreen::*running :
          {&QuestScreen::revealRunning, &QuestScreen::flightPhase, &QuestScreen::amuletCompleting}) {
@@ -486,7 +484,7 @@ TEST_F(QuestFlowTest, DuringARevealOrTheAmuletOnlyTheButtonsAnswer) {
 }
 
 TEST_F(QuestFlowTest, TheRestartButtonAnswersOnlyOnceThePrizeIsPaid) {
-    map->restartButton = Button(600, 0);
+    map->restartButton.reset(Button(600, 0));
     Click(650, 30);
     EXPECT_EQ(topName(), "map");
     map->prizePaid = true;
@@ -495,7 +493,7 @@ TEST_F(QuestFlowTest, TheRestartButtonAnswersOnlyOnceThePrizeIsPaid) {
 }
 
 TEST_F(QuestFlowTest, AWaitingHintDropsTheInputAndAFinishedOneGivesWayAtOnce) {
-    map->backButton = Button(0, 0);
+    map->backButton.reset(Button(0, 0));
     CTutorialFlags::getInstance().SetEnabled(true);
     map->hintQueue.push_back(new TutorialPopupScreen(QuestScreen::kAmuletHint, GuiAnchor(0.65f, 0.25f), false));
     map->hintDelay.AddSegment(1.0f);

@@ -194,7 +194,7 @@ TEST_F(QuestInfoTest, TheQuestInfoHintPointsAtTheCloseButtonForANewPlayerOnly) {
     }
     makeGoals({false, false, false});
     QuestInfoScreen& popup = push();
-    TutorialPopupScreen* hint = popup.hint;
+    TutorialPopupScreen* hint = popup.hint.get();
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(hint->IsActive());
     for (int frame = 0; frame < 5; ++frame) updateScreens(0.1f);

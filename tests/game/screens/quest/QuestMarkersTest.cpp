@@ -67,17 +67,35 @@ protected:
         screen.markers.assign(steps().size(), QuestStepMarker{});
     }
     void TearDown() override {
-        // The scenes and the camera are the test's.
-        screen.capTagScene = nullptr;
-        screen.camera = nullptr;
-        for (auto& style : screen.capScenes) style.fill(nullptr);
-        screen.availableGlowScenes.fill(nullptr);
-        screen.openedArrowScene = screen.openedPoleScene = nullptr;
-        screen.hoverStartScene = screen.hoverIdleScene = nullptr;
-        for (auto& scenes : screen.activeWaypoints) scenes.clear();
-        for (auto& scenes : screen.inactiveWaypoints) scenes.clear();
+        // The scenes and the camera are the test's: the screen only borrowed them.
+        takeBack(screen.capTagScene);
+        takeBack(screen.camera);
+        for (auto& style : screen.capScenes)
+            for (auto& scene : style) takeBack(scene);
+        for (auto& scene : screen.availableGlowScenes) takeBack(scene);
+        for (auto* scene :
+             {&screen.openedArrowScene, &screen.openedPoleScene, &screen.hoverStartScene, &screen.hoverIdleScene})
+            takeBack(*scene);
+        for (auto* waypoints : {&screen.activeWaypoints, &screen.inactiveWaypoints})
+            for (auto& scenes : *waypoints) {
+                for (auto& scene : scenes) takeBack(scene);
+                scenes.clear();
+            }
         kiln::clearDrawQueue();
         CQuestStore::release();
+    }
+
+    // The screen owns what its members hold; a test's own object lent to it
+    // is taken back before the screen would delete it.
+    template <class T>
+    static void takeBack(std::unique_ptr<T>& lent) {
+        static_cast<void>(lent.release());
+    }
+    // Lends `object` in place of what was lent before.
+    template <class T>
+    static void lend(std::unique_ptr<T>& slot, T* object) {
+        takeBack(slot);
+        slot.reset(object);
     }
 
     static CQuestStore& store() { return CQuestStore::getInstance(); }
@@ -94,7 +112,7 @@ protected:
     void useCapTags() {
         tagModel = vtatest::modelOf(kCapTags);
         tagScene = std::make_unique<kiln::VTAScene>(tagModel.get(), 0);
-        screen.capTagScene = tagScene.get();
+        lend(screen.capTagScene, tagScene.get());
     }
     // A scene of its own over a still model, to tell by its time whether and
     // when a draw queued it.
@@ -105,12 +123,12 @@ protected:
     }
     void giveSceneSet() {
         for (auto& style : screen.capScenes)
-            for (auto& scene : style) scene = freshScene();
-        for (auto& scene : screen.availableGlowScenes) scene = freshScene();
-        screen.openedArrowScene = freshScene();
-        screen.openedPoleScene = freshScene();
-        screen.hoverStartScene = freshScene();
-        screen.hoverIdleScene = freshScene();
+            for (auto& scene : style) lend(scene, freshScene());
+        for (auto& scene : screen.availableGlowScenes) lend(scene, freshScene());
+        lend(screen.openedArrowScene, freshScene());
+        lend(screen.openedPoleScene, freshScene());
+        lend(screen.hoverStartScene, freshScene());
+        lend(screen.hoverIdleScene, freshScene());
     }
     // The scenes queued since the set was given, with their times.
     std::vector<std::pair<kiln::VTAScene*, float>> queued() const {
@@ -245,7 +263,7 @@ TEST_F(QuestMarkersTest, PointerMovesHandTheHoverOverAndTheClocksRunIt) {
 TEST_F(QuestMarkersTest, TheCameraLeansWithThePointerAndTheMarkersFollow) {
     CameraRenderer renderer;
     kiln::Camera camera(kW, kH);
-    screen.camera = &camera;
+    screen.camera.reset(&camera);
     screen.cameraAnchor = {10, 20, 30};
     screen.SyncStepMarkers(false);
 
@@ -298,8 +316,8 @@ TEST_F(QuestMarkersTest, CapsShowTheStoresStatusInTheTemplesStyle) {
         screen.markers = {m};
         store().FindStep(m.quest, m.stepNumber)->status = c.status;  // read when drawn
         screen.DrawCaps();
-        std::vector<std::pair<kiln::VTAScene*, float>> expected{{screen.capScenes[c.style][c.look], 8.0f}};
-        if (c.glow) expected.emplace_back(screen.availableGlowScenes[c.style], 0.72f);
+        std::vector<std::pair<kiln::VTAScene*, float>> expected{{screen.capScenes[c.style][c.look].get(), 8.0f}};
+        if (c.glow) expected.emplace_back(screen.availableGlowScenes[c.style].get(), 0.72f);
         EXPECT_EQ(queued(), expected) << c.what;
     }
 }
@@ -338,7 +356,7 @@ TEST_F(QuestMarkersTest, HoverScenesPlayInOutAndIdle) {
         m.idleTime = c.idle;
         screen.hoveredMarker = c.hovered ? &m : nullptr;
         screen.DrawHoverEffects();
-        kiln::VTAScene* scene = c.idleScene ? screen.hoverIdleScene : screen.hoverStartScene;
+        kiln::VTAScene* scene = c.idleScene ? screen.hoverIdleScene.get() : screen.hoverStartScene.get();
         EXPECT_EQ(queued(), (std::vector<std::pair<kiln::VTAScene*, float>>{{scene, c.time}})) << c.what;
     }
     screen.hoveredMarker = nullptr;
@@ -349,18 +367,18 @@ TEST_F(QuestMarkersTest, WaypointsLightUpWithTheirSteps) {
     for (int temple : {kAlpha, kBravo}) {
         const int count = questmap::waypointSceneCount(temple, store().CountQuestSteps(temple));
         for (int k = 0; k < count; ++k) {
-            screen.activeWaypoints[temple].push_back(freshScene());
-            screen.inactiveWaypoints[temple].push_back(freshScene());
+            screen.activeWaypoints[temple].emplace_back(freshScene());
+            screen.inactiveWaypoints[temple].emplace_back(freshScene());
         }
     }
     screen.DrawPathWaypoints();
     // Alpha 2 (opened), alpha 3 (closed), bravo 1 (opened), bravo 2 (closed);
     // alpha 1 has no dot and alpha's third is no step's.
     const std::vector<std::pair<kiln::VTAScene*, float>> expected{
-        {screen.activeWaypoints[kAlpha][0], 1.0f},
-        {screen.inactiveWaypoints[kAlpha][1], 1.0f},
-        {screen.activeWaypoints[kBravo][0], 1.0f},
-        {screen.inactiveWaypoints[kBravo][1], 1.0f},
+        {screen.activeWaypoints[kAlpha][0].get(), 1.0f},
+        {screen.inactiveWaypoints[kAlpha][1].get(), 1.0f},
+        {screen.activeWaypoints[kBravo][0].get(), 1.0f},
+        {screen.inactiveWaypoints[kBravo][1].get(), 1.0f},
     };
     EXPECT_EQ(queued(), expected);
 }

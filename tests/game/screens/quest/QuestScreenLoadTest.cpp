@@ -100,24 +100,26 @@ TEST_F(QuestScreenLoadTest, LoadMakesItAQuestVisitAndBuildsTheControls) {
 
     // The results and pause screens route back to the map.
     EXPECT_EQ(CPlayerProfile::getInstance().gameKind, CPlayerProfile::GameQuest);
-    for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(screen.stoneImage), static_cast<CGuiContainer*>(screen.leftCornerImage),
-          static_cast<CGuiContainer*>(screen.rightCornerImage), static_cast<CGuiContainer*>(screen.titlePlateImage),
-          static_cast<CGuiContainer*>(screen.restartFrameImage), static_cast<CGuiContainer*>(screen.notifierImage),
-          static_cast<CGuiContainer*>(screen.amuletArea)})
+    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(screen.stoneImage.get()),
+                                  static_cast<CGuiContainer*>(screen.leftCornerImage.get()),
+                                  static_cast<CGuiContainer*>(screen.rightCornerImage.get()),
+                                  static_cast<CGuiContainer*>(screen.titlePlateImage.get()),
+                                  static_cast<CGuiContainer*>(screen.restartFrameImage.get()),
+                                  static_cast<CGuiContainer*>(screen.notifierImage.get()),
+                                  static_cast<CGuiContainer*>(screen.amuletArea.get())})
         EXPECT_NE(widget, nullptr);
     ASSERT_NE(screen.titleLabel, nullptr);
     EXPECT_EQ(screen.titleLabel->GetText(), localeText("quest"));
-    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlateImage);
+    EXPECT_EQ(screen.titleLabel->GetAnchor().parent, screen.titlePlateImage.get());
     ASSERT_NE(screen.backButton, nullptr);
-    EXPECT_EQ(screen.backButton->GetAnchor().parent, screen.stoneImage);
+    EXPECT_EQ(screen.backButton->GetAnchor().parent, screen.stoneImage.get());
     EXPECT_EQ(tooltipText(*screen.backButton), localeText("back_button"));
     ASSERT_NE(screen.shopButton, nullptr);
-    EXPECT_EQ(screen.shopButton->GetAnchor().parent, screen.stoneImage);
+    EXPECT_EQ(screen.shopButton->GetAnchor().parent, screen.stoneImage.get());
     EXPECT_EQ(tooltipText(*screen.shopButton), localeText("shop_button"));
-    EXPECT_EQ(screen.notifierImage->GetAnchor().parent, screen.shopButton);
+    EXPECT_EQ(screen.notifierImage->GetAnchor().parent, screen.shopButton.get());
     ASSERT_NE(screen.restartButton, nullptr);
-    EXPECT_EQ(screen.restartButton->GetAnchor().parent, screen.restartFrameImage);
+    EXPECT_EQ(screen.restartButton->GetAnchor().parent, screen.restartFrameImage.get());
     // The shipped hover scenes of the buttons.
     EXPECT_NE(screen.backHoverScene, nullptr);
     EXPECT_NE(screen.shopHoverScene, nullptr);
@@ -162,31 +164,32 @@ TEST_F(QuestScreenLoadTest, EveryMapSceneIsMade) {
     freshQuest();
     QuestScreen screen;
     screen.Load();
-    std::vector<const kiln::VTAScene*> scenes = {screen.backgroundScene,
-                                                 screen.fogScene,
-                                                 screen.templeGlowScene,
-                                                 screen.oceanAScene,
-                                                 screen.oceanBScene,
-                                                 screen.cameraTagScene,
-                                                 screen.capTagScene,
-                                                 screen.hoverStartScene,
-                                                 screen.hoverIdleScene,
-                                                 screen.openedArrowScene,
-                                                 screen.openedPoleScene,
-                                                 screen.zigguratScene,
-                                                 screen.checkInScene,
-                                                 screen.checkIdleScene,
-                                                 screen.crossInScene,
-                                                 screen.crossIdleScene,
-                                                 screen.achievementsFrameScene,
-                                                 screen.restartHoverScene};
+    std::vector<const kiln::VTAScene*> scenes = {screen.backgroundScene.get(),
+                                                 screen.fogScene.get(),
+                                                 screen.templeGlowScene.get(),
+                                                 screen.oceanAScene.get(),
+                                                 screen.oceanBScene.get(),
+                                                 screen.cameraTagScene.get(),
+                                                 screen.capTagScene.get(),
+                                                 screen.hoverStartScene.get(),
+                                                 screen.hoverIdleScene.get(),
+                                                 screen.openedArrowScene.get(),
+                                                 screen.openedPoleScene.get(),
+                                                 screen.zigguratScene.get(),
+                                                 screen.checkInScene.get(),
+                                                 screen.checkIdleScene.get(),
+                                                 screen.crossInScene.get(),
+                                                 screen.crossIdleScene.get(),
+                                                 screen.achievementsFrameScene.get(),
+                                                 screen.restartHoverScene.get()};
     for (const auto* group : {&screen.templeScenes, &screen.successScenes, &screen.collapsedScenes, &screen.dustScenes})
-        scenes.insert(scenes.end(), group->begin(), group->end());
-    for (const auto& style : screen.capScenes) scenes.insert(scenes.end(), style.begin(), style.end());
-    scenes.insert(scenes.end(), screen.cloudScenes.begin(), screen.cloudScenes.end());
-    scenes.insert(scenes.end(), screen.birdScenes.begin(), screen.birdScenes.end());
-    scenes.insert(scenes.end(), screen.waterfallScenes.begin(), screen.waterfallScenes.end());
-    scenes.insert(scenes.end(), screen.availableGlowScenes.begin(), screen.availableGlowScenes.end());
+        for (const auto& scene : *group) scenes.push_back(scene.get());
+    for (const auto& style : screen.capScenes)
+        for (const auto& scene : style) scenes.push_back(scene.get());
+    for (const auto& scene : screen.cloudScenes) scenes.push_back(scene.get());
+    for (const auto* group : {&screen.birdScenes, &screen.waterfallScenes})
+        for (const auto& scene : *group) scenes.push_back(scene.get());
+    for (const auto& scene : screen.availableGlowScenes) scenes.push_back(scene.get());
     for (size_t i = 0; i < scenes.size(); ++i) EXPECT_NE(scenes[i], nullptr) << "scene " << i;
 }
 
@@ -428,12 +431,12 @@ TEST_F(QuestScreenLoadTest, UnloadLeavesNothingAndADroppedMapUnloadsItself) {
     ASSERT_FALSE(screen.hintQueue.empty());
     screen.Unload();
     for (const void* pointer :
-         {static_cast<const void*>(screen.stoneImage), static_cast<const void*>(screen.backButton),
-          static_cast<const void*>(screen.shopButton), static_cast<const void*>(screen.restartButton),
-          static_cast<const void*>(screen.titleLabel), static_cast<const void*>(screen.amuletArea),
-          static_cast<const void*>(screen.notifierImage), static_cast<const void*>(screen.camera),
-          static_cast<const void*>(screen.fadeRect), static_cast<const void*>(screen.backHoverScene),
-          static_cast<const void*>(screen.foliageScene), static_cast<const void*>(screen.notifierScene),
+         {static_cast<const void*>(screen.stoneImage.get()), static_cast<const void*>(screen.backButton.get()),
+          static_cast<const void*>(screen.shopButton.get()), static_cast<const void*>(screen.restartButton.get()),
+          static_cast<const void*>(screen.titleLabel.get()), static_cast<const void*>(screen.amuletArea.get()),
+          static_cast<const void*>(screen.notifierImage.get()), static_cast<const void*>(screen.camera.get()),
+          static_cast<const void*>(screen.fadeRect), static_cast<const void*>(screen.backHoverScene.get()),
+          static_cast<const void*>(screen.foliageScene.get()), static_cast<const void*>(screen.notifierScene.get()),
           static_cast<const void*>(screen.emptySlotPicture)})
         EXPECT_EQ(pointer, nullptr);
     EXPECT_TRUE(screen.markers.empty());

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,9 @@ using shotprobe::Shot;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSettleFrames = 90;
 
-std::vector<std::u16string> labelTexts(const std::array<CGuiLabel*, kHiscoreShownRows>& labels) {
+std::vector<std::u16string> labelTexts(const std::array<std::unique_ptr<CGuiLabel>, kHiscoreShownRows>& labels) {
     std::vector<std::u16string> texts;
-    for (const CGuiLabel* label : labels) texts.push_back(label->GetText());
+    for (const std::unique_ptr<CGuiLabel>& label : labels) texts.push_back(label->GetText());
     return texts;
 }
 
@@ -63,7 +64,7 @@ struct Driver : roundgl::StepMachine<Step> {
         switch (step) {
             case kMore:
                 return press<MoreScreen>(
-                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kHiscores]; }, kStory);
+                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kHiscores].get(); }, kStory);
             case kStory:
                 if (!hiscores || !settled()) return;
                 shot.assign(static_cast<size_t>(kWidth) * kHeight, 0);

@@ -54,7 +54,8 @@ struct Driver : roundgl::StepMachine<Step> {
         switch (step) {
             case kMore:
                 return press<MoreScreen>(
-                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kStatistics]; }, kStats);
+                    kSettleFrames, [](MoreScreen& more) { return more.buttons[MoreScreen::kStatistics].get(); },
+                    kStats);
             case kStats:
                 if (auto* stats = top<StatsScreen>(); stats && stepFrames > kSettleFrames) {
                     readRows(*stats);

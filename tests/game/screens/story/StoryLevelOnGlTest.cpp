@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ void openWheel() {
 }
 
 void setAmbienceAlpha(StoryLevelScreen& screen, float alpha) {
-    for (kiln::VTAScene* scene : screen.ambientScenes)
+    for (const std::unique_ptr<kiln::VTAScene>& scene : screen.ambientScenes)
         if (scene) scene->setAlpha(alpha);
 }
 

@@ -134,7 +134,7 @@ protected:
         EXPECT_EQ(getTopScreen(), screen);
         screen->wheel->SetSize(480, 480);
         screen->hoverImage->SetSize(93, 93);
-        for (CGuiImage* icon : screen->previousIcons) icon->SetSize(77, 77);
+        for (const std::unique_ptr<CGuiImage>& icon : screen->previousIcons) icon->SetSize(77, 77);
         return *screen;
     }
 
@@ -386,14 +386,14 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
     {
         StoryLevelScreen& screen = open(false);
         testsupport::CapturedOutput out;
-        screen.OnEvent(screen.shopButton, IEventCallback::kClicked, 0);
+        screen.OnEvent(screen.shopButton.get(), IEventCallback::kClicked, 0);
         EXPECT_TRUE(out.contains("there is no shop")) << out.text();
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "levels");
 
         screenRouteHook() = screentest::ScopedRoutes::only(
             ScreenRoute::Shop, [](const ScreenRequest&) { return std::make_unique<Marker>("shop"); });
-        screen.OnEvent(screen.shopButton, IEventCallback::kClicked, 0);
+        screen.OnEvent(screen.shopButton.get(), IEventCallback::kClicked, 0);
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "shop");
         EXPECT_EQ(screenStackSize(), 2);
@@ -402,7 +402,7 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
         EXPECT_EQ(topName(), "levels");
 
         // The back button's map is switched to at the end of the input event.
-        screen.OnEvent(screen.backButton, IEventCallback::kClicked, 0);
+        screen.OnEvent(screen.backButton.get(), IEventCallback::kClicked, 0);
         screen.HandleEvent(event(kInputPointerMoved, 1, 1));
         updateScreens(kFrame);
         EXPECT_EQ(topName(), "map");
@@ -416,7 +416,7 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
     screen.SelectLevel();
     EXPECT_EQ(CStoryStore::getInstance().currentLevel, 1);
     EXPECT_NE(screen.label->GetText().find(u"mech_no_such_mode"), std::u16string::npos);
-    screen.OnEvent(screen.playButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.playButton.get(), IEventCallback::kClicked, 0);
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "levels");
 
@@ -426,7 +426,7 @@ TEST_F(StoryLevelTest, ButtonsStartTheLevelReturnToTheMapOrOpenTheShopWhenThereI
     EXPECT_NE(screen.label->GetText().find(u"mech_ice"), std::u16string::npos);
     EXPECT_EQ(CGameSettings::getInstance().GetInt("ice_hp", 0), 6);
     CGameSettings::getInstance().SetInt("ice_hp", 42);
-    screen.OnEvent(screen.playButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.playButton.get(), IEventCallback::kClicked, 0);
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "round behind loading 3");
     EXPECT_EQ(stage().lastSelectedLevel, 2);

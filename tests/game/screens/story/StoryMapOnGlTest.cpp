@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ struct MapShot {
     }
 
     void listMissingScenes(const StoryScreen& map) {
-        auto need = [this](const kiln::VTAScene* scene, const std::string& id) {
+        auto need = [this](const std::unique_ptr<kiln::VTAScene>& scene, const std::string& id) {
             if (!scene) missingScenes.push_back(id);
         };
         for (int c = 0; c < kColourCount; ++c) {

@@ -206,7 +206,7 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
             EXPECT_EQ(button.GetHoverPicture(), pictureResource((shown + "_active_picture").c_str()))
                 << "the button's hover does not show " << shown << "_active_picture";
             // A click on a locked totem does nothing; an open one chooses its stage.
-            screen->OnEvent(screen->totemButtons[c], IEventCallback::kClicked, c);
+            screen->OnEvent(screen->totemButtons[c].get(), IEventCallback::kClicked, c);
             EXPECT_EQ(screen->pendingScreen != nullptr, row.open[c] == 'x');
             if (screen->pendingScreen) {
                 EXPECT_EQ(story().storyCurrentStage, totemStageNumber(c));
@@ -221,7 +221,7 @@ TEST_F(StoryScreenTest, ATotemClickOpensTheLevelWheelAndBackLeadsToTheMenuOrTheL
     testsupport::CapturedOutput output;
     story().storyProgress = 3;
     StoryScreen* screen = Open();
-    screen->OnEvent(screen->totemButtons[kWhite], IEventCallback::kClicked, kWhite);
+    screen->OnEvent(screen->totemButtons[kWhite].get(), IEventCallback::kClicked, kWhite);
     Nudge();
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "levels");
@@ -230,7 +230,7 @@ TEST_F(StoryScreenTest, ATotemClickOpensTheLevelWheelAndBackLeadsToTheMenuOrTheL
 
     // From the launcher without its screen: one line, and the main menu.
     screen = Open(true);
-    screen->OnEvent(screen->backButton, IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->backButton.get(), IEventCallback::kClicked, 0);
     Nudge();
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "menu");
@@ -239,7 +239,7 @@ TEST_F(StoryScreenTest, ATotemClickOpensTheLevelWheelAndBackLeadsToTheMenuOrTheL
     screenRouteHook() = screentest::ScopedRoutes::only(
         ScreenRoute::DebugLauncher, [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); });
     screen = Open(true);
-    screen->OnEvent(screen->backButton, IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->backButton.get(), IEventCallback::kClicked, 0);
     Nudge();
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "launcher");
@@ -260,8 +260,8 @@ TEST_F(StoryScreenTest, PendingUnlocksPlayInColourOrderAndDropAllInput) {
             EXPECT_TRUE(story().storyUnlockTotem & kColours[last].unlockBit);
             EXPECT_FALSE(story().storyNewUnlockTotem & kColours[last].unlockBit);
             // Clicks, the back button's included, do nothing meanwhile.
-            screen->OnEvent(screen->backButton, IEventCallback::kClicked, 0);
-            screen->OnEvent(screen->totemButtons[kPurple], IEventCallback::kClicked, kPurple);
+            screen->OnEvent(screen->backButton.get(), IEventCallback::kClicked, 0);
+            screen->OnEvent(screen->totemButtons[kPurple].get(), IEventCallback::kClicked, kPurple);
             EXPECT_EQ(screen->pendingScreen, nullptr);
             InputEvent press;
             press.type = kInputButtonDown;
@@ -370,7 +370,7 @@ TEST_F(StoryScreenTest, TheFinalLineLeadsToTheOutroAndTheButtonReplaysIt) {
     screen = Open();
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "map");
-    screen->OnEvent(screen->outroButton, IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->outroButton.get(), IEventCallback::kClicked, 0);
     updateScreens(kFrame);
     EXPECT_EQ(topName(), "replay");
 }
