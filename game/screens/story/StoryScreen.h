@@ -19,6 +19,7 @@
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/render/Matrix4.h"
 #include "kiln/src/sound/SoundBank.h"
 
@@ -30,7 +31,6 @@ class TutorialPopupScreen;
 
 namespace kiln {
 class ColorRect;
-class VTAScene;
 class WebMVideo;
 }  // namespace kiln
 
