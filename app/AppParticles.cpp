@@ -1,64 +1,17 @@
 #include "app/AppParticles.h"
 
-#include <cmath>
 #include <memory>
 
-#include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenParticles.h"
 #include "kiln/src/app/DeviceManager.h"
-#include "kiln/src/graphics/Tweens.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
-#include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/particles/MP.h"
 #include "kiln/src/particles/MPDevice.h"
 #include "kiln/src/particles/MPLayers.h"
-#include "kiln/src/render/Matrix4.h"
-#include "kiln/src/render/Renderer.h"
 
 namespace {
 
 std::unique_ptr<kiln::MP_Device_WRAP> g_particleDevice;
-
-constexpr int kSparksTag = 4;
-
-// The pointer sparks: a copy of "emitter_sparks_02" tagged 4, in no layer.
-kiln::MP_Emitter* g_sparks = nullptr;
-
-bool createSparks() {
-    kiln::MP_Manager& manager = kiln::MP_Manager::getInstance();
-    if (kiln::MP_Emitter* source = manager.findEmitter("emitter_sparks_02"))
-        g_sparks = manager.getEmitter(manager.duplicateEmitter(source->id, kSparksTag));
-    return g_sparks != nullptr;
-}
-
-void drawSparks(int state, float x, float y, float advanceMs) {
-    kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
-    kiln::Renderer* renderer = device.getRenderer();
-    if (!g_sparks || !renderer) return;
-    g_sparks->setState(state);
-    g_sparks->setScale(1.0f);
-    g_sparks->setPosition(x, y, 0);
-    g_sparks->setDirection(kiln::makeEmitterDirection(3));
-    g_sparks->update(static_cast<double>(advanceMs));
-    renderer->setOrthoScaled(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()), -100.0f, 100.0f,
-                             1.0f);
-    const kiln::Matrix4 identity = kiln::Matrix4::identity();
-    renderer->SetMatrix(2, &identity);
-    kiln::Matrix4 view;
-    renderer->getTransform(1, &view);
-    Magic_SetViewMatrix(view.m);
-    kiln::MP_Manager::getInstance().renderEmitters(kSparksTag);
-}
-
-void deleteSparks() {
-    if (g_sparks) kiln::MP_Manager::getInstance().deleteEmitter(g_sparks->id);
-    g_sparks = nullptr;
-}
-
-// Scene-driven emitters go to their layers, then every layer is emptied.
-void clearEmitterLayers() {
-    kiln::releaseVTAEmitters(kiln::kAllEmitterLayers);
-    for (int layer = 0; layer < kiln::kEmitterLayerCount; ++layer) kiln::clearEmitterLayer(layer);
-}
 
 }  // namespace
 
@@ -72,7 +25,7 @@ void createParticleLayer() {
 
 void destroyParticleManager() {
     kiln::forgetEmitterLayers();
-    g_sparks = nullptr;
+    forgetPointerSparks();
     kiln::MP_Manager::getInstance().destroy();
     if (g_particleDevice) g_particleDevice->destroy();
 }
@@ -99,26 +52,7 @@ bool lookUpVTAEmitter(const std::string& objectName, kiln::VTAEmitterInfo& out) 
     return true;
 }
 
-void installScreenParticles() {
+void installVTAEmitters() {
     kiln::setVTAEmitterDriver(driveVTAEmitter);
     kiln::setVTAEmitterLookup(lookUpVTAEmitter);
-    ScreenManagerHooks& h = screenManagerHooks();
-    h.createSparks = createSparks;
-    h.drawSparks = drawSparks;
-    h.deleteSparks = deleteSparks;
-    h.clearEmitterLayers = clearEmitterLayers;
-    // The tweens go with the screens that queued them; the emitters of the
-    // emitter tweens go to their layers, which are then emptied; no video
-    // waits for a frame any more.
-    h.clearTweensAndVideos = [] {
-        kiln::clearPictureTweens(kiln::kTweenBothLayers);
-        kiln::clearVTASceneTweens(kiln::kTweenBothLayers);
-        kiln::flushEmitterTweens(kiln::kAllEmitterLayers);
-        clearEmitterLayers();
-        kiln::clearDecodingQueue();
-    };
-    h.countParticleFrame = [] {
-        kiln::releaseStaleVTAEmitters(kiln::kAllEmitterLayers);
-        kiln::advanceEmitterFrame();
-    };
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The particle layer's steps of the start and the shutdown, and the pointer
-// sparks drawn until the screen manager draws them itself.
+// The particle layer's steps of the start and the shutdown. The screen
+// manager's own particle steps (the pointer sparks, the emitter layers
+// cleared with the screens) live with it in game/ui/ScreenParticles.h.
 
 // The particle device over the device manager's renderer and the particle
 // manager's settings (the presets are loaded by the first loading screen).
@@ -10,8 +11,6 @@ void createParticleLayer();
 void destroyParticleManager();
 void deleteParticleDevice();
 
-// The screen manager's particle steps on the particle layer: the pointer
-// sparks (a copy of "emitter_sparks_02" tagged 4, in no emitter layer), the
-// emitter layers cleared on pushes, pops and reloads, and the frame count;
-// and the VTA emitter objects' driver and look-up.
-void installScreenParticles();
+// The VTA emitter objects' driver and look-up: the scene-driven emitters of
+// the graphics layer run on the particle layer above it.
+void installVTAEmitters();

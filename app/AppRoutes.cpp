@@ -58,9 +58,9 @@ std::unique_ptr<BaseScreen> makeRouteScreen(const ScreenRequest& request) {
         case ScreenRoute::Statistics:
             return std::make_unique<StatsScreen>();
         case ScreenRoute::DebugStart:
-            return std::unique_ptr<BaseScreen>(createDebugStartScreen());
+            return createDebugStartScreen();
         case ScreenRoute::DebugLauncher:
-            return std::unique_ptr<BaseScreen>(createDebugInterfacesScreen());
+            return createDebugInterfacesScreen();
     }
     return nullptr;
 }

@@ -1,5 +1,8 @@
 #include "app/AppScreens.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/AppGlobals.h"
 #include "game/data/AchievementCounter.h"
 #include "game/data/PlayerProfile.h"
@@ -9,11 +12,9 @@
 #include "game/screens/menu/MoveScreen.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
-#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
-#include "kiln/src/resource/LocaleManager.h"
 
 void installScreenManagerHooks() {
     ScreenManagerHooks& hooks = screenManagerHooks();
@@ -26,23 +27,6 @@ void installScreenManagerHooks() {
             profile.Save();
         };
     }
-    // The notifier is made by its first event: frames before it have nothing to show.
-    if (!hooks.notifierUpdate) {
-        hooks.notifierUpdate = [](float dt) {
-            if (CEventNotifier::exists()) CEventNotifier::getInstance().Update(dt);
-        };
-    }
-    if (!hooks.notifierDraw) {
-        hooks.notifierDraw = [] {
-            if (CEventNotifier::exists()) CEventNotifier::getInstance().Draw();
-        };
-    }
-    if (!hooks.notifierRebuild) {
-        hooks.notifierRebuild = [] {
-            if (CEventNotifier::exists()) CEventNotifier::getInstance().Rebuild();
-        };
-    }
-    if (!hooks.createExitConfirmation) hooks.createExitConfirmation = createExitConfirmation;
     setAchievementEventSink(
         [](int event, int parameter) { CEventNotifier::getInstance().PushEvent(event, parameter); });
     kiln::SceneManagerHooks& scene = kiln::sceneManagerHooks();
@@ -57,15 +41,9 @@ void installTempleHooks() {
 void switchToFirstScreen() {
     // The intro leads through the first loading screen to the trailer, which
     // leads to the main menu; in debug mode to the developer start screen.
-    BaseScreen* next = g_debugMode ? createDebugStartScreen() : nullptr;
-    if (!next) next = new MoveScreen(0);
-    switchScreen(new IntroScreen(next), true, false, true, 1.0f);
-}
-
-BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId) {
-    auto* popup = new ConfirmationScreen(listener, requestId);
-    popup->SetText(kiln::LocaleManager::getInstance().getText("exit_confirmation"));
-    return popup;
+    std::unique_ptr<BaseScreen> next = g_debugMode ? createDebugStartScreen() : nullptr;
+    if (!next) next = std::make_unique<MoveScreen>(0);
+    switchScreen(std::make_unique<IntroScreen>(std::move(next)), false, true, 1.0f);
 }
 
 void destroyEventNotifier() {

@@ -1,24 +1,17 @@
 #pragma once
 // The program on the screen manager: the first switch, and what the screen
 // manager needs of the program (the player profile's cursor and fullscreen
-// flags, the event notifier, the exit confirmation, the screens' reload after
-// a device reset).
+// flags, the screens' reload after a device reset).
 
-#include "game/ui/BaseScreen.h"
-
-// Fills the screen manager's profile, event notifier and exit confirmation
-// hooks and the renderer's reload of the screens after a device reset (each
-// only when not set already), and lets the achievement counters announce
-// through the event notifier.
+// Fills the screen manager's profile hooks and the renderer's reload of the
+// screens after a device reset (each only when not set already), and lets the
+// achievement counters announce through the event notifier.
 void installScreenManagerHooks();
 
 // Fills the loading screen's release of the temple scene (when not set
 // already): the way back from a round drops the whole scene, and the next
 // screen that shows the temple builds it again.
 void installTempleHooks();
-
-// The question a close request asks: "exit_confirmation" with yes and no.
-BaseScreen* createExitConfirmation(IScreenCallback* listener, int requestId);
 
 // The shutdown's step for the event notifier: the achievement counters stop
 // announcing and the notifier goes with its plates and sound.

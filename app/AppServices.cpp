@@ -48,7 +48,7 @@ void AppServices::buildQuadIndexData() {
 
 void AppServices::createParticles() {
     createParticleLayer();
-    installScreenParticles();
+    installVTAEmitters();
 }
 
 void AppServices::setClearColor(uint32_t argb) {

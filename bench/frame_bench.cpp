@@ -75,6 +75,7 @@
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenParticles.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
 #include "kiln/src/graphics/Font.h"
@@ -431,7 +432,7 @@ void prepareMenuWorld() {
     kiln::setVideoBenchmarkScore(kiln::FeatureTable::getInstance().getScore());
     kiln::startVideoDecoders();
     createParticleLayer();
-    installScreenParticles();
+    installVTAEmitters();
     loadParticlePresets();
 }
 
@@ -458,7 +459,7 @@ bool drawMenuFrame(kiln::Renderer& r, MainScreen& menu) {
     menu.Update(kMenuFrameTime);
     r.clearBuffers();
     menu.Draw();
-    if (screenManagerHooks().countParticleFrame) screenManagerHooks().countParticleFrame();
+    countParticleFrame();
     if (!finishFrame(*r.getDevice())) return false;
     r.present();
     return true;

@@ -73,7 +73,7 @@ public:
 // it hands over to the next screen.
 class TimedLoadingScreen : public LoadingScreen {
 public:
-    TimedLoadingScreen() : LoadingScreen(kLoadingFirstRelaxed, new EndScreen) {}
+    TimedLoadingScreen() : LoadingScreen(kLoadingFirstRelaxed, std::make_unique<EndScreen>()) {}
     void Update(float dt) override {
         LoadingScreen::Update(dt);
         if (!g_run.ended && !PendingScreen()) {
@@ -91,7 +91,7 @@ public:
 // The loading screen with nothing to load: it never starts its lists.
 class IdleLoadingScreen : public LoadingScreen {
 public:
-    IdleLoadingScreen() : LoadingScreen(kLoadingFirstRelaxed, new EndScreen) {}
+    IdleLoadingScreen() : LoadingScreen(kLoadingFirstRelaxed, std::make_unique<EndScreen>()) {}
     void Update(float) override {
         if (g_run.frames == kWarmUpFrames) g_run.timingStart = Clock::now();
         if (g_run.frames == kWarmUpFrames + kTimedFrames) {

@@ -77,8 +77,8 @@ BigBoomTaskRow::BigBoomTaskRow() {
 
 BigBoomTaskRow::~BigBoomTaskRow() {
     if (count_) count_->release();
-    delete dustScene_;
-    delete checkScene_;
+    dustScene_.reset();
+    checkScene_.reset();
 }
 
 void BigBoomTaskRow::SetCaption(const std::u16string& caption) {
@@ -111,6 +111,7 @@ void BigBoomTaskRow::MakeDrawables() {
     d.horizontalAlign = kiln::kAlignRight;
     d.verticalAlign = kiln::kAlignMiddle;
     d.color = kWhite;
+    // Text objects are reference-counted engine objects: release(), never delete.
     count_ = new kiln::TextObject(d);
     count_->setScale(0.6f, 0.6f);
     dustScene_ = elementScene("vta_emitter_block_dust");

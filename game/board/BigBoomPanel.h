@@ -66,8 +66,8 @@ private:
 
     std::unique_ptr<CGuiLabel> label1_, label2_;
     kiln::TextObject* count_ = nullptr;
-    kiln::VTAScene* dustScene_ = nullptr;
-    kiln::VTAScene* checkScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> dustScene_;
+    std::unique_ptr<kiln::VTAScene> checkScene_;
     bool labelsStale_ = true;
     bool drawablesMade_ = false;
 };

@@ -197,7 +197,7 @@ public:
     }
 
     struct Cell {
-        CChip* chip = nullptr;
+        CChip* chip = nullptr;  // owned by the board: deleted as it leaves the board or with the board
         float scheduledTime = kNoSchedule;
     };
     struct RecentCrystal {

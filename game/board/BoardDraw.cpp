@@ -47,16 +47,16 @@ kiln::Picture* boardPictureResource(const char* id) {
     return resource ? resource->picture() : nullptr;
 }
 
-BoardScene::~BoardScene() {
-    delete scene_;
-}
+BoardScene::BoardScene(const char* resourceId) : id_(resourceId) {}
+
+BoardScene::~BoardScene() = default;
 
 kiln::VTAScene* BoardScene::get() {
-    if (scene_ || looked_ || !boardCanDraw()) return scene_;
+    if (scene_ || looked_ || !boardCanDraw()) return scene_.get();
     looked_ = true;
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id_));
-    if (resource && resource->model()) scene_ = new kiln::VTAScene(resource->model(), 0);
-    return scene_;
+    if (resource && resource->model()) scene_ = std::make_unique<kiln::VTAScene>(resource->model(), 0);
+    return scene_.get();
 }
 
 void CBoard::Draw() {

@@ -9,6 +9,7 @@
 // board plays without a device, its scenes or its pictures.
 
 #include <cstdint>
+#include <memory>
 
 namespace kiln {
 struct Matrix4;
@@ -41,7 +42,7 @@ kiln::Picture* boardPictureResource(const char* id);
 // it without a scene, looked up once.
 class BoardScene {
 public:
-    explicit BoardScene(const char* resourceId) : id_(resourceId) {}
+    explicit BoardScene(const char* resourceId);
     ~BoardScene();
     BoardScene(const BoardScene&) = delete;
     BoardScene& operator=(const BoardScene&) = delete;
@@ -51,6 +52,6 @@ public:
 
 private:
     const char* id_;
-    kiln::VTAScene* scene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> scene_;
     bool looked_ = false;
 };

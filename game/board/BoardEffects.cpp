@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <numbers>
 
 #include "game/board/Board.h"
@@ -42,6 +43,7 @@ kiln::TextObject* flyingText(const char* font, const std::u16string& text, uint3
     d.x = 0;
     d.y = y;
     d.z = 150;
+    // Text objects are reference-counted engine objects: release(), never delete.
     auto* object = new kiln::TextObject(d);
     object->setScale(scale, scale);
     return object;
@@ -117,7 +119,7 @@ CMatch3Effect::CMatch3Effect(CBoard* owner, CRoundMode* roundMode, const std::ve
         if (chip->bonuses.empty()) continue;
         scorer.bonuses += static_cast<int32_t>(chip->bonuses.size());
         int32_t product = 1;
-        for (const CBonus* bonus : chip->bonuses)
+        for (const auto& bonus : chip->bonuses)
             if (bonus) product *= bonus->scoreMultiplier;
         if (product > 1) multiplier = multiplier == 1 ? product : multiplier + product;
     }
@@ -127,9 +129,7 @@ CMatch3Effect::CMatch3Effect(CBoard* owner, CRoundMode* roundMode, const std::ve
     scorer.Evaluate(score, sizeClass, scoreText, bonusText, comboText, unused);
 }
 
-CMatch3Effect::~CMatch3Effect() {
-    delete glow_;
-}
+CMatch3Effect::~CMatch3Effect() = default;
 
 bool CMatch3Effect::AddMarker(int32_t length, int32_t position, float cellX, float cellY, bool horizontal) {
     // (length, position, shift along the run in cells)
@@ -180,9 +180,10 @@ void CMatch3Effect::Finish() {
     if (!board || !board->effects) return;
     CGameController* controller = board->GetController();
     CRoundMode* current = controller ? controller->GetCurrentRoundMode() : nullptr;
-    board->effects->AddForegroundEffect(new CFlyingScoresTextEffect(board, current, meanX, meanY, score, scoreText,
-                                                                    bonusText, comboText, MARK_SOURCE_SWAP_MATCH),
-                                        0, true);
+    board->effects->AddForegroundEffect(
+        std::make_unique<CFlyingScoresTextEffect>(board, current, meanX, meanY, score, scoreText, bonusText, comboText,
+                                                  MARK_SOURCE_SWAP_MATCH),
+        0, true);
 }
 
 // ---- chip burst ----------------------------------------------------------------------------
@@ -236,7 +237,7 @@ CFlyingScoresTextEffect::CFlyingScoresTextEffect(CBoard* owner, CRoundMode* roun
 CFlyingScoresTextEffect::~CFlyingScoresTextEffect() {
     if (scoreObject_) scoreObject_->release();
     if (bonusObject_) bonusObject_->release();
-    delete comboScene_;
+    comboScene_.reset();
 }
 
 float CFlyingScoresTextEffect::AlphaAt(float t, float d) {

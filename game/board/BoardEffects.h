@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     bool doubleMatch = false;
 
 private:
-    kiln::VTAScene* glow_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> glow_;
 };
 
 // A chip's burst: its colour's death scene, the variants of one colour
@@ -108,7 +109,7 @@ public:
 private:
     kiln::TextObject* scoreObject_ = nullptr;
     kiln::TextObject* bonusObject_ = nullptr;
-    kiln::VTAScene* comboScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> comboScene_;
 };
 
 // Calls back when its delay has passed.

@@ -117,8 +117,10 @@ bool CBoard::ApplyGravity() {
             const int row = kBoardSize - n + k;
             cells[x][row] = Cell{};
             if ((phase == BOARD_PLAYING || phase == BOARD_ENDED) && mode) {
+                // The cell holds the chip from here on (freed where it leaves the board).
                 cells[x][row].chip = mode->CreateChip(this, static_cast<float>(x), 10.0f + static_cast<float>(k) + t, x,
-                                                      row, gravity, startSpeed, acceleration);
+                                                      row, gravity, startSpeed, acceleration)
+                                         .release();
                 if (cells[x][row].chip) newChips[newCount++] = x + 8 * row;
             }
             t += 1.0f + static_cast<float>(kiln::randomInt() % 100) * 0.01f;

@@ -2,6 +2,7 @@
 // tests, the scans and sweeps that mark chips, and executing marked cells.
 
 #include <algorithm>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/BoardEffects.h"
@@ -345,7 +346,7 @@ bool CBoard::MatchLines(const BoardSnapshot& snapshot) {
                 MARK_MATCH | MARK_HIT_THEN_FIRE | MARK_KEEP_ON_HITS | MARK_CRYSTALS_IF_DESTROYED, 0, source));
         if (groupHasSwap[g]) ++swapGroupsSoFar;
         Emit(BoardEvent::kMatchGroup, static_cast<int32_t>(group.size()), g);
-        effects->AddEffect(new CMatch3Effect(this, mode, group, swapGroupsSoFar == 2), 0);
+        effects->AddEffect(std::make_unique<CMatch3Effect>(this, mode, group, swapGroupsSoFar == 2), 0);
         if (group.size() > 3 && mode) mode->SpawnBonus(this, static_cast<int32_t>(group.size()));
     }
     if (mode)

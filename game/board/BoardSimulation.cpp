@@ -32,9 +32,10 @@ bool BoardSimulation::LoadTuning(const std::string& listPath) {
 
 BoardSimulation::BoardSimulation(uint32_t seed) : BoardSimulation(seed, nullptr) {}
 
-BoardSimulation::BoardSimulation(uint32_t seed, CRoundMode* mode) : controller_(std::make_unique<CGameController>()) {
+BoardSimulation::BoardSimulation(uint32_t seed, std::unique_ptr<CRoundMode> mode)
+    : controller_(std::make_unique<CGameController>()) {
     kiln::setRandomSeedOverride(seed);
-    controller_->SetRoundModes({mode ? mode : new CRoundMode()});
+    controller_->SetRoundMode(mode ? std::move(mode) : std::make_unique<CRoundMode>());
     controller_->Start();
     // As the game screen does: the mode hears that its round has started.
     if (CRoundMode* current = controller_->GetCurrentRoundMode()) current->OnRoundStarted();

@@ -26,7 +26,7 @@ public:
     // makes the controller with a common round mode and starts it.
     explicit BoardSimulation(uint32_t seed);
     // The same with the round mode given (owned from here on; null plays the common rules).
-    BoardSimulation(uint32_t seed, CRoundMode* mode);
+    BoardSimulation(uint32_t seed, std::unique_ptr<CRoundMode> mode);
     ~BoardSimulation();
     BoardSimulation(const BoardSimulation&) = delete;
     BoardSimulation& operator=(const BoardSimulation&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 
 #include "game/board/Board.h"
@@ -248,7 +249,7 @@ void CColorDiscardEffect::Step() {
     nextX = x;
     nextY = y;
     if (targetsLeft == 0 && level > 2 && board->effects)
-        board->effects->AddEffect(new CDynamiteEffect(board, mode, level == 3 ? 1 : 2, x, y), stepTime);
+        board->effects->AddEffect(std::make_unique<CDynamiteEffect>(board, mode, level == 3 ? 1 : 2, x, y), stepTime);
 }
 
 // ---- dynamite ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 
 #include "game/board/Board.h"
@@ -68,11 +69,9 @@ void sceneTween(const char* id, float delay, float time, const kiln::TweenCurve&
                                              false, kNoTint));
 }
 
-void queueEffect(CBoard* board, CGameEffect* effect) {
-    if (board && board->effects)
-        board->effects->AddEffect(effect, 0);
-    else
-        delete effect;
+// Without a board's queue the effect is dropped unrun.
+void queueEffect(CBoard* board, std::unique_ptr<CGameEffect> effect) {
+    if (board && board->effects) board->effects->AddEffect(std::move(effect), 0);
 }
 
 CRoundElement* element(CRoundMode* mode, const char* key) {
@@ -102,20 +101,20 @@ void turnAngles(int32_t from, int32_t to, float& a0, float& a1) {
 
 // ---- the shop bonuses ----------------------------------------------------------------------
 
-CBonus* createShopBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) {
+std::unique_ptr<CBonus> createShopBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) {
     switch (kind) {
         case BONUS_DYNAMITE:
-            return new CDynamiteBonus(board, mode, level);
+            return std::make_unique<CDynamiteBonus>(board, mode, level);
         case BONUS_LIGHTNING:
-            return new CLightningBonus(board, mode, level);
+            return std::make_unique<CLightningBonus>(board, mode, level);
         case BONUS_EXTRA_TIME:
-            return new CExtraTimeBonus(board, mode, level);
+            return std::make_unique<CExtraTimeBonus>(board, mode, level);
         case BONUS_SCORE_MULTIPLIER:
-            return new CScoreMultiplierBonus(board, mode, level);
+            return std::make_unique<CScoreMultiplierBonus>(board, mode, level);
         case BONUS_HINT:
-            return new CHintBonus(board, mode, level);
+            return std::make_unique<CHintBonus>(board, mode, level);
         case BONUS_COLOR_DISCARD:
-            return new CColorDiscardBonus(board, mode, level);
+            return std::make_unique<CColorDiscardBonus>(board, mode, level);
         default:
             return nullptr;
     }
@@ -146,7 +145,7 @@ CDynamiteBonus::CDynamiteBonus(CBoard* owner, CRoundMode* roundMode, int32_t bon
     : CLevelSceneBonus(owner, roundMode, bonusLevel, "bonus_dynamite", "vta_bonus_dynamite_level_%i") {}
 
 void CDynamiteBonus::Activate(int32_t x, int32_t y, uint32_t) {
-    queueEffect(board, new CDynamiteEffect(board, mode, level, x, y));
+    queueEffect(board, std::make_unique<CDynamiteEffect>(board, mode, level, x, y));
     playGameSound("sfx_bonus_dynamite");
 }
 
@@ -154,7 +153,7 @@ CLightningBonus::CLightningBonus(CBoard* owner, CRoundMode* roundMode, int32_t b
     : CLevelSceneBonus(owner, roundMode, bonusLevel, "bonus_lightning", "vta_bonus_lightning_level_%i") {}
 
 void CLightningBonus::Activate(int32_t x, int32_t y, uint32_t) {
-    queueEffect(board, new CLightningEffect(board, mode, level, x, y));
+    queueEffect(board, std::make_unique<CLightningEffect>(board, mode, level, x, y));
     playGameSound("sfx_bonus_lightning");
 }
 
@@ -162,7 +161,7 @@ CColorDiscardBonus::CColorDiscardBonus(CBoard* owner, CRoundMode* roundMode, int
     : CLevelSceneBonus(owner, roundMode, bonusLevel, "bonus_color_discard", "vta_bonus_color_discard_level_%i") {}
 
 void CColorDiscardBonus::Activate(int32_t x, int32_t y, uint32_t kind) {
-    queueEffect(board, new CColorDiscardEffect(board, mode, level, x, y, kind));
+    queueEffect(board, std::make_unique<CColorDiscardEffect>(board, mode, level, x, y, kind));
 }
 
 CHintBonus::CHintBonus(CBoard* owner, CRoundMode* roundMode, int32_t bonusLevel)
@@ -231,7 +230,7 @@ void CExtraTimeBonus::Activate(int32_t x, int32_t y, uint32_t) {
     sceneTween("vta_bonus_extra_time_comet", 0, flyTime, bezier(cx, px, timer->x), bezier(cy, py, timer->y), 0,
                bezier(1, 1.5f, 1));
     sceneTween("vta_totem_effect_orange_explosion", flyTime, 0, constant(timer->x), constant(timer->y), 0, constant(1));
-    queueEffect(board, new CDelayEffect(board, mode, flyTime, &playTimerTimeAddedEffect, timer));
+    queueEffect(board, std::make_unique<CDelayEffect>(board, mode, flyTime, &playTimerTimeAddedEffect, timer));
 }
 
 // ---- fire ----------------------------------------------------------------------------------
@@ -347,7 +346,8 @@ void CFrogBonus::DrawAt(float x, float y, float z) {
 }
 
 void CFrogBonus::Activate(int32_t x, int32_t y, uint32_t) {
-    queueEffect(board, new CFrogCatchEffect(board, mode, 0, x, y, static_cast<float>(direction) * kHalfPi));
+    queueEffect(board,
+                std::make_unique<CFrogCatchEffect>(board, mode, 0, x, y, static_cast<float>(direction) * kHalfPi));
     playGameSound("sfx_frog_token_hit");
 }
 
@@ -360,7 +360,7 @@ CIceBonus::CIceBonus(CBoard* owner, CRoundMode* roundMode, int32_t layers)
 
 void CIceBonus::Update(float dt, CChip& chip) {
     if (shownLayers != hits) {
-        queueEffect(board, new CIceBreakEffect(board, mode, shownLayers, &chip));
+        queueEffect(board, std::make_unique<CIceBreakEffect>(board, mode, shownLayers, &chip));
         hideTimer = CIceBreakEffect::FlipbookLength();
         shownLayers = hits;
     }
@@ -378,7 +378,8 @@ void CIceBonus::OnChipDestroyed(CChip& chip) {
 }
 
 void CIceBonus::Activate(int32_t x, int32_t y, uint32_t) {
-    queueEffect(board, new CIceBreakEffect(board, mode, shownLayers, static_cast<float>(x), static_cast<float>(y)));
+    queueEffect(board, std::make_unique<CIceBreakEffect>(board, mode, shownLayers, static_cast<float>(x),
+                                                         static_cast<float>(y)));
     kiln::addEmitterTweenByName(1, "game", 0, "emitter_ice_breath", 0, 1.0f, {0, cellScreenX(x), 0, 0},
                                 {0, cellScreenY(y), 0, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}, 0);
     playGameSound("sfx_ice_hit");

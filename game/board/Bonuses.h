@@ -5,6 +5,7 @@
 // ice). Each acts when its chip goes (Activate at the chip's cell).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/board/BoardDrawing.h"
@@ -19,7 +20,7 @@ public:
 };
 
 // The shop bonus of a kind (BonusKind 0..5) at a level; null for another kind.
-CBonus* createShopBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level);
+std::unique_ptr<CBonus> createShopBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level);
 // The kind of a shop bonus by its name, -1 for the tokens and anything else.
 int32_t shopBonusKind(const CBonus* bonus);
 

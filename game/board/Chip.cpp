@@ -115,7 +115,7 @@ CChip::CChip(CBoard* owner, uint32_t chipKind, int32_t chipCrystals, bool isMova
 
 CChip::~CChip() {
     life_->chip = nullptr;
-    for (CBonus* bonus : bonuses) delete bonus;
+    bonuses.clear();
     DropPictures();
 }
 
@@ -237,25 +237,34 @@ void CChip::CheckSwapResult() {
     static_cast<void>(StartSwap(partner, true));
 }
 
-bool CChip::RemoveBonus(CBonus* bonus) {
-    const auto it = std::find(bonuses.begin(), bonuses.end(), bonus);
-    if (it == bonuses.end()) return false;
-    *it = bonuses.back();
+std::unique_ptr<CBonus> CChip::RemoveBonus(CBonus* bonus) {
+    const auto it = std::find_if(bonuses.begin(), bonuses.end(),
+                                 [bonus](const std::unique_ptr<CBonus>& entry) { return entry.get() == bonus; });
+    if (it == bonuses.end()) return nullptr;
+    std::unique_ptr<CBonus> taken = std::move(*it);
+    *it = std::move(bonuses.back());
     bonuses.pop_back();
-    return true;
+    return taken;
+}
+
+bool CChip::HasBonus(const CBonus* bonus) const {
+    return std::any_of(bonuses.begin(), bonuses.end(),
+                       [bonus](const std::unique_ptr<CBonus>& entry) { return entry.get() == bonus; });
 }
 
 bool CChip::MoveBonusTo(CBonus* bonus, CChip& target) {
-    if (&target == this || !RemoveBonus(bonus)) return false;
-    bonus->arrivedAt = board ? board->clock : -1.0f;
-    target.bonuses.push_back(bonus);
+    if (&target == this) return false;
+    std::unique_ptr<CBonus> moving = RemoveBonus(bonus);
+    if (!moving) return false;
+    moving->arrivedAt = board ? board->clock : -1.0f;
+    target.bonuses.push_back(std::move(moving));
     return true;
 }
 
 bool CChip::IsHeldByBonus() const {
     int32_t hitsLeft = 0;
     bool allLetMove = true;
-    for (const CBonus* bonus : bonuses) {
+    for (const auto& bonus : bonuses) {
         hitsLeft += bonus->hits;
         if (!bonus->letsChipMove) allLetMove = false;
     }
@@ -295,9 +304,11 @@ void CChip::Update(float dt) {
     // (a frog hops): walk a copy, pass over entries that have left, and skip
     // one that arrived in this step (it has stepped on the chip it left).
     if (!bonuses.empty()) {
-        const std::vector<CBonus*> walk = bonuses;
+        std::vector<CBonus*> walk;
+        walk.reserve(bonuses.size());
+        for (const auto& bonus : bonuses) walk.push_back(bonus.get());
         for (CBonus* bonus : walk) {
-            if (std::find(bonuses.begin(), bonuses.end(), bonus) == bonuses.end()) continue;
+            if (!HasBonus(bonus)) continue;
             if (board && bonus->arrivedAt == board->clock) continue;
             bonus->clock += dt;
             bonus->Update(dt, *this);

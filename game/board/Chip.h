@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "game/board/BoardDrawing.h"
+#include "game/board/Bonus.h"
 #include "game/board/ChipHandle.h"
 
 class CBoard;
-class CBonus;
 namespace kiln {
 class PictureOfDoubleTexture;
 }  // namespace kiln
@@ -154,9 +154,11 @@ public:
 
     // The bonuses keep the chip in place (hits left, and not every bonus lets it move).
     bool IsHeldByBonus() const;
-    // Takes one bonus off the list (the last entry fills its place); false
-    // when it is not there. The bonus is not deleted.
-    bool RemoveBonus(CBonus* bonus);
+    // Takes one bonus off the list (the last entry fills its place) and hands
+    // it back to the caller; null when it is not there.
+    std::unique_ptr<CBonus> RemoveBonus(CBonus* bonus);
+    // True while the bonus rides on this chip.
+    bool HasBonus(const CBonus* bonus) const;
     // Passes a bonus of this chip to the end of `target`'s list; it skips the
     // rest of the step it moved in. False when it is not on this chip.
     bool MoveBonusTo(CBonus* bonus, CChip& target);
@@ -191,7 +193,7 @@ public:
     // from here up to the bonus list.
     bool marked = false;
     int32_t motion = CHIP_MOTION_NONE;
-    std::vector<CBonus*> bonuses;  // owned until fired
+    std::vector<std::unique_ptr<CBonus>> bonuses;  // owned until fired
     uint32_t pieceIndex = 0;
     int32_t markSource = 0;
     int32_t markCrystals = 0;

@@ -37,7 +37,7 @@ void CChip::Draw(int pass) {
     const float px = boardCellToScreenX(posX + waveOffX);
     const float py = boardCellToScreenY(posY + waveOffY);
     if (pass == 0) {
-        for (CBonus* bonus : bonuses) bonus->DrawAt(px, py, 0);
+        for (const auto& bonus : bonuses) bonus->DrawAt(px, py, 0);
         return;
     }
     if (!atlas) atlas = boardAtlas(kChipAtlas);
@@ -88,6 +88,7 @@ kiln::PictureOfDoubleTexture* makeOverlay(kiln::TextureAtlasResource* atlas, uin
         missing = true;
         return nullptr;
     }
+    // Double-texture pictures are reference-counted engine objects: release(), never delete.
     return new kiln::PictureOfDoubleTexture(*specular);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/BoardEffects.h"
@@ -19,7 +20,7 @@ bool CChip::Mark(int32_t bonusBudget, int32_t crystalsArg, uint32_t flags, int32
     static_cast<void>(ReleaseSwap());
     if (marked) return false;
     if (flags & MARK_SWEEP)
-        for (const CBonus* bonus : bonuses)
+        for (const auto& bonus : bonuses)
             if (!bonus->CanBeMarked()) return false;
     if (!(flags & markMask) && !(flags & (MARK_FORCED | MARK_SWEEP))) return false;
     markBonusBudget = bonusBudget;
@@ -44,23 +45,21 @@ bool CChip::ExecuteMark() {
     int64_t budget = 0;
 
     auto fire = [&](size_t i) {
-        CBonus* bonus = bonuses[i];
+        CBonus* bonus = bonuses[i].get();
         ++fired;
         multiplier = multiplier == 1 ? bonus->scoreMultiplier : multiplier + bonus->scoreMultiplier;
         bonus->OnChipDestroyed(*this);
-        if (board && board->effects)
-            board->effects->QueueBonusAction(bonus, cellX, cellY, kind);
-        else
-            delete bonus;
+        // The chip hands the bonus over to the queue; without one it goes here.
+        std::unique_ptr<CBonus> owned = std::move(bonuses[i]);
+        if (board && board->effects) board->effects->QueueBonusAction(std::move(owned), cellX, cellY, kind);
         --budget;
-        bonuses[i] = nullptr;
     };
 
     if (markBonusBudget != -1) {
         budget = markBonusBudget == 0 ? 2000000000 : markBonusBudget;
         if (bonuses.empty() && (flags & MARK_KEEP_BARE)) keep = true;
         for (size_t i = bonuses.size(); i-- > 0 && budget > 0;) {
-            CBonus* bonus = bonuses[i];
+            CBonus* bonus = bonuses[i].get();
             if (!bonus) continue;
             if (bonus->hits < 1) {
                 if (flags & MARK_KEEP_ON_FIRE) keep = true;
@@ -119,18 +118,20 @@ bool CChip::ExecuteMark() {
         scorer.Evaluate(points, sizeClass, a, b, c, d);
         if (board->effects)
             board->effects->AddForegroundEffect(
-                new CFlyingScoresTextEffect(board, mode, posX, posY, points, a, b, c, markSource), 0);
+                std::make_unique<CFlyingScoresTextEffect>(board, mode, posX, posY, points, a, b, c, markSource), 0);
     }
 
     if (keep && locked) locked = false;
     if (destroy && board) {
         board->sand.OnChipExploded(cellX, cellY);
         if (board->effects)
-            board->effects->AddEffect(
-                new CChipExplodeEffect(board, mode, static_cast<float>(cellX), static_cast<float>(cellY), kind), 0);
+            board->effects->AddEffect(std::make_unique<CChipExplodeEffect>(board, mode, static_cast<float>(cellX),
+                                                                           static_cast<float>(cellY), kind),
+                                      0);
     }
     if (forced && board && board->effects)
-        board->effects->AddEffect(
-            new CChipExplodeEffect(board, mode, static_cast<float>(cellX), static_cast<float>(cellY), kind), 0);
+        board->effects->AddEffect(std::make_unique<CChipExplodeEffect>(board, mode, static_cast<float>(cellX),
+                                                                       static_cast<float>(cellY), kind),
+                                  0);
     return destroy || forced;
 }

@@ -17,6 +17,7 @@ constexpr const char* kAtlas = "boss_fight_atlas";
 kiln::PictureOfDoubleTexture* makeBar(const char* name) {
     kiln::Picture* source = elementAtlasPicture(kAtlas, name);
     if (!source) return nullptr;
+    // A double-texture picture is a reference-counted engine object: release(), never delete.
     auto* bar = new kiln::PictureOfDoubleTexture(*source);
     bar->alphaBlend = 1;
     return bar;
@@ -57,9 +58,9 @@ CDoomsDayMachineElement::~CDoomsDayMachineElement() {
     if (mask_) mask_->Stop();
     if (blueBar_) blueBar_->release();
     if (redBar_) redBar_->release();
-    delete lineScene_;
-    delete winScene_;
-    delete explosionScene_;
+    lineScene_.reset();
+    winScene_.reset();
+    explosionScene_.reset();
 }
 
 void CDoomsDayMachineElement::AddDamage(float amount, float delay, float duration) {

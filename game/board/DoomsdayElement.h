@@ -83,7 +83,7 @@ private:
     kiln::PictureOfDoubleTexture* blueBar_ = nullptr;
     kiln::PictureOfDoubleTexture* redBar_ = nullptr;
     bool barsMade_ = false;
-    kiln::VTAScene* lineScene_ = nullptr;
-    kiln::VTAScene* winScene_ = nullptr;
-    kiln::VTAScene* explosionScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> lineScene_;
+    std::unique_ptr<kiln::VTAScene> winScene_;
+    std::unique_ptr<kiln::VTAScene> explosionScene_;
 };

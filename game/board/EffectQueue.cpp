@@ -12,31 +12,31 @@ CEffectQueue::~CEffectQueue() {
 
 void CEffectQueue::Clear() {
     clock_ = 0;
-    for (Entry& e : effects_) delete e.effect;
-    for (BonusAction& b : bonuses_) delete b.bonus;
+    for (Entry& e : effects_) e.effect.reset();
+    for (BonusAction& b : bonuses_) b.bonus.reset();
     effects_.clear();
     bonuses_.clear();
 }
 
-void CEffectQueue::Add(CGameEffect* effect, float delay, bool atEnd, bool front) {
+void CEffectQueue::Add(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd, bool front) {
     if (!effect) return;
-    const Entry entry{effect, clock_ + delay, front, kWaiting};
+    Entry entry{std::move(effect), clock_ + delay, front, kWaiting};
     if (atEnd)
-        effects_.push_back(entry);
+        effects_.push_back(std::move(entry));
     else
-        effects_.push_front(entry);
+        effects_.push_front(std::move(entry));
 }
 
-void CEffectQueue::AddEffect(CGameEffect* effect, float delay, bool atEnd) {
-    Add(effect, delay, atEnd, false);
+void CEffectQueue::AddEffect(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd) {
+    Add(std::move(effect), delay, atEnd, false);
 }
 
-void CEffectQueue::AddForegroundEffect(CGameEffect* effect, float delay, bool atEnd) {
-    Add(effect, delay, atEnd, true);
+void CEffectQueue::AddForegroundEffect(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd) {
+    Add(std::move(effect), delay, atEnd, true);
 }
 
-void CEffectQueue::QueueBonusAction(CBonus* bonus, int32_t x, int32_t y, uint32_t kind) {
-    if (bonus) bonuses_.push_back(BonusAction{bonus, x, y, kind});
+void CEffectQueue::QueueBonusAction(std::unique_ptr<CBonus> bonus, int32_t x, int32_t y, uint32_t kind) {
+    if (bonus) bonuses_.push_back(BonusAction{std::move(bonus), x, y, kind});
 }
 
 void CEffectQueue::Update(float dt) {
@@ -64,20 +64,20 @@ void CEffectQueue::RunBonusActions() {
     CRoundMode* mode = board_ ? board_->GetRoundMode() : nullptr;
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     while (!bonuses_.empty()) {
-        const BonusAction a = bonuses_.front();
+        BonusAction a = std::move(bonuses_.front());
         bonuses_.pop_front();
-        if (mode) mode->OnBonusUsed(a.x, a.y, a.kind, a.bonus);
+        if (mode) mode->OnBonusUsed(a.x, a.y, a.kind, a.bonus.get());
         a.bonus->Activate(a.x, a.y, a.kind);
         profile.statistics.totalBonusCount += 1;
         profile.roundRecord.bonuses += 1;
-        delete a.bonus;
+        a.bonus.reset();
     }
 }
 
 void CEffectQueue::RemoveFinished() {
     for (auto it = effects_.begin(); it != effects_.end();) {
         if (it->state == kFinished) {
-            delete it->effect;
+            it->effect.reset();
             it = effects_.erase(it);
         } else {
             ++it;

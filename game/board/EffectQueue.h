@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
+
+#include "game/board/Bonus.h"
+#include "game/board/GameEffect.h"
 
 class CBoard;
-class CBonus;
-class CGameEffect;
 
 class CEffectQueue {
 public:
@@ -29,14 +31,14 @@ public:
 
     // Clock 0; every effect and pending bonus deleted without running.
     void Clear();
-    // Starts at clock + delay; atEnd appends, else puts it first. Takes
-    // ownership; a null effect is ignored.
-    void AddEffect(CGameEffect* effect, float delay, bool atEnd = true);
+    // Starts at clock + delay; atEnd appends, else puts it first. A null
+    // effect is ignored.
+    void AddEffect(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd = true);
     // The same, drawn in the front layer (over the round elements).
-    void AddForegroundEffect(CGameEffect* effect, float delay, bool atEnd = true);
+    void AddForegroundEffect(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd = true);
     // A fired bonus at its chip's cell and kind; it acts at the next update.
-    // Takes ownership; a null bonus is ignored.
-    void QueueBonusAction(CBonus* bonus, int32_t x, int32_t y, uint32_t kind);
+    // A null bonus is ignored.
+    void QueueBonusAction(std::unique_ptr<CBonus> bonus, int32_t x, int32_t y, uint32_t kind);
 
     // One board step: clock += dt, effects start and run, the bonus actions
     // run (the round mode hears of each before it acts), finished effects go.
@@ -56,18 +58,18 @@ public:
 private:
     enum State { kWaiting = 0, kRunning = 1, kFinished = 2 };
     struct Entry {
-        CGameEffect* effect = nullptr;
+        std::unique_ptr<CGameEffect> effect;
         float startTime = 0;
         bool front = false;
         int state = kWaiting;
     };
     struct BonusAction {
-        CBonus* bonus = nullptr;
+        std::unique_ptr<CBonus> bonus;
         int32_t x = 0;
         int32_t y = 0;
         uint32_t kind = 0;
     };
-    void Add(CGameEffect* effect, float delay, bool atEnd, bool front);
+    void Add(std::unique_ptr<CGameEffect> effect, float delay, bool atEnd, bool front);
     void UpdateEffects(float dt);
     void RunBonusActions();
     void RemoveFinished();

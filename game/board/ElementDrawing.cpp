@@ -71,9 +71,9 @@ float elementModelDuration(const std::string& id) {
     return model ? model->getDuration() : 0.0f;
 }
 
-kiln::VTAScene* elementScene(const std::string& id) {
+std::unique_ptr<kiln::VTAScene> elementScene(const std::string& id) {
     kiln::VTAModel* model = elementModel(id);
-    return model ? new kiln::VTAScene(model, 0) : nullptr;
+    return model ? std::make_unique<kiln::VTAScene>(model, 0) : nullptr;
 }
 
 kiln::Matrix4 mirrorMatrix(float x, float y, float z) {

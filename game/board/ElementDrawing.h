@@ -7,6 +7,7 @@
 //
 // Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "kiln/src/render/Matrix4.h"
@@ -40,7 +41,7 @@ kiln::VTAModel* elementModel(const std::string& id);
 // Its duration, 0 without a model.
 float elementModelDuration(const std::string& id);
 // A new scene of that model (owned by the caller), or null without one.
-kiln::VTAScene* elementScene(const std::string& id);
+std::unique_ptr<kiln::VTAScene> elementScene(const std::string& id);
 
 // Row-vector matrices: a point is p x M (a move is kiln::Matrix4::translation).
 // The sequences' mirror: y flipped, placed at (x, y, z).

@@ -109,13 +109,19 @@ CGameController::~CGameController() {
     if (g_sounds == sounds_.get()) g_sounds = nullptr;
 }
 
-void CGameController::SetRoundModes(const std::vector<CRoundMode*>& modes) {
+void CGameController::SetRoundModes(std::vector<std::unique_ptr<CRoundMode>> modes) {
     modes_.clear();
-    for (CRoundMode* mode : modes) {
+    for (std::unique_ptr<CRoundMode>& mode : modes) {
         if (!mode) continue;
         mode->controller = this;
-        modes_.emplace_back(mode);
+        modes_.push_back(std::move(mode));
     }
+}
+
+void CGameController::SetRoundMode(std::unique_ptr<CRoundMode> mode) {
+    std::vector<std::unique_ptr<CRoundMode>> modes;
+    modes.push_back(std::move(mode));
+    SetRoundModes(std::move(modes));
 }
 
 void CGameController::DeleteRoundModes() {

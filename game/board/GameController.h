@@ -64,7 +64,9 @@ public:
     CGameController& operator=(const CGameController&) = delete;
 
     // Deletes the current modes, takes these and makes itself their controller.
-    void SetRoundModes(const std::vector<CRoundMode*>& modes);
+    void SetRoundModes(std::vector<std::unique_ptr<CRoundMode>> modes);
+    // The same with one mode.
+    void SetRoundMode(std::unique_ptr<CRoundMode> mode);
     // Unpaused, the first mode, a new board and state 1.
     void Start();
     // A new board for the current mode, its state durations, state 1.

@@ -76,8 +76,8 @@ CGameFieldElement::CGameFieldElement(float px, float py, float pz) {
 }
 
 CGameFieldElement::~CGameFieldElement() {
-    delete leaves_;
-    for (kiln::VTAScene* scene : characters_) delete scene;
+    leaves_.reset();
+    for (auto& scene : characters_) scene.reset();
 }
 
 void CGameFieldElement::SetFieldPicture(const std::string& id, float seconds) {
@@ -163,7 +163,7 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
     if (kiln::DeviceManager::exists() &&
         (kiln::DeviceManager::getInstance().isAspect4x3() || kiln::DeviceManager::getInstance().isAspect5x4()))
         leaves = matrixProduct(scaleMatrix(1.08f), leaves);
-    queueScene(leaves_, leaves, leavesTime);
+    queueScene(leaves_.get(), leaves, leavesTime);
 
     // The character leans towards the pointer.
     kiln::Matrix4 character = leaves;
@@ -173,7 +173,7 @@ void CGameFieldElement::Draw(CGameController* controller, float dt) {
     character = matrixProduct(rotationZMatrix(a1), character);
     const float a2 = -(character.m[13] - pointerY) * kPi * 0.1f / layoutUnits(1080);
     character = matrixProduct(rotationXMatrix(a2), character);
-    if (!bossFight) queueScene(characters_[current], character, characterTime);
+    if (!bossFight) queueScene(characters_[current].get(), character, characterTime);
     kiln::flushDrawQueue(0, 0, -1);
 }
 
@@ -314,6 +314,7 @@ void CHeadElement::Draw() {
     for (int i = 0; i < kSlots; ++i) {
         Slot& s = slots[static_cast<size_t>(i)];
         if (!s.video) {
+            // Videos and text objects are reference-counted engine objects: release(), never delete.
             s.video = new kiln::WebMVideo();
             s.video->averageScale = 1;
             s.video->setStreams(kSlotInfo[i].color, kSlotInfo[i].alpha);
@@ -341,9 +342,7 @@ CStartSequenceElement::CStartSequenceElement(float px, float py, float pz) {
     scene_ = elementScene("vta_board_start");
 }
 
-CStartSequenceElement::~CStartSequenceElement() {
-    delete scene_;
-}
+CStartSequenceElement::~CStartSequenceElement() = default;
 
 bool CStartSequenceElement::Advance(CGameController* controller, float dt) {
     if (!controller || controller->levelState != kLevelStartSequence) return false;
@@ -352,12 +351,11 @@ bool CStartSequenceElement::Advance(CGameController* controller, float dt) {
 }
 
 void CStartSequenceElement::Update(CGameController* controller, float dt) {
-    if (Advance(controller, dt) && time < kLength && elementCanDraw()) queueScene(scene_, mirrorMatrix(x, y, z), time);
+    if (Advance(controller, dt) && time < kLength && elementCanDraw())
+        queueScene(scene_.get(), mirrorMatrix(x, y, z), time);
 }
 
-CEndSequenceElement::~CEndSequenceElement() {
-    delete scene_;
-}
+CEndSequenceElement::~CEndSequenceElement() = default;
 
 void CEndSequenceElement::ChooseScene(const std::string& id) {
     if (!sceneId_.empty()) return;
@@ -367,7 +365,7 @@ void CEndSequenceElement::ChooseScene(const std::string& id) {
 
 void CEndSequenceElement::Update(CGameController* controller, float dt) {
     if (Advance(controller, dt) && elementCanDraw())
-        queueScene(scene_, mirrorMatrix(x, y, z), std::min(time, holdTime));
+        queueScene(scene_.get(), mirrorMatrix(x, y, z), std::min(time, holdTime));
 }
 
 std::string CWinSequenceElement::SceneFor(int32_t gameKind, const std::string& mechanics, int32_t medal,
@@ -482,15 +480,23 @@ void addStandardElements(CRoundMode& mode) {
     auto at = [&](float dx, float dy, auto make) {
         return make(std::floor(w / 2 + dx * k), std::floor(h / 2 + dy * k));
     };
-    mode.AddElement("scores", at(553, -450, [](float px, float py) { return new CScoresElement(px, py, 0); }));
-    mode.AddElement("timer", at(-471, -400, [](float px, float py) { return new CTimerElement(px, py, -50); }));
-    mode.AddElement("background", at(0, 0, [](float px, float py) { return new CBackgroundElement(px, py, -300); }));
-    mode.AddElement("gamefield", at(0, 0, [](float px, float py) { return new CGameFieldElement(px, py, -100); }));
-    mode.AddElement("head", at(-461, 250, [](float px, float py) { return new CHeadElement(px, py, -100); }));
-    mode.AddElement("start_sequence",
-                    at(203, -50, [](float px, float py) { return new CStartSequenceElement(px, py, 200); }));
-    mode.AddElement("win_sequence",
-                    at(203, -50, [](float px, float py) { return new CWinSequenceElement(px, py, 200); }));
-    mode.AddElement("lose_sequence",
-                    at(203, -50, [](float px, float py) { return new CLoseSequenceElement(px, py, 200); }));
+    mode.AddElement("scores",
+                    at(553, -450, [](float px, float py) { return std::make_unique<CScoresElement>(px, py, 0); }));
+    mode.AddElement("timer",
+                    at(-471, -400, [](float px, float py) { return std::make_unique<CTimerElement>(px, py, -50); }));
+    mode.AddElement("background",
+                    at(0, 0, [](float px, float py) { return std::make_unique<CBackgroundElement>(px, py, -300); }));
+    mode.AddElement("gamefield",
+                    at(0, 0, [](float px, float py) { return std::make_unique<CGameFieldElement>(px, py, -100); }));
+    mode.AddElement("head",
+                    at(-461, 250, [](float px, float py) { return std::make_unique<CHeadElement>(px, py, -100); }));
+    mode.AddElement("start_sequence", at(203, -50, [](float px, float py) {
+                        return std::make_unique<CStartSequenceElement>(px, py, 200);
+                    }));
+    mode.AddElement("win_sequence", at(203, -50, [](float px, float py) {
+                        return std::make_unique<CWinSequenceElement>(px, py, 200);
+                    }));
+    mode.AddElement("lose_sequence", at(203, -50, [](float px, float py) {
+                        return std::make_unique<CLoseSequenceElement>(px, py, 200);
+                    }));
 }

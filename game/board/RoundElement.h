@@ -12,14 +12,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+// Complete for the scene members of the elements made inline below.
+#include "kiln/src/graphics/VTAModel.h"
 
 class CGameController;
 
 namespace kiln {
 class TextObject;
-class VTAModel;
-class VTAScene;
 class WebMVideo;
 }  // namespace kiln
 
@@ -110,8 +112,8 @@ private:
 
     bool lengthsRead_ = false;
     bool fadeShown_ = false;  // the fade ran this frame: the next picture is drawn
-    kiln::VTAScene* leaves_ = nullptr;
-    std::array<kiln::VTAScene*, kCharacterCount> characters_{};
+    std::unique_ptr<kiln::VTAScene> leaves_;
+    std::array<std::unique_ptr<kiln::VTAScene>, kCharacterCount> characters_;
 };
 
 // "head": the seven totem heads on the frame, each a video whose time the
@@ -174,7 +176,7 @@ public:
     float time = 0;
 
 private:
-    kiln::VTAScene* scene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> scene_;
 };
 
 // The scene and timing shared by the win and lose sequences: they hold
@@ -203,7 +205,7 @@ protected:
 
 private:
     std::string sceneId_;
-    kiln::VTAScene* scene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> scene_;
     bool ranThisFrame_ = false;
 };
 

@@ -8,18 +8,18 @@
 
 namespace {
 
-CRoundElement* builtInElement(const std::string& key) {
-    if (key == "scores") return new CScoresElement(0, 0, 0);
-    if (key == "timer") return new CTimerElement(0, 0, 0);
-    if (key == "sand") return new CSandElement(0, 0, 0);
-    if (key == "jewels") return new CJewelsElement(0, 0, 0);
-    if (key == "background") return new CBackgroundElement(0, 0, 0);
-    if (key == "gamefield") return new CGameFieldElement(0, 0, 0);
-    if (key == "head") return new CHeadElement(0, 0, 0);
-    if (key == "start_sequence") return new CStartSequenceElement(0, 0, 0);
-    if (key == "win_sequence") return new CWinSequenceElement(0, 0, 0);
-    if (key == "lose_sequence") return new CLoseSequenceElement(0, 0, 0);
-    return new CRoundElement();
+std::unique_ptr<CRoundElement> builtInElement(const std::string& key) {
+    if (key == "scores") return std::make_unique<CScoresElement>(0, 0, 0);
+    if (key == "timer") return std::make_unique<CTimerElement>(0, 0, 0);
+    if (key == "sand") return std::make_unique<CSandElement>(0, 0, 0);
+    if (key == "jewels") return std::make_unique<CJewelsElement>(0, 0, 0);
+    if (key == "background") return std::make_unique<CBackgroundElement>(0, 0, 0);
+    if (key == "gamefield") return std::make_unique<CGameFieldElement>(0, 0, 0);
+    if (key == "head") return std::make_unique<CHeadElement>(0, 0, 0);
+    if (key == "start_sequence") return std::make_unique<CStartSequenceElement>(0, 0, 0);
+    if (key == "win_sequence") return std::make_unique<CWinSequenceElement>(0, 0, 0);
+    if (key == "lose_sequence") return std::make_unique<CLoseSequenceElement>(0, 0, 0);
+    return std::make_unique<CRoundElement>();
 }
 
 RoundElementFactory g_factory = &builtInElement;
@@ -30,7 +30,7 @@ void setRoundElementFactory(RoundElementFactory factory) {
     g_factory = factory ? factory : &builtInElement;
 }
 
-CRoundElement* createStandardElement(const std::string& key) {
+std::unique_ptr<CRoundElement> createStandardElement(const std::string& key) {
     return g_factory(key);
 }
 

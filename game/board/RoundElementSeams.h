@@ -9,6 +9,7 @@
 // the start, win and lose sequences) and a plain element for any other key.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/board/RoundElement.h"
@@ -16,10 +17,10 @@
 class CRoundMode;
 
 // Makes the element of a standard key, or null for a key it does not know.
-using RoundElementFactory = CRoundElement* (*)(const std::string& key);
+using RoundElementFactory = std::unique_ptr<CRoundElement> (*)(const std::string& key);
 // Installs the factory the round modes use (null restores the built-in one).
 void setRoundElementFactory(RoundElementFactory factory);
-CRoundElement* createStandardElement(const std::string& key);
+std::unique_ptr<CRoundElement> createStandardElement(const std::string& key);
 
 void placeElement(CRoundElement& element, float x, float y, float z);
 float elementDepth(const CRoundElement& element);

@@ -96,7 +96,7 @@ void layoutScale(float& w, float& h, float& k) {
     k = 0.5f * ((w + h) / 3000.0f + h / 1080.0f);
 }
 
-CBonus* builtInBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) {
+std::unique_ptr<CBonus> builtInBonus(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level) {
     return createShopBonus(kind, board, mode, level);
 }
 
@@ -199,12 +199,12 @@ bool CRoundMode::IsColorChip(const CChip* chip) {
     return chip && (chip->kind & kChipColorBits) != 0;
 }
 
-CChip* CRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                              float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                              int32_t gravity, float startSpeed, float acceleration) {
     if (board && board->firstFill && cellX >= 0 && cellX < 8 && cellY >= 0 && cellY < 8)
         if (const OpeningLayout* layout = openingLayout())
-            return new CChip(board, layoutKind((*layout)[static_cast<size_t>(cellY)][cellX]), 0, true, 7u, spawnX,
-                             spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+            return std::make_unique<CChip>(board, layoutKind((*layout)[static_cast<size_t>(cellY)][cellX]), 0, true, 7u,
+                                           spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
 
     const uint32_t colour = randomColorFromMask(colorsMask);
     int32_t iron = 0;
@@ -215,8 +215,8 @@ CChip* CRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t
                 if (chip && chip->kind == CHIP_TYPE_IRON) ++iron;
             }
     const bool isIron = iron < ironMax && ironChance * 1000.0f > static_cast<float>(kiln::randomInt() % 1000);
-    return new CChip(board, isIron ? CHIP_TYPE_IRON : colour, 0, true, isIron ? 5u : 7u, spawnX, spawnY, cellX, cellY,
-                     gravity, startSpeed, acceleration);
+    return std::make_unique<CChip>(board, isIron ? CHIP_TYPE_IRON : colour, 0, true, isIron ? 5u : 7u, spawnX, spawnY,
+                                   cellX, cellY, gravity, startSpeed, acceleration);
 }
 
 void CRoundMode::PlaceCrystals(const int32_t* codes, int32_t count) {
@@ -343,9 +343,9 @@ CRoundElement* CRoundMode::GetElement(const std::string& key) const {
     return it == elements_.end() ? nullptr : it->second.get();
 }
 
-void CRoundMode::AddElement(const std::string& key, CRoundElement* element) {
+void CRoundMode::AddElement(const std::string& key, std::unique_ptr<CRoundElement> element) {
     if (element)
-        elements_[key].reset(element);
+        elements_[key] = std::move(element);
     else
         elements_.erase(key);
 }
@@ -392,7 +392,8 @@ void CRoundMode::SpawnBonus(CBoard* board, int32_t groupSize) {
 void CRoundMode::AttachBonus(CBoard* board, CChip* chip, int32_t kind, int32_t level) {
     if (!chip) return;
     CRoundMode* current = controller ? controller->GetCurrentRoundMode() : this;
-    if (CBonus* bonus = g_bonusFactory(kind, board, current, level)) chip->bonuses.push_back(bonus);
+    if (std::unique_ptr<CBonus> bonus = g_bonusFactory(kind, board, current, level))
+        chip->bonuses.push_back(std::move(bonus));
 }
 
 int32_t CRoundMode::RandomColorIndex() {

@@ -46,7 +46,7 @@ enum BonusKind : int32_t {
 
 // Makes the bonus of a kind for a chip, or null for an unknown kind. The
 // built-in one makes the shop bonuses (Bonuses.h); null restores it.
-using BonusFactory = CBonus* (*)(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level);
+using BonusFactory = std::unique_ptr<CBonus> (*)(int32_t kind, CBoard* board, CRoundMode* mode, int32_t level);
 void setBonusFactory(BonusFactory factory);
 // The kind of a shop bonus, or -1.
 int32_t builtInBonusKind(const CBonus* bonus);
@@ -92,8 +92,8 @@ public:
     virtual float GetSpawnSpread() { return 2.0f; }
     // The chip for a refilled cell: the story opening layout on the first
     // fill of the first story levels, else a colour of the mask or iron.
-    virtual CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                              float startSpeed, float acceleration);
+    virtual std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                              int32_t gravity, float startSpeed, float acceleration);
     virtual bool UsesColor(uint32_t bit) { return (colorsMask & bit) != 0; }
     // Crystals for the new chips at the cell codes x + 8 y.
     virtual void PlaceCrystals(const int32_t* codes, int32_t count);
@@ -121,7 +121,7 @@ public:
     // The element stored under the key, or null.
     CRoundElement* GetElement(const std::string& key) const;
     // Stores an element under its key (owned; replaces one already there).
-    void AddElement(const std::string& key, CRoundElement* element);
+    void AddElement(const std::string& key, std::unique_ptr<CRoundElement> element);
     // Deletes every element in key order.
     void ReleaseElements();
     void SetNextBonusCell(int32_t x, int32_t y) {

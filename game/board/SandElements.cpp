@@ -51,8 +51,8 @@ CSandElement::CSandElement(float px, float py, float pz) {
 }
 
 CSandElement::~CSandElement() {
-    delete lampScene_;
-    delete dustScene_;
+    lampScene_.reset();
+    dustScene_.reset();
 }
 
 void CSandElement::Update(CGameController* controller, float dt) {
@@ -134,7 +134,7 @@ CJewelsElement::CJewelsElement(float px, float py, float pz) {
 CJewelsElement::~CJewelsElement() {
     if (text_) text_->release();
     if (background_) background_->release();
-    delete eater_;
+    eater_.reset();
 }
 
 void CJewelsElement::PlaceText() {
@@ -143,6 +143,7 @@ void CJewelsElement::PlaceText() {
     background_ = nullptr;
     if (elementCanDraw()) {
         // The plate under the white count: dark, so the count reads on it.
+        // Colour rects and text objects are reference-counted engine objects: release(), never delete.
         background_ = new kiln::ColorRect(layoutUnits(100), layoutUnits(100));
         background_->setColor(kCounterPlate);
     }

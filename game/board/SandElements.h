@@ -10,6 +10,7 @@
 // a renderer), so a headless round counts the same. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ public:
     float dustTime = 0;
 
 private:
-    kiln::VTAScene* lampScene_ = nullptr;
-    kiln::VTAScene* dustScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> lampScene_;
+    std::unique_ptr<kiln::VTAScene> dustScene_;
     bool scenesMade_ = false;
 };
 
@@ -94,6 +95,6 @@ private:
 
     kiln::TextObject* text_ = nullptr;
     kiln::ColorRect* background_ = nullptr;
-    kiln::VTAScene* eater_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> eater_;
     bool eaterMade_ = false;
 };

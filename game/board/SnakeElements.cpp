@@ -25,6 +25,7 @@ CSnakeCounterElement::CSnakeCounterElement(float px, float py, float pz) {
     d.x = px;
     d.y = py;
     d.z = 0;
+    // Text objects are reference-counted engine objects: release(), never delete.
     caption = new kiln::TextObject(d);
 }
 

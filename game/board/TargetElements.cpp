@@ -87,6 +87,7 @@ void CTargetCaption::Create(const std::u16string& words, float boxWidth, float b
     d.x = x;
     d.y = y;
     d.z = z;
+    // Text objects and double-texture pictures are reference-counted engine objects: release(), never delete.
     text = new kiln::TextObject(d);
     text->setScale(0.6f, 0.6f);
 }
@@ -166,9 +167,7 @@ CIceTargetElement::CIceTargetElement(int32_t count, float px, float py, float pz
     effect_ = elementScene("vta_emitter_ice_progress");
 }
 
-CIceTargetElement::~CIceTargetElement() {
-    delete effect_;
-}
+CIceTargetElement::~CIceTargetElement() = default;
 
 float CIceTargetElement::Fill() const {
     const bool reached = counter.value >= static_cast<float>(targetCount);
@@ -190,7 +189,7 @@ void CIceTargetElement::Update(CGameController* controller, float dt) {
     const float h = bar_.Draw(at, 0.7f - p);
     effectTime += dt;
     if (ShowsEffect() && elementCanDraw())
-        drawScene(effect_, EffectScale(),
+        drawScene(effect_.get(), EffectScale(),
                   kiln::Matrix4::translation(x, y + layoutUnits(4) + h * (0.5f - p) - layoutUnits(20), z), effectTime);
     ShowNumber(printed("%d", static_cast<int>(counter.value + 0.1f)));
 }
@@ -325,9 +324,7 @@ CGetScoreTargetElement::CGetScoreTargetElement(float px, float py, float pz)
     effect_ = elementScene("vta_get_score_progress_effect");
 }
 
-CGetScoreTargetElement::~CGetScoreTargetElement() {
-    delete effect_;
-}
+CGetScoreTargetElement::~CGetScoreTargetElement() = default;
 
 float CGetScoreTargetElement::Fill() const {
     return targetBarFill(progress, progress == 1.0f);
@@ -342,7 +339,7 @@ void CGetScoreTargetElement::Update(CGameController* controller, float dt) {
     const float h = bar_.Draw(kiln::Matrix4::translation(x, y, z), 0.7f - p);
     effectTime += dt;
     if (elementCanDraw())
-        drawScene(effect_, EffectScale(), kiln::Matrix4::translation(x, y + h * (0.5f - p) + layoutUnits(10), z),
+        drawScene(effect_.get(), EffectScale(), kiln::Matrix4::translation(x, y + h * (0.5f - p) + layoutUnits(10), z),
                   effectTime);
     ShowNumber(kiln::formatShortNumber(static_cast<uint64_t>(std::max(goalValue, 0))));
 }
@@ -358,9 +355,7 @@ CDudodaruvoTargetElement::CDudodaruvoTargetElement(int32_t goal, float px, float
     if (effect_ && effect_->getModel()) effect_->getModel()->setScale(1.0f);
 }
 
-CDudodaruvoTargetElement::~CDudodaruvoTargetElement() {
-    delete effect_;
-}
+CDudodaruvoTargetElement::~CDudodaruvoTargetElement() = default;
 
 void CDudodaruvoTargetElement::SetPosition(float px, float py, float pz) {
     CCaptionedElement::SetPosition(px, py, pz);
@@ -380,7 +375,7 @@ void CDudodaruvoTargetElement::Update(CGameController* controller, float dt) {
     const float h = bar_.Draw(kiln::Matrix4::translation(x, y, z), 0.7f - 0.95f * p);
     effectTime += dt;
     if (elementCanDraw())
-        drawScene(effect_, std::min(p + 0.1f, 1.0f),
+        drawScene(effect_.get(), std::min(p + 0.1f, 1.0f),
                   kiln::Matrix4::translation(x, y + layoutUnits(70) - h * p * 0.3f, z), effectTime);
     ShowNumber(shownText, layoutUnits(80));
 }
@@ -408,7 +403,7 @@ CFireTargetElement::~CFireTargetElement() {
     if (emitter_)
         if (kiln::MP_Manager* particles = kiln::MP_Manager::current())
             static_cast<void>(particles->deleteEmitter(emitter_->id));
-    delete crashScene_;
+    crashScene_.reset();
 }
 
 void CFireTargetElement::StopEffects() {

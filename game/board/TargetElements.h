@@ -14,6 +14,7 @@
 // thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ public:
 
 private:
     CMaskedBar bar_{"ice_progress_atlas", "ice_empty.png", "ice_full.png"};
-    kiln::VTAScene* effect_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> effect_;
 };
 
 // "target" of archeology: found statues; the fill value animates the bar.
@@ -213,7 +214,7 @@ public:
 
 private:
     CMaskedBar bar_{"getscore_atlas", "get_score_progress_empty.png", "get_score_progress_fill.png"};
-    kiln::VTAScene* effect_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> effect_;
 };
 
 // "coins" of the slot machine: coins won against the target.
@@ -233,7 +234,7 @@ public:
 
 private:
     CMaskedBar bar_{"dudodaruvo_progress_atlas", "dudodaruvo_progress_empty.png", "dudodaruvo_progress_fill.png"};
-    kiln::VTAScene* effect_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> effect_;
 };
 
 // "fire": the flame fed up to its maximum, then the bar crashes. Used fire
@@ -257,7 +258,7 @@ public:
 
 private:
     CMaskedBar bar_{"sacred_fire_progress_atlas", "sacred_fire_empty.png", "sacred_fire_full.png"};
-    kiln::VTAScene* crashScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> crashScene_;
     kiln::MP_Emitter* emitter_ = nullptr;
 };
 

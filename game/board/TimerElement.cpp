@@ -77,9 +77,9 @@ CTimerElement::CTimerElement(float px, float py, float pz) {
 
 CTimerElement::~CTimerElement() {
     if (text_) text_->release();
-    delete sparksScene_;
-    delete timeAddedScene_;
-    delete glowScene_;
+    sparksScene_.reset();
+    timeAddedScene_.reset();
+    glowScene_.reset();
 }
 
 void CTimerElement::SetPosition(float px, float py, float pz) {

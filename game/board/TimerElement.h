@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/board/DeferredValue.h"
@@ -64,8 +65,8 @@ public:
 
 private:
     kiln::TextObject* text_ = nullptr;
-    kiln::VTAScene* glowScene_ = nullptr;
-    kiln::VTAScene* sparksScene_ = nullptr;
-    kiln::VTAScene* timeAddedScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> glowScene_;
+    std::unique_ptr<kiln::VTAScene> sparksScene_;
+    std::unique_ptr<kiln::VTAScene> timeAddedScene_;
     bool glowRan_ = false;  // the glow played this frame
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/BoardEffects.h"
@@ -175,9 +176,9 @@ CBlueTotemEffect::CBlueTotemEffect(CBoard* owner, CRoundMode* roundMode, int32_t
                                                   : "vta_totem_effect_blue_line_medium";
             const float nominal = line.length >= 5 ? 7.5f : line.length < 3 ? 3.5f : 5.5f;
             line.stretch = (static_cast<float>(line.length) + 0.5f) / nominal;
-            line.scene.reset(elementScene(scene));
+            line.scene = elementScene(scene);
         }
-        ball.flash.reset(elementScene("vta_totem_effect_blue_line_flash"));
+        ball.flash = elementScene("vta_totem_effect_blue_line_flash");
         balls.push_back(std::move(ball));
     }
 }
@@ -286,7 +287,8 @@ void CRedTotemEffect::Start() {
                 for (const auto& d : kSquare) mark(d[0], d[1]);
             else
                 for (const auto& d : kCross) mark(d[0], d[1]);
-            board->effects->AddEffect(new CFakeWaveEffect(board, mode, 1, f.x, f.y), delayBeforeShoot + flyTime, true);
+            board->effects->AddEffect(std::make_unique<CFakeWaveEffect>(board, mode, 1, f.x, f.y),
+                                      delayBeforeShoot + flyTime, true);
         }
         ActivationTween("vta_totem_effect_red_activation", 0);
         FlightTween("vta_totem_effect_red_comet_small", delayBeforeShoot, flyTime, flyTime, launchX, launchY, f.px,

@@ -181,4 +181,4 @@ public:
 };
 
 // The effect of a colour index, or null outside 0..6.
-CGameEffect* makeTotemEffect(int32_t colour, CBoard* board, CRoundMode* mode, int32_t stage);
+std::unique_ptr<CGameEffect> makeTotemEffect(int32_t colour, CBoard* board, CRoundMode* mode, int32_t stage);

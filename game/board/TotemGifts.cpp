@@ -1,6 +1,7 @@
 // The totem powers green, orange, violet and yellow, and the maker of all seven.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "game/board/Board.h"
@@ -165,7 +166,8 @@ void COrangeTotemEffect::Start() {
                targetY, layer);
     if (timer && board)
         board->effects->AddEffect(
-            new CDelayEffect(board, mode, delayBeforeShoot + flyTime, &playTimerTimeAddedEffect, timer), 0, true);
+            std::make_unique<CDelayEffect>(board, mode, delayBeforeShoot + flyTime, &playTimerTimeAddedEffect, timer),
+            0, true);
 }
 
 // ---- violet ------------------------------------------------------------------------------
@@ -268,22 +270,22 @@ void CYellowTotemEffect::Update(float) {
 
 // ---- maker -------------------------------------------------------------------------------
 
-CGameEffect* makeTotemEffect(int32_t colour, CBoard* board, CRoundMode* mode, int32_t stage) {
+std::unique_ptr<CGameEffect> makeTotemEffect(int32_t colour, CBoard* board, CRoundMode* mode, int32_t stage) {
     switch (colour) {
         case 0:
-            return new CRedTotemEffect(board, mode, stage);
+            return std::make_unique<CRedTotemEffect>(board, mode, stage);
         case 1:
-            return new CBlueTotemEffect(board, mode, stage);
+            return std::make_unique<CBlueTotemEffect>(board, mode, stage);
         case 2:
-            return new CGreenTotemEffect(board, mode, stage);
+            return std::make_unique<CGreenTotemEffect>(board, mode, stage);
         case 3:
-            return new COrangeTotemEffect(board, mode, stage);
+            return std::make_unique<COrangeTotemEffect>(board, mode, stage);
         case 4:
-            return new CYellowTotemEffect(board, mode, stage);
+            return std::make_unique<CYellowTotemEffect>(board, mode, stage);
         case 5:
-            return new CGrayTotemEffect(board, mode, stage);
+            return std::make_unique<CGrayTotemEffect>(board, mode, stage);
         case 6:
-            return new CVioletTotemEffect(board, mode, stage);
+            return std::make_unique<CVioletTotemEffect>(board, mode, stage);
         default:
             return nullptr;
     }

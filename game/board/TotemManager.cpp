@@ -43,7 +43,7 @@ bool valid(int32_t colour) {
 }
 
 std::unique_ptr<kiln::VTAScene> makeScene(const std::string& id) {
-    return std::unique_ptr<kiln::VTAScene>(elementScene(id));
+    return elementScene(id);
 }
 
 }  // namespace
@@ -339,8 +339,8 @@ void CTotemManager::FireTotem(int32_t colour) {
     ++profile.roundRecord.totems;
     UpdateTotemPosition(colour);
     profile.achievements[static_cast<size_t>(kAchievements[colour])].Add(1);
-    if (CGameEffect* effect = makeTotemEffect(colour, board, mode, s)) {
-        board->effects->AddEffect(effect, 0, true);
+    if (std::unique_ptr<CGameEffect> effect = makeTotemEffect(colour, board, mode, s)) {
+        board->effects->AddEffect(std::move(effect), 0, true);
         ++firedCount;
     }
 }

@@ -6,6 +6,7 @@
 
 namespace {
 
+// The video is a reference-counted engine object: release(), never delete.
 class VideoClip : public CTotemClip {
 public:
     VideoClip(const std::string& colour, const std::string& alpha, bool loop) : video_(new kiln::WebMVideo()) {

@@ -96,7 +96,7 @@ void CWolfGFAttackEffect::Finish() {
     if (!board) return;
     for (const Target& t : targets) {
         CChip* chip = board->ChipAt(t.x, t.y);
-        if (chip && chip->bonuses.empty()) chip->bonuses.push_back(new CIceBonus(board, mode, iceHits));
+        if (chip && chip->bonuses.empty()) chip->bonuses.push_back(std::make_unique<CIceBonus>(board, mode, iceHits));
     }
 }
 

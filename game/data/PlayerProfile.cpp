@@ -222,7 +222,8 @@ CPlayerProfile& CPlayerProfile::getInstance(int16_t slotNumber) {
             KILN_WARNING("CPlayerProfile::getInstance() No slot %d; using slot 0\n", slotNumber);
             slotNumber = 0;
         }
-        new CPlayerProfile(slotNumber);  // registers itself as the current profile
+        // Registers itself as the current profile, which owns it from then on (freed by release()).
+        new CPlayerProfile(slotNumber);
     }
     return *g_current;
 }

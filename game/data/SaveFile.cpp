@@ -101,6 +101,8 @@ CipherKey deriveCipherKey(const KeyWords& k) {
     return out;
 }
 
+// The cipher library's filter chains own what they are handed: each `new` filter
+// or sink belongs to the one it is passed to, the source frees the chain.
 std::string encryptWith(const CipherKey& key, std::string_view plaintext) {
     std::string out;
     out.reserve(plaintext.size() + CryptoPP::AES::BLOCKSIZE);

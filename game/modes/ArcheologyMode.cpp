@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
@@ -78,7 +79,7 @@ CArcheologyRoundMode::CArcheologyRoundMode() {
         field->SetFieldPicture("archeology_field_picture", 0);
     float px, py;
     panelPlace(px, py);
-    AddElement("target", new CArcheologyTargetElement(artifactsLeft, px, py, -100));
+    AddElement("target", std::make_unique<CArcheologyTargetElement>(artifactsLeft, px, py, -100));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_archeology"));
 }
 

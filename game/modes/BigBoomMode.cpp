@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "game/board/BigBoomPanel.h"
@@ -178,7 +179,7 @@ bool BigBoomTask::MatchesBonus(const CBonus& bonus) const {
 CBigBoomMode::CBigBoomMode() {
     float px, py;
     panelPlace(px, py);
-    AddElement("target", new CBigBoomElement(px, py, -200));
+    AddElement("target", std::make_unique<CBigBoomElement>(px, py, -200));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_big_boom"));
 
     const CGameSettings& settings = CGameSettings::getInstance();
@@ -296,7 +297,7 @@ void CBigBoomMode::Raise(ActiveTask& entry) {
 
 void CBigBoomMode::CountChip(ActiveTask& entry, const CChip& chip) {
     if (entry.task->MatchesChip(chip)) Raise(entry);
-    for (const CBonus* bonus : chip.bonuses)
+    for (const auto& bonus : chip.bonuses)
         if (bonus && entry.task->MatchesBonus(*bonus)) Raise(entry);
 }
 
@@ -350,14 +351,15 @@ void CBigBoomMode::OnBonusUsed(int32_t x, int32_t y, uint32_t, CBonus* bonus) {
         if (CountsRemovals(*entry.task, source) && entry.task->MatchesBonus(*bonus)) Raise(entry);
 }
 
-CChip* CBigBoomMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                int32_t gravity, float startSpeed, float acceleration) {
-    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+std::unique_ptr<CChip> CBigBoomMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                                int32_t gravity, float startSpeed, float acceleration) {
+    std::unique_ptr<CChip> chip =
+        CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     if (!chip || !board) return chip;
     // A chip never completes a line as it appears; a mode whose colours
     // cannot avoid one keeps the last try.
     for (int32_t tries = 1; tries < kCreateTries && board->WouldMatchAt(cellX, cellY, chip->kind); ++tries) {
-        delete chip;
+        chip.reset();
         chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
         if (!chip) return nullptr;
     }
@@ -365,7 +367,7 @@ CChip* CBigBoomMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32
         const size_t i = static_cast<size_t>(kiln::randomInt()) % bonusQueue.size();
         const int32_t code = bonusQueue[i];
         bonusQueue.erase(bonusQueue.begin() + static_cast<std::ptrdiff_t>(i));
-        if (code >= 0) AttachBonus(board, chip, code, 4);
+        if (code >= 0) AttachBonus(board, chip.get(), code, 4);
     }
     return chip;
 }
@@ -390,7 +392,7 @@ void CBigBoomMode::RebuildQueue(const CBoard& board) {
             const CChip* chip = board.ChipAt(x, y);
             if (!chip) continue;
             bool stocked = false;
-            for (const CBonus* bonus : chip->bonuses)
+            for (const auto& bonus : chip->bonuses)
                 for (size_t k = 0; k < kTargetBonuses.size(); ++k)
                     if (bonus && bonus->name == kTargetBonuses[k]) {
                         takeFirst(kBonusCodes[k]);

@@ -97,8 +97,8 @@ public:
     void OnMatch(MatchGroup* groups, int32_t count, int32_t index, const uint8_t* groupHasSwap,
                  const int32_t* groupSwapOrder) override;
     void Layout() override;
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;
     bool RefillsBoard() override { return !bonusQueue.empty(); }

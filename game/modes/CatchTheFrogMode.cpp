@@ -26,7 +26,7 @@ CCatchTheFrogRoundMode::CCatchTheFrogRoundMode() {
     const int32_t frogCount = settings.GetInt("catch_the_frog_frog_count", 100);
     float px, py;
     panelPlace(px, py);
-    AddElement("frog", new CFrogTargetElement(frogCount, px, py, 0));
+    AddElement("frog", std::make_unique<CFrogTargetElement>(frogCount, px, py, 0));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_catch_the_frog"));
 }
 
@@ -39,7 +39,7 @@ int32_t CCatchTheFrogRoundMode::FrogsOn(const CBoard& board) {
     for (const auto& column : board.cells)
         for (const auto& cell : column)
             if (cell.chip)
-                for (const CBonus* bonus : cell.chip->bonuses)
+                for (const auto& bonus : cell.chip->bonuses)
                     if (bonus && bonus->name == "bonus_frog") ++frogs;
     return frogs;
 }
@@ -58,14 +58,16 @@ void CCatchTheFrogRoundMode::Layout() {
     title.Place();
 }
 
-CChip* CCatchTheFrogRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                          int32_t gravity, float startSpeed, float acceleration) {
-    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+std::unique_ptr<CChip> CCatchTheFrogRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                          int32_t cellY, int32_t gravity, float startSpeed,
+                                                          float acceleration) {
+    std::unique_ptr<CChip> chip =
+        CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     if (!chip || !board) return chip;
     const int32_t frogs = FrogsOn(*board);
     // The draw is made only while there is room for another frog.
     if (frogs == 0 || (frogs < maxFrogs && frogChance > static_cast<float>(kiln::randomInt() % 100)))
-        chip->bonuses.push_back(new CFrogBonus(board, this));
+        chip->bonuses.push_back(std::make_unique<CFrogBonus>(board, this));
     return chip;
 }
 

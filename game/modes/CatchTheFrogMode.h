@@ -29,8 +29,8 @@ public:
     void Layout() override;
     // The common chip, then a frog on it when the board has none, or when it
     // has fewer than the limit and the chance beats a draw of rand() mod 100.
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     // Won once the caught count is within half a frog of the frog count.
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
@@ -32,6 +33,7 @@ kiln::TextObject* goalText(const std::string& words, int32_t horizontalAlign) {
     d.x = 1000;
     d.y = 50;
     d.z = 0;
+    // Text objects are reference-counted engine objects: release(), never delete.
     return new kiln::TextObject(d);
 }
 
@@ -162,10 +164,10 @@ CGetScoresRoundMode::CGetScoresRoundMode() {
     targetScore = CGameSettings::getInstance().GetInt("get_scores_target_value", 100000);
     float px, py;
     scoreTargetPlace(px, py);
-    auto* target = new CGetScoreTargetElement(px, py, -100);
+    auto target = std::make_unique<CGetScoreTargetElement>(px, py, -100);
     target->goalValue = targetScore;
     target->progress = 0;
-    AddElement("target", target);
+    AddElement("target", std::move(target));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_get_scores"));
 }
 

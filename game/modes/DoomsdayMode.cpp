@@ -17,6 +17,8 @@
 #include "kiln/src/graphics/VTAModel.h"
 #include "kiln/src/resource/LocaleManager.h"
 
+#include <memory>
+
 namespace {
 
 constexpr uint32_t kNoTint = 0xFFFFFFFF;
@@ -52,7 +54,7 @@ const std::array<CDoomsDayMachineRoundMode::PhaseStreams, 9> CDoomsDayMachineRou
 CDoomsDayMachineRoundMode::CDoomsDayMachineRoundMode() {
     float px = 0, py = 0;
     machinePlace(px, py);
-    AddElement("ddm", new CDoomsDayMachineElement(100.0f, px, py, 0));
+    AddElement("ddm", std::make_unique<CDoomsDayMachineElement>(100.0f, px, py, 0));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_boss_fight"));
     if (auto* background = dynamic_cast<CBackgroundElement*>(GetElement("background"))) background->final = true;
     if (auto* field = dynamic_cast<CGameFieldElement*>(GetElement("gamefield"))) field->bossFight = true;
@@ -79,7 +81,7 @@ CDoomsDayMachineRoundMode::CDoomsDayMachineRoundMode() {
 
 CDoomsDayMachineRoundMode::~CDoomsDayMachineRoundMode() {
     if (video_) video_->Stop();
-    delete loseScene_;
+    loseScene_.reset();
 }
 
 CDoomsDayMachineElement* CDoomsDayMachineRoundMode::Machine() const {
@@ -122,9 +124,10 @@ void CDoomsDayMachineRoundMode::PlayPhase(int32_t phase) {
     if (video_) video_->Play();
     CBoard* board = ControllerBoard();
     if (phase == kFieldAttack && board && board->effects)
-        board->effects->AddForegroundEffect(new CWolfGFAttackEffect(board, this), 0);
+        board->effects->AddForegroundEffect(std::make_unique<CWolfGFAttackEffect>(board, this), 0);
     if (phase == kBarAttack) {
-        if (board && board->effects) board->effects->AddForegroundEffect(new CWolfPBAttackEffect(board, this), 0);
+        if (board && board->effects)
+            board->effects->AddForegroundEffect(std::make_unique<CWolfPBAttackEffect>(board, this), 0);
         if (CDoomsDayMachineElement* machine = Machine())
             machine->RemoveDamage(
                 static_cast<float>(machine->hitCount) > activeFrostLevel ? activeFrostDrop : blizzardDrop, 0.6f, 1.0f);
@@ -138,7 +141,7 @@ void CDoomsDayMachineRoundMode::CheckFieldAttack() {
         for (const auto& column : board->cells)
             for (const auto& cell : column)
                 if (cell.chip)
-                    for (const CBonus* bonus : cell.chip->bonuses)
+                    for (const auto& bonus : cell.chip->bonuses)
                         if (bonus && bonus->name == "bonus_ice") ++ice;
     fieldAttackCountdown = fieldAttackPeriod;
     if (icePerBoard - icePerAttack >= ice) nextPhase = kFieldAttack;
@@ -152,13 +155,15 @@ float CDoomsDayMachineRoundMode::FireChance() const {
     return (1.0f - full + 0.5f) * fireChance;
 }
 
-CChip* CDoomsDayMachineRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                             int32_t gravity, float startSpeed, float acceleration) {
-    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+std::unique_ptr<CChip> CDoomsDayMachineRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                             int32_t cellY, int32_t gravity, float startSpeed,
+                                                             float acceleration) {
+    std::unique_ptr<CChip> chip =
+        CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     if (!chip) return chip;
     const float chance = FireChance();
     if (chance > static_cast<float>(kiln::randomInt() % 100))
-        chip->bonuses.push_back(new CFireBonus(board, this, shardValue));
+        chip->bonuses.push_back(std::make_unique<CFireBonus>(board, this, shardValue));
     return chip;
 }
 
@@ -222,7 +227,7 @@ void CDoomsDayMachineRoundMode::OnVideoEnded() {
             if (currentPhase == kEntry) {
                 CBoard* board = ControllerBoard();
                 if (board && board->effects)
-                    board->effects->AddForegroundEffect(new CWolfPBAttackEffect(board, this), 0);
+                    board->effects->AddForegroundEffect(std::make_unique<CWolfPBAttackEffect>(board, this), 0);
                 if (machine) machine->RemoveDamage(50.0f, 0.6f, 1.0f);
                 nextPhase = kBarAttack;
             } else {

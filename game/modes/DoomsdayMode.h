@@ -60,8 +60,8 @@ public:
     // No mixing while the ice attack plays.
     bool CanShuffle() override { return currentPhase != kFieldAttack; }
     // The common chip, then by chance a fire token (FireChance).
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     int32_t GetResult() override;
     // Front pass: the fight, the boss video and its phases; then the elements.
     void UpdateElements(CGameController* controller, float dt, bool front) override;
@@ -112,5 +112,5 @@ private:
     CBoard* ControllerBoard() const;
 
     std::unique_ptr<CTotemClip> video_;
-    kiln::VTAScene* loseScene_ = nullptr;
+    std::unique_ptr<kiln::VTAScene> loseScene_;
 };

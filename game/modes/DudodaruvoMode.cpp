@@ -1,6 +1,7 @@
 #include "game/modes/DudodaruvoMode.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
@@ -67,6 +68,7 @@ kiln::TextObject* multiplierText(float multiplier) {
     d.horizontalAlign = kiln::kAlignCenter;
     d.verticalAlign = kiln::kAlignMiddle;
     d.color = 0xFFFFFFFF;
+    // Text objects are reference-counted engine objects: release(), never delete.
     auto* text = new kiln::TextObject(d);
     text->setScale(0.65f, 0.65f);
     return text;
@@ -86,7 +88,7 @@ CDudodaruvoRoundMode::CDudodaruvoRoundMode() {
 
     float px, py;
     coinsPlace(px, py);
-    AddElement("coins", new CDudodaruvoTargetElement(target, px, py, 0));
+    AddElement("coins", std::make_unique<CDudodaruvoTargetElement>(target, px, py, 0));
 
     if (kiln::VTAModel* model = elementModel(kTrayScene)) {
         if (kiln::DeviceManager::exists()) {
@@ -107,7 +109,7 @@ CDudodaruvoRoundMode::CDudodaruvoRoundMode() {
 }
 
 CDudodaruvoRoundMode::~CDudodaruvoRoundMode() {
-    for (kiln::VTAScene* scene : trayScenes) delete scene;
+    for (auto& scene : trayScenes) scene.reset();
     for (kiln::TextObject* text : multiplierTexts)
         if (text) text->release();
 }
@@ -160,13 +162,14 @@ std::array<float, 64> CDudodaruvoRoundMode::CoinDensity(const CBoard& board, int
     return map;
 }
 
-CChip* CDudodaruvoRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                        int32_t gravity, float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CDudodaruvoRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                        int32_t cellY, int32_t gravity, float startSpeed,
+                                                        float acceleration) {
     if (board && board->firstFill && onTutorialLevel()) {
         const uint32_t kind = TutorialKind(cellX, cellY);
         const bool coin = kind == CHIP_TYPE_COIN;
-        return new CChip(board, kind, 0, !coin, coin ? static_cast<uint32_t>(MARK_BOTTOM_ROW) : 7u, spawnX, spawnY,
-                         cellX, cellY, gravity, startSpeed, acceleration);
+        return std::make_unique<CChip>(board, kind, 0, !coin, coin ? static_cast<uint32_t>(MARK_BOTTOM_ROW) : 7u,
+                                       spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     }
     int32_t coins = 0;
     std::array<float, 64> density{};
@@ -174,8 +177,8 @@ CChip* CDudodaruvoRoundMode::CreateChip(CBoard* board, float spawnX, float spawn
     const float r = std::fmod(static_cast<float>(kiln::randomInt()), 100.0f);
     const bool spaced = !CBoard::OnBoard(cellX, cellY) || density[cellIndex(cellX, cellY)] < 1.0f / 64.0f;
     if (coins<coinLimit&& static_cast<float>(coinChance)> r && spaced && cellY > 0)
-        return new CChip(board, CHIP_TYPE_COIN, 0, false, MARK_BOTTOM_ROW, spawnX, spawnY, cellX, cellY, gravity,
-                         startSpeed, acceleration);
+        return std::make_unique<CChip>(board, CHIP_TYPE_COIN, 0, false, MARK_BOTTOM_ROW, spawnX, spawnY, cellX, cellY,
+                                       gravity, startSpeed, acceleration);
     return CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
 }
 
@@ -267,7 +270,7 @@ void CDudodaruvoRoundMode::DrawBack(float dt) {
 }
 
 void CDudodaruvoRoundMode::DrawFront(float dt) {
-    const kiln::VTAScene* first = trayScenes[0];
+    const kiln::VTAScene* first = trayScenes[0].get();
     const float duration = first && first->getModel() ? first->getModel()->getDuration() : 0.0f;
     const bool draw = elementCanDraw();
     if (draw) setElementProjection();
@@ -282,7 +285,7 @@ void CDudodaruvoRoundMode::DrawFront(float dt) {
         ++i;
         const auto tray = static_cast<int32_t>((effect.columnPosition + 0.5f) * 0.5f);
         if (!draw || tray < 0 || tray >= kTrays) continue;
-        if (kiln::VTAScene* scene = trayScenes[static_cast<size_t>(tray)])
+        if (kiln::VTAScene* scene = trayScenes[static_cast<size_t>(tray)].get())
             scene->drawNow(matrixProduct(scaleMatrix(0.2f), kiln::Matrix4::translation(std::floor(trayX(tray)), y0, 0)),
                            effect.elapsed, effect.elapsed, false, 0xFFFFFFFFu);
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ public:
     void Layout() override;
     // The tutorial board on its story level's first fill, else a coin where
     // the coin limit, the chance and the spacing allow, else the common chip.
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;
     void OnRoundStarted() override;
@@ -69,7 +70,7 @@ public:
     int32_t target = 100;
     int32_t coinChance = 10;
     std::vector<TrayEffect> trayEffects;
-    std::array<kiln::VTAScene*, kTrays> trayScenes{};
+    std::array<std::unique_ptr<kiln::VTAScene>, kTrays> trayScenes;
     std::array<kiln::TextObject*, kTrays> multiplierTexts{};
     std::array<float, kTrays> multipliers{2.0f, 4.0f, 6.0f, 8.0f};
     std::array<float, kTrays> trayFlash{};

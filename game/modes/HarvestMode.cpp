@@ -1,6 +1,7 @@
 #include "game/modes/HarvestMode.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
@@ -50,7 +51,7 @@ CHarvestRoundMode::CHarvestRoundMode() {
     title.Make(kiln::LocaleManager::getInstance().getText("mech_harvest"));
     float px, py;
     panelPlace(px, py);
-    AddElement("target", new CHarvestTargetElement(count, artifact, px, py, -100));
+    AddElement("target", std::make_unique<CHarvestTargetElement>(count, artifact, px, py, -100));
 }
 
 void CHarvestRoundMode::Layout() {

@@ -38,7 +38,7 @@ CIceRoundMode::CIceRoundMode() {
     iceHitPoints = settings.GetInt("ice_hp", 5);
     float px, py;
     panelPlace(px, py);
-    AddElement("ice", new CIceTargetElement(target, px, py, -100));
+    AddElement("ice", std::make_unique<CIceTargetElement>(target, px, py, -100));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_ice"));
 }
 
@@ -71,17 +71,19 @@ void CIceRoundMode::Layout() {
     title.Place();
 }
 
-CChip* CIceRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                 int32_t gravity, float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CIceRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                 int32_t cellY, int32_t gravity, float startSpeed, float acceleration) {
     if (board && board->firstFill && OnOpeningLevel() && OpeningKind(cellX, cellY) != 0) {
-        auto* chip = new CChip(board, OpeningKind(cellX, cellY), 0, true, 7u, spawnX, spawnY, cellX, cellY, gravity,
-                               startSpeed, acceleration);
-        if (OpeningIced(cellX, cellY)) chip->bonuses.push_back(new CIceBonus(board, this, iceHitPoints));
+        auto chip = std::make_unique<CChip>(board, OpeningKind(cellX, cellY), 0, true, 7u, spawnX, spawnY, cellX, cellY,
+                                            gravity, startSpeed, acceleration);
+        if (OpeningIced(cellX, cellY)) chip->bonuses.push_back(std::make_unique<CIceBonus>(board, this, iceHitPoints));
         return chip;
     }
-    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+    std::unique_ptr<CChip> chip =
+        CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     const int32_t draw = kiln::randomInt() % 100;
-    if (chip && iceChance > static_cast<float>(draw)) chip->bonuses.push_back(new CIceBonus(board, this, iceHitPoints));
+    if (chip && iceChance > static_cast<float>(draw))
+        chip->bonuses.push_back(std::make_unique<CIceBonus>(board, this, iceHitPoints));
     return chip;
 }
 

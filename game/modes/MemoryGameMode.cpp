@@ -1,6 +1,7 @@
 #include "game/modes/MemoryGameMode.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -70,7 +71,7 @@ CMemoryGameRoundMode::CMemoryGameRoundMode() {
     cardsLeft = DealCards(values, perValue);
     float px, py;
     panelPlace(px, py);
-    AddElement("target", new CGetpairTargetElement(static_cast<uint32_t>(cardsLeft), px, py, -100));
+    AddElement("target", std::make_unique<CGetpairTargetElement>(static_cast<uint32_t>(cardsLeft), px, py, -100));
     PickNextCard();
     nextDelay = 0;
     title.Make(kiln::LocaleManager::getInstance().getText("mech_memory_game"));
@@ -248,11 +249,12 @@ uint32_t CMemoryGameRoundMode::TutorialKind(int32_t cellX, int32_t cellY) {
     return chipKindOfLetter(kTutorialRows[cellY][cellX]);
 }
 
-CChip* CMemoryGameRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                        int32_t gravity, float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CMemoryGameRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                        int32_t cellY, int32_t gravity, float startSpeed,
+                                                        float acceleration) {
     if (tutorialActive && board && board->firstFill)
-        return new CChip(board, TutorialKind(cellX, cellY), 0, true, 7u, spawnX, spawnY, cellX, cellY, gravity,
-                         startSpeed, acceleration);
+        return std::make_unique<CChip>(board, TutorialKind(cellX, cellY), 0, true, 7u, spawnX, spawnY, cellX, cellY,
+                                       gravity, startSpeed, acceleration);
     return CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
 }
 

@@ -54,8 +54,8 @@ public:
     void Layout() override;
     // Sets card 2 as wanted and moves its first card under cell (5, 2).
     void BeginTutorial() override;
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;
 

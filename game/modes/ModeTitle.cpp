@@ -46,6 +46,7 @@ void CModeTitle::Make(const std::u16string& words, float boxWidth, float boxHeig
     d.color = 0xFFFFFFFF;
     titlePlace(d.x, d.y);
     d.z = -50;
+    // Text objects are reference-counted engine objects: release(), never delete.
     text = new kiln::TextObject(d);
     text->setScale(0.7f, 0.7f);
 }

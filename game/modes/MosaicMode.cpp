@@ -1,6 +1,7 @@
 #include "game/modes/MosaicMode.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
@@ -45,18 +46,16 @@ CMosaicRoundMode::CMosaicRoundMode() {
         field->SetFieldPicture(backgroundId, 0);
     float px, py;
     panelPlace(px, py);
-    auto* target = new CMosaicTargetElement(px, py, -100);
+    auto target = std::make_unique<CMosaicTargetElement>(px, py, -100);
     target->SetProgress(0);
-    AddElement("target", target);
+    AddElement("target", std::move(target));
     effectScene = elementScene(kEffect);
     endTimeline.AddSegment(2.0f);
     endTimeline.AddSegment(2.0f);
     title.Make(kiln::LocaleManager::getInstance().getText("mech_mosaic"));
 }
 
-CMosaicRoundMode::~CMosaicRoundMode() {
-    delete effectScene;
-}
+CMosaicRoundMode::~CMosaicRoundMode() = default;
 
 void CMosaicRoundMode::OnChipDestroyed(CChip* chip) {
     if (!chip) return;

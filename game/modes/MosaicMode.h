@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/board/RoundMode.h"
@@ -59,7 +60,7 @@ public:
     std::string finishedBackgroundId;
     bool won = false;
     float effectTime = 0;
-    kiln::VTAScene* effectScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> effectScene;
     kiln::CSegmentTimeline endTimeline;
     CModeTitle title;
 };

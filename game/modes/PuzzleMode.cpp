@@ -32,8 +32,9 @@ void CPuzzleRoundMode::OnChipDestroyed(CChip* chip) {
     if (chip && chip->kind < kFirstNonColor) --colorChipsLeft;
 }
 
-CChip* CPuzzleRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                    int32_t gravity, float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CPuzzleRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                    int32_t cellY, int32_t gravity, float startSpeed,
+                                                    float acceleration) {
     uint32_t kind = CHIP_TYPE_EMPTY;
     uint32_t mask = 0;
     const bool inside = cellX >= 0 && cellX < 8 && cellY >= 0 && cellY < 8;
@@ -42,7 +43,8 @@ CChip* CPuzzleRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, i
         if (kind == 0) kind = CHIP_TYPE_EMPTY;
         mask = kind < kFirstNonColor ? 3u : kind == CHIP_TYPE_IRON ? 16u : 0u;
     }
-    auto* chip = new CChip(board, kind, 0, true, mask, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+    auto chip = std::make_unique<CChip>(board, kind, 0, true, mask, spawnX, spawnY, cellX, cellY, gravity, startSpeed,
+                                        acceleration);
     if (kind == CHIP_TYPE_EMPTY) chip->locked = true;
     return chip;
 }

@@ -26,8 +26,8 @@ public:
 
     void OnChipDestroyed(CChip* chip) override;
     bool CanShuffle() override { return false; }
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     bool UsesColor(uint32_t bit) override { return false; }
     void PlaceCrystals(const int32_t* codes, int32_t count) override {}
     int32_t GetResult() override;

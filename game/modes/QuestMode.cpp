@@ -22,7 +22,7 @@ void targetPlace(float& px, float& py) {
 CQuestRoundMode::CQuestRoundMode() {
     float px, py;
     targetPlace(px, py);
-    AddElement("target", new CQuestTargetElement(px, py, -100));
+    AddElement("target", std::make_unique<CQuestTargetElement>(px, py, -100));
     const CGameSettings& settings = CGameSettings::getInstance();
     for (int32_t t = 1; t <= kTaskSlots; ++t) {
         const std::string text = settings.GetText(kiln::formatString("quest_task_%d", t), "");

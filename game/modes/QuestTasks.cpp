@@ -180,10 +180,10 @@ CollectQuestTask::CollectQuestTask(int32_t slot, const std::string& text) : Ques
     }
     MakeCaption();
     MakeCount();
-    glowScene_.reset(elementScene("target_glow_vta"));
+    glowScene_ = elementScene("target_glow_vta");
     glowTimeline.AddSegment(1.0f);
     glowTimeline.Finish();
-    checkScene_.reset(elementScene("check_vta"));
+    checkScene_ = elementScene("check_vta");
 }
 
 CollectQuestTask::~CollectQuestTask() {
@@ -360,6 +360,7 @@ void CollectQuestTask::MakeCount() {
     d.x = layoutUnits(80);
     d.y = layoutUnits(45);
     d.z = 0;
+    // Text objects are reference-counted engine objects: release(), never delete.
     countText_ = new kiln::TextObject(d);
     countText_->setScale(0.6f, 0.6f);
 }

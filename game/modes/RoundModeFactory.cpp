@@ -31,11 +31,11 @@ const std::array<const char*, 23> kMechanicsNames = {
 namespace {
 
 template <typename Mode>
-CRoundMode* make() {
-    return new Mode();
+std::unique_ptr<CRoundMode> make() {
+    return std::make_unique<Mode>();
 }
 
-using ModeMaker = CRoundMode* (*)();
+using ModeMaker = std::unique_ptr<CRoundMode> (*)();
 
 // The maker of each name, in the order of kMechanicsNames; null while its mode is not built.
 constexpr std::array<ModeMaker, 23> kMakers = {
@@ -66,7 +66,7 @@ constexpr std::array<ModeMaker, 23> kMakers = {
 
 }  // namespace
 
-CRoundMode* createRoundMode(const std::string& name) {
+std::unique_ptr<CRoundMode> createRoundMode(const std::string& name) {
     for (size_t i = 0; i < kMechanicsNames.size(); ++i)
         if (name == kMechanicsNames[i]) return kMakers[i] ? kMakers[i]() : nullptr;
     return nullptr;

@@ -5,6 +5,7 @@
 // be loaded first. Names whose mode is not part of the game yet make no mode.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ class CRoundMode;
 // The twenty-three mechanics names, in the order they are tested.
 extern const std::array<const char*, 23> kMechanicsNames;
 
-// A new round mode for the name (owned by the caller), or null for a name
+// A new round mode for the name, or null for a name
 // that is not one of the twenty-three or whose mode is not built. Logs
 // nothing: the caller knows what it can fall back to.
-CRoundMode* createRoundMode(const std::string& name);
+std::unique_ptr<CRoundMode> createRoundMode(const std::string& name);
 
 // The names whose mode is built, in the order of kMechanicsNames.
 std::vector<std::string> builtRoundModeNames();

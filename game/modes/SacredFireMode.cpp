@@ -42,7 +42,7 @@ CSacredFireRoundMode::CSacredFireRoundMode() {
     const float start = settings.GetFloat("sacred_fire_start_value", 50.0f);
     float px, py;
     firePlace(px, py);
-    AddElement("fire", new CFireTargetElement(start, kFireMaximum, px, py, 1.0f));
+    AddElement("fire", std::make_unique<CFireTargetElement>(start, kFireMaximum, px, py, 1.0f));
     title.Make(kiln::LocaleManager::getInstance().getText("mech_sacred_fire"), layoutUnits(400), layoutUnits(200));
     PlaceTitle();
 }
@@ -78,18 +78,20 @@ void CSacredFireRoundMode::Layout() {
     PlaceTitle();
 }
 
-CChip* CSacredFireRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
-                                        int32_t gravity, float startSpeed, float acceleration) {
+std::unique_ptr<CChip> CSacredFireRoundMode::CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX,
+                                                        int32_t cellY, int32_t gravity, float startSpeed,
+                                                        float acceleration) {
     if (board && board->firstFill && OnOpeningLevel() && OpeningKind(cellX, cellY) != 0) {
-        auto* chip = new CChip(board, OpeningKind(cellX, cellY), 0, false, 7u, spawnX, spawnY, cellX, cellY, gravity,
-                               startSpeed, acceleration);
-        if (OpeningShard(cellX, cellY)) chip->bonuses.push_back(new CFireBonus(board, this, shardValue));
+        auto chip = std::make_unique<CChip>(board, OpeningKind(cellX, cellY), 0, false, 7u, spawnX, spawnY, cellX,
+                                            cellY, gravity, startSpeed, acceleration);
+        if (OpeningShard(cellX, cellY)) chip->bonuses.push_back(std::make_unique<CFireBonus>(board, this, shardValue));
         return chip;
     }
-    CChip* chip = CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
+    std::unique_ptr<CChip> chip =
+        CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     const int32_t draw = kiln::randomInt() % 100;
     if (chip && shardChance > static_cast<float>(draw))
-        chip->bonuses.push_back(new CFireBonus(board, this, shardValue));
+        chip->bonuses.push_back(std::make_unique<CFireBonus>(board, this, shardValue));
     return chip;
 }
 

@@ -28,8 +28,8 @@ public:
     void Layout() override;
     // The fixed opening on its story level, else the common chip with a
     // shard when the shard chance beats a draw of rand() mod 100.
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override;
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override;
     int32_t GetResult() override;
     void UpdateElements(CGameController* controller, float dt, bool front) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "game/board/Board.h"
 #include "game/board/ElementDrawing.h"
@@ -145,7 +146,7 @@ CDisconnectRoundMode::CDisconnectRoundMode() {
         kind = kHunting;
     }
     if (kind == kHunting) {
-        AddElement("snakeCounter", new CSnakeCounterElement(150, 200, 0));
+        AddElement("snakeCounter", std::make_unique<CSnakeCounterElement>(150, 200, 0));
         targetSnakes = settings.GetInt("snake_hunter_target_snakes_count", 10);
         snakeHitPoints = settings.GetInt("snake_hunter_snake_hp", 1);
         snakeSize = settings.GetInt("snake_hunter_snake_size", 4);
@@ -158,7 +159,7 @@ CDisconnectRoundMode::CDisconnectRoundMode() {
         destroyedSnakes = 0;
         snakes.push_back(NewSnake(snakeHitPoints));
     } else {
-        AddElement("frog", new CStoneFrogElement(150, 200, 10));
+        AddElement("frog", std::make_unique<CStoneFrogElement>(150, 200, 10));
         snakeHitPoints = 9999;
         snakeSize = kSpiralLength;
         maxSnakes = 1;
@@ -167,9 +168,9 @@ CDisconnectRoundMode::CDisconnectRoundMode() {
         for (int32_t i = 0; i < kSpiralStart; ++i) StepSnakeForward(snakes.back());
         float px, py;
         targetPlace(kind, px, py);
-        auto* target = new CDisconnectTargetElement(px, py, -100);
+        auto target = std::make_unique<CDisconnectTargetElement>(px, py, -100);
         target->progress = 1.0f;
-        AddElement("target", target);
+        AddElement("target", std::move(target));
     }
     pendingPushes = 0;
     lastAppearance = roundTime;

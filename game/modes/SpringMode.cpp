@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -126,8 +127,9 @@ CSpringRoundMode::CSpringRoundMode() {
         field->SetFieldPicture("spring_background", 0);
     float px, py;
     panelPlace(px, py);
-    auto* panel = new CSpringTargetElement(px, py, -100);
-    AddElement("target", panel);
+    auto owned = std::make_unique<CSpringTargetElement>(px, py, -100);
+    CSpringTargetElement* panel = owned.get();
+    AddElement("target", std::move(owned));
     panel->SetProgress(0);
     winTime = 0;
     clock = 0;

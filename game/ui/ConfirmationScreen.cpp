@@ -51,7 +51,7 @@ void ConfirmationScreen::build() {
     widgets.right->SetHoverScene(hoverScene.get());
     widgets.right->SetDepth(0.1f);
 
-    message = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.455f, widgets.panel));
+    message = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.455f, widgets.panel.get()));
     message->SetFont("info_font");
     message->SetSize(widgets.panel->GetWidth() - std::floor(120.0f * w / 1920.0f),
                      widgets.panel->GetHeight() - std::floor(120.0f * h / 1080.0f));
@@ -76,8 +76,10 @@ void ConfirmationScreen::placeFrames() {
     // A lone button's frame sits centred under the message.
     const bool alone = buttonMode != kBoth;
     const bool leftAlone = alone && (buttonMode & kYes), rightAlone = alone && (buttonMode & kNo);
-    widgets.leftFrame->SetAnchor(GuiAnchor(leftAlone ? 0.5f : 0.3466f, leftAlone ? 0.75f : 0.7688f, widgets.panel));
-    widgets.rightFrame->SetAnchor(GuiAnchor(rightAlone ? 0.5f : 0.6023f, rightAlone ? 0.75f : 0.7654f, widgets.panel));
+    widgets.leftFrame->SetAnchor(
+        GuiAnchor(leftAlone ? 0.5f : 0.3466f, leftAlone ? 0.75f : 0.7688f, widgets.panel.get()));
+    widgets.rightFrame->SetAnchor(
+        GuiAnchor(rightAlone ? 0.5f : 0.6023f, rightAlone ? 0.75f : 0.7654f, widgets.panel.get()));
 }
 
 void ConfirmationScreen::SetText(const std::u16string& value) {
@@ -151,10 +153,10 @@ void ConfirmationScreen::HandleEvent(const InputEvent& event) {
 
 void ConfirmationScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (!built) return;
-    if (sender == widgets.left) {
+    if (sender == widgets.left.get()) {
         result = true;
         popScreen(false, false);
-    } else if (sender == widgets.right) {
+    } else if (sender == widgets.right.get()) {
         popScreen(false, false);
     }
 }

@@ -88,14 +88,14 @@ void EditScreen::Load() {
     widgets.left->SetDisabledPicture(atlasPicture(kPopupAtlas, "button_1_inactive.png"));
     enableOk();
 
-    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.3f, widgets.panel));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.3f, widgets.panel.get()));
     title->SetFont("info_font");
     title->SetSize(std::floor(500.0f * w / 1920.0f), std::floor(50.0f * h / 1080.0f));
     title->SetAlignment(16);
     title->SetScale(1.1f, 1.1f);
     title->SetText(kiln::LocaleManager::getInstance().getText("enter_name"));
 
-    dottedLine = std::make_unique<CGuiLabel>(GuiAnchor(0.54f, 0.53f, widgets.panel));
+    dottedLine = std::make_unique<CGuiLabel>(GuiAnchor(0.54f, 0.53f, widgets.panel.get()));
     dottedLine->SetFont("gui_font");
     dottedLine->SetSize(std::floor(550.0f * w / 1920.0f), std::floor(50.0f * h / 1080.0f));
     dottedLine->SetAlignment(16);
@@ -176,9 +176,9 @@ void EditScreen::HandleEvent(const InputEvent& event) {
 
 void EditScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (!widgets.left) return;
-    if (sender == widgets.left) {
+    if (sender == widgets.left.get()) {
         if (Confirm()) popScreen(false, false);
-    } else if (sender == widgets.right) {
+    } else if (sender == widgets.right.get()) {
         popScreen(false, false);
     }
 }

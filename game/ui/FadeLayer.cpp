@@ -59,6 +59,7 @@ void drawWindowOverlay(uint32_t argb) {
     if (!renderer) return;
     const int w = static_cast<int>(device.getWidth());
     const int h = static_cast<int>(device.getHeight());
+    // Reference-counted: dropped with release(), never deleted.
     auto* rect = new kiln::ColorRect(static_cast<float>(w), static_cast<float>(h));
     rect->setColor(argb);
     renderer->clearDepth();

@@ -31,9 +31,7 @@ float buttonGlow(float hoverRise, float hoverPulse) {
 
 CGuiButton::CGuiButton(const GuiAnchor& a) : CGuiContainer(a), clickSound(guiInterfaceSound("sfx_click")) {}
 
-CGuiButton::~CGuiButton() {
-    delete caption;
-}
+CGuiButton::~CGuiButton() = default;
 
 void CGuiButton::SetPicture(kiln::Picture* p) {
     picture = p;
@@ -46,7 +44,7 @@ namespace {
 
 CGuiLabel& ensureCaption(CGuiButton& button) {
     if (!button.caption) {
-        button.caption = new CGuiLabel(GuiAnchor(0.5f, 0.5f, &button));
+        button.caption = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.5f, &button));
         button.caption->depth = button.depth + kCaptionLift;
     }
     return *button.caption;

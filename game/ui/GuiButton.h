@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/GuiContainer.h"
@@ -36,7 +37,7 @@ float buttonGlow(float hoverRise, float hoverPulse);
 class CGuiButton : public CGuiContainer {
 public:
     explicit CGuiButton(const GuiAnchor& anchor);
-    // Deletes the caption.
+    // Out of line: the caption's type is only declared here.
     ~CGuiButton() override;
 
     // The normal picture; the button takes its size (whole pixels).
@@ -56,7 +57,7 @@ public:
     void SetTextScale(float sx, float sy);
     // The caption's text, or null without caption.
     const std::u16string* GetText() const;
-    CGuiLabel* GetCaption() const { return caption; }
+    CGuiLabel* GetCaption() const { return caption.get(); }
     // The caption's anchor: the one given, with the button as its parent.
     void SetLabelAnchor(const GuiAnchor& value);
     // The caption goes 0.01 above the button.
@@ -86,12 +87,12 @@ public:
     void OnPointerMove(float px, float py) override;
 
     bool pressed = false;
-    bool locked = false;           // presses are ignored
-    bool hoverDisabled = false;    // no hover glow
-    bool selected = false;         // shown pressed
-    bool hoverHeld = false;        // started by SetHovered; the pointer leaving keeps it
-    bool hovering = false;         // glow running
-    CGuiLabel* caption = nullptr;  // owned
+    bool locked = false;         // presses are ignored
+    bool hoverDisabled = false;  // no hover glow
+    bool selected = false;       // shown pressed
+    bool hoverHeld = false;      // started by SetHovered; the pointer leaving keeps it
+    bool hovering = false;       // glow running
+    std::unique_ptr<CGuiLabel> caption;
     kiln::Picture* picture = nullptr;
     kiln::Picture* disabledPicture = nullptr;
     kiln::Picture* pressedPicture = nullptr;

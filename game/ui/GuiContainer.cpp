@@ -25,9 +25,7 @@ CGuiContainer::CGuiContainer(float x_, float y_, float w, float h) : x(x_), y(y_
 
 CGuiContainer::CGuiContainer(const GuiAnchor& a) : depth(a.parent ? a.parent->depth : 0.0f), anchor(a) {}
 
-CGuiContainer::~CGuiContainer() {
-    delete tooltip;
-}
+CGuiContainer::~CGuiContainer() = default;
 
 void CGuiContainer::Update(float dt) {
     if (tooltip && hovered) tooltip->Update(dt);
@@ -40,6 +38,7 @@ void CGuiContainer::DrawTooltip() {
 void CGuiContainer::DrawBounds(const kiln::Matrix4& world) {
     float cx, cy;
     centre(cx, cy);
+    // Reference-counted: the draw queue keeps it alive after release().
     auto* rect = new kiln::ColorRect(GetWidth(), GetHeight());
     rect->setColor(0x80000000u);
     kiln::Matrix4 m;
@@ -135,7 +134,7 @@ void CGuiContainer::notify(int kind) {
 }
 
 CGuiTooltip& CGuiContainer::ensureTooltip() {
-    if (!tooltip) tooltip = new CGuiTooltip(u"", this);
+    if (!tooltip) tooltip = std::make_unique<CGuiTooltip>(u"", this);
     return *tooltip;
 }
 
@@ -156,6 +155,5 @@ void CGuiContainer::SetTooltipPlacement(int side) {
 }
 
 void CGuiContainer::RemoveTooltip() {
-    delete tooltip;
-    tooltip = nullptr;
+    tooltip.reset();
 }

@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -71,8 +72,8 @@ public:
     CGuiContainer(float x, float y, float width, float height);
     // x = y = 0, size 0 x 0, depth = the anchor parent's depth (0 without parent).
     explicit CGuiContainer(const GuiAnchor& anchor);
-    // Deletes the tooltip. Virtual, so that an owner may delete any widget
-    // through this base.
+    // Virtual, so that an owner may delete any widget through this base; out
+    // of line, for the tooltip's type is only declared here.
     virtual ~CGuiContainer();
     CGuiContainer(const CGuiContainer&) = delete;
     CGuiContainer& operator=(const CGuiContainer&) = delete;
@@ -140,7 +141,7 @@ public:
     void SetTooltipTransform(const kiln::Matrix4& matrix);
     void SetTooltipPlacement(int side);
     void RemoveTooltip();
-    CGuiTooltip* GetTooltip() const { return tooltip; }
+    CGuiTooltip* GetTooltip() const { return tooltip.get(); }
 
     float x = 0, y = 0;  // offset added after the anchor placement
     float depth = 0;     // z of the widget's pictures and texts
@@ -149,7 +150,7 @@ public:
     bool visible = true;   // an invisible widget draws nothing
     bool hovered = false;  // the pointer was inside at the last move
     GuiAnchor anchor;
-    CGuiTooltip* tooltip = nullptr;      // owned
+    std::unique_ptr<CGuiTooltip> tooltip;
     IEventCallback* listener = nullptr;  // not owned
     int32_t id = 0;
 

@@ -42,6 +42,7 @@ void CGuiLabel::makeTextObject(const std::string& font) {
     description.horizontalAlign = a.horizontal;
     description.verticalAlign = a.vertical;
     description.color = color;
+    // Reference-counted: the destructor gives it back with release().
     textObject = new kiln::TextObject(description);
 }
 

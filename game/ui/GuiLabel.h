@@ -72,7 +72,7 @@ public:
     std::string fontId;
     float scaleX = 1, scaleY = 1;
     float lineGap = 0;
-    kiln::TextObject* textObject = nullptr;  // owned
+    kiln::TextObject* textObject = nullptr;  // one reference held; reference-counted, freed with release()
     bool dirty = false;
 
 private:

@@ -102,6 +102,7 @@ CGuiTooltip::CGuiTooltip(const std::u16string& value, CGuiContainer* owner_) : o
     description.verticalAlign = kiln::kAlignMiddle;
     description.color = 0xFFFFFFFF;
     description.x = std::floor(w * 4.0f / 1920.0f);
+    // Reference-counted: given back with release(), never deleted.
     text = new kiln::TextObject(description);
     text->setScale(0.6f, 0.6f);
     text->setLineGap(-std::floor(h * 10.0f / 1080.0f));

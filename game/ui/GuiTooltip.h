@@ -93,7 +93,7 @@ public:
     CGuiContainer* owner;
     kiln::Matrix4 transform = kiln::Matrix4::identity();  // applied to the owner's centre
     int32_t side = kTooltipOutside;
-    kiln::TextObject* text = nullptr;  // owned
+    kiln::TextObject* text = nullptr;  // one reference held; reference-counted, freed with release()
     kiln::Picture* topPicture = nullptr;
     kiln::Picture* middlePicture = nullptr;
     kiln::Picture* bottomPicture = nullptr;

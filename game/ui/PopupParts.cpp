@@ -29,16 +29,16 @@ kiln::Picture* atlasPicture(const char* atlas, const char* name) {
     return resource ? resource->getPicture(name) : nullptr;
 }
 
-CGuiImage* makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(atlasPicture(atlas, name));
     if (depth != 0.0f) image->SetDepth(depth);
     return image;
 }
 
-CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                            IEventCallback* listener) {
-    auto* button = new CGuiButton(anchor);
+std::unique_ptr<CGuiButton> makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures,
+                                            kiln::VTAScene* hoverScene, IEventCallback* listener) {
+    auto button = std::make_unique<CGuiButton>(anchor);
     button->SetPicture(atlasPicture(pictures.atlas, pictures.normal));
     button->SetDisabledPicture(atlasPicture(pictures.atlas, pictures.disabled));
     button->SetPressedPicture(atlasPicture(pictures.atlas, pictures.pressed));
@@ -53,11 +53,12 @@ kiln::Picture* pictureResource(const char* id) {
     return resource ? resource->picture() : nullptr;
 }
 
-kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet) {
+std::unique_ptr<kiln::VTAScene> makeVtaScene(const std::string& id, bool quiet) {
     kiln::ResourceManager& resources = kiln::ResourceManager::getInstance();
     if (quiet && !resources.hasValue(id)) return nullptr;
     auto* resource = dynamic_cast<kiln::VTAResource*>(resources.getResource(id));
-    return resource && resource->model() ? new kiln::VTAScene(resource->model(), 0) : nullptr;
+    if (!resource || !resource->model()) return nullptr;
+    return std::make_unique<kiln::VTAScene>(resource->model(), 0);
 }
 
 float layoutWidth(float n) {
@@ -77,44 +78,46 @@ uint32_t popupDimColor(float progress) {
 }
 
 void PopupPanel::Build(IEventCallback* listener, float rightFrameY) {
-    panel = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    panel = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     panel->SetPicture(atlasPicture(kPopupAtlas, "popup.png"));
     panel->SetDepth(-0.7f);
 
-    leftFrame = new CGuiImage(GuiAnchor(0.3466f, 0.7688f, panel));
+    leftFrame = std::make_unique<CGuiImage>(GuiAnchor(0.3466f, 0.7688f, panel.get()));
     leftFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_1.png"));
     leftFrame->SetDepth(-0.6f);
-    rightFrame = new CGuiImage(GuiAnchor(0.6023f, rightFrameY, panel));
+    rightFrame = std::make_unique<CGuiImage>(GuiAnchor(0.6023f, rightFrameY, panel.get()));
     rightFrame->SetPicture(atlasPicture(kPopupAtlas, "button_frame_2.png"));
     rightFrame->SetDepth(-0.6f);
 
-    left = new CGuiButton(GuiAnchor(0.5039f, 0.4648f, leftFrame));
+    left = std::make_unique<CGuiButton>(GuiAnchor(0.5039f, 0.4648f, leftFrame.get()));
     left->SetPicture(atlasPicture(kPopupAtlas, "button_1_active.png"));
     left->SetPressedPicture(atlasPicture(kPopupAtlas, "button_1_pressed.png"));
     left->SetHoverPicture(atlasPicture(kPopupAtlas, "button_1_hover.png"));
     left->SetListener(listener, 0);
 
-    right = new CGuiButton(GuiAnchor(0.5171f, 0.4718f, rightFrame));
+    right = std::make_unique<CGuiButton>(GuiAnchor(0.5171f, 0.4718f, rightFrame.get()));
     right->SetPicture(atlasPicture(kPopupAtlas, "button_2_active.png"));
     right->SetPressedPicture(atlasPicture(kPopupAtlas, "button_2_pressed.png"));
     right->SetHoverPicture(atlasPicture(kPopupAtlas, "button_2_hover.png"));
     right->SetListener(listener, 0);
 }
 
+PopupPanel::~PopupPanel() {
+    Free();
+}
+
 void PopupPanel::Free() {
-    // Children before the widgets they are placed on.
-    delete left;
-    delete right;
-    delete leftFrame;
-    delete rightFrame;
-    delete panel;
-    *this = PopupPanel();
+    left.reset();
+    right.reset();
+    leftFrame.reset();
+    rightFrame.reset();
+    panel.reset();
 }
 
 void PopupPanel::Whiten() {
-    for (CGuiImage* image : {panel, leftFrame, rightFrame})
+    for (CGuiImage* image : {panel.get(), leftFrame.get(), rightFrame.get()})
         if (image) image->SetColor(0xFFFFFFFF);
-    for (CGuiButton* button : {left, right})
+    for (CGuiButton* button : {left.get(), right.get()})
         if (button && button->GetPicture()) button->GetPicture()->setColor(0xFFFFFFFF);
 }
 
@@ -147,6 +150,7 @@ void drawDimRect(kiln::ColorRect* rect) {
 }
 
 kiln::ColorRect* makeDimRect(uint32_t argb) {
+    // Reference-counted: the caller drops it with release().
     auto* rect = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
     rect->setColor(argb);
     return rect;

@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/ui/BaseScreen.h"
@@ -31,11 +32,12 @@ kiln::Picture* pictureResource(const char* id);
 // A new scene over the VTA model of resource `id`, or null when there is
 // none; `quiet` skips the resource manager's line for an id the lists do
 // not define (for scenes a screen may go without).
-kiln::VTAScene* makeVtaScene(const std::string& id, bool quiet = false);
+std::unique_ptr<kiln::VTAScene> makeVtaScene(const std::string& id, bool quiet = false);
 
 // A new image showing picture `name` of `atlas`; `depth` 0 keeps the anchor
 // parent's depth.
-CGuiImage* makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth = 0.0f);
+std::unique_ptr<CGuiImage> makeAtlasImage(const GuiAnchor& anchor, const char* atlas, const char* name,
+                                          float depth = 0.0f);
 
 // The normal, disabled, pressed and hover pictures of a button.
 struct AtlasButtonPictures {
@@ -48,8 +50,8 @@ struct AtlasButtonPictures {
 
 // A new button with `pictures` and its hover scene, reporting to `listener`
 // with id 0.
-CGuiButton* makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures, kiln::VTAScene* hoverScene,
-                            IEventCallback* listener);
+std::unique_ptr<CGuiButton> makeAtlasButton(const GuiAnchor& anchor, const AtlasButtonPictures& pictures,
+                                            kiln::VTAScene* hoverScene, IEventCallback* listener);
 
 // The colour `rgb` (0xRRGGBB; white by default) with alpha `fraction`
 // (0 .. 1) of full, truncated to a byte.
@@ -73,13 +75,19 @@ float layoutCenterOffset(float v);
 uint32_t popupDimColor(float progress);
 
 // The panel of a popup and the two button frames under it, with a button in
-// each; the widgets are owned by the popup that built them.
+// each.
 struct PopupPanel {
-    CGuiImage* panel = nullptr;
-    CGuiImage* leftFrame = nullptr;
-    CGuiImage* rightFrame = nullptr;
-    CGuiButton* left = nullptr;   // yes / OK
-    CGuiButton* right = nullptr;  // no / cancel
+    PopupPanel() = default;
+    // Frees the widgets as Free does.
+    ~PopupPanel();
+    PopupPanel(const PopupPanel&) = delete;
+    PopupPanel& operator=(const PopupPanel&) = delete;
+
+    std::unique_ptr<CGuiImage> panel;
+    std::unique_ptr<CGuiImage> leftFrame;
+    std::unique_ptr<CGuiImage> rightFrame;
+    std::unique_ptr<CGuiButton> left;   // yes / OK
+    std::unique_ptr<CGuiButton> right;  // no / cancel
 
     // The panel at the window centre (depth -0.7), the left frame at
     // (0.3466, 0.7688) and the right frame at (0.6023, rightFrameY) of the
@@ -87,6 +95,8 @@ struct PopupPanel {
     // the right one at (0.5171, 0.4718) of its frame, both heard by
     // `listener` with id 0.
     void Build(IEventCallback* listener, float rightFrameY);
+    // The buttons, then the frames, then the panel: children before the
+    // widgets they are placed on.
     void Free();
     // Colour 0xFFFFFFFF on the panel, both frames and the normal pictures of
     // both buttons.

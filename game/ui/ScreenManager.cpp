@@ -10,10 +10,14 @@
 #include <typeinfo>
 #include <vector>
 
+#include "game/ui/ConfirmationScreen.h"
+#include "game/ui/EventNotifier.h"
+#include "game/ui/ScreenParticles.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
 #include "kiln/src/graphics/Picture.h"
+#include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/PictureResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 
@@ -67,10 +71,6 @@ ManagerState& state() {
     return s;
 }
 
-void call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 void windowSize(int& width, int& height) {
     if (screenManagerTestServices().windowSize) {
         screenManagerTestServices().windowSize(width, height);
@@ -117,7 +117,7 @@ void runPush(const ScreenRequest& r) {
     ManagerState& s = state();
     const std::string name = screenClassName(*r.screen);
     KILN_WARNING("Push to screen %s - begin\n", name.c_str());
-    if (!s.keepEmitters) call(screenManagerHooks().clearEmitterLayers);
+    if (!s.keepEmitters) clearEmitterLayers();
     if (!s.stack.empty()) s.stack.back().screen->Hide();
     r.screen->Load();
     r.screen->SetFadeIn(true);
@@ -131,7 +131,7 @@ void runPop(const ScreenRequest& r) {
     ManagerState& s = state();
     if (!s.stack.empty()) {
         KILN_WARNING("Pop screen - begin\n");
-        if (!s.keepEmitters) call(screenManagerHooks().clearEmitterLayers);
+        if (!s.keepEmitters) clearEmitterLayers();
         const ScreenEntry top = s.stack.back();
         s.stack.pop_back();
         leaveStack(top);
@@ -161,7 +161,7 @@ void drawSparks(BaseScreen& top) {
     if (!top.ShowsCursorSparks() || (hooks.systemCursor && hooks.systemCursor())) return;
     if (!s.sparksExist) {
         // A missing emitter is looked for again next frame.
-        s.sparksExist = hooks.createSparks && hooks.createSparks();
+        s.sparksExist = createPointerSparks();
         return;
     }
     const int state = s.pointerIdle > kSparksIdleSeconds ? 2 : 1;
@@ -169,7 +169,11 @@ void drawSparks(BaseScreen& top) {
     int w = 0, h = 0;
     windowSize(w, h);
     const float d = w > 0 ? static_cast<float>(45 * w / 1920) * 1920.0f / static_cast<float>(w) : 0.0f;
-    if (hooks.drawSparks) hooks.drawSparks(state, s.pointerX + d, s.pointerY + d, s.lastFrameTime * 1000.0f);
+    const ScreenManagerTestServices& services = screenManagerTestServices();
+    if (services.drawSparks)
+        services.drawSparks(state, s.pointerX + d, s.pointerY + d, s.lastFrameTime * 1000.0f);
+    else
+        drawPointerSparks(state, s.pointerX + d, s.pointerY + d, s.lastFrameTime * 1000.0f);
 }
 
 void drawPauseOverlay() {
@@ -190,6 +194,19 @@ void drawPauseOverlay() {
     picture->verticesValid = 0;
     picture->setColor(pictureColour);
     picture->drawNow(windowCentreMatrix(w, h));
+}
+
+// The question a close request asks: "exit_confirmation" with yes and no.
+std::unique_ptr<BaseScreen> createExitConfirmation(IScreenCallback* listener, int requestId) {
+    auto popup = std::make_unique<ConfirmationScreen>(listener, requestId);
+    popup->SetText(kiln::LocaleManager::getInstance().getText("exit_confirmation"));
+    return popup;
+}
+
+// The event notifier is made by its first event: frames before it have
+// nothing to show.
+CEventNotifier* eventNotifier() {
+    return CEventNotifier::exists() ? &CEventNotifier::getInstance() : nullptr;
 }
 
 // Pause or resume the top screen after a window event.
@@ -256,8 +273,8 @@ void postInputEvent(const InputEvent* event) {
     ManagerState& s = state();
     if (event->type == kInputKeyDown && event->code == kKeyF1 && kiln::isMarkerFilePresent() && !s.cheatScreenOpened &&
         screenManagerHooks().createCheatScreen) {
-        if (BaseScreen* cheat = screenManagerHooks().createCheatScreen()) {
-            pushScreen(cheat, true, false, false, 1.0f);
+        if (std::unique_ptr<BaseScreen> cheat = screenManagerHooks().createCheatScreen()) {
+            pushScreen(std::move(cheat), false, false, 1.0f);
             s.cheatScreenOpened = true;
             return;
         }
@@ -314,7 +331,7 @@ void updateScreens(float dt) {
     for (int i = 0; i < steps; ++i)
         for (size_t k = 0; k < s.stack.size(); ++k) s.stack[k].screen->FixedUpdate(kFixedStep);
     for (size_t k = 0; k < s.stack.size(); ++k) s.stack[k].screen->Update(dt);
-    if (screenManagerHooks().notifierUpdate) screenManagerHooks().notifierUpdate(dt);
+    if (CEventNotifier* notifier = eventNotifier()) notifier->Update(dt);
     if (s.fadeInActive && !s.stack.empty()) s.stack.back().screen->StepFade(s.fadeSpeed * dt);
     s.lastFrameTime = dt;
 }
@@ -328,10 +345,10 @@ void drawScreens() {
 
     BaseScreen& top = *s.stack.back().screen;
     drawSparks(top);
-    call(screenManagerHooks().countParticleFrame);
+    countParticleFrame();
     if (s.fadeInActive) top.DrawFade();
     if (s.pauseLevel > 0.0f && top.PausesWhenInactive()) drawPauseOverlay();
-    call(screenManagerHooks().notifierDraw);
+    if (CEventNotifier* notifier = eventNotifier()) notifier->Draw();
 }
 
 void screenManagerWindowEvent(int event) {
@@ -356,16 +373,7 @@ void screenManagerWindowEvent(int event) {
             if (listener.exitDialogOpen) break;
             listener.exitDialogOpen = true;
             kiln::DeviceManager::getInstance().showCursor(true);
-            BaseScreen* popup = screenManagerHooks().createExitConfirmation
-                                    ? screenManagerHooks().createExitConfirmation(&listener, 0)
-                                    : nullptr;
-            if (popup) {
-                pushScreen(popup, true, false, false, 1.0f);
-            } else {
-                // No confirmation to ask: the close is taken as a yes.
-                KILN_WARNING("The window was closed: the game ends\n");
-                listener.OnScreenResult(nullptr, 0, 1);
-            }
+            pushScreen(createExitConfirmation(&listener, 0), false, false, 1.0f);
             break;
         }
         case 6:
@@ -389,16 +397,16 @@ void resumeTopScreen() {
 }
 
 void reloadScreens() {
-    call(screenManagerHooks().clearEmitterLayers);
+    clearEmitterLayers();
     ManagerState& s = state();
     for (size_t k = 0; k < s.stack.size(); ++k) s.stack[k].screen->Reload();
-    call(screenManagerHooks().notifierRebuild);
+    if (CEventNotifier* notifier = eventNotifier()) notifier->Rebuild();
 }
 
 void clearScreenStack() {
     ManagerState& s = state();
     if (s.sparksExist) {
-        call(screenManagerHooks().deleteSparks);
+        deletePointerSparks();
         s.sparksExist = false;
     }
     while (!s.stack.empty()) {
@@ -406,8 +414,8 @@ void clearScreenStack() {
         s.stack.pop_back();
         leaveStack(top);
     }
-    call(screenManagerHooks().clearTweensAndVideos);
-    call(screenManagerHooks().clearEmitterLayers);
+    clearTweensAndVideos();
+    clearEmitterLayers();
 }
 
 BaseScreen* getTopScreen() {

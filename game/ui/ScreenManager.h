@@ -11,10 +11,11 @@
 // leaves the stack; one that is not owned is hidden and unloaded and its
 // creator keeps it.
 //
-// The neighbours that are not part of this library (particles, the event
-// notifier, the popups, the developer cheat screen, the player profile) are
-// reached through screenManagerHooks(); an empty hook does nothing unless its
-// comment says otherwise.
+// The particle steps (game/ui/ScreenParticles.h), the event notifier and the
+// exit confirmation are called directly. What lives above this library (the
+// developer cheat screen, the player profile) is reached through
+// screenManagerHooks(); an empty hook does nothing unless its comment says
+// otherwise.
 
 #include <cstdint>
 #include <functional>
@@ -42,35 +43,9 @@ private:
 };
 
 struct ScreenManagerHooks {
-    // ---- Particles (empty until the particle layer is wired in).
-    // The pointer sparks: make the copy of "emitter_sparks_02" tagged 4 (no
-    // emitter layer); false when the emitter does not exist.
-    std::function<bool()> createSparks;
-    // State 1 play or 2 play once, position (window pixels), advance in ms;
-    // then draw the emitters tagged 4 in the window's projection.
-    std::function<void(int state, float x, float y, float advanceMs)> drawSparks;
-    std::function<void()> deleteSparks;
-    // Hand every scene-driven emitter over to its emitter layer and clear all
-    // seven layers (pushes and pops unless keepEmitters, reloads, clears).
-    std::function<void()> clearEmitterLayers;
-    // Empty the picture and scene tween queues (and hand over the emitters of
-    // the emitter tweens) and the list of playing videos.
-    std::function<void()> clearTweensAndVideos;
-    // Hand over the emitters no scene updated, then count one particle frame.
-    std::function<void()> countParticleFrame;
-
-    // ---- Event notifier.
-    std::function<void(float dt)> notifierUpdate;
-    std::function<void()> notifierDraw;
-    std::function<void()> notifierRebuild;
-
-    // ---- Screens of other parts.
-    // The developer cheat screen F1 opens (owned). Empty: F1 is an ordinary key.
-    std::function<BaseScreen*()> createCheatScreen;
-    // The exit confirmation for the close request: a popup (owned) that
-    // answers `listener` with `requestId`, showing the localized
-    // "exit_confirmation". Empty: the game ends at once.
-    std::function<BaseScreen*(IScreenCallback* listener, int requestId)> createExitConfirmation;
+    // ---- Screens of the libraries above.
+    // The developer cheat screen F1 opens. Empty: F1 is an ordinary key.
+    std::function<std::unique_ptr<BaseScreen>()> createCheatScreen;
 
     // ---- Player profile. Empty: the system cursor is off; nothing is saved.
     std::function<bool()> systemCursor;
@@ -92,6 +67,9 @@ struct ScreenManagerTestServices {
     std::function<void(uint32_t argb)> drawPausePicture;
     // The window size in pixels. Empty: the device manager's.
     std::function<void(int& width, int& height)> windowSize;
+    // The pointer sparks' play state (1 play, 2 play once), position (window
+    // pixels) and advance in ms. Empty: the sparks emitter is moved and drawn.
+    std::function<void(int state, float x, float y, float advanceMs)> drawSparks;
 };
 
 ScreenManagerTestServices& screenManagerTestServices();

@@ -12,8 +12,8 @@ constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
-CGuiLabel* makeSkipHint() {
-    auto* hint = new CGuiLabel(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
+std::unique_ptr<CGuiLabel> makeSkipHint() {
+    auto hint = std::make_unique<CGuiLabel>(GuiAnchor(1.0f, 1.0f, 1.0f, 1.0f));
     hint->SetFont("menu_font");
     hint->SetText(kiln::LocaleManager::getInstance().getText("growth_skip"));
     hint->SetSize(layoutWidth(300), layoutHeight(100));

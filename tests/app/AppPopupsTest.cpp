@@ -44,7 +44,7 @@ TEST_F(AppPopups, ClosingTheWindowAsksAndOnlyYesEndsTheMainLoop) {
         EXPECT_EQ(popup->text, kiln::LocaleManager::getInstance().getText("exit_confirmation"));
         EXPECT_EQ(popup->buttonMode, ConfirmationScreen::kBoth);
 
-        popup->OnEvent(yes ? popup->widgets.left : popup->widgets.right, IEventCallback::kClicked, 0);
+        popup->OnEvent((yes ? popup->widgets.left : popup->widgets.right).get(), IEventCallback::kClicked, 0);
         updateScreens(0.016f);  // the pop deletes the popup, which answers
         EXPECT_EQ(screenStackSize(), 0);
         EXPECT_EQ(kiln::DeviceManager::getInstance().isQuitRequested(), yes);

@@ -15,8 +15,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/graphics/VTASpecialObject.h"
-#include "kiln/src/graphics/VideoDecoders.h"
-#include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/particles/MPLayers.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "tests/support/TestSupport.h"
 
@@ -105,27 +104,14 @@ TEST(AppScreens, TheWayBackFromARoundDropsTheTempleSceneUnlessAHookStandsIn) {
 
 }  // namespace
 
-// The screen manager's particle steps and the VTA emitter objects reach the
-// particle layer once the program installs them.
-TEST(AppScreens, ScreenParticleStepsAndVtaEmittersAreWiredToTheParticleLayer) {
-    ScreenManagerHooks& hooks = screenManagerHooks();
-    hooks = ScreenManagerHooks{};
+// The VTA emitter objects reach the particle layer once the program installs
+// them.
+TEST(AppScreens, VtaEmittersAreWiredToTheParticleLayer) {
     kiln::setVTAEmitterDriver(nullptr);
-    installScreenParticles();
-    EXPECT_TRUE(hooks.createSparks && hooks.drawSparks && hooks.deleteSparks);
-    EXPECT_TRUE(hooks.clearEmitterLayers && hooks.clearTweensAndVideos && hooks.countParticleFrame);
+    installVTAEmitters();
     EXPECT_NE(kiln::vtaEmitterDriver(), nullptr);
-    // Without loaded emitters there are no sparks to make.
-    EXPECT_FALSE(hooks.createSparks());
-    // Clearing the screen stack empties the queue of videos waiting for a frame.
-    auto* video = new kiln::WebMVideo;
-    kiln::enqueueForDecoding(video);
-    ASSERT_EQ(kiln::decodingQueueSize(), 1u);
-    clearScreenStack();
-    EXPECT_EQ(kiln::decodingQueueSize(), 0u);
-    video->release();
-    hooks = ScreenManagerHooks{};
     kiln::setVTAEmitterDriver(nullptr);
+    kiln::setVTAEmitterLookup(nullptr);
 }
 
 // A display-mode toggle saves the profile only when it lands on the other

@@ -22,6 +22,7 @@
 #include "app/Startup.h"
 #include "game/data/PlayerProfile.h"
 #include "game/data/SaveFile.h"
+#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
@@ -247,17 +248,21 @@ TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
 
 // ---------------------------------------------------------------- window events
 
-TEST(WindowEvents, UntilTheExitConfirmationExistsACloseRequestEndsTheGame) {
+TEST(WindowEvents, ACloseRequestReachesTheScreenManagerWhichAsksFirst) {
     kiln::DeviceManager::release();
+    resetScreenManager();
     AppServices services;
-    CapturedOutput out;
+    CapturedOutput quiet;
     for (int event : {kiln::kWindowLocked, kiln::kWindowUnlocked, kiln::kWindowActivated, kiln::kWindowDeactivated,
                       kiln::kWindowModeToggled})
         onWindowEvent(services, event);
-    EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
+    EXPECT_FALSE(closeCallBackListener().exitDialogOpen);
     onWindowEvent(services, kiln::kWindowCloseRequested);
-    EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
-    EXPECT_TRUE(out.contains("The window was closed: the game ends"));
+    EXPECT_TRUE(closeCallBackListener().exitDialogOpen);
+    updateScreens(0.0f);
+    EXPECT_NE(dynamic_cast<ConfirmationScreen*>(getTopScreen()), nullptr);
+    EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
+    resetScreenManager();
 
     // A stand-in for the screen manager hears every event and decides itself.
     kiln::DeviceManager::release();

@@ -242,10 +242,11 @@ struct DebugDriver : roundgl::StepMachine<Step> {
             startShot = roundgl::readWindow(kWidth, kHeight, pixels);
             if (startShot) roundgl::keepShot("debug_start.png", kWidth, kHeight, pixels);
             allButtonsShown = true;
-            for (CGuiButton* button : start->buttons) allButtonsShown &= button->IsVisible() && button->IsEnabled();
+            for (const std::unique_ptr<CGuiButton>& button : start->buttons)
+                allButtonsShown &= button->IsVisible() && button->IsEnabled();
         }
         if (current == kMechanics.size()) return finish(kDone);
-        clickWidget(start->buttons[kMechanics[current].button]);
+        clickWidget(start->buttons[kMechanics[current].button].get());
         expectSwitch(std::string("the click on the button of ") + kMechanics[current].name);
         visits.emplace_back();
         pictureTaken = false;
@@ -332,7 +333,7 @@ struct DebugDriver : roundgl::StepMachine<Step> {
             if (stepFrames > kRoundStartFrames) stuck("the question of leaving");
             return;
         }
-        clickWidget(question->widgets.left);
+        clickWidget(question->widgets.left.get());
         expectSwitch("the click on yes");
         ++current;
         go(kStart);

@@ -299,8 +299,8 @@ std::vector<View> views() {
                              return false;
                          }
                          checkInside(faults, "item " + std::to_string(slot),
-                                     frameInside({p.tooltipTop, p.tooltipMiddle, p.tooltipBottom}),
-                                     {p.tooltipTitle, p.tooltipText});
+                                     frameInside({p.tooltipTop.get(), p.tooltipMiddle.get(), p.tooltipBottom.get()}),
+                                     {p.tooltipTitle.get(), p.tooltipText.get()});
                      }
                      return false;
                  }});

@@ -473,7 +473,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         if (auto* movie = top<MoveScreen>()) {
             if (trailerClicked || !filmShowing(*movie)) return;
             if (!pictured("trailer", !movie->skipRequested, [movie] {
-                    return Probes{{film(movie), e2e::standingWidget("the skip hint", movie->skipHint, 0.05f)}, {}};
+                    return Probes{{film(movie), e2e::standingWidget("the skip hint", movie->skipHint.get(), 0.05f)},
+                                  {}};
                 }))
                 return;
             trailerClicked = true;
@@ -571,10 +572,10 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         // The panel has slid in.
         if (!menu || stepFrames < 60 || !menu->storyButton || !menu->storyButton->IsEnabled()) return;
         if (!pictured("menu", menu->storyButton->IsVisible(), [menu] {
-                return Probes{{e2e::standingWidget("the story button", menu->storyButton)}, {}};
+                return Probes{{e2e::standingWidget("the story button", menu->storyButton.get())}, {}};
             }))
             return;
-        clickWidget(menu->storyButton);
+        clickWidget(menu->storyButton.get());
         expectSwitch("the click on story");
         go(kConversation);
     }
@@ -757,15 +758,15 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // its hint points at the buy button.
     void followShopHint() {
         auto* shopScreen = top<ShopScreen>();
-        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[0]) || stepFrames < 10) return;
+        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[0].get()) || stepFrames < 10) return;
         ringsBefore = CPlayerProfile::getInstance(0).light_rings;
         dynamiteBefore = dynamiteLevel();
-        TutorialPopupScreen* hint = shopScreen->tutorialPanels[0];
+        TutorialPopupScreen* hint = shopScreen->tutorialPanels[0].get();
         const GuiRect buy = shopScreen->buyButton->GetRect();
         if (!pictured("shop_hint", shopScreen->selectedBonus == 0 && pointsAt(*hint, buy, 16), [shopScreen, hint] {
-                return Probes{
-                    {hintPlate(hint), hintArrow(hint), e2e::standingWidget("the buy button", shopScreen->buyButton)},
-                    {}};
+                return Probes{{hintPlate(hint), hintArrow(hint),
+                               e2e::standingWidget("the buy button", shopScreen->buyButton.get())},
+                              {}};
             }))
             return;
         clickWhereArrowPoints(*hint);
@@ -778,16 +779,16 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // button gets through.
     void leaveShop() {
         auto* shopScreen = top<ShopScreen>();
-        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[1]) || stepFrames < 40) return;
+        if (!shopScreen || !fullyShown(shopScreen->tutorialPanels[1].get()) || stepFrames < 40) return;
         ringsAfter = CPlayerProfile::getInstance(0).light_rings;
         dynamiteAfter = dynamiteLevel();
-        CGuiImage* star = shopScreen->levelStarImages[0];
+        CGuiImage* star = shopScreen->levelStarImages[0].get();
         if (!pictured("shop_bought", star && star->IsVisible() && star->GetPicture() == shopScreen->starBoughtPicture,
                       [shopScreen, star] {
                           return Probes{{boughtStar(shopScreen, star)}, {}};
                       }))
             return;
-        clickWidget(shopScreen->backButton);
+        clickWidget(shopScreen->backButton.get());
         expectSwitch("the click on back");
         go(kResultsHintClosing);
     }
@@ -919,7 +920,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         musicSet = CPlayerProfile::getInstance().music_volume;
         CGuiSlider* slider = options->musicSlider.get();
         if (!pictured("options", slider->GetValue() < 0.5f, [slider] { return Probes{{thumb(slider)}, {}}; })) return;
-        clickWidget(options->back.button);
+        clickWidget(options->back.button.get());
         expectSwitch("the click on back");
         go(kResume);
     }
@@ -954,7 +955,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     void answerYes(Step next) {
         auto* popup = top<ConfirmationScreen>();
         if (!popup || !popup->timeline.IsFinished() || stepFrames < 5) return;
-        clickWidget(popup->widgets.left);
+        clickWidget(popup->widgets.left.get());
         expectSwitch("the click on yes");
         go(next);
     }
@@ -963,12 +964,12 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* menu = top<MainScreen>();
         if (!menu || stepFrames < 60 || !menu->exitButton || !menu->exitButton->IsEnabled()) return;
         if (!pictured("menu_again", menu->storyButton->IsEnabled(), [menu] {
-                return Probes{{e2e::standingWidget("the story button", menu->storyButton),
-                               e2e::standingWidget("the exit button", menu->exitButton)},
+                return Probes{{e2e::standingWidget("the story button", menu->storyButton.get()),
+                               e2e::standingWidget("the exit button", menu->exitButton.get())},
                               {}};
             }))
             return;
-        clickWidget(menu->exitButton);
+        clickWidget(menu->exitButton.get());
         expectSwitch("the click on exit");
         go(kExitQuestion);
     }
@@ -978,12 +979,12 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         auto* popup = top<ConfirmationScreen>();
         if (!popup || !popup->timeline.IsFinished() || stepFrames < 5) return;
         if (!pictured("exit_question", popup->widgets.left->IsVisible(), [popup] {
-                return Probes{{e2e::standingWidget("the yes button", popup->widgets.left),
-                               e2e::standingWidget("the no button", popup->widgets.right)},
+                return Probes{{e2e::standingWidget("the yes button", popup->widgets.left.get()),
+                               e2e::standingWidget("the no button", popup->widgets.right.get())},
                               {}};
             }))
             return;
-        clickWidget(popup->widgets.left);
+        clickWidget(popup->widgets.left.get());
         go(kExiting);
     }
 };

@@ -372,7 +372,7 @@ struct TourDriver {
     void planLockedModes() {
         struct Mode {
             const char* name;
-            CGuiButton* MainScreen::*button;
+            std::unique_ptr<CGuiButton> MainScreen::*button;
             const char* reason;
         };
         for (const Mode& mode : {Mode{"quest", &MainScreen::questButton, "locked_mech_quest"},
@@ -380,7 +380,7 @@ struct TourDriver {
             TourStep notice;
             notice.name = std::string(mode.name) + " button: locked notice";
             notice.readyFor = "the main menu settled";
-            notice.input = [this, button = mode.button] { return menuOnTop() && clickOn(menu->*button); };
+            notice.input = [this, button = mode.button] { return menuOnTop() && clickOn((menu->*button).get()); };
             notice.awaited = std::string("a notice of one button over the main menu telling why the ") + mode.name +
                              " mode is locked (the text of \"" + mode.reason + "\"), no flight started";
             notice.arrived = [this, reason = mode.reason] {
@@ -406,7 +406,7 @@ struct TourDriver {
                 std::string(mode.name) + " notice: OK", "the notice open",
                 [] {
                     ConfirmationScreen* popup = openNotice();
-                    return popup ? popup->widgets.left : nullptr;
+                    return popup ? popup->widgets.left.get() : nullptr;
                 },
                 "the main menu the notice stood over, on top again with no flight",
                 [this] { return menuOnTop() && menu->flightTarget == MainScreen::kNoFlight; });
@@ -418,7 +418,7 @@ struct TourDriver {
     void planAchievements() {
         click(
             "achievements button", "the main menu settled",
-            [this] { return menuOnTop() ? menu->achievementsButton : nullptr; },
+            [this] { return menuOnTop() ? menu->achievementsButton.get() : nullptr; },
             "the achievements screen in place of the main menu",
             [] { return top<AchievementsScreen>() && screenStackSize() == 1; });
 
@@ -480,14 +480,14 @@ struct TourDriver {
 
     static TutorialPopupScreen* achievementsHint() {
         auto* screen = top<AchievementsScreen>();
-        return screen && !screen->hintQueue.empty() ? screen->hintQueue.front() : nullptr;
+        return screen && !screen->hintQueue.empty() ? screen->hintQueue.front().get() : nullptr;
     }
 
     // The more menu over the main menu, each of its screens over it, and the
     // way back from each.
     void planMoreMenu() {
         click(
-            "more button", "the main menu settled", [this] { return menuOnTop() ? menu->moreButton : nullptr; },
+            "more button", "the main menu settled", [this] { return menuOnTop() ? menu->moreButton.get() : nullptr; },
             "the more menu over the main menu",
             [this] {
                 more = top<MoreScreen>();
@@ -501,7 +501,7 @@ struct TourDriver {
              [] { return top<ProfileScreen>() != nullptr; },
              [] {
                  auto* screen = top<ProfileScreen>();
-                 return screen && clickOn(screen->backButton);
+                 return screen && clickOn(screen->backButton.get());
              },
              {}},
             {MoreScreen::kHiscores,
@@ -509,7 +509,7 @@ struct TourDriver {
              [] { return top<HiscoresScreen>() != nullptr; },
              [] {
                  auto* screen = top<HiscoresScreen>();
-                 return screen && clickOn(screen->back.button);
+                 return screen && clickOn(screen->back.button.get());
              },
              {}},
             {MoreScreen::kStatistics,
@@ -517,7 +517,7 @@ struct TourDriver {
              [] { return top<StatsScreen>() != nullptr; },
              [] {
                  auto* screen = top<StatsScreen>();
-                 return screen && clickOn(screen->backButton);
+                 return screen && clickOn(screen->backButton.get());
              },
              {}},
             {MoreScreen::kHelp,
@@ -525,7 +525,7 @@ struct TourDriver {
              [] { return top<HelpScreen>() != nullptr; },
              [] {
                  auto* screen = top<HelpScreen>();
-                 return screen && clickOn(screen->backButton);
+                 return screen && clickOn(screen->backButton.get());
              },
              {}},
             {MoreScreen::kOptions,
@@ -533,7 +533,7 @@ struct TourDriver {
              [] { return top<OptionsScreen>() != nullptr; },
              [] {
                  auto* screen = top<OptionsScreen>();
-                 return screen && clickOn(screen->back.button);
+                 return screen && clickOn(screen->back.button.get());
              },
              {}},
             // The credits end at a click anywhere; their text rises from the
@@ -553,7 +553,7 @@ struct TourDriver {
 
         click(
             "more menu: back", "the more menu settled",
-            [this] { return getTopScreen() == more ? more->back.button : nullptr; },
+            [this] { return getTopScreen() == more ? more->back.button.get() : nullptr; },
             "the main menu that opened the more menu, on top again", [this] { return menuOnTop(); });
         steps.back().detail = [this] {
             return std::string(getTopScreen() == menu ? "the main menu that opened it is on top"
@@ -606,7 +606,7 @@ struct TourDriver {
             step.readyFor = "the help screen settled";
             step.input = [forwards] {
                 auto* help = top<HelpScreen>();
-                return help && clickOn(forwards ? help->nextButton : help->previousButton);
+                return help && clickOn(forwards ? help->nextButton.get() : help->previousButton.get());
             };
             step.awaited = "page " + std::to_string(to) + " shown with its texts or pictures";
             step.arrived = [to] {

@@ -1,6 +1,8 @@
 #include "game/screens/debug/CheatingScreen.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/StoryStore.h"
@@ -11,7 +13,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/graphics/GraphicObject.h"
@@ -57,9 +58,9 @@ std::u16string plainText(const char* text) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-CGuiButton* makeButton(const GuiAnchor& anchor, const char* atlas, const char* normal, const char* hover,
-                       const char* pressed, IEventCallback* listener) {
-    auto* button = new CGuiButton(anchor);
+std::unique_ptr<CGuiButton> makeButton(const GuiAnchor& anchor, const char* atlas, const char* normal,
+                                       const char* hover, const char* pressed, IEventCallback* listener) {
+    auto button = std::make_unique<CGuiButton>(anchor);
     button->SetPicture(atlasPicture(atlas, normal));
     button->SetHoverPicture(atlasPicture(atlas, hover));
     button->SetPressedPicture(atlasPicture(atlas, pressed));
@@ -103,6 +104,8 @@ void unlockWholeStory() {
     story.storyShowCompleteAnimation = false;
 }
 
+CheatingScreen::CheatingScreen() = default;
+
 CheatingScreen::~CheatingScreen() {
     CheatingScreen::Unload();
 }
@@ -112,9 +115,9 @@ void CheatingScreen::Load() {
     dimmer = makeDimRect(kDimmerColour);
 
     panel = makeAtlasImage(GuiAnchor(0.5f, 0.5f, 0.5f, 0.5f), kPopupAtlas, "popup.png", -0.9f);
-    closeButton = makeButton(GuiAnchor(0.94f, 0.18f, 0.5f, 0.5f, panel), "conversation_atlas", "active.png",
+    closeButton = makeButton(GuiAnchor(0.94f, 0.18f, 0.5f, 0.5f, panel.get()), "conversation_atlas", "active.png",
                              "hover.png", "pressed.png", this);
-    title = new CGuiLabel(GuiAnchor(0.5f, 0.25f, 0.5f, 0.5f, panel));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.25f, 0.5f, 0.5f, panel.get()));
     title->SetFont("menu_font");
     title->SetText(u"CHEATING SCREEN");
     title->SetScale(0.8f, 0.8f);
@@ -127,18 +130,17 @@ void CheatingScreen::Load() {
 
 void CheatingScreen::buildOption(int option) {
     const OptionRow& row = kOptions[option];
-    auto* label = new CGuiLabel(GuiAnchor(row.x, row.y, 0.5f, 0.5f, panel));
+    auto label = std::make_unique<CGuiLabel>(GuiAnchor(row.x, row.y, 0.5f, 0.5f, panel.get()));
     label->SetText(plainText(row.text));
     label->SetFont("info_font");
     label->SetSize(layoutWidth(300), layoutHeight(100));
     label->SetAlignment(kGuiAlignLeft);
     label->SetScale(0.6f, 0.6f);
-    labels[option] = label;
-
-    buttons[option] = makeButton(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, label), kPopupAtlas, "button_1_active.png",
+    buttons[option] = makeButton(GuiAnchor(0.0f, 0.5f, 1.1f, 0.5f, label.get()), kPopupAtlas, "button_1_active.png",
                                  "button_1_hover.png", "button_1_pressed.png", this);
+    labels[option] = std::move(label);
     // The atlas pictures are shared: a fade elsewhere may have left them tinted.
-    colourButtonPictures(buttons[option], 0xFFFFFFFF);
+    colourButtonPictures(buttons[option].get(), 0xFFFFFFFF);
 }
 
 void CheatingScreen::showOnlyAvailable(const BaseScreen* below) {
@@ -154,15 +156,15 @@ void CheatingScreen::Unload() {
     if (dimmer) dimmer->release();
     dimmer = nullptr;
     // Children before the widgets they are placed on.
-    dropAll(buttons);
-    dropAll(labels);
-    drop(closeButton);
-    drop(title);
-    drop(panel);
+    for (std::unique_ptr<CGuiButton>& button : buttons) button.reset();
+    for (std::unique_ptr<CGuiLabel>& label : labels) label.reset();
+    closeButton.reset();
+    title.reset();
+    panel.reset();
 }
 
 void CheatingScreen::Update(float dt) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->UpdateHover(dt);
     if (closeButton) closeButton->UpdateHover(dt);
 }
@@ -190,18 +192,18 @@ void CheatingScreen::HandleEvent(const InputEvent& event) {
         if (event.code == kKeyF1 || event.code == kKeyEsc) Close();
         return;
     }
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->HandleEvent(&event);
     if (closeButton) closeButton->HandleEvent(&event);
 }
 
 void CheatingScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == closeButton) {
+    if (sender == closeButton.get()) {
         Close();
         return;
     }
     for (int option = 0; option < kOptionCount; ++option)
-        if (sender == buttons[option]) perform(option);
+        if (sender == buttons[option].get()) perform(option);
 }
 
 void CheatingScreen::Close() {
@@ -253,8 +255,8 @@ void CheatingScreen::showSpeed() {
     labels[kSpeed]->SetText(roundSpeedFactor == 1.0f ? u"Slow Game" : u"Normal Game");
 }
 
-BaseScreen* createCheatingScreen() {
-    return new CheatingScreen();
+std::unique_ptr<BaseScreen> createCheatingScreen() {
+    return std::make_unique<CheatingScreen>();
 }
 
 void installCheatingScreenHook() {

@@ -11,6 +11,7 @@
 // until their next save; it saves nothing itself. Main thread only.
 
 #include <array>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 
@@ -43,7 +44,7 @@ public:
         kOptionCount
     };
 
-    CheatingScreen() = default;
+    CheatingScreen();
     ~CheatingScreen() override;
 
     // Builds the widgets and decides the screen-dependent options from the
@@ -62,12 +63,12 @@ public:
     // Pops the popup and clears the screen manager's cheat-screen mark.
     void Close();
 
-    CGuiImage* panel = nullptr;
-    kiln::ColorRect* dimmer = nullptr;  // one reference held
-    CGuiLabel* title = nullptr;
-    std::array<CGuiLabel*, kOptionCount> labels{};
-    std::array<CGuiButton*, kOptionCount> buttons{};
-    CGuiButton* closeButton = nullptr;
+    std::unique_ptr<CGuiImage> panel;
+    kiln::ColorRect* dimmer = nullptr;  // reference-counted: one reference held, freed with release()
+    std::unique_ptr<CGuiLabel> title;
+    std::array<std::unique_ptr<CGuiLabel>, kOptionCount> labels;
+    std::array<std::unique_ptr<CGuiButton>, kOptionCount> buttons;
+    std::unique_ptr<CGuiButton> closeButton;
     bool closing = false;  // a pop is queued
 
 private:

@@ -24,7 +24,6 @@
 #include "game/ui/EditScreen.h"
 #include "game/ui/EventNotifier.h"
 #include "game/ui/GuiButton.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Log.h"
@@ -61,29 +60,29 @@ constexpr const char16_t* kStoryTooltip =
     u"коллекционный предмет.";
 constexpr const char16_t* kHelpTooltip = u"Hello";
 
-Opening push(BaseScreen* screen) {
-    return {screen, true, true};
+Opening push(std::unique_ptr<BaseScreen> screen) {
+    return {std::move(screen), true, true};
 }
 
-Opening switchTo(BaseScreen* screen) {
-    return {screen, false, true};
+Opening switchTo(std::unique_ptr<BaseScreen> screen) {
+    return {std::move(screen), false, true};
 }
 
 // Pushed at once, without waiting for a fade-out and without fading in.
-Opening popUp(BaseScreen* screen) {
-    return {screen, true, false};
+Opening popUp(std::unique_ptr<BaseScreen> screen) {
+    return {std::move(screen), true, false};
 }
 
 // A sample popup without listener: its answer reaches no one.
-ConfirmationScreen* samplePopup(const char16_t* text, int buttonMode) {
-    auto* popup = new ConfirmationScreen();
+std::unique_ptr<ConfirmationScreen> samplePopup(const char16_t* text, int buttonMode) {
+    auto popup = std::make_unique<ConfirmationScreen>();
     popup->SetText(text);
     popup->SetButtons(buttonMode);
     return popup;
 }
 
-ConversationScreen* sampleConversation() {
-    auto* conversation = new ConversationScreen();
+std::unique_ptr<ConversationScreen> sampleConversation() {
+    auto conversation = std::make_unique<ConversationScreen>();
     conversation->SetBackground(GuiAnchor(0.35f, 1.0f, 1.0f, 1.0f));
     conversation->AddLine(0, u"Hello");
     conversation->AddLine(1, u"Hello again");
@@ -92,8 +91,9 @@ ConversationScreen* sampleConversation() {
     return conversation;
 }
 
-// The screen a developer factory made, or null with a log line naming it.
-BaseScreen* fromFactory(BaseScreen* screen, const char* what) {
+// The screen a developer factory made (handed over as a plain pointer the
+// caller owns), or null with a log line naming it.
+std::unique_ptr<BaseScreen> fromFactory(std::unique_ptr<BaseScreen> screen, const char* what) {
     if (!screen) KILN_WARNING("DebugInterfacesScreen: no %s screen yet; the launcher stays\n", what);
     return screen;
 }
@@ -107,51 +107,51 @@ DebugInterfacesScreen::~DebugInterfacesScreen() {
 void DebugInterfacesScreen::Load() {
     CPlayerProfile::getInstance().gameKind = kGameKind;
     for (int i = 0; i < kButtonCount; ++i) {
-        CGuiButton* button =
-            makeAtlasButton(GuiAnchor(kPlaces[i].x, kPlaces[i].y, 0.5f, 0.5f), kPictures, nullptr, this);
-        button->SetFont("menu_font");
-        button->SetTextScale(kCaptionScale, kCaptionScale);
-        button->SetText(kPlaces[i].caption);
-        buttons[i] = button;
+        buttons[i] = makeAtlasButton(GuiAnchor(kPlaces[i].x, kPlaces[i].y, 0.5f, 0.5f), kPictures, nullptr, this);
+        buttons[i]->SetFont("menu_font");
+        buttons[i]->SetTextScale(kCaptionScale, kCaptionScale);
+        buttons[i]->SetText(kPlaces[i].caption);
     }
     buttons[kStory]->SetTooltipText(kStoryTooltip);
     buttons[kHelp]->SetTooltipText(kHelpTooltip);
 }
 
 void DebugInterfacesScreen::Unload() {
-    dropAll(buttons);
+    for (std::unique_ptr<CGuiButton>& button : buttons) button.reset();
 }
 
 void DebugInterfacesScreen::Update(float dt) {
     kiln::clearActiveWidgets();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->UpdateHover(dt);
 }
 
 void DebugInterfacesScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : {buttons[kHelp], buttons[kStory]})
+    for (CGuiButton* button : {buttons[kHelp].get(), buttons[kStory].get()})
         if (button) button->Update(step);
 }
 
 void DebugInterfacesScreen::Draw() {
     if (!beginPopupDraw(1000.0f)) return;
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     // After every button, so that a shown tooltip lies over them all.
-    for (CGuiButton* button : {buttons[kStory], buttons[kHelp]})
+    for (CGuiButton* button : {buttons[kStory].get(), buttons[kHelp].get()})
         if (button) button->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);
 }
 
 void DebugInterfacesScreen::HandleEvent(const InputEvent& event) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button && button->HandleEvent(&event)) return;
 }
 
 int DebugInterfacesScreen::ButtonOf(const CGuiContainer* sender) const {
     if (!sender) return kButtonCount;
-    return static_cast<int>(std::find(buttons.begin(), buttons.end(), sender) - buttons.begin());
+    return static_cast<int>(std::find_if(buttons.begin(), buttons.end(),
+                                         [sender](const std::unique_ptr<CGuiButton>& b) { return b.get() == sender; }) -
+                            buttons.begin());
 }
 
 void DebugInterfacesScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
@@ -160,56 +160,56 @@ void DebugInterfacesScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*i
         Notify();
         return;
     }
-    const Opening opening = OpeningFor(button);
+    Opening opening = OpeningFor(button);
     if (!opening.screen) return;
     if (opening.push)
-        pushScreen(opening.screen, true, opening.animated, opening.animated, 1.0f);
+        pushScreen(std::move(opening.screen), opening.animated, opening.animated, 1.0f);
     else
-        switchScreen(opening.screen, true, opening.animated, opening.animated, 1.0f);
+        switchScreen(std::move(opening.screen), opening.animated, opening.animated, 1.0f);
 }
 
 DebugInterfacesScreen::Opening DebugInterfacesScreen::OpeningFor(int button) {
     switch (button) {
         case kPuzzle:
-            return push(new PuzzleScreen(true, false, false));
+            return push(std::make_unique<PuzzleScreen>(true, false, false));
         case kStats:
-            return push(new StatsScreen());
+            return push(std::make_unique<StatsScreen>());
         case kConversation:
             return popUp(sampleConversation());
         case kMain:
-            return switchTo(new MainScreen(true));
+            return switchTo(std::make_unique<MainScreen>(true));
         case kStory:
-            return switchTo(new StoryScreen(true));
+            return switchTo(std::make_unique<StoryScreen>(true));
         case kExit:
             return popUp(samplePopup(u"Hi there. Don't look surprised! It's MAGIC!", ConfirmationScreen::kBoth));
         case kPause:
-            return push(new PauseScreen());
+            return push(std::make_unique<PauseScreen>());
         case kHelp:
-            return push(new HelpScreen());
+            return push(std::make_unique<HelpScreen>());
         case kEdit:
-            return push(new EditScreen());
+            return push(std::make_unique<EditScreen>());
         case kMore:
-            return push(new MoreScreen());
+            return push(std::make_unique<MoreScreen>());
         case kLevelResults:
-            return switchTo(new LevelResultsScreen());
+            return switchTo(std::make_unique<LevelResultsScreen>());
         case kCheating:
             return push(fromFactory(createCheatingScreen(), "cheat"));
         case kOptions:
-            return push(new OptionsScreen());
+            return push(std::make_unique<OptionsScreen>());
         case kAchievements:
-            return switchTo(new AchievementsScreen(true));
+            return switchTo(std::make_unique<AchievementsScreen>(true));
         case kMessageBox:
             return popUp(samplePopup(u"You've clicked me? You've clicked ME!!! F...K!!!!", ConfirmationScreen::kYes));
         case kProfile:
-            return push(new ProfileScreen());
+            return push(std::make_unique<ProfileScreen>());
         case kShop:
-            return push(new ShopScreen());
+            return push(std::make_unique<ShopScreen>());
         case kHiscores:
-            return push(new HiscoresScreen());
+            return push(std::make_unique<HiscoresScreen>());
         case kReturn:
             return switchTo(fromFactory(createDebugStartScreen(), "debug start"));
         case kQuest:
-            return switchTo(new QuestScreen());
+            return switchTo(std::make_unique<QuestScreen>());
         default:
             return {};
     }
@@ -221,6 +221,6 @@ void DebugInterfacesScreen::Notify() {
     for (int type : kNotifyPlates) notifier.PushEvent(type, 1);
 }
 
-BaseScreen* createDebugInterfacesScreen() {
-    return new DebugInterfacesScreen();
+std::unique_ptr<BaseScreen> createDebugInterfacesScreen() {
+    return std::make_unique<DebugInterfacesScreen>();
 }

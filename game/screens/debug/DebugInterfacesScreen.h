@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include <array>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 
@@ -46,7 +47,7 @@ public:
     // What a button opens and how: pushed over the launcher or switched to,
     // waiting for the fade-out and fading in or at once. Fade speed 1.0.
     struct Opening {
-        BaseScreen* screen = nullptr;  // made with `new`; null: nothing opens
+        std::unique_ptr<BaseScreen> screen;  // null: nothing opens
         bool push = true;
         bool animated = true;
     };
@@ -78,5 +79,5 @@ public:
     // Queues the "Notify" plates over whatever screen is on top.
     static void Notify();
 
-    std::array<CGuiButton*, kButtonCount> buttons{};
+    std::array<std::unique_ptr<CGuiButton>, kButtonCount> buttons;
 };

@@ -10,12 +10,14 @@
 // cheat screen through its hook, which installDebugScreenHooks fills once at
 // start-up. Main thread only.
 
+#include <memory>
+
 class BaseScreen;
 
-// Each made with `new`, for the screen stack to own.
-BaseScreen* createDebugStartScreen();
-BaseScreen* createDebugInterfacesScreen();
-BaseScreen* createCheatingScreen();
+// Each for the screen stack to own.
+std::unique_ptr<BaseScreen> createDebugStartScreen();
+std::unique_ptr<BaseScreen> createDebugInterfacesScreen();
+std::unique_ptr<BaseScreen> createCheatingScreen();
 
 // Pushes the file chooser over the top screen, listing the working folder's
 // scene files; a chosen file switches the whole stack to a new VTA viewer of

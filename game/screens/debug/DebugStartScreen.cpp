@@ -1,6 +1,7 @@
 #include "game/screens/debug/DebugStartScreen.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/debug/DebugScreens.h"
@@ -11,7 +12,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/MenuMusic.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Log.h"
@@ -72,8 +72,8 @@ void fitCaption(CGuiButton& button) {
     if (width > room) button.SetTextScale(room / width, room / width);
 }
 
-void switchTo(BaseScreen* screen) {
-    switchScreen(screen, true, true, true, 1.0f);
+void switchTo(std::unique_ptr<BaseScreen> screen) {
+    switchScreen(std::move(screen), true, true, 1.0f);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ const char* DebugStartScreen::MechanicsOf(int button) {
 void DebugStartScreen::Load() {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
     profile.gameKind = CPlayerProfile::GameOther;
-    title = new CGuiLabel(GuiAnchor(0.5f, 0.1f, 0.5f, 0.5f));
+    title = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.1f, 0.5f, 0.5f));
     title->SetText(u"Choose mechanic:");
     title->SetFont(kFont);
     title->SetSize(350.0f, 50.0f);
@@ -104,7 +104,8 @@ void DebugStartScreen::buildButtons() {
     const bool open = gatedButtonsOpen();
     for (int i = 0; i < kButtonCount; ++i) {
         const ButtonRow& row = kRows[i];
-        CGuiButton* button = makeAtlasButton(GuiAnchor(row.x, row.y, 0.5f, 0.5f), kButtonPictures, nullptr, this);
+        std::unique_ptr<CGuiButton> button =
+            makeAtlasButton(GuiAnchor(row.x, row.y, 0.5f, 0.5f), kButtonPictures, nullptr, this);
         button->SetFont(kFont);
         button->SetText(row.caption);
         fitCaption(*button);
@@ -112,7 +113,7 @@ void DebugStartScreen::buildButtons() {
             button->SetEnabled(open);
             button->SetVisible(open);
         }
-        buttons[i] = button;
+        buttons[i] = std::move(button);
     }
 }
 
@@ -124,8 +125,8 @@ void DebugStartScreen::pushCorruptNotice() {
 }
 
 void DebugStartScreen::Unload() {
-    drop(title);
-    dropAll(buttons);
+    title.reset();
+    for (std::unique_ptr<CGuiButton>& button : buttons) button.reset();
 }
 
 void DebugStartScreen::Show() {
@@ -137,26 +138,26 @@ void DebugStartScreen::Show() {
 }
 
 void DebugStartScreen::Update(float dt) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->UpdateHover(dt);
 }
 
 void DebugStartScreen::Draw() {
     if (!beginPopupDraw(kDrawDepth)) return;
     if (title) title->Draw();
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button) button->Draw();
     kiln::flushDrawQueue(0, 0, -1);
 }
 
 void DebugStartScreen::HandleEvent(const InputEvent& event) {
-    for (CGuiButton* button : buttons)
+    for (const std::unique_ptr<CGuiButton>& button : buttons)
         if (button && button->HandleEvent(&event)) return;
 }
 
 int DebugStartScreen::buttonIndex(const CGuiContainer* sender) const {
     for (int i = 0; i < kButtonCount; ++i)
-        if (sender && sender == buttons[i]) return i;
+        if (sender && sender == buttons[i].get()) return i;
     return kButtonCount;
 }
 
@@ -164,11 +165,12 @@ void DebugStartScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) 
     const int button = buttonIndex(sender);
     switch (button) {
         case kMainMenu:
-            return switchTo(new MainScreen(true));
+            return switchTo(std::make_unique<MainScreen>(true));
         case kVtaViewer:
             return chooseFileForVtaViewer();
         case kInterfaces:
-            if (BaseScreen* launcher = createDebugInterfacesScreen()) return switchTo(launcher);
+            if (std::unique_ptr<BaseScreen> launcher = createDebugInterfacesScreen())
+                return switchTo(std::move(launcher));
             KILN_WARNING("DebugStartScreen: no screen launcher yet; the screen stays\n");
             return;
         default:
@@ -188,6 +190,6 @@ void DebugStartScreen::OnScreenResult(BaseScreen* /*sender*/, int requestId, int
     if (requestId == kCorruptNoticeRequest && result != 0) profileResetConfirmed = true;
 }
 
-BaseScreen* createDebugStartScreen() {
-    return new DebugStartScreen();
+std::unique_ptr<BaseScreen> createDebugStartScreen() {
+    return std::make_unique<DebugStartScreen>();
 }

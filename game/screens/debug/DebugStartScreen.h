@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 
@@ -69,8 +70,8 @@ public:
     // lead to other screens.
     static const char* MechanicsOf(int button);
 
-    CGuiLabel* title = nullptr;
-    std::array<CGuiButton*, kButtonCount> buttons{};
+    std::unique_ptr<CGuiLabel> title;
+    std::array<std::unique_ptr<CGuiButton>, kButtonCount> buttons;
     bool profileResetConfirmed = false;
 
 private:

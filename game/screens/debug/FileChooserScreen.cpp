@@ -1,8 +1,8 @@
 #include "game/screens/debug/FileChooserScreen.h"
 
+#include <memory>
 #include <utility>
 
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
@@ -49,8 +49,9 @@ FileChooserScreen::~FileChooserScreen() {
     free();
 }
 
-CClickableLabel* FileChooserScreen::makeLine(float anchorX, float anchorY, float pivotX, float width, int id) {
-    auto* line = new CClickableLabel(GuiAnchor(anchorX, anchorY, pivotX, 0.5f, widgets.panel));
+std::unique_ptr<CClickableLabel> FileChooserScreen::makeLine(float anchorX, float anchorY, float pivotX, float width,
+                                                             int id) {
+    auto line = std::make_unique<CClickableLabel>(GuiAnchor(anchorX, anchorY, pivotX, 0.5f, widgets.panel.get()));
     line->SetFont(kFont);
     line->SetScale(kTextScale, kTextScale);
     line->SetSize(widgets.panel->GetWidth() * width, widgets.panel->GetHeight() * kRowStep);
@@ -75,11 +76,11 @@ void FileChooserScreen::build() {
 }
 
 void FileChooserScreen::free() {
-    dropAll(rows);
-    drop(folderLabel);
-    drop(filterLabel);
-    drop(pageUp);
-    drop(pageDown);
+    for (std::unique_ptr<CClickableLabel>& row : rows) row.reset();
+    folderLabel.reset();
+    filterLabel.reset();
+    pageUp.reset();
+    pageDown.reset();
     widgets.Free();
     freeDim();
     built = false;
@@ -91,7 +92,7 @@ void FileChooserScreen::showList() {
                                           "  (click to change)"));
     const auto& entries = list.entries();
     for (int i = 0; i < kRows; ++i) {
-        CClickableLabel* row = rows[static_cast<size_t>(i)];
+        CClickableLabel* row = rows[static_cast<size_t>(i)].get();
         const int index = list.firstVisible() + i;
         const bool shown = index < static_cast<int>(entries.size());
         row->SetVisible(shown);
@@ -133,10 +134,10 @@ void FileChooserScreen::Draw() {
 
     drawDimRect(dim);
     widgets.Draw();
-    for (CGuiLabel* line : {static_cast<CGuiLabel*>(folderLabel), static_cast<CGuiLabel*>(filterLabel),
-                            static_cast<CGuiLabel*>(pageUp), static_cast<CGuiLabel*>(pageDown)})
+    for (CGuiLabel* line : {folderLabel.get(), static_cast<CGuiLabel*>(filterLabel.get()),
+                            static_cast<CGuiLabel*>(pageUp.get()), static_cast<CGuiLabel*>(pageDown.get())})
         line->Draw();
-    for (CClickableLabel* row : rows)
+    for (const std::unique_ptr<CClickableLabel>& row : rows)
         if (row->IsVisible()) row->Draw();
     kiln::flushDrawQueue(0, 0, -1);
     if (renderer) renderer->clearDepth();
@@ -146,18 +147,19 @@ void FileChooserScreen::HandleEvent(const InputEvent& event) {
     if (!built) return;
     // A click may list another folder: the lines are offered the event first,
     // the rows after, and the rows stop at the one that took it.
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(widgets.left), static_cast<CGuiContainer*>(widgets.right),
-                                  static_cast<CGuiContainer*>(filterLabel), static_cast<CGuiContainer*>(pageUp),
-                                  static_cast<CGuiContainer*>(pageDown)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(widgets.left.get()), static_cast<CGuiContainer*>(widgets.right.get()),
+          static_cast<CGuiContainer*>(filterLabel.get()), static_cast<CGuiContainer*>(pageUp.get()),
+          static_cast<CGuiContainer*>(pageDown.get())})
         if (widget->HandleEvent(&event) && event.type != kInputPointerMoved) return;
-    for (CClickableLabel* row : rows)
+    for (const std::unique_ptr<CClickableLabel>& row : rows)
         if (row->HandleEvent(&event) && event.type != kInputPointerMoved) return;
 }
 
 void FileChooserScreen::OnEvent(CGuiContainer* sender, int kind, int id) {
     if (!built || kind != kClicked) return;
-    if (sender == widgets.left) return choose();
-    if (sender == widgets.right) return popScreen(false, false);
+    if (sender == widgets.left.get()) return choose();
+    if (sender == widgets.right.get()) return popScreen(false, false);
     switch (id) {
         case kFilterLine:
             list.setFilter(list.getFilter() == FileChooserList::Filter::kVtaFiles ? FileChooserList::Filter::kAllFiles

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/screens/debug/FileChooserList.h"
@@ -41,11 +42,11 @@ public:
     void OnEvent(CGuiContainer* sender, int kind, int id) override;
 
     FileChooserList list;
-    std::array<CClickableLabel*, kRows> rows{};
-    CGuiLabel* folderLabel = nullptr;
-    CClickableLabel* filterLabel = nullptr;
-    CClickableLabel* pageUp = nullptr;
-    CClickableLabel* pageDown = nullptr;
+    std::array<std::unique_ptr<CClickableLabel>, kRows> rows;
+    std::unique_ptr<CGuiLabel> folderLabel;
+    std::unique_ptr<CClickableLabel> filterLabel;
+    std::unique_ptr<CClickableLabel> pageUp;
+    std::unique_ptr<CClickableLabel> pageDown;
 
 private:
     void build();
@@ -53,7 +54,7 @@ private:
     // The texts and colours of every line from the list's state.
     void showList();
     void choose();
-    CClickableLabel* makeLine(float anchorX, float anchorY, float pivotX, float width, int id);
+    std::unique_ptr<CClickableLabel> makeLine(float anchorX, float anchorY, float pivotX, float width, int id);
 
     Answer answer;
     bool built = false;

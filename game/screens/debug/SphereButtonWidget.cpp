@@ -34,6 +34,7 @@ CSphereButtonWidget::CSphereButtonWidget(const std::string& widgetName, float px
     d.x = px;
     d.y = py;
     d.z = pz;
+    // Reference-counted engine object: freed with release().
     caption = new kiln::TextObject(d);
 }
 

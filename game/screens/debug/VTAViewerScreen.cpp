@@ -89,6 +89,7 @@ VTAViewerScreen::VTAViewerScreen(const std::string& scenePath)
     d.verticalAlign = kiln::kAlignTop;
     d.x = kTextLeft;
     d.y = kStartOffset;
+    // Reference-counted engine object: freed with release().
     infoText = new kiln::TextObject(d);
     infoText->setScale(0.5f, 0.5f);
 }
@@ -106,15 +107,14 @@ void VTAViewerScreen::releaseBackdrop() {
 void VTAViewerScreen::Load() {
     releaseBackdrop();
     backdrop = makeDimRect(kBackdropColour);
-    kiln::addWidgetGroup(new kiln::WidgetGroup(kGroupName));
-    auto* button =
-        new CSphereButtonWidget(kButtonName, 1000.0f, 50.0f, 0.0f, 50.0f, u"VTA Viewer", true, "menu_font", 0xFFFFFFFF);
+    // The engine's widget registry owns what it accepts: the group and the
+    // button are let go once added.
+    auto group = std::make_unique<kiln::WidgetGroup>(kGroupName);
+    if (kiln::addWidgetGroup(group.get())) static_cast<void>(group.release());
+    auto button = std::make_unique<CSphereButtonWidget>(kButtonName, 1000.0f, 50.0f, 0.0f, 50.0f, u"VTA Viewer", true,
+                                                        "menu_font", 0xFFFFFFFF);
     button->setClickCallback(&VTAViewerScreen::OnButtonClick, this);
-    if (kiln::addWidget(button)) {
-        kiln::findWidgetGroup(kGroupName)->add(button);
-    } else {
-        delete button;
-    }
+    if (kiln::addWidget(button.get())) kiln::findWidgetGroup(kGroupName)->add(button.release());
 
     scene->LoadFromFile(path);
     infoText->setParameter("param", kiln::utf8ToWide(listVtaScene(*scene)));
@@ -172,8 +172,10 @@ void VTAViewerScreen::OnButtonClick(const std::string& name, void* data) {
 }
 
 void chooseFileForVtaViewer() {
-    pushScreen(
-        new FileChooserScreen(
-            ".", [](const std::string& chosen) { switchScreen(new VTAViewerScreen(chosen), true, true, true, 1.0f); }),
-        true, false, false, 1.0f);
+    pushScreen(std::make_unique<FileChooserScreen>(".",
+                                                   [](const std::string& chosen) {
+                                                       switchScreen(std::make_unique<VTAViewerScreen>(chosen), true,
+                                                                    true, 1.0f);
+                                                   }),
+               false, false, 1.0f);
 }

@@ -74,7 +74,7 @@ void CreditsScreen::loadText() {
     // added when it is drawn, so a reload mid-scroll keeps it in step.
     description.x = width / 2.0f;
     description.y = StartOffset(height);
-    text = new kiln::TextObject(description);
+    text = new kiln::TextObject(description);  // reference-counted: freed with release()
     endDistance = text->getHeight() + std::floor(540.0f * height / 1080.0f);
 }
 
@@ -85,8 +85,7 @@ void CreditsScreen::Unload() {
         text->release();
         text = nullptr;
     }
-    delete skipHint;
-    skipHint = nullptr;
+    skipHint.reset();
     ZigguratModel& temple = ZigguratModel::getInstance();
     temple.SetState(kZigguratIdle);
     temple.achievementsShown = false;

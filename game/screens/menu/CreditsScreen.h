@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ui/BaseScreen.h"
 #include "kiln/src/sound/SoundBank.h"
@@ -44,12 +45,12 @@ public:
     // Pixels per second the text rises: 60 reference pixels.
     static float ScrollSpeed(float height);
 
-    kiln::TextObject* text = nullptr;  // one reference held
+    kiln::TextObject* text = nullptr;  // reference-counted: one reference held, freed with release()
     float scrollOffset = 0;
     float endDistance = 0;
     float lastStep = 0;
     kiln::SoundBank sounds;
-    CGuiLabel* skipHint = nullptr;
+    std::unique_ptr<CGuiLabel> skipHint;
     float clock = 0;
     int afterOutro = 0;
     // Set by the first end; a later key, release or end of scroll does nothing.

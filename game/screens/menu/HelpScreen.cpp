@@ -1,6 +1,8 @@
 #include "game/screens/menu/HelpScreen.h"
 
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
@@ -21,8 +23,8 @@ constexpr const char* kImagesAtlas = "help_images_atlas";
 constexpr const char* kArrowsAtlas = "help_button_atlas";
 
 // A widget at the window centre showing a picture resource.
-CGuiImage* centredImage(const char* picture, float depth) {
-    auto* image = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+std::unique_ptr<CGuiImage> centredImage(const char* picture, float depth) {
+    auto image = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     image->SetPicture(pictureResource(picture));
     image->SetDepth(depth);
     return image;
@@ -39,12 +41,6 @@ void flush() {
 
 void clearDepth() {
     if (kiln::Renderer* renderer = kiln::DeviceManager::getInstance().getRenderer()) renderer->clearDepth();
-}
-
-template <class Widget>
-void deleteAndClear(Widget*& widget) {
-    delete widget;
-    widget = nullptr;
 }
 
 }  // namespace
@@ -77,7 +73,7 @@ void HelpScreen::Load() {
 
 void HelpScreen::loadButtons(bool narrow) {
     struct ButtonSpec {
-        CGuiButton** button;
+        std::unique_ptr<CGuiButton>* button;
         float wideX, wideY, narrowX, narrowY;
         const char* atlas;
         const char* normal;
@@ -89,16 +85,16 @@ void HelpScreen::loadButtons(bool narrow) {
     };
     const ButtonSpec specs[] = {
         {&previousButton, 0.4383f, 0.8325f, 0.4391f, 0.8808f, kArrowsAtlas, "button_active_01.png",
-         "button_inactive_01.png", "button_pressed_01.png", "button_hover_01.png", rightArrowHoverScene,
+         "button_inactive_01.png", "button_pressed_01.png", "button_hover_01.png", rightArrowHoverScene.get(),
          "help_screen_button1"},
         {&nextButton, 0.5664f, 0.835f, 0.5658f, 0.8794f, kArrowsAtlas, "button_active_02.png", "button_inactive_02.png",
-         "button_pressed_02.png", "button_hover_02.png", leftArrowHoverScene, "help_screen_button2"},
+         "button_pressed_02.png", "button_hover_02.png", leftArrowHoverScene.get(), "help_screen_button2"},
         {&backButton, 0.05469f, 0.8487f, 0.05391f, 0.8906f, "back_button_atlas", "back_active.png", "back_inactive.png",
-         "back_pressed.png", "back_hover.png", backHoverScene, "back_button"},
+         "back_pressed.png", "back_hover.png", backHoverScene.get(), "back_button"},
     };
     for (const ButtonSpec& spec : specs) {
-        auto* button = new CGuiButton(
-            GuiAnchor(narrow ? spec.narrowX : spec.wideX, narrow ? spec.narrowY : spec.wideY, background));
+        auto button = std::make_unique<CGuiButton>(
+            GuiAnchor(narrow ? spec.narrowX : spec.wideX, narrow ? spec.narrowY : spec.wideY, background.get()));
         button->SetPicture(atlasPicture(spec.atlas, spec.normal));
         button->SetDisabledPicture(atlasPicture(spec.atlas, spec.disabled));
         button->SetPressedPicture(atlasPicture(spec.atlas, spec.pressed));
@@ -106,13 +102,13 @@ void HelpScreen::loadButtons(bool narrow) {
         button->SetHoverScene(spec.scene);
         button->SetListener(this, 0);
         button->SetTooltipText(localeText(spec.tooltip));
-        *spec.button = button;
+        *spec.button = std::move(button);
     }
     previousButton->SetEnabled(false);
 }
 
 void HelpScreen::loadHeader(bool narrow) {
-    header = new CGuiLabel(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background));
+    header = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()));
     header->SetText(localeText("help"));
     header->SetFont("header_font");
     header->SetScale(0.9f, 0.9f);
@@ -121,12 +117,12 @@ void HelpScreen::loadHeader(bool narrow) {
 
 void HelpScreen::Unload() {
     ClearPage();
-    for (CGuiButton** button : {&previousButton, &nextButton, &backButton}) deleteAndClear(*button);
-    deleteAndClear(header);
-    deleteAndClear(goldenFrame);
-    deleteAndClear(background);
-    for (kiln::VTAScene** scene : {&backHoverScene, &rightArrowHoverScene, &leftArrowHoverScene})
-        deleteAndClear(*scene);
+    for (std::unique_ptr<CGuiButton>* button : {&previousButton, &nextButton, &backButton}) button->reset();
+    header.reset();
+    goldenFrame.reset();
+    background.reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&backHoverScene, &rightArrowHoverScene, &leftArrowHoverScene})
+        scene->reset();
     backdrop.destroy();
 }
 
@@ -151,31 +147,29 @@ void HelpScreen::BuildPage(unsigned number) {
 GuiAnchor HelpScreen::onTheFrame(int x, int y) const {
     const float fw = goldenFrame->GetWidth(), fh = goldenFrame->GetHeight();
     return {fw > 0 ? layoutWidth(static_cast<float>(x)) / fw : 0.0f,
-            fh > 0 ? layoutHeight(static_cast<float>(y)) / fh : 0.0f, 0.0f, 0.0f, goldenFrame};
+            fh > 0 ? layoutHeight(static_cast<float>(y)) / fh : 0.0f, 0.0f, 0.0f, goldenFrame.get()};
 }
 
 void HelpScreen::AddText(const HelpText& text) {
-    auto* label = new CGuiLabel(onTheFrame(text.x, text.y));
+    auto label = std::make_unique<CGuiLabel>(onTheFrame(text.x, text.y));
     label->SetFont(text.font.c_str());
     label->SetText(localeText(text.textKey));
     label->SetScale(text.scale, text.scale);
     label->SetAlignment(text.alignment);
     label->SetLineGap(-layoutWidth(15));
     label->SetSize(layoutWidth(static_cast<float>(text.width)), layoutHeight(static_cast<float>(text.height)));
-    pageTexts.push_back(label);
+    pageTexts.push_back(std::move(label));
 }
 
 void HelpScreen::AddImage(const HelpImage& image) {
     kiln::Picture* picture = atlasPicture(kImagesAtlas, image.file.c_str());
     if (!picture) return;  // the atlas has told which picture it lacks
-    auto* item = new CGuiImage(onTheFrame(image.x, image.y));
+    auto item = std::make_unique<CGuiImage>(onTheFrame(image.x, image.y));
     item->SetPicture(picture);
-    pageImages.push_back(item);
+    pageImages.push_back(std::move(item));
 }
 
 void HelpScreen::ClearPage() {
-    for (CGuiLabel* label : pageTexts) delete label;
-    for (CGuiImage* image : pageImages) delete image;
     pageTexts.clear();
     pageImages.clear();
 }
@@ -208,23 +202,23 @@ void HelpScreen::turnForward() {
 // ---- Frame.
 
 void HelpScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == backButton)
+    if (sender == backButton.get())
         popScreen(true, true);
-    else if (sender == previousButton)
+    else if (sender == previousButton.get())
         turnBack();
-    else if (sender == nextButton)
+    else if (sender == nextButton.get())
         turnForward();
 }
 
 void HelpScreen::Update(float dt) {
     clock += dt;
     lastFrameTime = dt;
-    for (CGuiButton* button : {backButton, previousButton, nextButton})
+    for (CGuiButton* button : {backButton.get(), previousButton.get(), nextButton.get()})
         if (button) button->UpdateHover(dt);
 }
 
 void HelpScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : {previousButton, nextButton, backButton})
+    for (CGuiButton* button : {previousButton.get(), nextButton.get(), backButton.get()})
         if (button) button->Update(step);
 }
 
@@ -248,7 +242,7 @@ void HelpScreen::Draw() {
     clearDepth();
     backdrop.drawFlames(clock);
     goldenFrame->Draw();
-    for (CGuiButton* button : {backButton, previousButton, nextButton}) button->Draw();
+    for (CGuiButton* button : {backButton.get(), previousButton.get(), nextButton.get()}) button->Draw();
     flush();
     DrawPageItems();
     clearDepth();
@@ -257,13 +251,13 @@ void HelpScreen::Draw() {
     backdrop.flushScenes();
     backdrop.stepEmitter(lastFrameTime);
     backdrop.setTooltipProjection();
-    for (CGuiButton* button : {previousButton, nextButton, backButton}) button->DrawTooltip();
+    for (CGuiButton* button : {previousButton.get(), nextButton.get(), backButton.get()}) button->DrawTooltip();
     flush();
     backdrop.drawParticles(lastFrameTime);
 }
 
 void HelpScreen::DrawPageItems() {
-    for (CGuiLabel* label : pageTexts) label->Draw();
-    for (CGuiImage* image : pageImages) image->Draw();
+    for (const std::unique_ptr<CGuiLabel>& label : pageTexts) label->Draw();
+    for (const std::unique_ptr<CGuiImage>& image : pageImages) image->Draw();
     flush();
 }

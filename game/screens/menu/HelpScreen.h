@@ -10,6 +10,7 @@
 //
 // Main thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,22 +59,22 @@ public:
     void TurnPage(int direction);
     void DrawPageItems();
 
-    CGuiImage* background = nullptr;
-    CGuiImage* goldenFrame = nullptr;
-    CGuiButton* previousButton = nullptr;
-    CGuiButton* nextButton = nullptr;
-    CGuiButton* backButton = nullptr;
-    CGuiLabel* header = nullptr;
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiImage> goldenFrame;
+    std::unique_ptr<CGuiButton> previousButton;
+    std::unique_ptr<CGuiButton> nextButton;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiLabel> header;
     float clock = 0;
-    kiln::VTAScene* backHoverScene = nullptr;
-    kiln::VTAScene* rightArrowHoverScene = nullptr;  // the previous button's
-    kiln::VTAScene* leftArrowHoverScene = nullptr;   // the next button's
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::unique_ptr<kiln::VTAScene> rightArrowHoverScene;  // the previous button's
+    std::unique_ptr<kiln::VTAScene> leftArrowHoverScene;   // the next button's
     MenuBackdrop backdrop{MenuBackdropVariant::help()};
     float lastFrameTime = 0;
     unsigned currentPage = 0;
     unsigned pageCount = 0;
-    std::vector<CGuiLabel*> pageTexts;
-    std::vector<CGuiImage*> pageImages;
+    std::vector<std::unique_ptr<CGuiLabel>> pageTexts;
+    std::vector<std::unique_ptr<CGuiImage>> pageImages;
 
 private:
     void loadButtons(bool narrow);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/LoadingScreen.h"
@@ -132,7 +133,7 @@ int introLoadingMode(const BaseScreen* target, bool strictMemory) {
     return strictMemory ? kLoadingFirstStrict : kLoadingFirstRelaxed;
 }
 
-IntroScreen::IntroScreen(BaseScreen* target) : target(target) {
+IntroScreen::IntroScreen(std::unique_ptr<BaseScreen> target) : target(std::move(target)) {
     opaque = true;
 }
 
@@ -236,7 +237,7 @@ void IntroScreen::Leave() {
     if (leaving) return;
     leaving = true;
     const int mode = introLoadingMode(target.get(), shouldUseLoadingScreen());
-    switchScreen(new LoadingScreen(mode, target.release()), true, true, true, 1.0f);
+    switchScreen(std::make_unique<LoadingScreen>(mode, std::move(target)), true, true, 1.0f);
 }
 
 void IntroScreen::Update(float dt) {

@@ -72,7 +72,7 @@ public:
     // `target` is handed on to the loading screen when the pages end; until
     // then it is held here, and it goes with this screen should this screen
     // go first.
-    explicit IntroScreen(BaseScreen* target);
+    explicit IntroScreen(std::unique_ptr<BaseScreen> target);
     ~IntroScreen() override;
 
     void Load() override;

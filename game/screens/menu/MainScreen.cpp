@@ -77,8 +77,8 @@ kiln::Matrix4 scaledLift(float s, float lift) {
 }
 
 // A decoration scene; the leaves test alpha against 128.
-kiln::VTAScene* makeDecorationScene(const char* id, bool alphaTested = false) {
-    kiln::VTAScene* scene = makeVtaScene(id, true);
+std::unique_ptr<kiln::VTAScene> makeDecorationScene(const char* id, bool alphaTested = false) {
+    std::unique_ptr<kiln::VTAScene> scene = makeVtaScene(id, true);
     if (!scene) {
         KILN_WARNING("MainScreen: the decoration scene \"%s\" is missing; it is left out\n", id);
         return nullptr;
@@ -228,15 +228,15 @@ MainScreen::DecorationPass MainScreen::DecorationDraws() const {
     auto add = [](std::vector<DecorationDraw>& into, kiln::VTAScene* scene, const kiln::Matrix4& world, float t) {
         if (scene && t >= 0.0f) into.push_back({scene, world, t});
     };
-    add(pass.leaves, leavesStaticScene, leaves, 0.0f);
-    add(pass.leaves, leavesAnimScene, leaves, shownTime);
-    add(pass.leaves, fallingLeavesScene, leaves, DecorationTime(shownTime, 0.0f, 60.0f, 20.0f));
-    add(pass.front, dustScene, m0, shownTime);
-    add(pass.front, causticScene, deep, shownTime);
+    add(pass.leaves, leavesStaticScene.get(), leaves, 0.0f);
+    add(pass.leaves, leavesAnimScene.get(), leaves, shownTime);
+    add(pass.leaves, fallingLeavesScene.get(), leaves, DecorationTime(shownTime, 0.0f, 60.0f, 20.0f));
+    add(pass.front, dustScene.get(), m0, shownTime);
+    add(pass.front, causticScene.get(), deep, shownTime);
     if (kiln::FeatureTable::getInstance().isFeatureEnabled("CS_SUN_STAFF_ZICURATE"))
-        add(pass.front, godraysScene, m0, shownTime);
-    add(pass.front, sparksScene, deep, DecorationTime(shownTime, 0.0f, 30.0f, 10.0f));
-    add(pass.front, sparks2Scene, deep, DecorationTime(shownTime, 20.0f, 30.0f, 10.0f));
+        add(pass.front, godraysScene.get(), m0, shownTime);
+    add(pass.front, sparksScene.get(), deep, DecorationTime(shownTime, 0.0f, 30.0f, 10.0f));
+    add(pass.front, sparks2Scene.get(), deep, DecorationTime(shownTime, 20.0f, 30.0f, 10.0f));
     return pass;
 }
 
@@ -255,11 +255,11 @@ void MainScreen::Load() {
     if (templeIn3D()) {
         showTemple();
     } else {
-        templePictureImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+        templePictureImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
         templePictureImage->SetPicture(pictureResource(TemplePicture(profile.zigguratLevel)));
     }
 
-    frameImage = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    frameImage = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     frameImage->SetPicture(
         pictureResource(narrowWindow() ? "main_menu_frame_5x4_picture" : "main_menu_frame_8x5_picture"));
     frameImage->SetDepth(-0.9f);
@@ -294,6 +294,8 @@ void MainScreen::Load() {
     loadButtons();
     loadProfilePanel();
 
+    // Reference-counted engine objects: the videos and the fade rectangle
+    // stay plain pointers, each freed with release().
     logoDropVideo = new kiln::WebMVideo();
     logoDropVideo->setStreams("screens\\main\\logo_drop.mkv", "screens\\main\\logo_drop_alpha.mkv");
     logoRoundVideo = new kiln::WebMVideo();
@@ -331,8 +333,8 @@ void MainScreen::Load() {
 }
 
 void MainScreen::loadLeaves() {
-    delete leavesAnimScene;
-    delete leavesStaticScene;
+    leavesAnimScene.reset();
+    leavesStaticScene.reset();
     const bool narrow = narrowWindow();
     leavesAnimScene = makeDecorationScene(narrow ? "main_menu_leaves_anim_4x3_vta" : "main_menu_leaves_anim_vta", true);
     leavesStaticScene =
@@ -340,14 +342,14 @@ void MainScreen::loadLeaves() {
 }
 
 void MainScreen::loadButtons() {
-    CGuiButton** targets[6] = {&achievementsButton, &moreButton,   &questButton,
-                               &storyButton,        &puzzleButton, &exitButton};
-    kiln::VTAScene* hovers[6] = {templeHoverScene, smallHoverScene, bigHoverScene,
-                                 bigHoverScene,    bigHoverScene,   smallHoverScene};
+    std::unique_ptr<CGuiButton>* targets[6] = {&achievementsButton, &moreButton,   &questButton,
+                                               &storyButton,        &puzzleButton, &exitButton};
+    kiln::VTAScene* hovers[6] = {templeHoverScene.get(), smallHoverScene.get(), bigHoverScene.get(),
+                                 bigHoverScene.get(),    bigHoverScene.get(),   smallHoverScene.get()};
     const kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
     for (int i = 0; i < 6; ++i) {
         const ButtonRow& row = kButtons[i];
-        auto* button = new CGuiButton(GuiAnchor(row.wideX, row.wideY, frameImage));
+        auto button = std::make_unique<CGuiButton>(GuiAnchor(row.wideX, row.wideY, frameImage.get()));
         const std::string n = "_0" + std::to_string(row.picture) + ".png";
         button->SetPicture(pictureOf(buttonsAtlas, "buttons_active" + n));
         if (row.hasDisabled) button->SetDisabledPicture(pictureOf(buttonsAtlas, "buttons_inactive" + n));
@@ -359,19 +361,20 @@ void MainScreen::loadButtons() {
         if (row.caption) button->SetText(locale.getText(row.caption));
         if (row.pressOffset) button->SetPressOffset(-wpx(2), hpx(2));
         button->SetTooltipText(locale.getText(row.tooltip));
-        *targets[i] = button;
+        *targets[i] = std::move(button);
     }
     placeButtons();
 }
 
 void MainScreen::placeButtons() {
     const bool narrow = narrowWindow();
-    CGuiButton* buttons[6] = {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton};
+    CGuiButton* buttons[6] = {achievementsButton.get(), moreButton.get(),   questButton.get(),
+                              storyButton.get(),        puzzleButton.get(), exitButton.get()};
     for (int i = 0; i < 6; ++i) {
         if (!buttons[i]) continue;
         const ButtonRow& row = kButtons[i];
-        buttons[i]->SetAnchor(narrow ? GuiAnchor(row.narrowX, row.narrowY, frameImage)
-                                     : GuiAnchor(row.wideX, row.wideY, frameImage));
+        buttons[i]->SetAnchor(narrow ? GuiAnchor(row.narrowX, row.narrowY, frameImage.get())
+                                     : GuiAnchor(row.wideX, row.wideY, frameImage.get()));
     }
     placeChains();
 }
@@ -385,37 +388,37 @@ void MainScreen::placeChains() {
         const float cx = std::floor((r.left + r.right) / 2.0f), cy = std::floor((r.top + r.bottom) / 2.0f);
         m = kiln::Matrix4::translation(narrow ? cx + wpx(15) : cx, cy + hpx(15), 0.1f);
     };
-    place(questButton, questChainMatrix);
-    place(puzzleButton, puzzleChainMatrix);
+    place(questButton.get(), questChainMatrix);
+    place(puzzleButton.get(), puzzleChainMatrix);
 }
 
 void MainScreen::loadProfilePanel() {
     const kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
     profileAnchor = GuiAnchor(0.78f, 0.5f, 0.0f, 0.5f);
-    profileFrameImage = new CGuiImage(profileAnchor);
+    profileFrameImage = std::make_unique<CGuiImage>(profileAnchor);
     profileFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_frame.png"));
     profileFrameImage->SetDepth(0.5f);
 
-    profileNameLabel = new CGuiLabel(GuiAnchor(0.5f, 0.3868f, profileFrameImage));
+    profileNameLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.3868f, profileFrameImage.get()));
     profileNameLabel->SetFont("menu_font");
     profileNameLabel->SetSize(profileFrameImage->GetWidth(), profileFrameImage->GetHeight());
     profileNameLabel->SetText(CPlayerProfile::getInstance().name);
 
-    profileArrowButton = new CGuiButton(GuiAnchor(0.0f, 0.38f, 0.8f, 0.5f, profileFrameImage));
+    profileArrowButton = std::make_unique<CGuiButton>(GuiAnchor(0.0f, 0.38f, 0.8f, 0.5f, profileFrameImage.get()));
     profileArrowButton->SetPicture(pictureOf(buttonsAtlas, "L_glow.png"));
     profileArrowButton->SetHoverPicture(pictureOf(buttonsAtlas, "L_glow.png"));
     profileArrowButton->SetListener(this, 0);
     profileArrowButton->SetHoverDisabled(true);
     profileArrowButton->SetTooltipText(locale.getText("mainmenu_profile_arrow1"));
 
-    profileButtonFrameImage = new CGuiImage(GuiAnchor(0.4867f, 0.6547f, profileFrameImage));
+    profileButtonFrameImage = std::make_unique<CGuiImage>(GuiAnchor(0.4867f, 0.6547f, profileFrameImage.get()));
     profileButtonFrameImage->SetPicture(pictureOf(buttonsAtlas, "profile_button_frame.png"));
 
-    changeProfileButton = new CGuiButton(GuiAnchor(0.506f, 0.454f, profileButtonFrameImage));
+    changeProfileButton = std::make_unique<CGuiButton>(GuiAnchor(0.506f, 0.454f, profileButtonFrameImage.get()));
     changeProfileButton->SetPicture(pictureOf(buttonsAtlas, "profile_button_active.png"));
     changeProfileButton->SetPressedPicture(pictureOf(buttonsAtlas, "profile_button_pressed.png"));
     changeProfileButton->SetHoverPicture(pictureOf(buttonsAtlas, "profile_button_hover.png"));
-    changeProfileButton->SetHoverScene(profileHoverScene);
+    changeProfileButton->SetHoverScene(profileHoverScene.get());
     changeProfileButton->SetListener(this, 0);
     changeProfileButton->SetFont("menu_font");
     changeProfileButton->SetText(locale.getText("change_profile"));
@@ -429,35 +432,25 @@ void MainScreen::Unload() {
     if (fadeRect) fadeRect->release();
     fadeRect = nullptr;
     // Children before the widgets they are placed on.
-    for (CGuiButton*& button :
-         {std::ref(achievementsButton), std::ref(moreButton), std::ref(questButton), std::ref(storyButton),
-          std::ref(puzzleButton), std::ref(exitButton), std::ref(changeProfileButton), std::ref(profileArrowButton)}) {
-        delete button;
-        button = nullptr;
-    }
-    delete profileNameLabel;
-    delete profileButtonFrameImage;
-    delete profileFrameImage;
-    delete frameImage;
-    delete templePictureImage;
-    profileNameLabel = nullptr;
-    profileButtonFrameImage = profileFrameImage = frameImage = templePictureImage = nullptr;
-    for (kiln::VTAScene*& scene :
-         {std::ref(leafScene), std::ref(templeHoverScene), std::ref(profileHoverScene), std::ref(bigHoverScene),
-          std::ref(smallHoverScene), std::ref(leavesAnimScene), std::ref(leavesStaticScene),
-          std::ref(fallingLeavesScene), std::ref(godraysScene), std::ref(sparksScene), std::ref(sparks2Scene),
-          std::ref(dustScene), std::ref(causticScene)}) {
-        delete scene;
-        scene = nullptr;
-    }
+    for (std::unique_ptr<CGuiButton>* button : {&achievementsButton, &moreButton, &questButton, &storyButton,
+                                                &puzzleButton, &exitButton, &changeProfileButton, &profileArrowButton})
+        button->reset();
+    profileNameLabel.reset();
+    for (std::unique_ptr<CGuiImage>* image :
+         {&profileButtonFrameImage, &profileFrameImage, &frameImage, &templePictureImage})
+        image->reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene :
+         {&leafScene, &templeHoverScene, &profileHoverScene, &bigHoverScene, &smallHoverScene, &leavesAnimScene,
+          &leavesStaticScene, &fallingLeavesScene, &godraysScene, &sparksScene, &sparks2Scene, &dustScene,
+          &causticScene})
+        scene->reset();
     for (kiln::WebMVideo*& video : {std::ref(logoDropVideo), std::ref(logoRoundVideo)}) {
         if (!video) continue;
         video->stop();
         video->release();
         video = nullptr;
     }
-    delete pendingScreen;
-    pendingScreen = nullptr;
+    pendingScreen.reset();
 }
 
 void MainScreen::Reload() {
@@ -558,8 +551,8 @@ void MainScreen::Update(float dt) {
     zoomTimeline.Advance(dt);
     flightTimeline.Advance(dt);
     leafTimeline.Advance(dt);
-    for (CGuiButton* button :
-         {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton, changeProfileButton})
+    for (CGuiButton* button : {achievementsButton.get(), moreButton.get(), questButton.get(), storyButton.get(),
+                               puzzleButton.get(), exitButton.get(), changeProfileButton.get()})
         if (button) button->UpdateHover(dt);
 }
 
@@ -634,8 +627,9 @@ void MainScreen::updateChains(float dt) {
 }
 
 void MainScreen::FixedUpdate(float step) {
-    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton,
-                               profileArrowButton, changeProfileButton})
+    for (CGuiButton* button :
+         {achievementsButton.get(), moreButton.get(), questButton.get(), storyButton.get(), puzzleButton.get(),
+          exitButton.get(), profileArrowButton.get(), changeProfileButton.get()})
         if (button) button->Update(step);
 }
 
@@ -659,45 +653,44 @@ void MainScreen::HandleEvent(const InputEvent& event) {
     }
 
     bool moreTook = false;
-    for (CGuiButton* button : {profileArrowButton, changeProfileButton, achievementsButton, moreButton}) {
+    for (CGuiButton* button :
+         {profileArrowButton.get(), changeProfileButton.get(), achievementsButton.get(), moreButton.get()}) {
         if (!button) continue;
         const bool handled = button->HandleEvent(&event);
-        if (button == moreButton) moreTook = handled;
+        if (button == moreButton.get()) moreTook = handled;
     }
     if (moreTook) return;
-    for (CGuiButton* button : {questButton, storyButton, puzzleButton, exitButton})
+    for (CGuiButton* button : {questButton.get(), storyButton.get(), puzzleButton.get(), exitButton.get()})
         if (button) button->HandleEvent(&event);
     if (pendingScreen) {
-        switchScreen(pendingScreen, true, true, true, 1.0f);
-        pendingScreen = nullptr;
+        switchScreen(std::move(pendingScreen), true, true, 1.0f);
     }
 }
 
 void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == exitButton) {
+    if (sender == exitButton.get()) {
         pushExitQuestion();
-    } else if (sender == storyButton) {
+    } else if (sender == storyButton.get()) {
         StartFlight(kStoryFlight);
-    } else if (sender == questButton) {
+    } else if (sender == questButton.get()) {
         if (questLocked)
             pushNotice("locked_mech_quest");
         else
             StartFlight(kQuestFlight);
-    } else if (sender == puzzleButton) {
+    } else if (sender == puzzleButton.get()) {
         if (puzzleLocked)
             pushNotice("locked_mech_puzzle");
         else
             StartFlight(kPuzzleFlight);
-    } else if (sender == achievementsButton) {
+    } else if (sender == achievementsButton.get()) {
         if (std::unique_ptr<BaseScreen> screen = openScreenRoute(ScreenRoute::Achievements)) {
-            delete pendingScreen;
-            pendingScreen = screen.release();
+            pendingScreen = std::move(screen);
         } else {
             KILN_WARNING("MainScreen: no achievements screen yet; the menu stays\n");
         }
-    } else if (sender == moreButton) {
+    } else if (sender == moreButton.get()) {
         pushScreen(std::make_unique<MoreScreen>(), true, true, 1.0f);
-    } else if (sender == profileArrowButton) {
+    } else if (sender == profileArrowButton.get()) {
         if (profileFrameImage && profileFrameImage->GetAnchor().GetAnchorX() < 0.99f) {
             leafTimeline.Reset();
             slideDirection = -1;
@@ -705,7 +698,7 @@ void MainScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
             slideDirection = 1;
         }
         profileArrowButton->SetHoverDisabled(true);
-    } else if (sender == changeProfileButton) {
+    } else if (sender == changeProfileButton.get()) {
         pushScreen(std::make_unique<ProfileScreen>(), true, true, 1.0f);
     }
 }
@@ -825,7 +818,8 @@ void MainScreen::Draw() {
 
     setOrtho(zoom());
     frameImage->Draw();
-    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton})
+    for (CGuiButton* button : {achievementsButton.get(), moreButton.get(), questButton.get(), storyButton.get(),
+                               puzzleButton.get(), exitButton.get()})
         if (button) button->Draw();
     if (questLocked || puzzleLocked) DrawLockedChains();
     if (questUnlockPending || puzzleUnlockPending) DrawChainBreak();
@@ -851,8 +845,9 @@ void MainScreen::Draw() {
     profileButtonFrameImage->Draw();
     changeProfileButton->Draw();
     profileArrowButton->Draw();
-    for (CGuiButton* button : {achievementsButton, moreButton, questButton, storyButton, puzzleButton, exitButton,
-                               profileArrowButton, changeProfileButton})
+    for (CGuiButton* button :
+         {achievementsButton.get(), moreButton.get(), questButton.get(), storyButton.get(), puzzleButton.get(),
+          exitButton.get(), profileArrowButton.get(), changeProfileButton.get()})
         if (button) button->DrawTooltip();
 
     if (leafScene && !leafTimeline.IsFinished()) {

@@ -129,44 +129,44 @@ public:
     };
     DecorationPass DecorationDraws() const;
 
-    CGuiImage* frameImage = nullptr;
-    CGuiButton* achievementsButton = nullptr;
-    CGuiButton* moreButton = nullptr;
-    CGuiButton* questButton = nullptr;
-    CGuiButton* storyButton = nullptr;
-    CGuiButton* puzzleButton = nullptr;
-    CGuiButton* exitButton = nullptr;
+    std::unique_ptr<CGuiImage> frameImage;
+    std::unique_ptr<CGuiButton> achievementsButton;
+    std::unique_ptr<CGuiButton> moreButton;
+    std::unique_ptr<CGuiButton> questButton;
+    std::unique_ptr<CGuiButton> storyButton;
+    std::unique_ptr<CGuiButton> puzzleButton;
+    std::unique_ptr<CGuiButton> exitButton;
     GuiAnchor profileAnchor;
-    CGuiLabel* profileNameLabel = nullptr;
-    CGuiImage* profileFrameImage = nullptr;
-    CGuiImage* profileButtonFrameImage = nullptr;
-    CGuiButton* profileArrowButton = nullptr;
-    CGuiButton* changeProfileButton = nullptr;
-    CGuiImage* templePictureImage = nullptr;
+    std::unique_ptr<CGuiLabel> profileNameLabel;
+    std::unique_ptr<CGuiImage> profileFrameImage;
+    std::unique_ptr<CGuiImage> profileButtonFrameImage;
+    std::unique_ptr<CGuiButton> profileArrowButton;
+    std::unique_ptr<CGuiButton> changeProfileButton;
+    std::unique_ptr<CGuiImage> templePictureImage;
     float slideTime = 0;
     int16_t slideDirection = 1;
     kiln::WebMVideo* logoDropVideo = nullptr;   // one reference held
     kiln::WebMVideo* logoRoundVideo = nullptr;  // one reference held
     kiln::CSegmentTimeline logoPauseTimeline;
     kiln::CSegmentTimeline leafTimeline;
-    kiln::VTAScene* leafScene = nullptr;  // owned; null without its model
+    std::unique_ptr<kiln::VTAScene> leafScene;  // owned; null without its model
     // The decoration in front of the temple; owned, null without its model.
-    kiln::VTAScene* leavesAnimScene = nullptr;
-    kiln::VTAScene* leavesStaticScene = nullptr;
-    kiln::VTAScene* fallingLeavesScene = nullptr;
-    kiln::VTAScene* godraysScene = nullptr;
-    kiln::VTAScene* sparksScene = nullptr;
-    kiln::VTAScene* sparks2Scene = nullptr;
-    kiln::VTAScene* dustScene = nullptr;
-    kiln::VTAScene* causticScene = nullptr;
-    kiln::VTAScene* bigHoverScene = nullptr;
-    kiln::VTAScene* smallHoverScene = nullptr;
-    kiln::VTAScene* templeHoverScene = nullptr;
-    kiln::VTAScene* profileHoverScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> leavesAnimScene;
+    std::unique_ptr<kiln::VTAScene> leavesStaticScene;
+    std::unique_ptr<kiln::VTAScene> fallingLeavesScene;
+    std::unique_ptr<kiln::VTAScene> godraysScene;
+    std::unique_ptr<kiln::VTAScene> sparksScene;
+    std::unique_ptr<kiln::VTAScene> sparks2Scene;
+    std::unique_ptr<kiln::VTAScene> dustScene;
+    std::unique_ptr<kiln::VTAScene> causticScene;
+    std::unique_ptr<kiln::VTAScene> bigHoverScene;
+    std::unique_ptr<kiln::VTAScene> smallHoverScene;
+    std::unique_ptr<kiln::VTAScene> templeHoverScene;
+    std::unique_ptr<kiln::VTAScene> profileHoverScene;
     float dragIdleTime = 0;
     float lastDt = 0;
     float shownTime = 0;
-    BaseScreen* pendingScreen = nullptr;
+    std::unique_ptr<BaseScreen> pendingScreen;
     bool openedFromDebugStart = false;
     int flightTarget = kNoFlight;
     bool flightSwitchQueued = false;  // the switch to the flight's screen is on its way

@@ -43,28 +43,29 @@ std::unique_ptr<CGuiLabel> makeMenuHeader(CGuiImage* background, const char* key
     return header;
 }
 
+MenuBackButton::MenuBackButton() = default;
+
+MenuBackButton::~MenuBackButton() = default;
+
 void MenuBackButton::Build(IEventCallback* listener, float plateDepth) {
     hoverScene = makeVtaScene("backbutton_hover_vta");
-    plate = new CGuiImage(GuiAnchor(0.0f, 1.0f, 0.0f, 1.0f));
+    plate = std::make_unique<CGuiImage>(GuiAnchor(0.0f, 1.0f, 0.0f, 1.0f));
     plate->SetPicture(atlasPicture(kBackAtlas, "back.png"));
     plate->SetDepth(plateDepth);
-    button = new CGuiButton(GuiAnchor(0.2669f, 0.3597f, plate));
+    button = std::make_unique<CGuiButton>(GuiAnchor(0.2669f, 0.3597f, plate.get()));
     button->SetPicture(atlasPicture(kBackAtlas, "back_active.png"));
     button->SetDisabledPicture(atlasPicture(kBackAtlas, "back_inactive.png"));
     button->SetPressedPicture(atlasPicture(kBackAtlas, "back_pressed.png"));
     button->SetHoverPicture(atlasPicture(kBackAtlas, "back_hover.png"));
-    button->SetHoverScene(hoverScene);
+    button->SetHoverScene(hoverScene.get());
     button->SetListener(listener, 0);
     button->SetTooltipText(menuText("back_button"));
 }
 
 void MenuBackButton::Free() {
-    delete button;
-    button = nullptr;
-    delete plate;
-    plate = nullptr;
-    delete hoverScene;
-    hoverScene = nullptr;
+    button.reset();
+    plate.reset();
+    hoverScene.reset();
 }
 
 void MenuBackButton::Draw() {

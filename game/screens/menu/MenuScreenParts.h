@@ -39,9 +39,12 @@ std::u16string menuText(const char* key);
 // The back button on its plate in the bottom-left corner of the window, with
 // its hover animation; the screen that builds it owns it.
 struct MenuBackButton {
-    CGuiImage* plate = nullptr;
-    CGuiButton* button = nullptr;
-    kiln::VTAScene* hoverScene = nullptr;
+    MenuBackButton();
+    ~MenuBackButton();
+
+    std::unique_ptr<CGuiImage> plate;
+    std::unique_ptr<CGuiButton> button;
+    std::unique_ptr<kiln::VTAScene> hoverScene;
 
     // The hover scene over "backbutton_hover_vta", the plate "back.png" of
     // "back_button_atlas" at depth `plateDepth`, the button at (0.2669,

@@ -68,7 +68,7 @@ void MoreScreen::Load() {
         frames[i]->SetPicture(atlasPicture(kAtlas, kButtons[i].frame));
         frames[i]->SetDepth(kButtons[i].frameDepth);
     }
-    buttonHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("pause_more_hover_vta"));
+    buttonHoverScene = makeVtaScene("pause_more_hover_vta");
     buildButtons();
     backdrop.create();
 }
@@ -130,7 +130,7 @@ void MoreScreen::HandleEvent(const InputEvent& event) {
 }
 
 void MoreScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == back.button) {
+    if (sender == back.button.get()) {
         popScreen(true, true);
         return;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
@@ -166,7 +167,7 @@ void MoveScreen::Load() {
     LoadSubtitles();
     backdrop = makeDimRect(0xFF000000u);
     skipHint = makeSkipHint();
-    video = new kiln::WebMVideo();
+    video = new kiln::WebMVideo();  // reference-counted, see the header
     video->setUnscaled(true);
     for (const char* name : {"sfx_click", "music_main_menu"})
         if (kiln::Sound* sound = guiInterfaceSound(name)) sound->stop();
@@ -198,8 +199,7 @@ void MoveScreen::StartFilm() {
 }
 
 void MoveScreen::Unload() {
-    delete skipHint;
-    skipHint = nullptr;
+    skipHint.reset();
     DeleteSubtitleLabel();
     for (kiln::GraphicObject* object :
          {static_cast<kiln::GraphicObject*>(backdrop), static_cast<kiln::GraphicObject*>(video)})
@@ -272,15 +272,14 @@ void MoveScreen::UpdateSubtitles() {
 }
 
 void MoveScreen::ShowSubtitle(const Subtitle& subtitle) {
-    subtitleLabel = new CGuiLabel(GuiAnchor(0.5f, 0.85f, 0.5f, 0.5f));
+    subtitleLabel = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.85f, 0.5f, 0.5f));
     subtitleLabel->SetFont("info_font");
     subtitleLabel->SetText(subtitle.text);
     subtitleLabel->SetSize(layoutWidth(1500), layoutHeight(200));
 }
 
 void MoveScreen::DeleteSubtitleLabel() {
-    delete subtitleLabel;
-    subtitleLabel = nullptr;
+    subtitleLabel.reset();
 }
 
 void MoveScreen::HandleEvent(const InputEvent& event) {
@@ -289,20 +288,20 @@ void MoveScreen::HandleEvent(const InputEvent& event) {
 
 void MoveScreen::Leave() {
     leaving = true;
-    BaseScreen* next = nullptr;
+    std::unique_ptr<BaseScreen> next;
     float fadeSpeed = 1.0f;
     if (mode == 0) {
-        next = new MainScreen(false);
+        next = std::make_unique<MainScreen>(false);
     } else if (mode == 1) {
-        next = new CreditsScreen(1);
+        next = std::make_unique<CreditsScreen>(1);
         fadeSpeed = 0.25f;
     } else if (std::unique_ptr<BaseScreen> map = openScreenRoute(ScreenRoute::StoryMap)) {
-        next = map.release();
+        next = std::move(map);
     } else {
         KILN_WARNING("MoveScreen: no story map screen; back to the main menu\n");
-        next = new MainScreen(false);
+        next = std::make_unique<MainScreen>(false);
     }
-    switchScreen(next, true, true, true, fadeSpeed);
+    switchScreen(std::move(next), true, true, fadeSpeed);
 }
 
 void MoveScreen::Draw() {

@@ -16,6 +16,7 @@
 // Main thread only; the video is decoded on the shared decoder threads.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,11 +88,12 @@ public:
 
     bool skipRequested = false;
     int mode = 0;
-    kiln::ColorRect* backdrop = nullptr;  // one reference held
-    kiln::WebMVideo* video = nullptr;     // one reference held
+    // Reference-counted engine objects: one reference held, freed with release().
+    kiln::ColorRect* backdrop = nullptr;
+    kiln::WebMVideo* video = nullptr;
     kiln::SoundBank sounds;
-    CGuiLabel* skipHint = nullptr;
-    CGuiLabel* subtitleLabel = nullptr;
+    std::unique_ptr<CGuiLabel> skipHint;
+    std::unique_ptr<CGuiLabel> subtitleLabel;
     float clock = 0;
     SubtitleTable subtitles;
     SubtitleTable::const_iterator nextSubtitle = subtitles.end();

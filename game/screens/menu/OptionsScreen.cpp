@@ -166,7 +166,7 @@ void OptionsScreen::Update(float dt) {
 }
 
 void OptionsScreen::FixedUpdate(float step) {
-    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button})
+    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button.get()})
         if (widget) widget->Update(step);
 }
 
@@ -179,7 +179,7 @@ void OptionsScreen::HandleEvent(const InputEvent& event) {
 
 void OptionsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     CPlayerProfile& profile = CPlayerProfile::getInstance();
-    if (sender == back.button) {
+    if (sender == back.button.get()) {
         popScreen(true, true);
     } else if (sender == soundSlider.get()) {
         profile.sound_volume = SliderVolume(soundSlider->GetValue());
@@ -232,7 +232,7 @@ void OptionsScreen::Draw() {
     backdrop.flushScenes();
     backdrop.stepEmitter(lastFrameTime);
     backdrop.setTooltipProjection();
-    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button})
+    for (CGuiContainer* widget : Widgets{fullscreenBox.get(), tutorialBox.get(), cursorBox.get(), back.button.get()})
         if (widget) widget->DrawTooltip();
     kiln::flushDrawQueue(0, 0, -1);
     backdrop.drawParticles(lastFrameTime);

@@ -60,17 +60,11 @@ void setButtonPictures(CGuiButton* button, const char* stem) {
     button->SetPressedPicture(atlasPicture(kAtlas, (base + "_pressed.png").c_str()));
 }
 
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* key, const char* font) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* key, const char* font) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetText(text(key));
     return label;
-}
-
-template <class Widget>
-void freeWidget(Widget*& widget) {
-    delete widget;
-    widget = nullptr;
 }
 
 }  // namespace
@@ -130,30 +124,30 @@ void ProfileScreen::Load() {
 }
 
 void ProfileScreen::buildWidgets() {
-    background = new CGuiImage(GuiAnchor(0.5f, 0.5f));
+    background = std::make_unique<CGuiImage>(GuiAnchor(0.5f, 0.5f));
     background->SetDepth(-0.8f);
-    header = makeLabel(GuiAnchor(0.5f, 0.105f, background), "profiles", "header_font");
+    header = makeLabel(GuiAnchor(0.5f, 0.105f, background.get()), "profiles", "header_font");
     header->SetScale(0.9f, 0.9f);
     header->SetDepth(-0.6f);
     for (int slot = 0; slot < kSlots; ++slot) {
-        slotFrames[slot] = new CGuiImage(GuiAnchor(0.5f, kFrameY[slot], background));
+        slotFrames[slot] = std::make_unique<CGuiImage>(GuiAnchor(0.5f, kFrameY[slot], background.get()));
         slotFrames[slot]->SetDepth(-0.5f);
     }
-    activeMarker = new CGuiImage(GuiAnchor(0.495f, kMarkerY[0], slotFrames[0]));
+    activeMarker = std::make_unique<CGuiImage>(GuiAnchor(0.495f, kMarkerY[0], slotFrames[0].get()));
     activeMarker->SetDepth(-0.49f);
     for (int slot = 0; slot < kSlots; ++slot) {
-        CGuiImage* frame = slotFrames[slot];
-        nameButtons[slot] = new CGuiButton(GuiAnchor(kNameAt[slot][0], kNameAt[slot][1], frame));
+        CGuiImage* frame = slotFrames[slot].get();
+        nameButtons[slot] = std::make_unique<CGuiButton>(GuiAnchor(kNameAt[slot][0], kNameAt[slot][1], frame));
         nameButtons[slot]->SetFont("menu_font");
         nameButtons[slot]->SetLabelAnchor(GuiAnchor(0.55f, 0.43f));
-        renameButtons[slot] = new CGuiButton(GuiAnchor(kRenameAt[slot][0], kRenameAt[slot][1], frame));
-        deleteButtons[slot] = new CGuiButton(GuiAnchor(kDeleteAt[slot][0], kDeleteAt[slot][1], frame));
-        for (CGuiButton* button : {nameButtons[slot], renameButtons[slot], deleteButtons[slot]})
+        renameButtons[slot] = std::make_unique<CGuiButton>(GuiAnchor(kRenameAt[slot][0], kRenameAt[slot][1], frame));
+        deleteButtons[slot] = std::make_unique<CGuiButton>(GuiAnchor(kDeleteAt[slot][0], kDeleteAt[slot][1], frame));
+        for (CGuiButton* button : {nameButtons[slot].get(), renameButtons[slot].get(), deleteButtons[slot].get()})
             button->SetListener(this, 0);
         showSlotEmpty(slot);
     }
     for (int slot = 0; slot < kSlots; ++slot) {
-        emptyLabels[slot] = makeLabel(GuiAnchor(0.5f, 0.45f, nameButtons[slot]), "profile_empty", "gui_font");
+        emptyLabels[slot] = makeLabel(GuiAnchor(0.5f, 0.45f, nameButtons[slot].get()), "profile_empty", "gui_font");
         const float scale = slot == 0 ? 0.9f : 0.8f;
         emptyLabels[slot]->SetScale(scale, scale);
         emptyLabels[slot]->SetColor(0x80FFFFFF);
@@ -161,10 +155,10 @@ void ProfileScreen::buildWidgets() {
     }
     highlightScene = makeVtaScene("profiles_button_hover_effect_vta");
     backHoverScene = makeVtaScene("backbutton_hover_vta");
-    backPlate = new CGuiImage(GuiAnchor(0.0f, 1.0f, 0.0f, 1.0f));
+    backPlate = std::make_unique<CGuiImage>(GuiAnchor(0.0f, 1.0f, 0.0f, 1.0f));
     backPlate->SetDepth(-0.5f);
-    backButton = new CGuiButton(GuiAnchor(0.2669f, 0.3597f, backPlate));
-    backButton->SetHoverScene(backHoverScene);
+    backButton = std::make_unique<CGuiButton>(GuiAnchor(0.2669f, 0.3597f, backPlate.get()));
+    backButton->SetHoverScene(backHoverScene.get());
     backButton->SetTooltipText(text("back_button"));
     backButton->SetListener(this, 0);
     placeWidgets();
@@ -173,20 +167,20 @@ void ProfileScreen::buildWidgets() {
 void ProfileScreen::placeWidgets() {
     const bool narrow = narrowWindow();
     background->SetPicture(pictureResource(narrow ? "menu_relief_bg_5x4" : "menu_relief_bg_8x5"));
-    header->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background));
+    header->SetAnchor(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()));
     header->SetSize(layoutWidth(500), layoutHeight(100));
     for (int slot = 0; slot < kSlots; ++slot) {
         slotFrames[slot]->SetPicture(atlasPicture(kAtlas, kFramePicture[slot]));
         nameButtons[slot]->SetPicture(atlasPicture(kAtlas, "button.png"));
         nameButtons[slot]->SetHoverPicture(atlasPicture(kAtlas, "button_hover.png"));
-        setButtonPictures(renameButtons[slot], "create");
-        setButtonPictures(deleteButtons[slot], "delet");
+        setButtonPictures(renameButtons[slot].get(), "create");
+        setButtonPictures(deleteButtons[slot].get(), "delet");
         emptyLabels[slot]->SetSize(layoutWidth(500), layoutHeight(100));
     }
     activeMarker->SetPicture(atlasPicture(kAtlas, "button_active.png"));
     backPlate->SetAnchor(GuiAnchor(0.0f, 1.0f, 0.0f, 1.0f));
     backPlate->SetPicture(atlasPicture(kBackAtlas, "back.png"));
-    backButton->SetAnchor(GuiAnchor(0.2669f, 0.3597f, backPlate));
+    backButton->SetAnchor(GuiAnchor(0.2669f, 0.3597f, backPlate.get()));
     backButton->SetPicture(atlasPicture(kBackAtlas, "back_active.png"));
     backButton->SetDisabledPicture(atlasPicture(kBackAtlas, "back_inactive.png"));
     backButton->SetPressedPicture(atlasPicture(kBackAtlas, "back_pressed.png"));
@@ -203,7 +197,7 @@ void ProfileScreen::makeScenes() {
 }
 
 void ProfileScreen::freeScenes() {
-    freeWidget(buttonsScene);
+    buttonsScene.reset();
     backdrop.reset();
 }
 
@@ -217,20 +211,20 @@ void ProfileScreen::Reload() {
 
 void ProfileScreen::Unload() {
     if (!background) return;
-    freeWidget(header);
+    header.reset();
     for (int slot = 0; slot < kSlots; ++slot) {
-        freeWidget(nameButtons[slot]);
-        freeWidget(renameButtons[slot]);
-        freeWidget(deleteButtons[slot]);
-        freeWidget(emptyLabels[slot]);
+        nameButtons[slot].reset();
+        renameButtons[slot].reset();
+        deleteButtons[slot].reset();
+        emptyLabels[slot].reset();
     }
-    freeWidget(backButton);
-    freeWidget(backPlate);
-    freeWidget(activeMarker);
-    for (CGuiImage*& frame : slotFrames) freeWidget(frame);
-    freeWidget(background);
-    freeWidget(backHoverScene);
-    freeWidget(highlightScene);
+    backButton.reset();
+    backPlate.reset();
+    activeMarker.reset();
+    for (std::unique_ptr<CGuiImage>& frame : slotFrames) frame.reset();
+    background.reset();
+    backHoverScene.reset();
+    highlightScene.reset();
     freeScenes();
 }
 
@@ -256,7 +250,7 @@ void ProfileScreen::showSlotEmpty(int slot) {
 
 void ProfileScreen::placeMarker(int slot) {
     if (!activeMarker) return;
-    activeMarker->SetAnchor(GuiAnchor(0.495f, kMarkerY[slot], slotFrames[slot]));
+    activeMarker->SetAnchor(GuiAnchor(0.495f, kMarkerY[slot], slotFrames[slot].get()));
     const GuiRect r = activeMarker->GetRect();
     markerMatrix =
         kiln::Matrix4::translation(std::floor((r.left + r.right) / 2), std::floor((r.top + r.bottom) / 2), 0);
@@ -420,17 +414,17 @@ void ProfileScreen::makeNewProfile(const std::u16string& name) {
 }
 
 void ProfileScreen::openNamePopup(int slot, bool rename, const std::u16string& preset) {
-    BaseScreen* popup = nullptr;
+    std::unique_ptr<BaseScreen> popup;
     if (rename) {
-        auto* edit = new EditScreen(this, kNameRequest + slot);
+        auto edit = std::make_unique<EditScreen>(this, kNameRequest + slot);
         edit->SetText(preset);
-        popup = edit;
+        popup = std::move(edit);
     } else {
-        auto* creation = new ProfileCreationScreen(this, kNameRequest + slot);
+        auto creation = std::make_unique<ProfileCreationScreen>(this, kNameRequest + slot);
         creation->SetName(preset);
-        popup = creation;
+        popup = std::move(creation);
     }
-    pushScreen(popup, true, false, false, 1.0f);
+    pushScreen(std::move(popup), false, false, 1.0f);
 }
 
 void ProfileScreen::pushMessage(const char* key, int requestId) {
@@ -441,14 +435,14 @@ void ProfileScreen::pushMessage(const char* key, int requestId) {
     messageWaiting = true;
 }
 
-int ProfileScreen::slotOf(CGuiContainer* sender, const std::array<CGuiButton*, kSlots>& buttons) const {
+int ProfileScreen::slotOf(CGuiContainer* sender, const std::array<std::unique_ptr<CGuiButton>, kSlots>& buttons) const {
     for (int slot = 0; slot < kSlots; ++slot)
-        if (sender && sender == buttons[slot]) return slot;
+        if (sender && sender == buttons[slot].get()) return slot;
     return -1;
 }
 
 void ProfileScreen::OnEvent(CGuiContainer* sender, int, int) {
-    if (sender && sender == backButton) {
+    if (sender && sender == backButton.get()) {
         popScreen(true, true);
     } else if (const int slot = slotOf(sender, nameButtons); slot >= 0) {
         if (slotExists[slot]) {
@@ -500,7 +494,7 @@ void ProfileScreen::Update(float dt) {
     clock += dt;
     if (!background) return;
     for (int slot = 0; slot < kSlots; ++slot)
-        for (CGuiButton* button : {nameButtons[slot], renameButtons[slot], deleteButtons[slot]})
+        for (CGuiButton* button : {nameButtons[slot].get(), renameButtons[slot].get(), deleteButtons[slot].get()})
             button->UpdateHover(dt);
     backButton->UpdateHover(dt);
 }
@@ -508,13 +502,13 @@ void ProfileScreen::Update(float dt) {
 void ProfileScreen::FixedUpdate(float step) {
     if (!background) return;
     for (const auto* row : {&nameButtons, &renameButtons, &deleteButtons})
-        for (CGuiButton* button : *row) button->Update(step);
+        for (const std::unique_ptr<CGuiButton>& button : *row) button->Update(step);
     backButton->Update(step);
 }
 
 void ProfileScreen::HandleEvent(const InputEvent& event) {
     if (!background) return;
     for (const auto* row : {&nameButtons, &renameButtons, &deleteButtons})
-        for (CGuiButton* button : *row) button->HandleEvent(&event);
+        for (const std::unique_ptr<CGuiButton>& button : *row) button->HandleEvent(&event);
     backButton->HandleEvent(&event);
 }

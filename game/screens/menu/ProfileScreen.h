@@ -87,22 +87,22 @@ public:
     bool NameTaken(int slot, const std::u16string& name) const;
 
     // Widgets (owned; null outside Load ... Unload).
-    CGuiImage* background = nullptr;
-    std::array<CGuiImage*, kSlots> slotFrames{};
-    CGuiImage* activeMarker = nullptr;
-    CGuiLabel* header = nullptr;
-    std::array<CGuiButton*, kSlots> nameButtons{};
-    std::array<CGuiButton*, kSlots> renameButtons{};
-    std::array<CGuiButton*, kSlots> deleteButtons{};
-    std::array<CGuiLabel*, kSlots> emptyLabels{};
-    CGuiButton* backButton = nullptr;
-    CGuiImage* backPlate = nullptr;
+    std::unique_ptr<CGuiImage> background;
+    std::array<std::unique_ptr<CGuiImage>, kSlots> slotFrames;
+    std::unique_ptr<CGuiImage> activeMarker;
+    std::unique_ptr<CGuiLabel> header;
+    std::array<std::unique_ptr<CGuiButton>, kSlots> nameButtons;
+    std::array<std::unique_ptr<CGuiButton>, kSlots> renameButtons;
+    std::array<std::unique_ptr<CGuiButton>, kSlots> deleteButtons;
+    std::array<std::unique_ptr<CGuiLabel>, kSlots> emptyLabels;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiImage> backPlate;
     float clock = 0;  // seconds since construction
     float lastFrameTime = 0;
     // Scenes of the screen's own (owned); the scenery's are in `backdrop`.
-    kiln::VTAScene* backHoverScene = nullptr;
-    kiln::VTAScene* buttonsScene = nullptr;
-    kiln::VTAScene* highlightScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::unique_ptr<kiln::VTAScene> buttonsScene;
+    std::unique_ptr<kiln::VTAScene> highlightScene;
     std::unique_ptr<MenuBackdrop> backdrop;
     kiln::Matrix4 markerMatrix = kiln::Matrix4::identity();
 
@@ -138,7 +138,7 @@ private:
     void openNamePopup(int slot, bool rename, const std::u16string& preset);
     void pushMessage(const char* key, int requestId);
     void applySettingsOfNewProfile();
-    int slotOf(CGuiContainer* sender, const std::array<CGuiButton*, kSlots>& buttons) const;
+    int slotOf(CGuiContainer* sender, const std::array<std::unique_ptr<CGuiButton>, kSlots>& buttons) const;
     void drawWidgets();
     void drawTooltips();
 };

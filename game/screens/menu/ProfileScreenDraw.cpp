@@ -85,16 +85,16 @@ void ProfileScreen::Draw() {
 void ProfileScreen::drawWidgets() {
     backPlate->Draw();
     backButton->Draw();
-    for (CGuiImage* frame : slotFrames) frame->Draw();
+    for (const std::unique_ptr<CGuiImage>& frame : slotFrames) frame->Draw();
     activeMarker->Draw();
     for (const auto* row : {&nameButtons, &renameButtons, &deleteButtons})
-        for (CGuiButton* button : *row) button->Draw();
+        for (const std::unique_ptr<CGuiButton>& button : *row) button->Draw();
     for (int slot = 0; slot < kSlots; ++slot)
         if (!slotExists[slot]) emptyLabels[slot]->Draw();
 }
 
 void ProfileScreen::drawTooltips() {
     for (const auto* row : {&nameButtons, &renameButtons, &deleteButtons})
-        for (CGuiButton* button : *row) button->DrawTooltip();
+        for (const std::unique_ptr<CGuiButton>& button : *row) button->DrawTooltip();
     backButton->DrawTooltip();
 }

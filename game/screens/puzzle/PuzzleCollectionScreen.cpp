@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "game/data/PuzzleStore.h"
@@ -56,15 +57,15 @@ kiln::Picture* tierBack(int tier) {
     return tier >= 0 && tier < static_cast<int>(std::size(kTierBacks)) ? pagePicture(kTierBacks[tier]) : nullptr;
 }
 
-CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(picture);
     image->SetDepth(depth);
     return image;
 }
 
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, float scale) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, float scale) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetScale(scale, scale);
     return label;
@@ -89,10 +90,11 @@ CollectionSlot makeSlot(const PuzzleReward& item, size_t index, CGuiImage* plate
     CollectionSlot slot;
     slot.back = makeImage(GuiAnchor(kSlotLeft + kSlotStepX * column, kSlotTop + kSlotStepY * row, 0.5f, 0.5f, plate),
                           tierBack(item.rarity), kBackDepth);
-    slot.active = makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_active.png"), kItemDepth);
-    slot.inactive = makeImage(GuiAnchor(0.5f, 0.5f, slot.back), pagePicture(item.name + "_unactive.png"), kItemDepth);
-    slot.badge = makeImage(GuiAnchor(0.9f, 0.1f, 0.5f, 0.5f, slot.back), pagePicture("number.png"), kBadgeDepth);
-    slot.count = makeLabel(GuiAnchor(0.53f, 0.34f, slot.badge), "info_font", 0.7f);
+    slot.active = makeImage(GuiAnchor(0.5f, 0.5f, slot.back.get()), pagePicture(item.name + "_active.png"), kItemDepth);
+    slot.inactive =
+        makeImage(GuiAnchor(0.5f, 0.5f, slot.back.get()), pagePicture(item.name + "_unactive.png"), kItemDepth);
+    slot.badge = makeImage(GuiAnchor(0.9f, 0.1f, 0.5f, 0.5f, slot.back.get()), pagePicture("number.png"), kBadgeDepth);
+    slot.count = makeLabel(GuiAnchor(0.53f, 0.34f, slot.badge.get()), "info_font", 0.7f);
     slot.count->SetText(countText(item.count));
     if (!item.viewed) slot.glow = makeVtaScene(kGlowScene);
     return slot;
@@ -102,20 +104,14 @@ std::u16string itemText(const std::string& item, const char* part) {
     return kiln::LocaleManager::getInstance().getText("collection_" + item + part);
 }
 
-void drawIn(CGuiImage* image, uint32_t colour) {
-    image->SetColor(colour);
-    image->Draw();
+void drawIn(CGuiImage& image, uint32_t colour) {
+    image.SetColor(colour);
+    image.Draw();
 }
 
-void drawIn(CGuiLabel* label, uint32_t colour) {
-    label->SetColor(colour);
-    label->Draw();
-}
-
-template <class Widget>
-void deleteAndClear(Widget*& widget) {
-    delete widget;
-    widget = nullptr;
+void drawIn(CGuiLabel& label, uint32_t colour) {
+    label.SetColor(colour);
+    label.Draw();
 }
 
 // The collection item a slot shows, or null once the store holds fewer.
@@ -129,15 +125,15 @@ void buildTooltip(PuzzleCollectionScreen& page) {
     // The tooltip grows upwards from its bottom piece, each piece overlapping
     // the one below by two pixels.
     page.tooltipBottom = makeImage(GuiAnchor(), tooltipPicture("Tooltip_3.png"), kTooltipFrameDepth);
-    page.tooltipMiddle = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipBottom),
+    page.tooltipMiddle = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipBottom.get()),
                                    tooltipPicture("Tooltip_2.png"), kTooltipFrameDepth);
     page.tooltipMiddle->SetY(2.0f);
-    page.tooltipTop = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipMiddle), tooltipPicture("Tooltip_1.png"),
-                                kTooltipFrameDepth);
+    page.tooltipTop = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 1.0f, page.tooltipMiddle.get()),
+                                tooltipPicture("Tooltip_1.png"), kTooltipFrameDepth);
     page.tooltipTop->SetY(2.0f);
-    page.tooltipTitle = makeLabel(GuiAnchor(0.5f, -0.1f, page.tooltipMiddle), "menu_font", 0.75f);
+    page.tooltipTitle = makeLabel(GuiAnchor(0.5f, -0.1f, page.tooltipMiddle.get()), "menu_font", 0.75f);
     page.tooltipTitle->SetDepth(kTooltipTextDepth);
-    page.tooltipText = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, page.tooltipTitle), "info_font", 0.6f);
+    page.tooltipText = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, page.tooltipTitle.get()), "info_font", 0.6f);
     page.tooltipText->SetAlignment(kGuiAlignTop);
     page.tooltipText->SetDepth(kTooltipTextDepth);
 }
@@ -157,9 +153,9 @@ void PuzzleCollectionScreen::Load() {
     startPopupFade(fadeTimeline);
 
     plate = makeImage(GuiAnchor(0.5f, 0.5f), pagePicture("collection_plate.png"), 0.0f);
-    header = makeLabel(GuiAnchor(0.5f, 0.1f, plate), "header_font", 0.8f);
+    header = makeLabel(GuiAnchor(0.5f, 0.1f, plate.get()), "header_font", 0.8f);
     header->SetText(kiln::LocaleManager::getInstance().getText("puzzle_collection_header"));
-    closeButton = new CGuiButton(GuiAnchor(0.9239f, 0.1412f, plate));
+    closeButton = std::make_unique<CGuiButton>(GuiAnchor(0.9239f, 0.1412f, plate.get()));
     closeButton->SetPicture(pagePicture("active.png"));
     closeButton->SetHoverPicture(pagePicture("hover.png"));
     closeButton->SetPressedPicture(pagePicture("pressed.png"));
@@ -178,11 +174,12 @@ void PuzzleCollectionScreen::BuildSlots() {
     const size_t shown = std::min(items.size(), static_cast<size_t>(kMaxSlots));
     slots.reserve(shown);
     for (size_t i = 0; i < shown; ++i) {
-        slots.push_back(makeSlot(items[i], i, plate));
+        slots.push_back(makeSlot(items[i], i, plate.get()));
         // Shown once is seen: the glow and the hub's notice are for new items only.
         items[i].viewed = true;
     }
-    hoverFrame = makeImage(GuiAnchor(0.5f, 0.5f, plate), pagePicture("collection_frame_active.png"), kHoverFrameDepth);
+    hoverFrame =
+        makeImage(GuiAnchor(0.5f, 0.5f, plate.get()), pagePicture("collection_frame_active.png"), kHoverFrameDepth);
 }
 
 void PuzzleCollectionScreen::Reload() {
@@ -201,25 +198,17 @@ void PuzzleCollectionScreen::Reload() {
 void PuzzleCollectionScreen::Unload() {
     releasePopupCover(dimRect);
     // Children before the widgets they are placed on.
-    deleteAndClear(tooltipText);
-    deleteAndClear(tooltipTitle);
-    deleteAndClear(tooltipTop);
-    deleteAndClear(tooltipMiddle);
-    deleteAndClear(tooltipBottom);
-    deleteAndClear(hoverFrame);
-    for (CollectionSlot& slot : slots) {
-        delete slot.glow;
-        delete slot.count;
-        delete slot.badge;
-        delete slot.inactive;
-        delete slot.active;
-        delete slot.back;
-    }
+    tooltipText.reset();
+    tooltipTitle.reset();
+    tooltipTop.reset();
+    tooltipMiddle.reset();
+    tooltipBottom.reset();
+    hoverFrame.reset();
     slots.clear();
     hoveredSlot = -1;
-    deleteAndClear(closeButton);
-    deleteAndClear(header);
-    deleteAndClear(plate);
+    closeButton.reset();
+    header.reset();
+    plate.reset();
 }
 
 void PuzzleCollectionScreen::UpdateHoveredSlot(float x, float y) {
@@ -229,7 +218,7 @@ void PuzzleCollectionScreen::UpdateHoveredSlot(float x, float y) {
         if (slots[i].back->HitTest(x, y)) hoveredSlot = static_cast<int>(i);
     if (hoveredSlot < 0 || hoveredSlot == previous) return;
     hoverLevel = 0;
-    hoverFrame->SetAnchor(GuiAnchor(0.5f, 0.5f, slots[static_cast<size_t>(hoveredSlot)].back));
+    hoverFrame->SetAnchor(GuiAnchor(0.5f, 0.5f, slots[static_cast<size_t>(hoveredSlot)].back.get()));
 }
 
 void PuzzleCollectionScreen::Update(float dt) {
@@ -252,7 +241,7 @@ void PuzzleCollectionScreen::HandleEvent(const InputEvent& event) {
 }
 
 void PuzzleCollectionScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender != closeButton || !open) return;
+    if (sender != closeButton.get() || !open) return;
     open = false;
     fadeTimeline.Reset();
 }
@@ -264,9 +253,9 @@ void PuzzleCollectionScreen::Draw() {
     drawPopupCover(dimRect, popupBlack(fade, 0.5f));
 
     const uint32_t colour = popupWhite(fade);
-    drawIn(plate, colour);
-    drawIn(header, colour);
-    colourButtonPictures(closeButton, colour);
+    drawIn(*plate, colour);
+    drawIn(*header, colour);
+    colourButtonPictures(closeButton.get(), colour);
     closeButton->Draw();
     DrawSlots(fade);
     kiln::flushDrawQueue(0, 0, -1);
@@ -288,16 +277,16 @@ void PuzzleCollectionScreen::DrawSlots(float alpha) {
         CollectionSlot& slot = slots[i];
         const PuzzleReward* item = itemOf(i);
         const int count = item ? item->count : 0;
-        if (static_cast<int>(i) == hoveredSlot && hoverLevel == 1.0f) drawIn(hoverFrame, colour);
-        drawIn(slot.back, colour);
+        if (static_cast<int>(i) == hoveredSlot && hoverLevel == 1.0f) drawIn(*hoverFrame, colour);
+        drawIn(*slot.back, colour);
         if (count < 1) {
-            drawIn(slot.inactive, colour);
+            drawIn(*slot.inactive, colour);
         } else {
-            drawIn(slot.active, colour);
+            drawIn(*slot.active, colour);
             if (count > 1) {
-                drawIn(slot.badge, colour);
+                drawIn(*slot.badge, colour);
                 slot.count->SetText(countText(count));
-                drawIn(slot.count, colour);
+                drawIn(*slot.count, colour);
             }
         }
         if (!slot.glow || slot.glowTime >= slot.glow->getModel()->getLength()) continue;
@@ -316,7 +305,8 @@ void PuzzleCollectionScreen::DrawTooltip() {
         if (tooltipSlot != hoveredSlot) {
             // Laid out once per item, not every frame.
             tooltipSlot = hoveredSlot;
-            tooltipBottom->SetAnchor(GuiAnchor(0.5f, 0.0f, 0.5f, 1.0f, slots[static_cast<size_t>(hoveredSlot)].back));
+            tooltipBottom->SetAnchor(
+                GuiAnchor(0.5f, 0.0f, 0.5f, 1.0f, slots[static_cast<size_t>(hoveredSlot)].back.get()));
             tooltipTitle->SetText(itemText(item->name, "_header"));
             tooltipText->SetText(itemText(item->name, "_description"));
         }
@@ -325,7 +315,7 @@ void PuzzleCollectionScreen::DrawTooltip() {
     }
     if (tooltipLevel <= 0) return;
     const uint32_t colour = popupWhite(tooltipLevel);
-    for (CGuiImage* piece : {tooltipBottom, tooltipMiddle, tooltipTop}) drawIn(piece, colour);
-    drawIn(tooltipTitle, colour);
-    drawIn(tooltipText, colour);
+    for (CGuiImage* piece : {tooltipBottom.get(), tooltipMiddle.get(), tooltipTop.get()}) drawIn(*piece, colour);
+    drawIn(*tooltipTitle, colour);
+    drawIn(*tooltipText, colour);
 }

@@ -9,27 +9,28 @@
 //
 // Opening the page marks every shown item viewed. Main thread only.
 
+#include <memory>
 #include <vector>
 
 #include "game/ui/BaseScreen.h"
+#include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
+#include "game/ui/GuiLabel.h"
 #include "kiln/src/graphics/SegmentTimeline.h"
+#include "kiln/src/graphics/VTAModel.h"
 
 namespace kiln {
 class ColorRect;
-class VTAScene;
 }  // namespace kiln
 
-class CGuiButton;
-class CGuiImage;
-class CGuiLabel;
-
+// Its widgets are declared parents first, so that they go children first.
 struct CollectionSlot {
-    CGuiImage* back = nullptr;       // by tier: gold, silver, bronze
-    CGuiImage* active = nullptr;     // "<item>_active.png"
-    CGuiImage* inactive = nullptr;   // "<item>_unactive.png"
-    CGuiImage* badge = nullptr;      // "number.png"
-    CGuiLabel* count = nullptr;      // the count, at most 99
-    kiln::VTAScene* glow = nullptr;  // "collection_glow_vta", only for a new item
+    std::unique_ptr<CGuiImage> back;       // by tier: gold, silver, bronze
+    std::unique_ptr<CGuiImage> active;     // "<item>_active.png"
+    std::unique_ptr<CGuiImage> inactive;   // "<item>_unactive.png"
+    std::unique_ptr<CGuiImage> badge;      // "number.png"
+    std::unique_ptr<CGuiLabel> count;      // the count, at most 99
+    std::unique_ptr<kiln::VTAScene> glow;  // "collection_glow_vta", only for a new item
     float glowTime = 0;
 };
 
@@ -61,23 +62,23 @@ public:
     void DrawSlots(float alpha);
     void DrawTooltip();
 
-    CGuiImage* plate = nullptr;
-    CGuiButton* closeButton = nullptr;
-    CGuiLabel* header = nullptr;
+    std::unique_ptr<CGuiImage> plate;
+    std::unique_ptr<CGuiButton> closeButton;
+    std::unique_ptr<CGuiLabel> header;
     float clock = 0;
     bool open = true;
     kiln::CSegmentTimeline fadeTimeline;  // 0.3 s
     kiln::ColorRect* dimRect = nullptr;   // one reference held
     int hoveredSlot = -1;
     std::vector<CollectionSlot> slots;
-    CGuiImage* hoverFrame = nullptr;
+    std::unique_ptr<CGuiImage> hoverFrame;
     float hoverLevel = 0;
     float lastDt = 0;
     float tooltipLevel = 0;
     int tooltipSlot = -1;  // the slot whose texts the tooltip holds; -1 none
-    CGuiImage* tooltipTop = nullptr;
-    CGuiImage* tooltipMiddle = nullptr;
-    CGuiImage* tooltipBottom = nullptr;
-    CGuiLabel* tooltipTitle = nullptr;
-    CGuiLabel* tooltipText = nullptr;
+    std::unique_ptr<CGuiImage> tooltipTop;
+    std::unique_ptr<CGuiImage> tooltipMiddle;
+    std::unique_ptr<CGuiImage> tooltipBottom;
+    std::unique_ptr<CGuiLabel> tooltipTitle;
+    std::unique_ptr<CGuiLabel> tooltipText;
 };

@@ -46,7 +46,7 @@ void restartTimeline(kiln::CSegmentTimeline& timeline, std::initializer_list<flo
 
 // A statue scene that writes depth, so that the parts in front hide the rest.
 std::unique_ptr<kiln::VTAScene> makeSolidScene(const std::string& id) {
-    std::unique_ptr<kiln::VTAScene> scene(makeVtaScene(id));
+    std::unique_ptr<kiln::VTAScene> scene = makeVtaScene(id);
     if (scene) scene->getModel()->setDepthWrite(true);
     return scene;
 }
@@ -125,13 +125,13 @@ void buildShopAndPlay(PuzzleScreen& screen) {
         makeMenuButton(GuiAnchor(0.5242f, 0.4015f, screen.rightPlate.get()), "05", "shop", "shop_button", screen);
     screen.shopNotice = makeImage(GuiAnchor(0.8f, 0, screen.shopButton.get()),
                                   atlasPicture("level_results_atlas", "update_notification.png"));
-    screen.shopNoticeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
+    screen.shopNoticeScene = makeVtaScene("level_results_notifier_vta");
 
     screen.playColumn = makeImage(GuiAnchor(0.5f, puzzlehub::playColumnAnchorY(currentShape())),
                                   atlasPicture(kScreenAtlas, "play_colomn_bottom.png"), -0.8f);
     screen.playButton = makeMenuButton(GuiAnchor(0.5112f, 0.1917f, screen.playColumn.get()), "04", "play",
                                        "puzzle_screen_play_button", screen);
-    screen.playIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("button_idle_vta"));
+    screen.playIdleScene = makeVtaScene("button_idle_vta");
 }
 
 void buildCollectionButton(PuzzleScreen& screen) {
@@ -206,8 +206,7 @@ void buildStageButtons(PuzzleScreen& screen) {
     if (selected < 0 || selected >= std::min(stageCount, PuzzleScreen::kStageCount)) selected = 0;
     for (int i = 0; i < PuzzleScreen::kStageCount; ++i) {
         screen.stageButtons[i] = makeStageButton(screen, i);
-        screen.glows[i] = PuzzleScreen::StageGlow{
-            std::unique_ptr<kiln::VTAScene>(makeVtaScene("glow_" + std::to_string(i + 1) + "_vta")), 0.0f, false};
+        screen.glows[i] = PuzzleScreen::StageGlow{makeVtaScene("glow_" + std::to_string(i + 1) + "_vta"), 0.0f, false};
         if (!screen.IsStageOpen(selected) && screen.IsStageOpen(i)) selected = i;
     }
     // Styled once the selection is settled: styled inside the loop, a locked
@@ -220,19 +219,18 @@ void buildStageButtons(PuzzleScreen& screen) {
 
 void loadAnimationScenes(PuzzleScreen& screen) {
     screen.statueBottomScene = makeSolidScene("godess_bottom_vta");
-    screen.cloudsScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("clouds_vta"));
-    screen.birdsScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("birds_vta"));
+    screen.cloudsScene = makeVtaScene("clouds_vta");
+    screen.birdsScene = makeVtaScene("birds_vta");
     screen.statueTopScene = makeSolidScene("godess_top_1_vta");
     screen.statueSpinScene = makeSolidScene("godess_top_spin_1_vta");
-    screen.discScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_circle_vta"));
+    screen.discScene = makeVtaScene("godess_circle_vta");
     for (int i = 0; i < PuzzleScreen::kPieceCount; ++i)
-        screen.pieceScenes[i] =
-            std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_circle_" + std::to_string(i + 1) + "_vta"));
-    screen.openEmitterScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("emitter_puzzle_open_vta"));
+        screen.pieceScenes[i] = makeVtaScene("godess_circle_" + std::to_string(i + 1) + "_vta");
+    screen.openEmitterScene = makeVtaScene("emitter_puzzle_open_vta");
     screen.idlePoseScene = makeSolidScene("godess_idle_pose_vta");
-    screen.leftEyeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_eye_left_vta"));
-    screen.rightEyeScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("godess_eye_right_vta"));
-    screen.selectedGlowScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("puzzle_button_hover_effect_vta"));
+    screen.leftEyeScene = makeVtaScene("godess_eye_left_vta");
+    screen.rightEyeScene = makeVtaScene("godess_eye_right_vta");
+    screen.selectedGlowScene = makeVtaScene("puzzle_button_hover_effect_vta");
 }
 
 // The intro's timelines run over the statue's rising top. One play of the
@@ -301,13 +299,14 @@ PuzzleScreen::~PuzzleScreen() {
 
 void PuzzleScreen::Load() {
     CPlayerProfile::getInstance().gameKind = CPlayerProfile::GamePuzzle;
-    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
-    bigHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
-    profileHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_profile_hover_vta"));
-    stageHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("puzzle_hover_vta"));
+    backHoverScene = makeVtaScene("backbutton_hover_vta");
+    bigHoverScene = makeVtaScene("main_big_hover_vta");
+    profileHoverScene = makeVtaScene("main_profile_hover_vta");
+    stageHoverScene = makeVtaScene("puzzle_hover_vta");
     buildBackAndTitle(*this);
     buildShopAndPlay(*this);
     if (shop::hasNewShopUpgrade(CPlayerProfile::getInstance())) shopNoticeTime = 0.0f;
+    // Reference-counted: released, never deleted.
     fadeRect = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
     fadeInTimeline.Reset();
     loadAnimationScenes(*this);
@@ -378,10 +377,6 @@ void PuzzleScreen::Unload() {
           &discScene, &openEmitterScene, &idlePoseScene, &leftEyeScene, &rightEyeScene})
         scene->reset();
     for (std::unique_ptr<kiln::VTAScene>& scene : pieceScenes) scene.reset();
-    for (TutorialPopupScreen*& hint : hintQueue) {
-        delete hint;
-        hint = nullptr;
-    }
     hintQueue.clear();
     if (fadeRect) fadeRect->release();
     fadeRect = nullptr;
@@ -463,7 +458,7 @@ void PuzzleScreen::QueueTutorialHint() {
 }
 
 void PuzzleScreen::PointTutorialHints() {
-    for (TutorialPopupScreen* hint : hintQueue) {
+    for (const std::unique_ptr<TutorialPopupScreen>& hint : hintQueue) {
         switch (hint->GetId()) {
             case kPlayHint:
                 if (playButton) {

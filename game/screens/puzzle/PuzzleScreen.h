@@ -114,7 +114,7 @@ public:
     std::string rewardName;
     kiln::Picture* rewardPicture = nullptr;  // "<reward>_active.png", not owned
 
-    std::vector<TutorialPopupScreen*> hintQueue;  // owned; the first is live
+    std::vector<std::unique_ptr<TutorialPopupScreen>> hintQueue;  // owned; the first is live
 
     float shopNoticeTime = -1;  // -1 off; 0..2 while the shop notice pulses
     float clock = 0;

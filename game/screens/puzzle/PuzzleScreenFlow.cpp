@@ -196,7 +196,7 @@ bool isPointerPressOrRelease(const InputEvent& event) {
 bool hintsLetThrough(PuzzleScreen& hub, const InputEvent& event) {
     if (!hintQueueLetsThrough(hub.hintQueue, hub.tutorialTimeline, event)) return false;
     if (!hub.hintQueue.empty() && isPointerPressOrRelease(event)) {
-        TutorialPopupScreen* hint = hub.hintQueue.front();
+        TutorialPopupScreen* hint = hub.hintQueue.front().get();
         hint->Dismiss();
         hint->Update(kHintCloseStep);
     }
@@ -219,13 +219,12 @@ void offerToWidgets(PuzzleScreen& hub, const InputEvent& event) {
     static_cast<void>(offerTo(hub.circleArea.get(), event));
 }
 
-BaseScreen* backTarget(const PuzzleScreen& hub) {
+std::unique_ptr<BaseScreen> backTarget(const PuzzleScreen& hub) {
     if (hub.returnToDebug) {
-        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher))
-            return launcher.release();
+        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher)) return launcher;
         KILN_WARNING("PuzzleScreen: no developer screen launcher; back to the main menu\n");
     }
-    return new MainScreen(false);
+    return std::make_unique<MainScreen>(false);
 }
 
 int stageButtonIndex(const PuzzleScreen& hub, const CGuiContainer* sender) {
@@ -281,7 +280,7 @@ void PuzzleScreen::HandleEvent(const InputEvent& event) {
 void PuzzleScreen::OnEvent(CGuiContainer* sender, int, int) {
     if (!sender) return;
     if (sender == backButton.get()) {
-        switchScreen(backTarget(*this), true, true, true, 1.0f);
+        switchScreen(backTarget(*this), true, true, 1.0f);
     } else if (sender == shopButton.get()) {
         pushScreen(std::make_unique<ShopScreen>(), true, true, 1.0f);
     } else if (sender == playButton.get()) {

@@ -40,7 +40,7 @@ float mapFieldOfView() {
 
 // A map scene; `alphaTest` drops the model's nearly clear pixels (reference 1).
 std::unique_ptr<kiln::VTAScene> makeMapScene(const std::string& id, bool alphaTest = false) {
-    std::unique_ptr<kiln::VTAScene> scene(makeVtaScene(id));
+    std::unique_ptr<kiln::VTAScene> scene = makeVtaScene(id);
     if (scene && alphaTest) scene->getModel()->setAlphaTest(1);
     return scene;
 }
@@ -66,12 +66,9 @@ void placeAmuletSlot(QuestScreen& screen) {
 }
 
 void buildTitle(QuestScreen& screen) {
-    screen.leftCornerImage =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f));
-    screen.rightCornerImage =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f));
-    screen.titlePlateImage =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png"));
+    screen.leftCornerImage = makeAtlasImage(GuiAnchor(0, 0, 0, 0), kQuestAtlas, "left.png", -0.9f);
+    screen.rightCornerImage = makeAtlasImage(GuiAnchor(1, 0, 1, 0), kQuestAtlas, "right.png", -0.9f);
+    screen.titlePlateImage = makeAtlasImage(GuiAnchor(0.5f, 0, 0.5f, 0), kQuestAtlas, "screen_name_plate.png");
     auto title = std::make_unique<CGuiLabel>(GuiAnchor(0.49f, 0.53f, screen.titlePlateImage.get()));
     title->SetFont("header_font");
     title->SetText(localeText("quest"));
@@ -90,44 +87,42 @@ void fetchAmuletPictures(QuestScreen& screen) {
 }
 
 void buildBottomControls(QuestScreen& screen) {
-    screen.stoneImage = std::unique_ptr<CGuiImage>(
-        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f));
+    screen.stoneImage =
+        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), "achievements_controls_atlas", "achievments_stone.png", -0.6f);
     CGuiImage* stone = screen.stoneImage.get();
 
-    screen.backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
-    screen.backButton = std::unique_ptr<CGuiButton>(makeAtlasButton(
+    screen.backHoverScene = makeVtaScene("backbutton_hover_vta");
+    screen.backButton = makeAtlasButton(
         GuiAnchor(0.05547f, 0.5f, stone),
         {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-        screen.backHoverScene.get(), &screen));
+        screen.backHoverScene.get(), &screen);
     screen.backButton->SetTooltipText(localeText("back_button"));
 
-    screen.shopHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
-    screen.shopButton = std::unique_ptr<CGuiButton>(
-        makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
-                        {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
-                         "buttons_pressed_05.png", "buttons_hover_05.png"},
-                        screen.shopHoverScene.get(), &screen));
+    screen.shopHoverScene = makeVtaScene("main_big_hover_vta");
+    screen.shopButton = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stone),
+                                        {kMainButtonsAtlas, "buttons_active_05.png", "buttons_inactive_05.png",
+                                         "buttons_pressed_05.png", "buttons_hover_05.png"},
+                                        screen.shopHoverScene.get(), &screen);
     CGuiButton* shop = screen.shopButton.get();
     shop->SetFont("menu_font");
     shop->SetText(localeText("quest_shop_button"));
     shop->SetPressOffset(-layoutWidth(5), layoutHeight(3));
     shop->SetTooltipText(localeText("shop_button"));
 
-    screen.notifierImage = std::unique_ptr<CGuiImage>(
-        makeAtlasImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png"));
-    screen.notifierScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
+    screen.notifierImage = makeAtlasImage(GuiAnchor(0.8f, 0, shop), "level_results_atlas", "update_notification.png");
+    screen.notifierScene = makeVtaScene("level_results_notifier_vta");
     screen.notifierTimer = shop::hasNewShopUpgrade(CPlayerProfile::getInstance()) ? 0.0f : -1.0f;
 }
 
 void buildRestartButton(QuestScreen& screen) {
-    screen.restartFrameImage = std::unique_ptr<CGuiImage>(
-        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png"));
-    screen.restartHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_profile_hover_vta"));
-    screen.restartButton = std::unique_ptr<CGuiButton>(
+    screen.restartFrameImage =
+        makeAtlasImage(GuiAnchor(0.85f, 0, 0.5f, 0), kMainButtonsAtlas, "profile_button_frame.png");
+    screen.restartHoverScene = makeVtaScene("main_profile_hover_vta");
+    screen.restartButton =
         makeAtlasButton(GuiAnchor(0.506f, 0.454f, screen.restartFrameImage.get()),
                         {kMainButtonsAtlas, "profile_button_active.png", "profile_button_inactive.png",
                          "profile_button_pressed.png", "profile_button_hover.png"},
-                        screen.restartHoverScene.get(), &screen));
+                        screen.restartHoverScene.get(), &screen);
     CGuiButton* restart = screen.restartButton.get();
     restart->SetFont("menu_font");
     restart->SetText(localeText("quest_restart_button"));
@@ -244,10 +239,10 @@ void detectReveals(QuestScreen& screen, CQuestStore& store) {
 }
 
 void loadMarkScenes(QuestScreen& screen) {
-    screen.checkInScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("check_map_in_vta"));
-    screen.checkIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("check_map_idle_vta"));
-    screen.crossInScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("x_map_in_vta"));
-    screen.crossIdleScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("x_map_idle_vta"));
+    screen.checkInScene = makeVtaScene("check_map_in_vta");
+    screen.checkIdleScene = makeVtaScene("check_map_idle_vta");
+    screen.crossInScene = makeVtaScene("x_map_in_vta");
+    screen.crossIdleScene = makeVtaScene("x_map_idle_vta");
 }
 
 void copyStoreFlags(QuestScreen& screen, const CQuestStore& store) {
@@ -299,6 +294,7 @@ void QuestScreen::Load() {
     loadTempleScenes(*this);
     introTimeline.Clear();
     introTimeline.AddSegment(0.5f);
+    // Reference-counted: Unload gives it back with release(), never delete.
     fadeRect = new kiln::ColorRect(guiWindowWidth(), guiWindowHeight());
     createMapCamera(*this);
     markers.assign(static_cast<uint16_t>(store.GetStepCount()), QuestStepMarker{});
@@ -380,10 +376,6 @@ void QuestScreen::Unload() {
     FreeWaypointScenes();
     hoveredMarker = nullptr;
     markers.clear();
-    for (TutorialPopupScreen*& hint : hintQueue) {
-        delete hint;
-        hint = nullptr;
-    }
     hintQueue.clear();
     if (fadeRect) fadeRect->release();
     fadeRect = nullptr;
@@ -424,7 +416,7 @@ void QuestScreen::QueueTutorialHints() {
 }
 
 void QuestScreen::PointTutorialHints() {
-    for (TutorialPopupScreen* hint : hintQueue) {
+    for (const std::unique_ptr<TutorialPopupScreen>& hint : hintQueue) {
         switch (hint->GetId()) {
             case kAmuletHint:
                 pointAtAmuletSlot(*this, *hint);

@@ -272,6 +272,6 @@ public:
     bool evilDiscovered = false;
 
     // --- Tutorial ------------------------------------------------------------------
-    std::vector<TutorialPopupScreen*> hintQueue;  // owned; the first is active
+    std::vector<std::unique_ptr<TutorialPopupScreen>> hintQueue;  // owned; the first is active
     kiln::CSegmentTimeline hintDelay;
 };

@@ -6,11 +6,10 @@
 #include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/Log.h"
 
-BaseScreen* achievementsBackTarget(bool fromDebugLauncher) {
+std::unique_ptr<BaseScreen> achievementsBackTarget(bool fromDebugLauncher) {
     if (fromDebugLauncher) {
-        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher))
-            return launcher.release();
+        if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher)) return launcher;
         KILN_WARNING("AchievementsScreen: no developer screen launcher; back to the main menu\n");
     }
-    return new MainScreen(false);
+    return std::make_unique<MainScreen>(false);
 }

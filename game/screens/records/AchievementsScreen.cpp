@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
@@ -57,7 +58,7 @@ bool narrowWindow() {
 }
 
 std::unique_ptr<kiln::VTAScene> makeFoliageScene() {
-    return std::unique_ptr<kiln::VTAScene>(makeVtaScene(narrowWindow() ? "foliage_back_4x3_vta" : "foliage_back_vta"));
+    return makeVtaScene(narrowWindow() ? "foliage_back_4x3_vta" : "foliage_back_vta");
 }
 
 kiln::Matrix4 scaled(const kiln::Matrix4& m, float s) {
@@ -155,17 +156,16 @@ void AchievementsScreen::Load() {
 }
 
 void AchievementsScreen::LoadControls() {
-    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
-    backwardsHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("help_right_arrow_hover_vta"));
-    forwardsHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("help_left_arrow_hover_vta"));
-    shopHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
+    backHoverScene = makeVtaScene("backbutton_hover_vta");
+    backwardsHoverScene = makeVtaScene("help_right_arrow_hover_vta");
+    forwardsHoverScene = makeVtaScene("help_left_arrow_hover_vta");
+    shopHoverScene = makeVtaScene("main_big_hover_vta");
 
-    stoneImage = std::unique_ptr<CGuiImage>(
-        makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), kControlsAtlas, "achievments_stone.png", -0.6f));
+    stoneImage = makeAtlasImage(GuiAnchor(0.5f, 1, 0.5f, 1), kControlsAtlas, "achievments_stone.png", -0.6f);
     CGuiContainer* previous = nullptr;
     for (std::unique_ptr<CGuiImage>& sheet : scrollImages) {
         const GuiAnchor anchor = previous ? GuiAnchor(0.9f, 0, 0, 0, previous) : GuiAnchor(0, 0, 0, 0);
-        sheet = std::unique_ptr<CGuiImage>(makeAtlasImage(anchor, kControlsAtlas, "achievments_scroll.png", -0.5f));
+        sheet = makeAtlasImage(anchor, kControlsAtlas, "achievments_scroll.png", -0.5f);
         sheet->SetPictureRect(kSheetLeft, 0, kSheetRight, 1);
         previous = sheet.get();
     }
@@ -174,42 +174,35 @@ void AchievementsScreen::LoadControls() {
 }
 
 void AchievementsScreen::LoadArrows() {
-    leftFrameImage =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.05437f, 0), kControlsAtlas, "arrow_frame_1.png", 0.1f));
-    rightFrameImage =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.9472f, 0), kControlsAtlas, "arrow_frame_2.png", 0.1f));
+    leftFrameImage = makeAtlasImage(GuiAnchor(0.05437f, 0), kControlsAtlas, "arrow_frame_1.png", 0.1f);
+    rightFrameImage = makeAtlasImage(GuiAnchor(0.9472f, 0), kControlsAtlas, "arrow_frame_2.png", 0.1f);
     PlaceArrowFrames();
-    backwardsButton =
-        std::unique_ptr<CGuiButton>(makeAtlasButton(GuiAnchor(0.5211f, 0.4275f, leftFrameImage.get()),
-                                                    {kControlsAtlas, "button_active_01.png", "button_inactive_01.png",
-                                                     "button_pressed_01.png", "button_hover_01.png"},
-                                                    backwardsHoverScene.get(), this));
-    forwardsButton =
-        std::unique_ptr<CGuiButton>(makeAtlasButton(GuiAnchor(0.4897f, 0.5685f, rightFrameImage.get()),
-                                                    {kControlsAtlas, "button_active_02.png", "button_inactive_02.png",
-                                                     "button_pressed_02.png", "button_hover_02.png"},
-                                                    forwardsHoverScene.get(), this));
+    backwardsButton = makeAtlasButton(GuiAnchor(0.5211f, 0.4275f, leftFrameImage.get()),
+                                      {kControlsAtlas, "button_active_01.png", "button_inactive_01.png",
+                                       "button_pressed_01.png", "button_hover_01.png"},
+                                      backwardsHoverScene.get(), this);
+    forwardsButton = makeAtlasButton(GuiAnchor(0.4897f, 0.5685f, rightFrameImage.get()),
+                                     {kControlsAtlas, "button_active_02.png", "button_inactive_02.png",
+                                      "button_pressed_02.png", "button_hover_02.png"},
+                                     forwardsHoverScene.get(), this);
     backwardsButton->SetDepth(leftFrameImage->GetDepth() + 0.01f);
     forwardsButton->SetDepth(rightFrameImage->GetDepth() + 0.01f);
     backwardsButton->SetTooltipText(localeText("achievements_backwards_button"));
     forwardsButton->SetTooltipText(localeText("achievements_forwards_button"));
-    backwardsReturnIcon =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton.get()), kControlsAtlas,
-                                                  "button_return_01.png", backwardsButton->GetDepth() + 0.01f));
-    forwardsReturnIcon =
-        std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton.get()), kControlsAtlas,
-                                                  "button_return_02.png", forwardsButton->GetDepth() + 0.01f));
+    backwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, backwardsButton.get()), kControlsAtlas,
+                                         "button_return_01.png", backwardsButton->GetDepth() + 0.01f);
+    forwardsReturnIcon = makeAtlasImage(GuiAnchor(0.5f, 0.5f, forwardsButton.get()), kControlsAtlas,
+                                        "button_return_02.png", forwardsButton->GetDepth() + 0.01f);
 
-    backButton = std::unique_ptr<CGuiButton>(makeAtlasButton(
+    backButton = makeAtlasButton(
         GuiAnchor(0.05547f, 0.5f, stoneImage.get()),
         {"back_button_atlas", "back_active.png", "back_inactive.png", "back_pressed.png", "back_hover.png"},
-        backHoverScene.get(), this));
+        backHoverScene.get(), this);
     backButton->SetTooltipText(localeText("back_button"));
-    shopButton = std::unique_ptr<CGuiButton>(
-        makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stoneImage.get()),
-                        {"main_buttons_atlas", "buttons_active_05.png", "buttons_inactive_05.png",
-                         "buttons_pressed_05.png", "buttons_hover_05.png"},
-                        shopHoverScene.get(), this));
+    shopButton = makeAtlasButton(GuiAnchor(0.8945f, 0.5833f, stoneImage.get()),
+                                 {"main_buttons_atlas", "buttons_active_05.png", "buttons_inactive_05.png",
+                                  "buttons_pressed_05.png", "buttons_hover_05.png"},
+                                 shopHoverScene.get(), this);
     shopButton->SetFont("menu_font");
     shopButton->SetText(localeText("shop"));
     shopButton->SetPressOffset(-layoutWidth(2), layoutHeight(2));
@@ -223,11 +216,10 @@ void AchievementsScreen::PlaceArrowFrames() {
 
 void AchievementsScreen::LoadPanel() {
     std::unique_ptr<CGuiImage>& top = panelImages[0];
-    top = std::unique_ptr<CGuiImage>(makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png"));
+    top = makeAtlasImage(GuiAnchor(0.5f, 0.25f), kPanelAtlas, "Tooltip_1.png");
     for (size_t i = 1; i < panelImages.size(); ++i) {
         const char* picture = i + 1 < panelImages.size() ? "Tooltip_2.png" : "Tooltip_3.png";
-        panelImages[i] = std::unique_ptr<CGuiImage>(
-            makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1].get()), kPanelAtlas, picture));
+        panelImages[i] = makeAtlasImage(GuiAnchor(0, 1, 0, 0, panelImages[i - 1].get()), kPanelAtlas, picture);
     }
     for (const std::unique_ptr<CGuiImage>& part : panelImages) part->Move(0, -2);
     CGuiImage* middle = panelImages[1].get();
@@ -251,25 +243,24 @@ void AchievementsScreen::BuildIcons() {
         for (int slot = 0; slot < i % AchievementsPages::kIconsPerPage; ++slot) x += kIconStepX;
         const GuiAnchor anchor(x, kIconY, scrollImages[i / AchievementsPages::kIconsPerPage].get());
         const std::string stem = "achievment_" + std::to_string(i + 1);
-        iconImages[i].first.reset(makeAtlasImage(anchor, kIconsAtlas, (stem + "_active.png").c_str()));
-        iconImages[i].second.reset(makeAtlasImage(anchor, kIconsAtlas, (stem + "_unactive.png").c_str()));
+        iconImages[i].first = makeAtlasImage(anchor, kIconsAtlas, (stem + "_active.png").c_str());
+        iconImages[i].second = makeAtlasImage(anchor, kIconsAtlas, (stem + "_unactive.png").c_str());
     }
 }
 
 void AchievementsScreen::LoadScenes() {
     foliageScene = makeFoliageScene();
-    frameScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("achievements_frame_vta"));
+    frameScene = makeVtaScene("achievements_frame_vta");
 }
 
 void AchievementsScreen::LoadHint() {
     // The hint lets no click through to the screen: its close button is the
     // player's way past it.
-    TutorialPopupScreen* hint = makeTutorialHint(kHint, 0.5f, 0.6f, true);
+    std::unique_ptr<TutorialPopupScreen> hint = makeTutorialHint(kHint, 0.5f, 0.6f, true);
+    // Dropped at once when shown before, or when tutorials are off.
     if (hint->IsActive()) {
-        hintQueue.push_back(hint);
+        hintQueue.push_back(std::move(hint));
         AimHint();
-    } else {
-        delete hint;  // shown before, or tutorials are off
     }
     hintTimeline.Clear();
     hintTimeline.AddSegment(1.0f);
@@ -306,13 +297,8 @@ void AchievementsScreen::Unload() {
     temple().SetState(kZigguratIdle);
     temple().achievementsShown = false;
     // Deleting the hint records it as shown.
-    for (TutorialPopupScreen*& hint : hintQueue) {
-        delete hint;
-        hint = nullptr;
-    }
     hintQueue.clear();
-    delete pendingScreen;
-    pendingScreen = nullptr;
+    pendingScreen.reset();
 }
 
 void AchievementsScreen::Reload() {
@@ -388,8 +374,7 @@ void AchievementsScreen::HandleEvent(const InputEvent& event) {
     for (CGuiButton* button : {backButton.get(), shopButton.get(), backwardsButton.get(), forwardsButton.get()})
         button->HandleEvent(&event);
     if (!pendingScreen) return;
-    switchScreen(pendingScreen, true, true, true, 1.0f);
-    pendingScreen = nullptr;
+    switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
 
 void AchievementsScreen::DragTemple(const InputEvent& event) {
@@ -440,7 +425,6 @@ void AchievementsScreen::HoverAt(float x, float y) {
 
 void AchievementsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
     if (sender == backButton.get()) {
-        delete pendingScreen;
         pendingScreen = achievementsBackTarget(fromDebugLauncher);
     } else if (sender == shopButton.get()) {
         pushScreen(std::make_unique<ShopScreen>(), true, true, 1.0f);

@@ -68,7 +68,7 @@ public:
 
     bool IsUnlocked(int index) const;
 
-    BaseScreen* pendingScreen = nullptr;
+    std::unique_ptr<BaseScreen> pendingScreen;
     bool fromDebugLauncher = false;
     std::unique_ptr<CGuiImage> stoneImage;
     std::unique_ptr<CGuiImage> leftFrameImage;
@@ -117,7 +117,7 @@ public:
     std::unique_ptr<kiln::VTAScene> forwardsHoverScene;
     kiln::Matrix4 baseMatrix = kiln::Matrix4::identity();
     // The "achievement" hint while it runs (none once closed or shown before).
-    std::vector<TutorialPopupScreen*> hintQueue;
+    std::vector<std::unique_ptr<TutorialPopupScreen>> hintQueue;
     kiln::CSegmentTimeline hintTimeline;
 
 private:

@@ -246,7 +246,7 @@ bool HiscoresScreen::playerIconShown() const {
 // ---- Frame.
 
 void HiscoresScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == back.button) {
+    if (sender == back.button.get()) {
         popScreen(true, true);
         return;
     }

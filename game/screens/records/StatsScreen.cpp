@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -83,15 +84,16 @@ kiln::Matrix4 statisticsFrameMatrix(BackdropAspect aspect) {
     return kiln::Matrix4::identity();
 }
 
-CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(picture);
     image->SetDepth(depth);
     return image;
 }
 
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width, float height) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text, float width,
+                                     float height) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetText(text);
     label->SetSize(layoutWidth(width), layoutHeight(height));
@@ -174,12 +176,12 @@ void StatsScreen::Load() {
     backHoverScene = makeVtaScene("backbutton_hover_vta");
     background =
         makeImage(GuiAnchor(0.5f, 0.5f), pictureResource(narrow ? "hiscores_bg_5x4" : "hiscores_bg_8x5"), -0.8f);
-    title = makeLabel(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background), "header_font", localeText("statistics"),
-                      500, 100);
+    title = makeLabel(GuiAnchor(0.5f, narrow ? 0.075f : 0.105f, background.get()), "header_font",
+                      localeText("statistics"), 500, 100);
     title->SetScale(0.9f, 0.9f);
     loadRankPanel(rank, profile.experience);
     statisticsFrame = makeImage(GuiAnchor(0.7f, 0.54f), atlasPicture(kControlsAtlas, "stats_frame.png"), -0.3f);
-    separationLine = makeImage(GuiAnchor(0.5077f, 0.543f, statisticsFrame),
+    separationLine = makeImage(GuiAnchor(0.5077f, 0.543f, statisticsFrame.get()),
                                atlasPicture(kControlsAtlas, "stat_separation_line.png"), -0.3f);
     loadZiggurat();
     PlaceZiggurat();
@@ -191,7 +193,7 @@ void StatsScreen::Load() {
 
 void StatsScreen::loadRankPanel(const RankRecord& rank, uint64_t experience) {
     rankLabel = makeLabel(GuiAnchor(0.25f, 0.25f), "gui_font", localeText("level_results_rank"), 350, 50);
-    setNumberParameter(rankLabel, static_cast<uint64_t>(rank.rank));
+    setNumberParameter(rankLabel.get(), static_cast<uint64_t>(rank.rank));
     loadExperienceBar(rank, experience);
     rankTitleLabel = makeLabel(GuiAnchor(0.25f, 0.47f), "gui_font", rank.title, 500, 50);
 }
@@ -203,13 +205,14 @@ void StatsScreen::loadExperienceBar(const RankRecord& rank, uint64_t experience)
     experienceBar->SetTooltipDelay(1.0f);
     kiln::Picture* liquid = atlasPicture(kExpBarAtlas, "liquid.png");
     if (liquid) liquid->setVisibleArea(0, 0, experienceFill(rank, experience), 1);
-    experienceFillImage = makeImage(GuiAnchor(0.523f, 0.5f, experienceBar), liquid);
-    experienceGlass = makeImage(GuiAnchor(0.523f, 0.5f, experienceBar), atlasPicture(kExpBarAtlas, "glass.png"));
-    experienceBrackets = makeImage(GuiAnchor(0.523f, 0.5f, experienceBar), atlasPicture(kExpBarAtlas, "brackets.png"));
+    experienceFillImage = makeImage(GuiAnchor(0.523f, 0.5f, experienceBar.get()), liquid);
+    experienceGlass = makeImage(GuiAnchor(0.523f, 0.5f, experienceBar.get()), atlasPicture(kExpBarAtlas, "glass.png"));
+    experienceBrackets =
+        makeImage(GuiAnchor(0.523f, 0.5f, experienceBar.get()), atlasPicture(kExpBarAtlas, "brackets.png"));
     const bool last = rank.rank >= kLastRank;
-    experienceText = makeLabel(GuiAnchor(0.5f, 0.5f, experienceBar), "time_font",
+    experienceText = makeLabel(GuiAnchor(0.5f, 0.5f, experienceBar.get()), "time_font",
                                localeText(last ? "level_results_exp_max" : "level_results_exp"), 500, 50);
-    if (!last) setNumberParameter(experienceText, experience);
+    if (!last) setNumberParameter(experienceText.get(), experience);
 }
 
 void StatsScreen::loadZiggurat() {
@@ -224,11 +227,11 @@ void StatsScreen::loadZiggurat() {
     }
     zigguratScale = makeImage(GuiAnchor(0.4051f, 0.671f), atlasPicture(kControlsAtlas, "ziggurat_progress.png"), -0.7f);
     zigguratMarker =
-        makeImage(GuiAnchor(0.05f, 0.21f, zigguratScale), atlasPicture(kControlsAtlas, "ziggurat_bar.png"), 0.1f);
+        makeImage(GuiAnchor(0.05f, 0.21f, zigguratScale.get()), atlasPicture(kControlsAtlas, "ziggurat_bar.png"), 0.1f);
     zigguratMarker->SetTooltipText(localeText("statistic_screen_zicarrow"));
     zigguratMarker->SetTooltipDelay(1.0f);
-    markerStrip =
-        makeImage(GuiAnchor(0.3f, 0.5f, 1.0f, 0.5f, zigguratMarker), atlasPicture(kControlsAtlas, "strip_720.png"));
+    markerStrip = makeImage(GuiAnchor(0.3f, 0.5f, 1.0f, 0.5f, zigguratMarker.get()),
+                            atlasPicture(kControlsAtlas, "strip_720.png"));
 }
 
 void StatsScreen::PlaceZiggurat() {
@@ -245,42 +248,46 @@ void StatsScreen::PlaceZiggurat() {
 }
 
 void StatsScreen::loadBackButton(bool narrow) {
-    backButton = new CGuiButton(GuiAnchor(narrow ? 0.05391f : 0.05547f, narrow ? 0.8906f : 0.8525f, background));
+    backButton = std::make_unique<CGuiButton>(
+        GuiAnchor(narrow ? 0.05391f : 0.05547f, narrow ? 0.8906f : 0.8525f, background.get()));
     backButton->SetPicture(atlasPicture(kBackAtlas, "back_active.png"));
     backButton->SetDisabledPicture(atlasPicture(kBackAtlas, "back_inactive.png"));
     backButton->SetPressedPicture(atlasPicture(kBackAtlas, "back_pressed.png"));
     backButton->SetHoverPicture(atlasPicture(kBackAtlas, "back_hover.png"));
-    backButton->SetHoverScene(backHoverScene);
+    backButton->SetHoverScene(backHoverScene.get());
     backButton->SetListener(this, kBackButtonId);
     backButton->SetTooltipText(localeText("back_button"));
 }
 
 void StatsScreen::Unload() {
-    drop(title);
-    drop(background);
-    drop(backButton);
-    drop(backHoverScene);
+    title.reset();
+    background.reset();
+    backButton.reset();
+    backHoverScene.reset();
     backdrop.destroy();
-    drop(statisticsFrame);
-    drop(statisticsFrameScene);
+    statisticsFrame.reset();
+    statisticsFrameScene.reset();
     if (zigguratPicture) zigguratPicture->release();
     zigguratPicture = nullptr;
-    for (CGuiImage** image : {&zigguratTarget, &zigguratScale, &zigguratMarker, &markerStrip, &experienceBar,
-                              &experienceFillImage, &experienceGlass, &experienceBrackets, &separationLine})
-        drop(*image);
-    for (CGuiLabel** label : {&rankLabel, &rankTitleLabel, &experienceText, &levelHeader, &totalHeader}) drop(*label);
+    for (std::unique_ptr<CGuiImage>* image :
+         {&zigguratTarget, &zigguratScale, &zigguratMarker, &markerStrip, &experienceBar, &experienceFillImage,
+          &experienceGlass, &experienceBrackets, &separationLine})
+        image->reset();
+    for (std::unique_ptr<CGuiLabel>* label : {&rankLabel, &rankTitleLabel, &experienceText, &levelHeader, &totalHeader})
+        label->reset();
     for (StatsRow& row : rows)
-        for (CGuiLabel** label : {&row.name, &row.firstValue, &row.secondValue, &row.leader}) drop(*label);
+        for (std::unique_ptr<CGuiLabel>* label : {&row.name, &row.firstValue, &row.secondValue, &row.leader})
+            label->reset();
     rows.clear();
 }
 
 // ---- The table.
 
 void StatsScreen::BuildStatisticsTable() {
-    levelHeader = makeLabel(GuiAnchor(0.64f, 0.125f, statisticsFrame), "header_font",
+    levelHeader = makeLabel(GuiAnchor(0.64f, 0.125f, statisticsFrame.get()), "header_font",
                             localeText("statistics_level_header"), 400, 50);
     levelHeader->SetScale(0.5f, 0.5f);
-    totalHeader = makeLabel(GuiAnchor(0.82f, 0.125f, statisticsFrame), "header_font",
+    totalHeader = makeLabel(GuiAnchor(0.82f, 0.125f, statisticsFrame.get()), "header_font",
                             localeText("statistics_total_header"), 400, 50);
     totalHeader->SetScale(0.5f, 0.5f);
 
@@ -308,29 +315,31 @@ void StatsScreen::BuildStatisticsTable() {
 void StatsScreen::addRow(const char* key, const std::u16string& first, const std::u16string& second, float nameY,
                          float valueY) {
     auto valueLabel = [this, valueY](float x, const std::u16string& text) {
-        CGuiLabel* label = makeLabel(GuiAnchor(x, valueY, statisticsFrame), "info_font", text, 400, 50);
+        std::unique_ptr<CGuiLabel> label =
+            makeLabel(GuiAnchor(x, valueY, statisticsFrame.get()), "info_font", text, 400, 50);
         label->SetScale(0.9f, 0.9f);
         label->SetAlignment(33);
         return label;
     };
     StatsRow row;
-    row.name = makeLabel(GuiAnchor(0.13f, nameY, 0.0f, 0.5f, statisticsFrame), "info_font", localeText(key), 600, 50);
+    row.name =
+        makeLabel(GuiAnchor(0.13f, nameY, 0.0f, 0.5f, statisticsFrame.get()), "info_font", localeText(key), 600, 50);
     row.name->SetScale(0.7f, 0.7f);
     row.name->SetAlignment(33);
     if (first.empty()) {
         row.secondValue = valueLabel(0.82f, second);
-        FillDottedLeader(row.name, row.secondValue);
+        FillDottedLeader(row.name.get(), row.secondValue.get());
     } else {
         row.secondValue = valueLabel(1.0f, second);
         row.firstValue = valueLabel(0.82f, first);
-        row.leader = makeLabel(GuiAnchor(0.82f, valueY, statisticsFrame), "info_font", u"", 400, 50);
+        row.leader = makeLabel(GuiAnchor(0.82f, valueY, statisticsFrame.get()), "info_font", u"", 400, 50);
         row.leader->SetX(row.firstValue->MeasureText() * row.firstValue->GetScaleX() + layoutWidth(10));
         row.leader->SetScale(0.7f, 0.7f);
         row.leader->SetAlignment(33);
-        FillDottedLeader(row.name, row.firstValue);
-        FillDottedLeader(row.leader, row.secondValue);
+        FillDottedLeader(row.name.get(), row.firstValue.get());
+        FillDottedLeader(row.leader.get(), row.secondValue.get());
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
 }
 
 void StatsScreen::FillDottedLeader(CGuiLabel* label, CGuiContainer* target) {
@@ -345,7 +354,7 @@ void StatsScreen::FillDottedLeader(CGuiLabel* label, CGuiContainer* target) {
 // ---- Frame.
 
 void StatsScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
-    if (sender == backButton) popScreen(true, true);
+    if (sender == backButton.get()) popScreen(true, true);
 }
 
 void StatsScreen::Update(float dt) {
@@ -355,8 +364,9 @@ void StatsScreen::Update(float dt) {
 }
 
 void StatsScreen::FixedUpdate(float step) {
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(zigguratMarker), static_cast<CGuiContainer*>(backButton),
-                                  static_cast<CGuiContainer*>(experienceBar)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(zigguratMarker.get()), static_cast<CGuiContainer*>(backButton.get()),
+          static_cast<CGuiContainer*>(experienceBar.get())})
         if (widget) widget->Update(step);
 }
 
@@ -399,8 +409,9 @@ void StatsScreen::Draw() {
     backdrop.flushScenes();
     backdrop.stepEmitter(lastFrameTime);
     backdrop.setTooltipProjection();
-    for (CGuiContainer* widget : {static_cast<CGuiContainer*>(zigguratMarker), static_cast<CGuiContainer*>(backButton),
-                                  static_cast<CGuiContainer*>(experienceBar)})
+    for (CGuiContainer* widget :
+         {static_cast<CGuiContainer*>(zigguratMarker.get()), static_cast<CGuiContainer*>(backButton.get()),
+          static_cast<CGuiContainer*>(experienceBar.get())})
         widget->DrawTooltip();
     flush();
     backdrop.drawParticles(lastFrameTime);
@@ -416,17 +427,17 @@ void StatsScreen::drawZiggurat() {
 
 void StatsScreen::drawPanel() {
     for (CGuiContainer* widget :
-         {static_cast<CGuiContainer*>(rankLabel), static_cast<CGuiContainer*>(statisticsFrame),
-          static_cast<CGuiContainer*>(separationLine), static_cast<CGuiContainer*>(experienceBar),
-          static_cast<CGuiContainer*>(experienceFillImage), static_cast<CGuiContainer*>(experienceGlass),
-          static_cast<CGuiContainer*>(experienceBrackets), static_cast<CGuiContainer*>(experienceText),
-          static_cast<CGuiContainer*>(rankTitleLabel), static_cast<CGuiContainer*>(levelHeader),
-          static_cast<CGuiContainer*>(totalHeader)})
+         {static_cast<CGuiContainer*>(rankLabel.get()), static_cast<CGuiContainer*>(statisticsFrame.get()),
+          static_cast<CGuiContainer*>(separationLine.get()), static_cast<CGuiContainer*>(experienceBar.get()),
+          static_cast<CGuiContainer*>(experienceFillImage.get()), static_cast<CGuiContainer*>(experienceGlass.get()),
+          static_cast<CGuiContainer*>(experienceBrackets.get()), static_cast<CGuiContainer*>(experienceText.get()),
+          static_cast<CGuiContainer*>(rankTitleLabel.get()), static_cast<CGuiContainer*>(levelHeader.get()),
+          static_cast<CGuiContainer*>(totalHeader.get())})
         widget->Draw();
     for (const StatsRow& row : rows)
-        for (CGuiLabel* label : {row.name, row.secondValue, row.firstValue, row.leader})
+        for (CGuiLabel* label : {row.name.get(), row.secondValue.get(), row.firstValue.get(), row.leader.get()})
             if (label) label->Draw();
-    for (CGuiImage* image : {markerStrip, zigguratScale, zigguratMarker}) image->Draw();
+    for (CGuiImage* image : {markerStrip.get(), zigguratScale.get(), zigguratMarker.get()}) image->Draw();
 }
 
 void StatsScreen::queueFrames() {

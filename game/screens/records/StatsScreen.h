@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/screens/menu/MenuBackdrop.h"
 #include "game/ui/BaseScreen.h"
+#include "game/ui/GuiLabel.h"
 
 namespace kiln {
 class PictureOfDoubleTexture;
@@ -26,7 +28,6 @@ class VTAScene;
 class CGuiButton;
 class CGuiContainer;
 class CGuiImage;
-class CGuiLabel;
 struct RankRecord;
 
 // Writes the play time of `seconds` (truncated to whole seconds) into
@@ -37,10 +38,10 @@ void formatPlayTime(char* buffer, size_t size, float seconds);
 // One line of the table. A one-value row holds its value in `secondValue`
 // and has neither a first value nor a leader.
 struct StatsRow {
-    CGuiLabel* name = nullptr;
-    CGuiLabel* firstValue = nullptr;
-    CGuiLabel* secondValue = nullptr;
-    CGuiLabel* leader = nullptr;
+    std::unique_ptr<CGuiLabel> name;
+    std::unique_ptr<CGuiLabel> firstValue;
+    std::unique_ptr<CGuiLabel> secondValue;
+    std::unique_ptr<CGuiLabel> leader;
 };
 
 // The temple's stage of a rank: how far it is lowered under its mask (a
@@ -87,30 +88,30 @@ public:
     // at the last rank.
     static float experienceFill(const RankRecord& rank, uint64_t experience);
 
-    CGuiLabel* title = nullptr;
-    CGuiLabel* rankLabel = nullptr;
-    CGuiLabel* experienceText = nullptr;
-    CGuiLabel* rankTitleLabel = nullptr;
-    CGuiImage* background = nullptr;
-    CGuiImage* statisticsFrame = nullptr;
+    std::unique_ptr<CGuiLabel> title;
+    std::unique_ptr<CGuiLabel> rankLabel;
+    std::unique_ptr<CGuiLabel> experienceText;
+    std::unique_ptr<CGuiLabel> rankTitleLabel;
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiImage> statisticsFrame;
     kiln::PictureOfDoubleTexture* zigguratPicture = nullptr;  // reference counted
     float maskOffset = 0;
-    CGuiImage* zigguratTarget = nullptr;
-    CGuiImage* zigguratScale = nullptr;
-    CGuiImage* zigguratMarker = nullptr;
-    CGuiImage* markerStrip = nullptr;
-    CGuiImage* separationLine = nullptr;
-    CGuiLabel* levelHeader = nullptr;
-    CGuiLabel* totalHeader = nullptr;
+    std::unique_ptr<CGuiImage> zigguratTarget;
+    std::unique_ptr<CGuiImage> zigguratScale;
+    std::unique_ptr<CGuiImage> zigguratMarker;
+    std::unique_ptr<CGuiImage> markerStrip;
+    std::unique_ptr<CGuiImage> separationLine;
+    std::unique_ptr<CGuiLabel> levelHeader;
+    std::unique_ptr<CGuiLabel> totalHeader;
     std::vector<StatsRow> rows;
-    CGuiImage* experienceBar = nullptr;
-    CGuiImage* experienceFillImage = nullptr;
-    CGuiImage* experienceGlass = nullptr;
-    CGuiImage* experienceBrackets = nullptr;
+    std::unique_ptr<CGuiImage> experienceBar;
+    std::unique_ptr<CGuiImage> experienceFillImage;
+    std::unique_ptr<CGuiImage> experienceGlass;
+    std::unique_ptr<CGuiImage> experienceBrackets;
     float clock = 0;
-    CGuiButton* backButton = nullptr;
-    kiln::VTAScene* backHoverScene = nullptr;
-    kiln::VTAScene* statisticsFrameScene = nullptr;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<kiln::VTAScene> backHoverScene;
+    std::unique_ptr<kiln::VTAScene> statisticsFrameScene;
     float lastFrameTime = 0;
     // The foliage, the panel's frame, the ambient scenes, the flames and the
     // emitter.

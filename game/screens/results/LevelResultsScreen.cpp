@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
@@ -51,7 +52,7 @@ std::u16string wide(std::string_view ascii) {
 
 // makeVtaScene's new scene, owned.
 std::unique_ptr<kiln::VTAScene> makeScene(const std::string& id) {
-    return std::unique_ptr<kiln::VTAScene>(makeVtaScene(id));
+    return makeVtaScene(id);
 }
 
 std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, const char* atlas, const char* name, float depth) {
@@ -405,6 +406,7 @@ void LevelResultsScreen::BuildLevelUp() {
     levelUpTitle->SetDepth(-0.19f);
     levelUpBadgeScene = makeScene(temple ? kTempleScene[tier] : kRankScene[tier]);
     reveal.Restart();
+    // The shades are reference-counted: released, never deleted.
     levelUpShade = new kiln::ColorRect(layoutWidth(1920), layoutHeight(1080));
     levelUpShade->setColor(0);
     growthShade = new kiln::ColorRect(layoutWidth(1920), layoutHeight(1080));
@@ -707,12 +709,12 @@ void LevelResultsScreen::HandleEvent(const InputEvent& event) {
     if (pendingScreen) switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
 
-BaseScreen* LevelResultsScreen::MakeTarget(ResultsTarget target) {
+std::unique_ptr<BaseScreen> LevelResultsScreen::MakeTarget(ResultsTarget target) {
     ScreenRequest request;
     const char* what = nullptr;
     switch (target) {
         case ResultsTarget::Replay:
-            return new GameScreen();
+            return std::make_unique<GameScreen>();
         case ResultsTarget::StoryMap:
             request.route = ScreenRoute::StoryMap;
             what = "story map";
@@ -744,7 +746,7 @@ BaseScreen* LevelResultsScreen::MakeTarget(ResultsTarget target) {
     }
     std::unique_ptr<BaseScreen> screen = openScreenRoute(request);
     if (!screen) KILN_WARNING("LevelResultsScreen: there is no %s to go to\n", what);
-    return screen.release();
+    return screen;
 }
 
 void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
@@ -756,15 +758,15 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
     };
     // The way on is taken once, after the press; a second press before it
     // replaces the screen made for the first.
-    auto goOn = [this](BaseScreen* screen) { pendingScreen.reset(screen); };
+    auto goOn = [this](std::unique_ptr<BaseScreen> screen) { pendingScreen = std::move(screen); };
     if (sender == replayButton.get()) {
         goOn(MakeTarget(ResultsTarget::Replay));
     } else if (sender == levelsButton.get()) {
-        BaseScreen* levels = MakeTarget(target(ResultsButton::Levels));
+        std::unique_ptr<BaseScreen> levels = MakeTarget(target(ResultsButton::Levels));
         // Until the level choice of the game kind exists, the main menu is
         // the way on.
-        if (!levels) levels = openScreenRoute(ScreenRoute::MainMenu).release();
-        goOn(levels);
+        if (!levels) levels = openScreenRoute(ScreenRoute::MainMenu);
+        goOn(std::move(levels));
     } else if (sender == shopButton.get()) {
         // The unlock hints point at the shop and let nothing else through:
         // once followed they close, even when the shop cannot open.
@@ -773,10 +775,10 @@ void LevelResultsScreen::OnEvent(CGuiContainer* sender, int, int) {
                 hint->Dismiss();
                 hint->Update(10.0f);
             }
-        BaseScreen* shop = MakeTarget(ResultsTarget::Shop);
+        std::unique_ptr<BaseScreen> shop = MakeTarget(ResultsTarget::Shop);
         if (!shop) return;
         if (sceneParticles) sceneParticles->setState(0);
-        pushScreen(shop, true, true, true, 1.0f);
+        pushScreen(std::move(shop), true, true, 1.0f);
     } else if (sender == nextButton.get()) {
         goOn(MakeTarget(target(ResultsButton::Next)));
     }

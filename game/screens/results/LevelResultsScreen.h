@@ -78,7 +78,7 @@ public:
     // The target of a button, made through the navigation hooks: null (with
     // a log line) when its screen is missing. The levels button falls back to
     // the main menu.
-    BaseScreen* MakeTarget(ResultsTarget target);
+    std::unique_ptr<BaseScreen> MakeTarget(ResultsTarget target);
 
     // ---- State (read by the tests).
     RoundEvaluation result;
@@ -125,8 +125,8 @@ public:
     std::unique_ptr<CGuiImage> levelUpBadge;
     std::unique_ptr<CGuiLabel> levelUpNumber;
     std::unique_ptr<CGuiLabel> levelUpTitle;
-    kiln::ColorRect* levelUpShade = nullptr;
-    kiln::ColorRect* growthShade = nullptr;
+    kiln::ColorRect* levelUpShade = nullptr;  // one reference held
+    kiln::ColorRect* growthShade = nullptr;   // one reference held
     std::unique_ptr<TutorialPopupScreen> unlockHintDynamite;
     std::unique_ptr<TutorialPopupScreen> unlockHintRed;
     std::unique_ptr<TutorialPopupScreen> levelUpHint;

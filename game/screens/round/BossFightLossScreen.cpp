@@ -1,6 +1,7 @@
 #include "game/screens/round/BossFightLossScreen.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/screens/round/LevelStart.h"
 #include "game/screens/round/RoundNavigation.h"
@@ -60,8 +61,8 @@ void BossFightLossScreen::Update(float dt) {
         if (!startLevel(bossFightStart())) askTryAgain(this);
     } else if (quitChosen) {
         quitChosen = false;
-        if (BaseScreen* menu = createMainMenuScreen())
-            switchScreen(menu, true, true, true, 1.0f);
+        if (std::unique_ptr<BaseScreen> menu = createMainMenuScreen())
+            switchScreen(std::move(menu), true, true, 1.0f);
         else
             askTryAgain(this);
     }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -59,9 +60,9 @@ kiln::Renderer* currentRenderer() {
     return kiln::DeviceManager::exists() ? kiln::DeviceManager::getInstance().getRenderer() : nullptr;
 }
 
-// Pushes a popup over the round: owned, at once, without fades.
-void pushOverRound(BaseScreen* screen) {
-    pushScreen(screen, true, false, false, 1.0f);
+// Hands a popup to the screen manager over the round: at once, without fades.
+void pushOverRound(std::unique_ptr<BaseScreen> screen) {
+    pushScreen(std::move(screen), false, false, 1.0f);
 }
 
 // The scale every bonus scene of a kind and level plays at, set once on the
@@ -108,21 +109,21 @@ kiln::SoundBank* roundMusicBank() {
 }
 
 bool leaveFinishedRound(CGameController& controller, const std::string& mechanics, bool won) {
-    BaseScreen* target = nullptr;
+    std::unique_ptr<BaseScreen> target;
     if (mechanics == "dooms_day" && !won) {
-        target = new BossFightLossScreen();
+        target = std::make_unique<BossFightLossScreen>();
     } else {
         if (mechanics == "dooms_day") CStoryStore::getInstance().bossFightComplete = true;
         ScreenRequest request;
         request.route = ScreenRoute::LevelResults;
         request.controller = &controller;
-        target = openScreenRoute(request).release();
+        target = openScreenRoute(request);
         if (!target) {
             KILN_WARNING("GameScreen: the round has ended, but there is no level results screen to show\n");
             return false;
         }
     }
-    switchScreen(behindLoadingScreen(kLoadingLeavingRound, target), true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingLeavingRound, std::move(target)), true, true, 1.0f);
     return true;
 }
 
@@ -191,15 +192,16 @@ void GameScreen::PlayRoundMusic() {
 
 void GameScreen::CreateRound() {
     const std::string& mechanics = CPlayerProfile::getInstance().mechanicsName;
-    CRoundMode* mode = createRoundMode(mechanics);
+    std::unique_ptr<CRoundMode> mode = createRoundMode(mechanics);
     if (!mode) {
         KILN_WARNING("GameScreen::CreateRound() There is no round mode for the mechanics '%s'\n", mechanics.c_str());
         return;
     }
     controller_ = std::make_unique<CGameController>();
-    controller_->SetRoundModes({mode});
+    CRoundMode& started = *mode;
+    controller_->SetRoundMode(std::move(mode));
     controller_->Start();
-    mode->OnRoundStarted();
+    started.OnRoundStarted();
     mixCooldown = 0.0f;
 }
 
@@ -249,7 +251,7 @@ void GameScreen::RequestPause() {
     // One pause screen at a time: the request stands until this screen shows again.
     if (pauseRequested_) return;
     pauseRequested_ = true;
-    pushOverRound(new PauseScreen());
+    pushOverRound(std::make_unique<PauseScreen>());
 }
 
 void GameScreen::UpdateHintQueue(float dt) {

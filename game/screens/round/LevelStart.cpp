@@ -1,6 +1,7 @@
 #include "game/screens/round/LevelStart.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "game/data/GameSettings.h"
 #include "game/data/PlayerProfile.h"
@@ -72,12 +73,12 @@ bool prepareLevel(const LevelStart& level) {
 }
 
 void enterLevel(const LevelStart& level) {
-    BaseScreen* next = new GameScreen();
+    auto next = std::make_unique<GameScreen>();
     if (level.remembersStoryLevel) {
         CStoryStore& story = CStoryStore::getInstance();
         story.FindStage(getTotemColourForStage(level.storyStage)).lastSelectedLevel = level.storyLevel;
     }
-    switchScreen(behindLoadingScreen(kLoadingStartingRound, next), true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingStartingRound, std::move(next)), true, true, 1.0f);
 }
 
 bool startLevel(const LevelStart& level) {

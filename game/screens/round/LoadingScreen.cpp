@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "game/data/Documents.h"
 #include "game/data/PlayerProfile.h"
@@ -211,7 +212,7 @@ void loadParticlePresets() {
     manager.stopAll();
 }
 
-LoadingScreen::LoadingScreen(int mode, BaseScreen* next) : mode(mode), nextScreen(next) {
+LoadingScreen::LoadingScreen(int mode, std::unique_ptr<BaseScreen> next) : mode(mode), nextScreen(std::move(next)) {
     opaque = true;
 }
 
@@ -290,7 +291,7 @@ void LoadingScreen::Update(float /*dt*/) {
         return;
     }
     progress = 1.0f;
-    switchScreen(nextScreen.release(), true, true, true, 1.0f);
+    switchScreen(std::move(nextScreen), true, true, 1.0f);
 }
 
 void LoadingScreen::Draw() {
@@ -343,7 +344,8 @@ LoadingScreenHooks& loadingScreenHooks() {
     return hooks;
 }
 
-BaseScreen* behindLoadingScreen(int mode, BaseScreen* next) {
+std::unique_ptr<BaseScreen> behindLoadingScreen(int mode, std::unique_ptr<BaseScreen> next) {
     if (!next || !shouldUseLoadingScreen()) return next;
-    return new LoadingScreen(mode, next);
+    // The loading screen owns `next` until it switches to it.
+    return std::make_unique<LoadingScreen>(mode, std::move(next));
 }

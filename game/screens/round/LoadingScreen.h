@@ -77,7 +77,7 @@ public:
     // `next` is switched to (owned by the screen manager from then on) when
     // the loading is over. Until then it is held here, and it goes with this
     // screen should this screen go first.
-    LoadingScreen(int mode, BaseScreen* next);
+    LoadingScreen(int mode, std::unique_ptr<BaseScreen> next);
     ~LoadingScreen() override;
 
     void Load() override;
@@ -133,6 +133,6 @@ struct LoadingScreenHooks {
 };
 LoadingScreenHooks& loadingScreenHooks();
 
-// `next` behind a loading screen of `mode` (made with `new`, owning `next`)
-// when the machine asks for one (shouldUseLoadingScreen), else `next` itself.
-BaseScreen* behindLoadingScreen(int mode, BaseScreen* next);
+// `next` behind a loading screen of `mode` (owning `next`) when the machine
+// asks for one (shouldUseLoadingScreen), else `next` itself.
+std::unique_ptr<BaseScreen> behindLoadingScreen(int mode, std::unique_ptr<BaseScreen> next);

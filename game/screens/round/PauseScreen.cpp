@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/screens/round/GameScreen.h"
@@ -193,7 +194,7 @@ void PauseScreen::Load() {
         frames[i]->SetPicture(pausePicture(kFrames[i].picture));
         frames[i]->SetDepth(kFrames[i].depth);
     }
-    hoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("pause_more_hover_vta", true));
+    hoverScene = makeVtaScene("pause_more_hover_vta", true);
 
     const int gameKind = CPlayerProfile::getInstance().gameKind;
     for (int i = 0; i < kButtonCount; ++i) {
@@ -214,8 +215,7 @@ void PauseScreen::Load() {
         buttons[i] = std::move(button);
     }
 
-    frameScene = std::unique_ptr<kiln::VTAScene>(
-        makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true));
+    frameScene = makeVtaScene(narrow ? "pause_more_frame_4x3_vta" : "pause_more_frame_vta", true);
     frameMatrix = menuFrameMatrix();
 
     emitter = nullptr;
@@ -230,8 +230,7 @@ void PauseScreen::Load() {
     }
     if (!emitter) KILN_WARNING("PauseScreen: there is no emitter '%s': the pause shows no motes\n", kEmitterName);
 
-    for (int i = 0; i < kCreatureCount; ++i)
-        creatures[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kCreatureNames[i], true));
+    for (int i = 0; i < kCreatureCount; ++i) creatures[i] = makeVtaScene(kCreatureNames[i], true);
 }
 
 void PauseScreen::Unload() {
@@ -304,7 +303,7 @@ void PauseScreen::OnEvent(CGuiContainer* sender, int /*kind*/, int /*id*/) {
 
 void PauseScreen::OnScreenResult(BaseScreen* /*sender*/, int requestId, intptr_t result) {
     if (result == 0) return;
-    BaseScreen* target = nullptr;
+    std::unique_ptr<BaseScreen> target;
     if (requestId == kAskMainMenu) {
         target = createMainMenuScreen();
     } else if (requestId == kAskLevelMap) {
@@ -312,13 +311,12 @@ void PauseScreen::OnScreenResult(BaseScreen* /*sender*/, int requestId, intptr_t
         target = createLevelMapScreen(profile.gameKind, profile.mechanicsName);
     }
     if (!target) return;
-    pendingScreen.reset(target);
+    pendingScreen = std::move(target);
 }
 
 void PauseScreen::SwitchToPendingScreen() {
     if (!pendingScreen) return;
-    BaseScreen* target = pendingScreen.release();
-    switchScreen(behindLoadingScreen(kLoadingLeavingRound, target), true, true, true, 1.0f);
+    switchScreen(behindLoadingScreen(kLoadingLeavingRound, std::move(pendingScreen)), true, true, 1.0f);
 }
 
 void PauseScreen::DrawCreature(int index, float sceneTime, bool now) {

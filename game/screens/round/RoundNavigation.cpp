@@ -1,6 +1,7 @@
 #include "game/screens/round/RoundNavigation.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/ui/ScreenRoutes.h"
@@ -8,15 +9,15 @@
 
 namespace {
 
-BaseScreen* made(ScreenRoute route, const char* what) {
+std::unique_ptr<BaseScreen> made(ScreenRoute route, const char* what) {
     std::unique_ptr<BaseScreen> screen = openScreenRoute(route);
     if (!screen) KILN_WARNING("RoundNavigation: there is no %s screen to go to\n", what);
-    return screen.release();
+    return screen;
 }
 
 }  // namespace
 
-BaseScreen* createLevelMapScreen(int gameKind, const std::string& mechanics) {
+std::unique_ptr<BaseScreen> createLevelMapScreen(int gameKind, const std::string& mechanics) {
     switch (gameKind) {
         case CPlayerProfile::GameStory:
             if (mechanics == "dooms_day") return made(ScreenRoute::StoryMap, "story map");
@@ -30,6 +31,6 @@ BaseScreen* createLevelMapScreen(int gameKind, const std::string& mechanics) {
     }
 }
 
-BaseScreen* createMainMenuScreen() {
+std::unique_ptr<BaseScreen> createMainMenuScreen() {
     return made(ScreenRoute::MainMenu, "main menu");
 }

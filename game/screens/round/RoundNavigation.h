@@ -5,6 +5,7 @@
 // (game/ui/ScreenRoutes.h). A route that answers nothing is told in one log
 // line and the player stays where they are.
 
+#include <memory>
 #include <string>
 
 class BaseScreen;
@@ -12,7 +13,7 @@ class BaseScreen;
 // The level map a round of that game kind leaves for (0 story, 1 quest, 2
 // puzzle, any other the developer's start); in a story round the boss fight
 // ("dooms_day") leads to the story map, any other level to the level choice.
-// Made with `new`; null, with a log line, when the route answers none.
-BaseScreen* createLevelMapScreen(int gameKind, const std::string& mechanics);
+// Null, with a log line, when the route answers none.
+std::unique_ptr<BaseScreen> createLevelMapScreen(int gameKind, const std::string& mechanics);
 // The main menu (not from the debug launcher), or null with a log line.
-BaseScreen* createMainMenuScreen();
+std::unique_ptr<BaseScreen> createMainMenuScreen();

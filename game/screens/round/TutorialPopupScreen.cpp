@@ -343,10 +343,8 @@ void TutorialPopupScreen::OnScreenResult(BaseScreen* sender, int /*requestId*/, 
     showTimeline.Reset();
 }
 
-TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible) {
-    // Handed out as a plain pointer: the hosts that call this keep plain
-    // queues of the hints they own.
-    auto* hint = new TutorialPopupScreen(id, GuiAnchor(anchorX, anchorY), false);
+std::unique_ptr<TutorialPopupScreen> makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible) {
+    auto hint = std::make_unique<TutorialPopupScreen>(id, GuiAnchor(anchorX, anchorY), false);
     hint->closeButtonVisible = closeButtonVisible;
     return hint;
 }
@@ -367,26 +365,6 @@ void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, k
 
 bool hintQueueLetsThrough(const std::vector<std::unique_ptr<TutorialPopupScreen>>& queue,
                           const kiln::CSegmentTimeline& delay, const InputEvent& event) {
-    if (queue.empty()) return true;
-    return delay.IsFinished() && queue.front()->HandleEvent(&event);
-}
-
-void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt) {
-    if (queue.empty()) return;
-    TutorialPopupScreen* first = queue.front();
-    if (first->IsFinished()) {
-        delete first;
-        queue.erase(queue.begin());
-        if (!queue.empty()) delay.Clear();
-    } else if (delay.IsFinished()) {
-        first->Update(dt);
-    } else {
-        delay.Advance(dt);
-    }
-}
-
-bool hintQueueLetsThrough(const std::vector<TutorialPopupScreen*>& queue, const kiln::CSegmentTimeline& delay,
-                          const InputEvent& event) {
     if (queue.empty()) return true;
     return delay.IsFinished() && queue.front()->HandleEvent(&event);
 }

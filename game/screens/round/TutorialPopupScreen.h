@@ -144,18 +144,14 @@ private:
 };
 
 // A new hint, not suppressed, placed at (anchorX, anchorY) of the window,
-// with or without its close button. The caller owns it.
-TutorialPopupScreen* makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible);
+// with or without its close button.
+std::unique_ptr<TutorialPopupScreen> makeTutorialHint(int id, float anchorX, float anchorY, bool closeButtonVisible);
 
 // A host's queue of hints (owned, the first live) behind a delay before the
 // first shows: a finished hint is deleted and the next shows at once (the
 // delay cleared); the live one runs once the delay is over.
 void updateHintQueue(std::vector<std::unique_ptr<TutorialPopupScreen>>& queue, kiln::CSegmentTimeline& delay, float dt);
-// The same for a host that keeps its queue in plain pointers it owns.
-void updateHintQueue(std::vector<TutorialPopupScreen*>& queue, kiln::CSegmentTimeline& delay, float dt);
 // True when the host may handle the event: no hint is queued, or the delay
 // is over and the live hint lets it through.
 bool hintQueueLetsThrough(const std::vector<std::unique_ptr<TutorialPopupScreen>>& queue,
                           const kiln::CSegmentTimeline& delay, const InputEvent& event);
-bool hintQueueLetsThrough(const std::vector<TutorialPopupScreen*>& queue, const kiln::CSegmentTimeline& delay,
-                          const InputEvent& event);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
@@ -14,7 +16,6 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
-#include "game/ui/OwnedPointers.h"
 #include "game/ui/PopupParts.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
@@ -57,20 +58,20 @@ shop::WindowShape windowShapeNow() {
     return shop::windowShape(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()));
 }
 
-CGuiImage* makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0.0f) {
-    auto* image = new CGuiImage(anchor);
+std::unique_ptr<CGuiImage> makeImage(const GuiAnchor& anchor, kiln::Picture* picture, float depth = 0.0f) {
+    auto image = std::make_unique<CGuiImage>(anchor);
     image->SetPicture(picture);
     if (depth != 0.0f) image->SetDepth(depth);
     return image;
 }
 
-CGuiImage* shopImage(const GuiAnchor& anchor, const char* name, float depth = 0.0f) {
+std::unique_ptr<CGuiImage> shopImage(const GuiAnchor& anchor, const char* name, float depth = 0.0f) {
     return makeImage(anchor, atlasPicture(kShopAtlas, name), depth);
 }
 
 // A label; ShopScreen::sizeLabels gives it its size once all are built.
-CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text) {
-    auto* label = new CGuiLabel(anchor);
+std::unique_ptr<CGuiLabel> makeLabel(const GuiAnchor& anchor, const char* font, const std::u16string& text) {
+    auto label = std::make_unique<CGuiLabel>(anchor);
     label->SetFont(font);
     label->SetText(text);
     return label;
@@ -78,8 +79,9 @@ CGuiLabel* makeLabel(const GuiAnchor& anchor, const char* font, const std::u16st
 
 // A button of the four pictures `<stem>_active.png`, `_inactive`, `_pressed`
 // and `_hover` of `atlas`, heard by `listener` with id 0.
-CGuiButton* makeButton(const GuiAnchor& anchor, const char* atlas, const std::string& stem, IEventCallback* listener) {
-    auto* button = new CGuiButton(anchor);
+std::unique_ptr<CGuiButton> makeButton(const GuiAnchor& anchor, const char* atlas, const std::string& stem,
+                                       IEventCallback* listener) {
+    auto button = std::make_unique<CGuiButton>(anchor);
     button->SetPicture(atlasPicture(atlas, (stem + "_active.png").c_str()));
     button->SetDisabledPicture(atlasPicture(atlas, (stem + "_inactive.png").c_str()));
     button->SetPressedPicture(atlasPicture(atlas, (stem + "_pressed.png").c_str()));
@@ -89,8 +91,8 @@ CGuiButton* makeButton(const GuiAnchor& anchor, const char* atlas, const std::st
 }
 
 // The shop's captioned buy button.
-CGuiButton* makeBuyButton(const GuiAnchor& anchor, IEventCallback* listener) {
-    CGuiButton* button = makeButton(anchor, kShopAtlas, "button", listener);
+std::unique_ptr<CGuiButton> makeBuyButton(const GuiAnchor& anchor, IEventCallback* listener) {
+    std::unique_ptr<CGuiButton> button = makeButton(anchor, kShopAtlas, "button", listener);
     button->SetFont("menu_font");
     button->SetTextScale(0.8f, 0.8f);
     button->SetText(localeText("buy"));
@@ -99,7 +101,7 @@ CGuiButton* makeBuyButton(const GuiAnchor& anchor, IEventCallback* listener) {
 }
 
 // Four level stars hung on `frame`: the first bought, the others ready.
-void makeLevelStars(std::array<CGuiImage*, 4>& stars, CGuiImage* frame) {
+void makeLevelStars(std::array<std::unique_ptr<CGuiImage>, 4>& stars, CGuiImage* frame) {
     static constexpr float kStarX[4] = {0.2724f, 0.4472f, 0.622f, 0.7967f};
     for (size_t i = 0; i < stars.size(); ++i) {
         stars[i] =
@@ -139,7 +141,7 @@ bool firstLevelHintDue(const ItemLevel& record, int tutorial) {
     return record.current_level == 0 && record.max_level == 1 && !CTutorialFlags::getInstance().parts[tutorial];
 }
 
-kiln::VTAScene* sceneOfScaledModel(const char* id, float scale) {
+std::unique_ptr<kiln::VTAScene> sceneOfScaledModel(const char* id, float scale) {
     auto* resource = dynamic_cast<kiln::VTAResource*>(kiln::ResourceManager::getInstance().getResource(id));
     if (resource && resource->model()) resource->model()->setScale(scale);
     return makeVtaScene(id);
@@ -212,8 +214,9 @@ private:
     void buildInfoPanel();
     void buildUpgradePictures();
     void buildDecorations();
-    void buildDecoration(float x, CGuiImage*& plate, CGuiImage*& frame, std::array<CGuiImage*, 4>& stars,
-                         CGuiLabel*& title, CGuiLabel*& caption, CGuiLabel*& price, const char* titleKey);
+    void buildDecoration(float x, std::unique_ptr<CGuiImage>& plate, std::unique_ptr<CGuiImage>& frame,
+                         std::array<std::unique_ptr<CGuiImage>, 4>& stars, std::unique_ptr<CGuiLabel>& title,
+                         std::unique_ptr<CGuiLabel>& caption, std::unique_ptr<CGuiLabel>& price, const char* titleKey);
     void buildRingIcons();
     void buildDecorationButtons();
     void buildEmitter();
@@ -279,7 +282,7 @@ void ShopBuilder::buildPanels() {
     screen.bonusPanel = shopImage(GuiAnchor(0.6422f, 0.6861f), "slot_bonuses.png", -0.7f);
     screen.detailsPanel = shopImage(GuiAnchor(0.1593f, 0.5028f), "details_plate.png", -0.7f);
     float cx = 0, cy = 0;
-    centreOf(screen.detailsPanel, cx, cy);
+    centreOf(screen.detailsPanel.get(), cx, cy);
     const float w = screen.detailsPanel->GetWidth(), h = screen.detailsPanel->GetHeight();
     screen.detailsHotRect = GuiRect{cx - 0.25f * w, cy - 0.4f * h, cx + 0.25f * w, cy};
 }
@@ -287,12 +290,12 @@ void ShopBuilder::buildPanels() {
 void ShopBuilder::buildSharedWidgets() {
     const shop::WindowShape shape = windowShapeNow();
     screen.background = makeImage(GuiAnchor(0.5f, 0.5f), pictureResource(shop::backgroundResource(shape)));
-    CGuiImage* bg = screen.background;
+    CGuiImage* bg = screen.background.get();
     shop::ShapeAnchors anchors = shop::shapeAnchors(shape);
     for (GuiAnchor* anchor : {&anchors.backButton, &anchors.ringCounterIcon, &anchors.title, &anchors.ringsLabel})
         anchor->parent = bg;
     screen.backButton = makeButton(anchors.backButton, kBackAtlas, "back", &screen);
-    screen.backButton->SetHoverScene(screen.backButtonHoverScene);
+    screen.backButton->SetHoverScene(screen.backButtonHoverScene.get());
     screen.backButton->SetTooltipText(localeText("back_button"));
     screen.ringCounterIcon = shopImage(anchors.ringCounterIcon, "coin_amount.png");
     screen.shopTitleLabel = makeLabel(anchors.title, "header_font", localeText("shop"));
@@ -300,7 +303,7 @@ void ShopBuilder::buildSharedWidgets() {
     screen.totemsTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.2f), "gui_font", localeText("totems"));
     screen.bonusesTitleLabel = makeLabel(GuiAnchor(0.6422f, 0.53f), "gui_font", localeText("bonuses"));
 
-    CGuiImage* details = screen.detailsPanel;
+    CGuiImage* details = screen.detailsPanel.get();
     screen.descriptionLabel = makeLabel(GuiAnchor(0.54f, 0.1f, details), "info_font", localeText("level"));
     screen.descriptionLabel->SetScale(0.75f, 0.75f);
     screen.priceCaptionLabel = makeLabel(GuiAnchor(0.5f, 0.7f, details), "info_font", localeText("price"));
@@ -310,7 +313,7 @@ void ShopBuilder::buildSharedWidgets() {
     screen.detailsImage = shopImage(GuiAnchor(0.485f, 0.58f, details), "totem_plate.png", -0.6f);
     screen.starBoughtPicture = atlasPicture(kShopAtlas, "upgrade_bought_star.png");
     screen.starReadyPicture = atlasPicture(kShopAtlas, "upgrade_active.png");
-    makeLevelStars(screen.levelStarImages, screen.detailsImage);
+    makeLevelStars(screen.levelStarImages, screen.detailsImage.get());
 
     screen.ringsLabel = makeLabel(anchors.ringsLabel, "gui_font", u"");
     screen.ringsLabel->SetAlignment(kGuiAlignRight);
@@ -334,7 +337,8 @@ void ShopBuilder::buildInfoPanel() {
     screen.infoHeaderLabel = makeLabel(GuiAnchor(0.5f, 0.5f), "menu_font", u"");
     screen.infoHeaderLabel->SetScale(0.75f, 0.75f);
     screen.infoHeaderLabel->SetDepth(0.2f);
-    screen.infoLevelLabel = makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, screen.infoHeaderLabel), "info_font", u"");
+    screen.infoLevelLabel =
+        makeLabel(GuiAnchor(0.5f, 1.0f, 0.5f, 0.0f, screen.infoHeaderLabel.get()), "info_font", u"");
     screen.infoLevelLabel->SetScale(0.6f, 0.6f);
     screen.infoLevelLabel->SetAlignment(kGuiAlignTop);
     screen.infoLevelLabel->SetDepth(0.2f);
@@ -364,57 +368,60 @@ void ShopBuilder::buildDecorations() {
                     screen.auraPriceCaptionLabel, screen.auraPriceLabel, "ziggurat_aura_header");
 }
 
-void ShopBuilder::buildDecoration(float x, CGuiImage*& plate, CGuiImage*& frame, std::array<CGuiImage*, 4>& stars,
-                                  CGuiLabel*& title, CGuiLabel*& caption, CGuiLabel*& price, const char* titleKey) {
+void ShopBuilder::buildDecoration(float x, std::unique_ptr<CGuiImage>& plate, std::unique_ptr<CGuiImage>& frame,
+                                  std::array<std::unique_ptr<CGuiImage>, 4>& stars, std::unique_ptr<CGuiLabel>& title,
+                                  std::unique_ptr<CGuiLabel>& caption, std::unique_ptr<CGuiLabel>& price,
+                                  const char* titleKey) {
     plate = shopImage(GuiAnchor(x, 0.5028f), "details_plate.png", -0.7f);
-    frame = shopImage(GuiAnchor(0.5f, 0.56f, plate), "totem_plate.png", -0.6f);
-    makeLevelStars(stars, frame);
-    title = makeLabel(GuiAnchor(0.5f, 0.16f, plate), "info_font", localeText(titleKey));
+    frame = shopImage(GuiAnchor(0.5f, 0.56f, plate.get()), "totem_plate.png", -0.6f);
+    makeLevelStars(stars, frame.get());
+    title = makeLabel(GuiAnchor(0.5f, 0.16f, plate.get()), "info_font", localeText(titleKey));
     title->SetScale(0.8f, 0.8f);
-    caption = makeLabel(GuiAnchor(0.5f, 0.68f, plate), "info_font", localeText("price"));
+    caption = makeLabel(GuiAnchor(0.5f, 0.68f, plate.get()), "info_font", localeText("price"));
     caption->SetScale(0.8f, 0.8f);
-    price = makeLabel(GuiAnchor(0.5f, 0.76f, plate), "price_font", u"0");
+    price = makeLabel(GuiAnchor(0.5f, 0.76f, plate.get()), "price_font", u"0");
 }
 
 void ShopBuilder::buildRingIcons() {
     if (!decorations) {
-        screen.priceRingIcon = shopImage(GuiAnchor(0.7f, 0.6f, screen.priceLabel), "coin_price.png");
+        screen.priceRingIcon = shopImage(GuiAnchor(0.7f, 0.6f, screen.priceLabel.get()), "coin_price.png");
         return;
     }
-    screen.priceRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.fencePriceLabel), "coin_price.png");
-    screen.skinRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.skinPriceLabel), "coin_price.png");
-    screen.auraRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.auraPriceLabel), "coin_price.png");
+    screen.priceRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.fencePriceLabel.get()), "coin_price.png");
+    screen.skinRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.skinPriceLabel.get()), "coin_price.png");
+    screen.auraRingIcon = shopImage(GuiAnchor(0.75f, 0.62f, screen.auraPriceLabel.get()), "coin_price.png");
 }
 
 void ShopBuilder::buildDecorationButtons() {
     struct Column {
         CGuiImage* plate;
         CGuiImage* frame;
-        CGuiButton** buy;
-        CGuiImage** replayFrame;
-        CGuiButton** replay;
-        CGuiContainer** slot;
+        std::unique_ptr<CGuiButton>* buy;
+        std::unique_ptr<CGuiImage>* replayFrame;
+        std::unique_ptr<CGuiButton>* replay;
+        std::unique_ptr<CGuiContainer>* slot;
         int32_t level;
     };
     const Column columns[3] = {
-        {screen.fencePlate, screen.fenceFrame, &screen.wallBuyButton, &screen.fenceReplayFrame,
+        {screen.fencePlate.get(), screen.fenceFrame.get(), &screen.wallBuyButton, &screen.fenceReplayFrame,
          &screen.fenceReplayButton, &screen.fenceSlot, profile.fenceLevel},
-        {screen.skinPlate, screen.skinFrame, &screen.skinBuyButton, &screen.skinReplayFrame, &screen.skinReplayButton,
-         &screen.skinSlot, profile.decorationsLevel},
-        {screen.auraPlate, screen.auraFrame, &screen.auraBuyButton, &screen.auraReplayFrame, &screen.auraReplayButton,
-         &screen.auraSlot, profile.auraLevel},
+        {screen.skinPlate.get(), screen.skinFrame.get(), &screen.skinBuyButton, &screen.skinReplayFrame,
+         &screen.skinReplayButton, &screen.skinSlot, profile.decorationsLevel},
+        {screen.auraPlate.get(), screen.auraFrame.get(), &screen.auraBuyButton, &screen.auraReplayFrame,
+         &screen.auraReplayButton, &screen.auraSlot, profile.auraLevel},
     };
     for (const Column& column : columns) {
         *column.buy = makeBuyButton(GuiAnchor(0.4986f, 0.8976f, column.plate), &screen);
         *column.replayFrame = shopImage(GuiAnchor(0.8101f, 0.09432f, column.plate), "replay_frame.png");
-        CGuiButton* replay = makeButton(GuiAnchor(0.5f, 0.4855f, *column.replayFrame), kShopAtlas, "replay", &screen);
+        std::unique_ptr<CGuiButton> replay =
+            makeButton(GuiAnchor(0.5f, 0.4855f, column.replayFrame->get()), kShopAtlas, "replay", &screen);
         replay->SetEnabled(column.level > 0);
         replay->SetTooltipText(
             localeText(column.level > 0 ? "shop_decoration_replay" : "shop_decoration_replay_disabled"));
-        *column.replay = replay;
-        auto* slot = new CGuiContainer(GuiAnchor(0.5f, 0.1f, 0.5f, 1.0f, column.frame));
+        *column.replay = std::move(replay);
+        auto slot = std::make_unique<CGuiContainer>(GuiAnchor(0.5f, 0.1f, 0.5f, 1.0f, column.frame));
         slot->SetTooltipDelay(kRaiseDelay);
-        *column.slot = slot;
+        *column.slot = std::move(slot);
     }
 }
 
@@ -447,7 +454,7 @@ void ShopBuilder::enterFirstState() {
         return;
     }
     screen.selectedTotem = kRedTotem;
-    placeOverFirstColumn(screen.totemSelectedMatrix, screen.totemPanel, 24, 50, shop::kTotemCount);
+    placeOverFirstColumn(screen.totemSelectedMatrix, screen.totemPanel.get(), 24, 50, shop::kTotemCount);
     screen.refreshTotemDetails(kRedTotem, 0);
     shop::pushShopUnlockEvents(profile);
 }
@@ -456,7 +463,7 @@ bool ShopBuilder::applyDynamiteHint() {
     if (!firstLevelHintDue(profile.itemLevels[shop::bonusRecord(kDynamite)], ShopScreen::kTutorialIds[0])) return false;
     coverFirstPrice(profile.light_rings, screen.getBonusPrice(kDynamite, 1));
     screen.refreshRingsLabel(profile.light_rings);
-    placeOverFirstColumn(screen.bonusSelectedMatrix, screen.bonusPanel, 44, 90, shop::kBonusCount);
+    placeOverFirstColumn(screen.bonusSelectedMatrix, screen.bonusPanel.get(), 44, 90, shop::kBonusCount);
     screen.selectedTotem = shop::kNoTotem;
     screen.refreshBonusDetails(kDynamite, 0);
     return true;
@@ -466,7 +473,7 @@ bool ShopBuilder::applyRedTotemHint() {
     if (!firstLevelHintDue(profile.itemLevels[shop::totemRecord(kRedTotem)], ShopScreen::kTutorialIds[2])) return false;
     coverFirstPrice(profile.light_rings, screen.getTotemPrice(kRedTotem, 1));
     screen.refreshRingsLabel(profile.light_rings);
-    placeOverFirstColumn(screen.totemSelectedMatrix, screen.totemPanel, 22, 60, shop::kTotemCount);
+    placeOverFirstColumn(screen.totemSelectedMatrix, screen.totemPanel.get(), 22, 60, shop::kTotemCount);
     screen.selectedTotem = shop::kNoTotem;
     screen.refreshTotemDetails(kRedTotem, 0);
     return true;
@@ -477,26 +484,26 @@ void ShopBuilder::buildTutorialPanels(bool dynamiteHint, bool redHint) {
     const GuiRect back = screen.backButton->GetRect();
     const GuiRect firstStar = screen.levelStarImages[0]->GetRect();
     float buyX = 0, buyY = 0, starX = 0, starY = 0;
-    centreOf(screen.buyButton, buyX, buyY);
-    centreOf(screen.levelStarImages[0], starX, starY);
+    centreOf(screen.buyButton.get(), buyX, buyY);
+    centreOf(screen.levelStarImages[0].get(), starX, starY);
 
-    auto* buyHint = new TutorialPopupScreen(ShopScreen::kTutorialIds[0],
-                                            GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, screen.detailsImage), !dynamiteHint);
+    auto buyHint = std::make_unique<TutorialPopupScreen>(
+        ShopScreen::kTutorialIds[0], GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, screen.detailsImage.get()), !dynamiteHint);
     buyHint->SetPointer(buy.right, buyY, kPi / 2);
     buyHint->SetPassThroughArea(buy.left, buy.top, buy.right, buy.bottom);
 
-    auto* exitHint = new TutorialPopupScreen(ShopScreen::kTutorialIds[1],
-                                             GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, screen.detailsImage), !dynamiteHint);
+    auto exitHint = std::make_unique<TutorialPopupScreen>(
+        ShopScreen::kTutorialIds[1], GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, screen.detailsImage.get()), !dynamiteHint);
     exitHint->closeButtonVisible = true;
     exitHint->SetPointer(starX, firstStar.bottom, kPi);
     exitHint->SetPassThroughArea(back.left, back.top, back.right, back.bottom);
 
-    auto* redHintPanel = new TutorialPopupScreen(ShopScreen::kTutorialIds[2],
-                                                 GuiAnchor(1.0f, 0.0f, 0.0f, 1.1f, screen.buyButton), !redHint);
+    auto redHintPanel = std::make_unique<TutorialPopupScreen>(
+        ShopScreen::kTutorialIds[2], GuiAnchor(1.0f, 0.0f, 0.0f, 1.1f, screen.buyButton.get()), !redHint);
     redHintPanel->SetPointer(buy.right, buyY, kPi / 2);
     redHintPanel->SetPassThroughArea(buy.left, buy.top, buy.right, buy.bottom);
 
-    screen.tutorialPanels = {buyHint, exitHint, redHintPanel};
+    screen.tutorialPanels = {std::move(buyHint), std::move(exitHint), std::move(redHintPanel)};
 }
 
 void ShopBuilder::loadSounds() {
@@ -522,7 +529,7 @@ void ShopScreen::Show() {
 }
 
 void ShopScreen::Update(float dt) {
-    for (TutorialPopupScreen* panel : tutorialPanels) {
+    for (const std::unique_ptr<TutorialPopupScreen>& panel : tutorialPanels) {
         if (!panel || panel->IsFinished()) continue;
         panel->Update(dt);
         markScreenStackChanged();
@@ -534,7 +541,7 @@ void ShopScreen::Update(float dt) {
         std::lock_guard<std::recursive_mutex> hold(totemVideo->videoLock());
         if (totemVideo->playing) totemVideo->advance(dt);
     }
-    for (CGuiButton* button : {buyButton, backButton})
+    for (CGuiButton* button : {buyButton.get(), backButton.get()})
         if (button) button->UpdateHover(dt);
     if (infoDelay >= 0) {
         infoDelay += dt;
@@ -552,57 +559,57 @@ void ShopScreen::FixedUpdate(float dt) {
     const auto tick = [dt](CGuiContainer* widget) {
         if (widget) widget->Update(dt);
     };
-    tick(ringsLabel);
-    tick(backButton);
+    tick(ringsLabel.get());
+    tick(backButton.get());
     if (!decorationsFace()) {
-        for (CGuiImage* star : levelStarImages) tick(star);
-        tick(buyButton);
+        for (const std::unique_ptr<CGuiImage>& star : levelStarImages) tick(star.get());
+        tick(buyButton.get());
         return;
     }
-    for (CGuiContainer* widget : {fenceSlot, skinSlot, auraSlot}) tick(widget);
-    for (CGuiButton* button :
-         {wallBuyButton, skinBuyButton, auraBuyButton, fenceReplayButton, skinReplayButton, auraReplayButton})
+    for (CGuiContainer* widget : {fenceSlot.get(), skinSlot.get(), auraSlot.get()}) tick(widget);
+    for (CGuiButton* button : {wallBuyButton.get(), skinBuyButton.get(), auraBuyButton.get(), fenceReplayButton.get(),
+                               skinReplayButton.get(), auraReplayButton.get()})
         tick(button);
     for (const auto* stars : {&fenceStars, &skinStars, &auraStars})
-        for (CGuiImage* star : *stars) tick(star);
+        for (const std::unique_ptr<CGuiImage>& star : *stars) tick(star.get());
 }
 
 // ---------------------------------------------------------------- Unload
 
 void ShopScreen::Unload() {
     for (int bonus : kSceneBonuses) {
-        kiln::VTAScene* scene = bonusPreviewScenes[static_cast<size_t>(bonus)];
+        kiln::VTAScene* scene = bonusPreviewScenes[static_cast<size_t>(bonus)].get();
         if (scene && scene->getModel()) scene->getModel()->setScale(bonus == kLightning ? 0.8f : 1.0f);
     }
-    dropAll(tutorialPanels);
-    for (CGuiLabel** label : {&infoLevelLabel, &infoHeaderLabel, &descriptionLabel, &priceCaptionLabel, &priceLabel,
-                              &ringsLabel, &shopTitleLabel, &totemsTitleLabel, &bonusesTitleLabel, &fenceTitleLabel,
-                              &skinTitleLabel, &auraTitleLabel, &fencePriceCaptionLabel, &skinPriceCaptionLabel,
-                              &auraPriceCaptionLabel, &fencePriceLabel, &skinPriceLabel, &auraPriceLabel})
-        drop(*label);
-    for (CGuiButton** button : {&buyButton, &backButton, &wallBuyButton, &skinBuyButton, &auraBuyButton,
-                                &fenceReplayButton, &skinReplayButton, &auraReplayButton})
-        drop(*button);
-    for (CGuiContainer** slot : {&fenceSlot, &skinSlot, &auraSlot}) drop(*slot);
-    dropAll(levelStarImages);
-    dropAll(fenceStars);
-    dropAll(skinStars);
-    dropAll(auraStars);
-    for (CGuiImage** image :
+    for (std::unique_ptr<TutorialPopupScreen>& panel : tutorialPanels) panel.reset();
+    for (std::unique_ptr<CGuiLabel>* label :
+         {&infoLevelLabel, &infoHeaderLabel, &descriptionLabel, &priceCaptionLabel, &priceLabel, &ringsLabel,
+          &shopTitleLabel, &totemsTitleLabel, &bonusesTitleLabel, &fenceTitleLabel, &skinTitleLabel, &auraTitleLabel,
+          &fencePriceCaptionLabel, &skinPriceCaptionLabel, &auraPriceCaptionLabel, &fencePriceLabel, &skinPriceLabel,
+          &auraPriceLabel})
+        label->reset();
+    for (std::unique_ptr<CGuiButton>* button : {&buyButton, &backButton, &wallBuyButton, &skinBuyButton, &auraBuyButton,
+                                                &fenceReplayButton, &skinReplayButton, &auraReplayButton})
+        button->reset();
+    for (std::unique_ptr<CGuiContainer>* slot : {&fenceSlot, &skinSlot, &auraSlot}) slot->reset();
+    for (auto* stars : {&levelStarImages, &fenceStars, &skinStars, &auraStars})
+        for (std::unique_ptr<CGuiImage>& star : *stars) star.reset();
+    for (std::unique_ptr<CGuiImage>* image :
          {&priceRingIcon, &skinRingIcon, &auraRingIcon, &ringCounterIcon, &fenceReplayFrame, &skinReplayFrame,
           &auraReplayFrame, &fenceFrame, &skinFrame, &auraFrame, &fencePlate, &skinPlate, &auraPlate, &detailsImage,
           &detailsPanel, &totemPanel, &bonusPanel, &background})
-        drop(*image);
+        image->reset();
     if (totemVideo) totemVideo->release();
     totemVideo = nullptr;
     detailsPicture = nullptr;
-    drop(detailsScene);
-    dropAll(starSparkleScenes);
-    dropAll(bonusPreviewScenes);
-    for (kiln::VTAScene** scene : {&backButtonHoverScene, &sparksScene, &foliageScene, &frameScene}) drop(*scene);
-    dropAll(bugScenes);
-    dropAll(butterflyScenes);
-    dropAll(leafScenes);
+    detailsScene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : starSparkleScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : bonusPreviewScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>* scene : {&backButtonHoverScene, &sparksScene, &foliageScene, &frameScene})
+        scene->reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : bugScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : butterflyScenes) scene.reset();
+    for (std::unique_ptr<kiln::VTAScene>& scene : leafScenes) scene.reset();
     if (sceneEmitter)
         if (kiln::MP_Manager* particles = kiln::MP_Manager::current())
             static_cast<void>(particles->deleteEmitter(sceneEmitter->id));

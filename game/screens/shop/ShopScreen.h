@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/screens/shop/ShopCatalogue.h"
@@ -144,23 +145,23 @@ public:
     int32_t infoFromPanel = 0;
     GuiRect detailsHotRect;
 
-    CGuiLabel* shopTitleLabel = nullptr;
-    CGuiLabel* totemsTitleLabel = nullptr;
-    CGuiLabel* bonusesTitleLabel = nullptr;
-    CGuiLabel* ringsLabel = nullptr;
-    CGuiLabel* descriptionLabel = nullptr;
-    CGuiLabel* priceCaptionLabel = nullptr;
-    CGuiLabel* priceLabel = nullptr;
+    std::unique_ptr<CGuiLabel> shopTitleLabel;
+    std::unique_ptr<CGuiLabel> totemsTitleLabel;
+    std::unique_ptr<CGuiLabel> bonusesTitleLabel;
+    std::unique_ptr<CGuiLabel> ringsLabel;
+    std::unique_ptr<CGuiLabel> descriptionLabel;
+    std::unique_ptr<CGuiLabel> priceCaptionLabel;
+    std::unique_ptr<CGuiLabel> priceLabel;
 
-    CGuiImage* background = nullptr;
-    CGuiImage* totemPanel = nullptr;
-    CGuiImage* bonusPanel = nullptr;
-    CGuiImage* detailsPanel = nullptr;
-    CGuiImage* detailsImage = nullptr;
-    CGuiImage* priceRingIcon = nullptr;  // in the decorations face the fence's
-    CGuiImage* skinRingIcon = nullptr;
-    CGuiImage* auraRingIcon = nullptr;
-    CGuiImage* ringCounterIcon = nullptr;
+    std::unique_ptr<CGuiImage> background;
+    std::unique_ptr<CGuiImage> totemPanel;
+    std::unique_ptr<CGuiImage> bonusPanel;
+    std::unique_ptr<CGuiImage> detailsPanel;
+    std::unique_ptr<CGuiImage> detailsImage;
+    std::unique_ptr<CGuiImage> priceRingIcon;  // in the decorations face the fence's
+    std::unique_ptr<CGuiImage> skinRingIcon;
+    std::unique_ptr<CGuiImage> auraRingIcon;
+    std::unique_ptr<CGuiImage> ringCounterIcon;
 
     // Atlas pictures (the atlases own them).
     kiln::Picture* totemSelectedPicture = nullptr;
@@ -172,19 +173,19 @@ public:
     kiln::Picture* starBoughtPicture = nullptr;
     kiln::Picture* starReadyPicture = nullptr;
 
-    CGuiButton* backButton = nullptr;
-    CGuiButton* buyButton = nullptr;
+    std::unique_ptr<CGuiButton> backButton;
+    std::unique_ptr<CGuiButton> buyButton;
 
     int32_t selectedBonus = shop::kNoBonus;
     int32_t selectedTotem = shop::kNoTotem;
 
     float detailsPictureScale = 1.0f;
     kiln::Picture* detailsPicture = nullptr;
-    kiln::VTAScene* detailsScene = nullptr;
+    std::unique_ptr<kiln::VTAScene> detailsScene;
     kiln::Vector3 detailsPictureOffset{0, 0, 0};
     kiln::Vector3 detailsSceneOffset{0, 0, 0};
 
-    std::array<kiln::VTAScene*, 2> starSparkleScenes{};  // glow, pulse
+    std::array<std::unique_ptr<kiln::VTAScene>, 2> starSparkleScenes;  // glow, pulse
     float starSparkleTime = 0;
 
     kiln::WebMVideo* totemVideo = nullptr;
@@ -204,48 +205,48 @@ public:
     bool infoPanelOpen = false;
 
     std::array<kiln::Picture*, 3> tooltipFramePictures{};
-    CGuiLabel* infoHeaderLabel = nullptr;
-    CGuiLabel* infoLevelLabel = nullptr;
+    std::unique_ptr<CGuiLabel> infoHeaderLabel;
+    std::unique_ptr<CGuiLabel> infoLevelLabel;
     kiln::Matrix4 infoMatrix = kiln::Matrix4::identity();
     kiln::CSegmentTimeline infoTimeline;
 
     // Decorations face, in the order fence, ziggurat skin, aura.
-    CGuiImage* fencePlate = nullptr;
-    CGuiImage* fenceFrame = nullptr;
-    CGuiImage* skinPlate = nullptr;
-    CGuiImage* skinFrame = nullptr;
-    CGuiImage* auraPlate = nullptr;
-    CGuiImage* auraFrame = nullptr;
-    CGuiButton* wallBuyButton = nullptr;
-    CGuiButton* skinBuyButton = nullptr;
-    CGuiButton* auraBuyButton = nullptr;
+    std::unique_ptr<CGuiImage> fencePlate;
+    std::unique_ptr<CGuiImage> fenceFrame;
+    std::unique_ptr<CGuiImage> skinPlate;
+    std::unique_ptr<CGuiImage> skinFrame;
+    std::unique_ptr<CGuiImage> auraPlate;
+    std::unique_ptr<CGuiImage> auraFrame;
+    std::unique_ptr<CGuiButton> wallBuyButton;
+    std::unique_ptr<CGuiButton> skinBuyButton;
+    std::unique_ptr<CGuiButton> auraBuyButton;
     kiln::Picture* fencePicture = nullptr;
     kiln::Picture* skinPicture = nullptr;
     kiln::Picture* auraPicture = nullptr;
-    CGuiLabel* fenceTitleLabel = nullptr;
-    CGuiLabel* skinTitleLabel = nullptr;
-    CGuiLabel* auraTitleLabel = nullptr;
-    CGuiLabel* fencePriceCaptionLabel = nullptr;
-    CGuiLabel* skinPriceCaptionLabel = nullptr;
-    CGuiLabel* auraPriceCaptionLabel = nullptr;
-    CGuiLabel* fencePriceLabel = nullptr;
-    CGuiLabel* skinPriceLabel = nullptr;
-    CGuiLabel* auraPriceLabel = nullptr;
-    CGuiImage* fenceReplayFrame = nullptr;
-    CGuiImage* skinReplayFrame = nullptr;
-    CGuiImage* auraReplayFrame = nullptr;
-    CGuiButton* fenceReplayButton = nullptr;
-    CGuiButton* skinReplayButton = nullptr;
-    CGuiButton* auraReplayButton = nullptr;
-    CGuiContainer* fenceSlot = nullptr;
-    CGuiContainer* skinSlot = nullptr;
-    CGuiContainer* auraSlot = nullptr;
+    std::unique_ptr<CGuiLabel> fenceTitleLabel;
+    std::unique_ptr<CGuiLabel> skinTitleLabel;
+    std::unique_ptr<CGuiLabel> auraTitleLabel;
+    std::unique_ptr<CGuiLabel> fencePriceCaptionLabel;
+    std::unique_ptr<CGuiLabel> skinPriceCaptionLabel;
+    std::unique_ptr<CGuiLabel> auraPriceCaptionLabel;
+    std::unique_ptr<CGuiLabel> fencePriceLabel;
+    std::unique_ptr<CGuiLabel> skinPriceLabel;
+    std::unique_ptr<CGuiLabel> auraPriceLabel;
+    std::unique_ptr<CGuiImage> fenceReplayFrame;
+    std::unique_ptr<CGuiImage> skinReplayFrame;
+    std::unique_ptr<CGuiImage> auraReplayFrame;
+    std::unique_ptr<CGuiButton> fenceReplayButton;
+    std::unique_ptr<CGuiButton> skinReplayButton;
+    std::unique_ptr<CGuiButton> auraReplayButton;
+    std::unique_ptr<CGuiContainer> fenceSlot;
+    std::unique_ptr<CGuiContainer> skinSlot;
+    std::unique_ptr<CGuiContainer> auraSlot;
 
-    std::array<CGuiImage*, 4> levelStarImages{};
+    std::array<std::unique_ptr<CGuiImage>, 4> levelStarImages;
     int32_t shownLevel = -1;
-    std::array<CGuiImage*, 4> fenceStars{};
-    std::array<CGuiImage*, 4> skinStars{};
-    std::array<CGuiImage*, 4> auraStars{};
+    std::array<std::unique_ptr<CGuiImage>, 4> fenceStars;
+    std::array<std::unique_ptr<CGuiImage>, 4> skinStars;
+    std::array<std::unique_ptr<CGuiImage>, 4> auraStars;
 
     // Chip pictures by shop::ChipColour (blue, red, green, orange, white,
     // violet), normal and desaturated.
@@ -255,22 +256,22 @@ public:
     kiln::Picture* supermodePicture = nullptr;
 
     // By bonus index; only the six bonuses with a preview scene use theirs.
-    std::array<kiln::VTAScene*, shop::kBonusCount> bonusPreviewScenes{};
+    std::array<std::unique_ptr<kiln::VTAScene>, shop::kBonusCount> bonusPreviewScenes;
 
     kiln::MP_Emitter* sceneEmitter = nullptr;
     float lastDt = 0;
 
     // Scenery.
-    kiln::VTAScene* backButtonHoverScene = nullptr;
-    kiln::VTAScene* sparksScene = nullptr;
-    kiln::VTAScene* foliageScene = nullptr;
-    kiln::VTAScene* frameScene = nullptr;
-    std::array<kiln::VTAScene*, 2> bugScenes{};
-    std::array<kiln::VTAScene*, 3> butterflyScenes{};
-    std::array<kiln::VTAScene*, 4> leafScenes{};
+    std::unique_ptr<kiln::VTAScene> backButtonHoverScene;
+    std::unique_ptr<kiln::VTAScene> sparksScene;
+    std::unique_ptr<kiln::VTAScene> foliageScene;
+    std::unique_ptr<kiln::VTAScene> frameScene;
+    std::array<std::unique_ptr<kiln::VTAScene>, 2> bugScenes;
+    std::array<std::unique_ptr<kiln::VTAScene>, 3> butterflyScenes;
+    std::array<std::unique_ptr<kiln::VTAScene>, 4> leafScenes;
 
     // Ids 7 ("shop_dynamite"), 8 ("shop_exit"), 15 ("shop_red").
-    std::array<TutorialPopupScreen*, 3> tutorialPanels{};
+    std::array<std::unique_ptr<TutorialPopupScreen>, 3> tutorialPanels;
 
     kiln::SoundBank soundBank;
 

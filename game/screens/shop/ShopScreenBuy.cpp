@@ -1,6 +1,7 @@
 #include "game/screens/shop/ShopScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "game/data/PlayerProfile.h"
 #include "game/data/Services.h"
@@ -37,11 +38,11 @@ void closeTutorialPanel(TutorialPopupScreen* panel) {
 
 // The buy and replay buttons of the decorations, by decoration index.
 std::array<CGuiButton*, shop::kDecorationCount> decorationBuyButtons(const ShopScreen& screen) {
-    return {screen.wallBuyButton, screen.skinBuyButton, screen.auraBuyButton};
+    return {screen.wallBuyButton.get(), screen.skinBuyButton.get(), screen.auraBuyButton.get()};
 }
 
 std::array<CGuiButton*, shop::kDecorationCount> decorationReplayButtons(const ShopScreen& screen) {
-    return {screen.fenceReplayButton, screen.skinReplayButton, screen.auraReplayButton};
+    return {screen.fenceReplayButton.get(), screen.skinReplayButton.get(), screen.auraReplayButton.get()};
 }
 
 // The decoration whose button `sender` is in `buttons`, or -1.
@@ -62,11 +63,11 @@ void playFromStart(kiln::SoundBank& bank, const char* name) {
 
 void ShopScreen::OnEvent(CGuiContainer* sender, int, int) {
     if (!sender) return;
-    if (sender == backButton) {
+    if (sender == backButton.get()) {
         popScreen(true, true);
         return;
     }
-    if (sender == buyButton) {
+    if (sender == buyButton.get()) {
         if (selectedBonus != shop::kNoBonus)
             askConfirmation(this, kUpgradeRequest, "shop_bonus_purchase_confirm");
         else if (selectedTotem != shop::kNoTotem)
@@ -78,8 +79,8 @@ void ShopScreen::OnEvent(CGuiContainer* sender, int, int) {
         return;
     }
     if (const int d = decorationOf(decorationReplayButtons(*this), sender); d >= 0)
-        pushScreen(new ZigguratGrowthScreen(shop::kDecorations[static_cast<size_t>(d)].growthKind), true, false, false,
-                   1.0f);
+        pushScreen(std::make_unique<ZigguratGrowthScreen>(shop::kDecorations[static_cast<size_t>(d)].growthKind), false,
+                   false, 1.0f);
 }
 
 void ShopScreen::OnScreenResult(BaseScreen*, int requestId, intptr_t result) {
@@ -100,10 +101,10 @@ void ShopScreen::buySelectedBonus(int bonus) {
     if (!result.bought()) return;
     setBonusPreviewScene(bonus, result.level);
     setBonusLevelPicture(bonus, result.level);
-    if (bonus == kDynamite) closeTutorialPanel(tutorialPanels[kDynamitePanel]);
+    if (bonus == kDynamite) closeTutorialPanel(tutorialPanels[kDynamitePanel].get());
     refreshBonusDetails(bonus, 0);
     refreshRingsLabel(profile.light_rings);
-    showPurchaseEffect(detailsImage, result.starIndex);
+    showPurchaseEffect(detailsImage.get(), result.starIndex);
 }
 
 void ShopScreen::buySelectedTotem(int totem) {
@@ -111,10 +112,10 @@ void ShopScreen::buySelectedTotem(int totem) {
     const shop::PurchaseResult result = shop::buySelectedTotem(profile, prices, totem);
     if (result.playBuySound()) playFromStart(soundBank, shop::kBuySound);
     if (!result.bought()) return;
-    if (totem == kRedTotem) closeTutorialPanel(tutorialPanels[kRedTotemPanel]);
+    if (totem == kRedTotem) closeTutorialPanel(tutorialPanels[kRedTotemPanel].get());
     refreshTotemDetails(totem, 0);
     refreshRingsLabel(profile.light_rings);
-    showPurchaseEffect(detailsImage, result.starIndex);
+    showPurchaseEffect(detailsImage.get(), result.starIndex);
 }
 
 void ShopScreen::buyDecoration(int decoration) {
@@ -131,7 +132,7 @@ void ShopScreen::buyDecoration(int decoration) {
 }
 
 void ShopScreen::showPurchaseEffect(CGuiImage* image, int starIndex) {
-    if (!image || !ringCounterIcon) return;
+    if (!image || !ringCounterIcon.get()) return;
     const GuiRect target = image->GetRect();
     const float starX = target.left + layoutWidth(99) + static_cast<float>(starIndex) * layoutWidth(65);
     const float starY = std::floor((target.top + target.bottom) / 2) - layoutWidth(8);
@@ -150,5 +151,5 @@ void ShopScreen::showPurchaseEffect(CGuiImage* image, int starIndex) {
 }
 
 void ShopScreen::refreshRingsLabel(uint64_t rings) {
-    if (ringsLabel) ringsLabel->SetText(shop::formatUInt64(rings));
+    if (ringsLabel.get()) ringsLabel->SetText(shop::formatUInt64(rings));
 }

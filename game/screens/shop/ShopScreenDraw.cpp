@@ -149,8 +149,8 @@ void reanchor(CGuiContainer* widget, GuiAnchor anchor, CGuiContainer* parent) {
     widget->SetAnchor(anchor);
 }
 
-void replaceScene(kiln::VTAScene*& scene, const char* id) {
-    delete scene;
+void replaceScene(std::unique_ptr<kiln::VTAScene>& scene, const char* id) {
+    scene.reset();
     scene = makeVtaScene(id);
 }
 
@@ -161,7 +161,7 @@ void replaceScene(kiln::VTAScene*& scene, const char* id) {
 static void drawStar(ShopScreen& screen, const shop::StarMark& star);
 static void drawBonusItem(ShopScreen& screen, int bonus, int bought, float x, float y);
 static void drawDetailsFrame(ShopScreen& screen);
-static void drawDecorationStars(ShopScreen& screen, const std::array<CGuiImage*, 4>& stars, int level);
+static void drawDecorationStars(ShopScreen& screen, const std::array<std::unique_ptr<CGuiImage>, 4>& stars, int level);
 static void fadeInfoPanel(ShopScreen& screen);
 static void pointTutorialPanels(ShopScreen& screen);
 static void placeSelection(ShopScreen& screen);
@@ -181,14 +181,14 @@ static void handleRelease(ShopScreen& screen, float x, float y);
 // --- Panels --------------------------------------------------------------------
 
 void ShopScreen::drawTotemStars(int column, int bought, int available) {
-    if (!totemPanel) return;
+    if (!totemPanel.get()) return;
     const float w = windowWidth();
     for (const shop::StarMark& star : shop::totemStarRow(totemPanel->GetRect(), w, column, bought, available))
         drawStar(*this, star);
 }
 
 void ShopScreen::drawBonusStars(int column, int bought, int available) {
-    if (!bonusPanel) return;
+    if (!bonusPanel.get()) return;
     const float w = windowWidth();
     for (const shop::StarMark& star : shop::bonusStarRow(bonusPanel->GetRect(), w, column, bought, available))
         drawStar(*this, star);
@@ -202,12 +202,12 @@ static void drawStar(ShopScreen& screen, const shop::StarMark& star) {
     queueStar(screen.starEmptyPicture, star.x, star.y);
     const float w = windowWidth();
     const shop::SparklePhase phase = shop::sparklePhase(screen.starSparkleTime);
-    queueScene(screen.starSparkleScenes[static_cast<size_t>(phase.scene)],
+    queueScene(screen.starSparkleScenes[static_cast<size_t>(phase.scene)].get(),
                placement(star.x + shop::sparkleOffsetX(w), star.y + shop::sparkleOffsetY(w), 0), phase.time);
 }
 
 void ShopScreen::drawTotemPanel() {
-    if (!totemPanel) return;
+    if (!totemPanel.get()) return;
     const GuiRect panel = totemPanel->GetRect();
     const float w = windowWidth();
     for (int column = 0; column < shop::kTotemColumns; ++column) {
@@ -223,7 +223,7 @@ void ShopScreen::drawTotemPanel() {
 }
 
 void ShopScreen::drawBonusPanel() {
-    if (!bonusPanel) return;
+    if (!bonusPanel.get()) return;
     const GuiRect panel = bonusPanel->GetRect();
     const float w = windowWidth();
     for (int column = 0; column < shop::kBonusColumns; ++column) {
@@ -250,20 +250,20 @@ static void drawBonusItem(ShopScreen& screen, int bonus, int bought, float x, fl
         return;
     }
     queue(screen.chipPictures[chip], placement(x, y, kItemDepth, 0.75f));
-    kiln::VTAScene* preview = screen.bonusPreviewScenes[static_cast<size_t>(bonus)];
+    kiln::VTAScene* preview = screen.bonusPreviewScenes[static_cast<size_t>(bonus)].get();
     if (!preview) return;
     if (preview->getModel()) preview->getModel()->setScale(1.0f);
     queueScene(preview, placement(x, y, kItemDepth), screen.totemHeadClock);
 }
 
 static void drawDetailsFrame(ShopScreen& screen) {
-    draw({screen.detailsImage, screen.buyButton, screen.priceRingIcon});
+    draw({screen.detailsImage.get(), screen.buyButton.get(), screen.priceRingIcon.get()});
     screen.drawLevelStars();
 }
 
 void ShopScreen::drawBonusDetails() {
-    draw({descriptionLabel, priceCaptionLabel, priceLabel});
-    if (!detailsImage) return;
+    draw({descriptionLabel.get(), priceCaptionLabel.get(), priceLabel.get()});
+    if (!detailsImage.get()) return;
     const GuiRect r = detailsImage->GetRect();
     const float z = detailsImage->GetDepth(), w = windowWidth();
     const float x = floorCentreX(r) + shop::scaled(13, w), y = r.top - shop::scaled(92, w);
@@ -271,14 +271,14 @@ void ShopScreen::drawBonusDetails() {
         queue(detailsPicture, offsetPlacement(x, y, z - 0.02f, detailsPictureOffset, detailsPictureScale));
     if (detailsScene) {
         if (detailsScene->getModel()) detailsScene->getModel()->setScale(1.25f);
-        queueScene(detailsScene, offsetPlacement(x, y, z - 0.01f, detailsSceneOffset, 1.0f), totemHeadClock);
+        queueScene(detailsScene.get(), offsetPlacement(x, y, z - 0.01f, detailsSceneOffset, 1.0f), totemHeadClock);
     }
     drawDetailsFrame(*this);
 }
 
 void ShopScreen::drawTotemDetails() {
-    draw({descriptionLabel, priceCaptionLabel, priceLabel});
-    if (!detailsImage) return;
+    draw({descriptionLabel.get(), priceCaptionLabel.get(), priceLabel.get()});
+    if (!detailsImage.get()) return;
     const GuiRect r = detailsImage->GetRect();
     const float z = detailsImage->GetDepth(), w = windowWidth();
     const float x = floorCentreX(r) + shop::scaled(17, w), y = r.top - shop::scaled(95, w);
@@ -290,15 +290,17 @@ void ShopScreen::drawTotemDetails() {
 }
 
 void ShopScreen::drawDecorations() {
-    draw({fencePlate, fenceFrame, skinPlate, skinFrame, auraPlate, auraFrame});
-    draw({fenceTitleLabel, skinTitleLabel, auraTitleLabel, fencePriceCaptionLabel, skinPriceCaptionLabel,
-          auraPriceCaptionLabel, fencePriceLabel, skinPriceLabel, auraPriceLabel});
-    draw({wallBuyButton, skinBuyButton, auraBuyButton});
-    draw({fenceReplayFrame, skinReplayFrame, auraReplayFrame});
-    draw({fenceReplayButton, skinReplayButton, auraReplayButton});
-    const std::array<CGuiImage*, shop::kDecorationCount> frames{fenceFrame, skinFrame, auraFrame};
+    draw({fencePlate.get(), fenceFrame.get(), skinPlate.get(), skinFrame.get(), auraPlate.get(), auraFrame.get()});
+    draw({fenceTitleLabel.get(), skinTitleLabel.get(), auraTitleLabel.get(), fencePriceCaptionLabel.get(),
+          skinPriceCaptionLabel.get(), auraPriceCaptionLabel.get(), fencePriceLabel.get(), skinPriceLabel.get(),
+          auraPriceLabel.get()});
+    draw({wallBuyButton.get(), skinBuyButton.get(), auraBuyButton.get()});
+    draw({fenceReplayFrame.get(), skinReplayFrame.get(), auraReplayFrame.get()});
+    draw({fenceReplayButton.get(), skinReplayButton.get(), auraReplayButton.get()});
+    const std::array<CGuiImage*, shop::kDecorationCount> frames{fenceFrame.get(), skinFrame.get(), auraFrame.get()};
     const std::array<kiln::Picture*, shop::kDecorationCount> pictures{fencePicture, skinPicture, auraPicture};
-    const std::array<std::array<CGuiImage*, 4>*, shop::kDecorationCount> stars{&fenceStars, &skinStars, &auraStars};
+    const std::array<std::array<std::unique_ptr<CGuiImage>, 4>*, shop::kDecorationCount> stars{&fenceStars, &skinStars,
+                                                                                               &auraStars};
     const CPlayerProfile& profile = CPlayerProfile::getInstance();
     const float w = windowWidth();
     for (size_t d = 0; d < frames.size(); ++d) {
@@ -310,9 +312,9 @@ void ShopScreen::drawDecorations() {
     }
 }
 
-static void drawDecorationStars(ShopScreen& screen, const std::array<CGuiImage*, 4>& stars, int level) {
+static void drawDecorationStars(ShopScreen& screen, const std::array<std::unique_ptr<CGuiImage>, 4>& stars, int level) {
     for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
-        CGuiImage* star = stars[static_cast<size_t>(i)];
+        CGuiImage* star = stars[static_cast<size_t>(i)].get();
         if (!star) continue;
         const bool bought = i < level;
         star->SetTooltipText(localeText(bought ? "shop_star_full" : "shop_star_empty"));
@@ -343,7 +345,7 @@ void ShopScreen::drawInfoPanel() {
         kiln::Picture* piece = i == 0 ? cap : i == offsets.size() - 1 ? end : middle;
         queue(piece, turnedAbout(angle, startX + direction * offsets[i], y, z));
     }
-    if (infoHeaderLabel) {
+    if (infoHeaderLabel.get()) {
         const float headerX = startX + direction * (offsets[1] + offsets[5]) / 2;
         const float headerY = y - middle->getWidth() / 2 + shop::scaled(90, w);
         GuiAnchor anchor = infoHeaderLabel->GetAnchor();
@@ -351,7 +353,7 @@ void ShopScreen::drawInfoPanel() {
         anchor.anchorY = headerY / guiWindowHeight();
         infoHeaderLabel->SetAnchor(anchor);
     }
-    draw({infoHeaderLabel, infoLevelLabel});
+    draw({infoHeaderLabel.get(), infoLevelLabel.get()});
     flush();
 }
 
@@ -362,14 +364,14 @@ static void fadeInfoPanel(ShopScreen& screen) {
     const uint32_t colour = withAlpha(p);
     for (kiln::Picture* picture : screen.tooltipFramePictures)
         if (picture) picture->setColor(colour);
-    for (CGuiLabel* label : {screen.infoHeaderLabel, screen.infoLevelLabel})
+    for (CGuiLabel* label : {screen.infoHeaderLabel.get(), screen.infoLevelLabel.get()})
         if (label) label->SetColor(colour);
 }
 
 // --- Hit tests ---------------------------------------------------------------------
 
 int ShopScreen::hitTestTotems(float x, float y) {
-    if (!totemPanel) return shop::kNoTotem;
+    if (!totemPanel.get()) return shop::kNoTotem;
     const GuiRect panel = totemPanel->GetRect();
     const float w = windowWidth();
     const shop::ColumnGrid grid = shop::totemGrid(panel, w);
@@ -382,7 +384,7 @@ int ShopScreen::hitTestTotems(float x, float y) {
 }
 
 int ShopScreen::hitTestBonuses(float x, float y) {
-    if (!bonusPanel) return shop::kNoBonus;
+    if (!bonusPanel.get()) return shop::kNoBonus;
     const GuiRect panel = bonusPanel->GetRect();
     const float w = windowWidth();
     const shop::ColumnGrid grid = shop::bonusGrid(panel, w);
@@ -400,50 +402,52 @@ void ShopScreen::Reload() {
     const kiln::DeviceManager& device = kiln::DeviceManager::getInstance();
     const shop::WindowShape shape =
         shop::windowShape(static_cast<int>(device.getWidth()), static_cast<int>(device.getHeight()));
-    if (background) background->SetPicture(pictureResource(shop::backgroundResource(shape)));
+    if (background.get()) background->SetPicture(pictureResource(shop::backgroundResource(shape)));
     const shop::ShapeAnchors anchors = shop::shapeAnchors(shape);
-    reanchor(backButton, anchors.backButton, background);
-    reanchor(ringCounterIcon, anchors.ringCounterIcon, background);
-    reanchor(shopTitleLabel, anchors.title, background);
-    reanchor(ringsLabel, anchors.ringsLabel, background);
+    reanchor(backButton.get(), anchors.backButton, background.get());
+    reanchor(ringCounterIcon.get(), anchors.ringCounterIcon, background.get());
+    reanchor(shopTitleLabel.get(), anchors.title, background.get());
+    reanchor(ringsLabel.get(), anchors.ringsLabel, background.get());
     sizeLabels();
     replaceScene(foliageScene, shop::foliageResource(shape));
     replaceScene(frameScene, shop::frameResource(shape));
     pointTutorialPanels(*this);
-    if (detailsPanel) detailsHotRect = shop::detailsHotRectOf(detailsPanel->GetRect());
+    if (detailsPanel.get()) detailsHotRect = shop::detailsHotRectOf(detailsPanel->GetRect());
     placeSelection(*this);
 }
 
 void ShopScreen::sizeLabels() {
-    sizeLabel(shopTitleLabel, 550, 300);
-    sizeLabel(totemsTitleLabel, 350, 50);
-    sizeLabel(bonusesTitleLabel, 350, 50);
-    sizeLabel(descriptionLabel, 400, 50);
-    sizeLabel(priceCaptionLabel, 300, 50, 25);
-    sizeLabel(priceLabel, 450, 50);
-    sizeLabel(ringsLabel, 550, 50);
-    sizeLabel(infoHeaderLabel, 300, 100, 25);
-    sizeLabel(infoLevelLabel, 340, 150, 10);
-    for (CGuiLabel* title : {fenceTitleLabel, skinTitleLabel, auraTitleLabel}) sizeLabel(title, 400, 50, 40);
-    for (CGuiLabel* caption : {fencePriceCaptionLabel, skinPriceCaptionLabel, auraPriceCaptionLabel})
+    sizeLabel(shopTitleLabel.get(), 550, 300);
+    sizeLabel(totemsTitleLabel.get(), 350, 50);
+    sizeLabel(bonusesTitleLabel.get(), 350, 50);
+    sizeLabel(descriptionLabel.get(), 400, 50);
+    sizeLabel(priceCaptionLabel.get(), 300, 50, 25);
+    sizeLabel(priceLabel.get(), 450, 50);
+    sizeLabel(ringsLabel.get(), 550, 50);
+    sizeLabel(infoHeaderLabel.get(), 300, 100, 25);
+    sizeLabel(infoLevelLabel.get(), 340, 150, 10);
+    for (CGuiLabel* title : {fenceTitleLabel.get(), skinTitleLabel.get(), auraTitleLabel.get()})
+        sizeLabel(title, 400, 50, 40);
+    for (CGuiLabel* caption : {fencePriceCaptionLabel.get(), skinPriceCaptionLabel.get(), auraPriceCaptionLabel.get()})
         sizeLabel(caption, 300, 50);
-    for (CGuiLabel* price : {fencePriceLabel, skinPriceLabel, auraPriceLabel}) sizeLabel(price, 450, 50);
-    for (CGuiContainer* slot : {fenceSlot, skinSlot, auraSlot})
+    for (CGuiLabel* price : {fencePriceLabel.get(), skinPriceLabel.get(), auraPriceLabel.get()})
+        sizeLabel(price, 450, 50);
+    for (CGuiContainer* slot : {fenceSlot.get(), skinSlot.get(), auraSlot.get()})
         if (slot) slot->SetSize(layoutWidth(200), layoutWidth(200));
 }
 
 static void pointTutorialPanels(ShopScreen& screen) {
-    if (screen.buyButton) {
+    if (screen.buyButton.get()) {
         const GuiRect buy = screen.buyButton->GetRect();
         for (size_t panel : {0u, 2u}) {
-            TutorialPopupScreen* hint = screen.tutorialPanels[panel];
+            TutorialPopupScreen* hint = screen.tutorialPanels[panel].get();
             if (!hint) continue;
             hint->SetPointer(buy.right, floorCentreY(buy), kPi / 2);
             hint->SetPassThroughArea(buy.left, buy.top, buy.right, buy.bottom);
         }
     }
-    TutorialPopupScreen* exitHint = screen.tutorialPanels[1];
-    if (exitHint && screen.levelStarImages[0] && screen.backButton) {
+    TutorialPopupScreen* exitHint = screen.tutorialPanels[1].get();
+    if (exitHint && screen.levelStarImages[0].get() && screen.backButton.get()) {
         const GuiRect star = screen.levelStarImages[0]->GetRect();
         exitHint->SetPointer(floorCentreX(star), star.bottom, kPi);
         const GuiRect back = screen.backButton->GetRect();
@@ -453,12 +457,12 @@ static void pointTutorialPanels(ShopScreen& screen) {
 
 static void placeSelection(ShopScreen& screen) {
     const float w = windowWidth();
-    if (screen.selectedTotem != shop::kNoTotem && screen.totemPanel) {
+    if (screen.selectedTotem != shop::kNoTotem && screen.totemPanel.get()) {
         const int column = shop::kTotems[static_cast<size_t>(screen.selectedTotem)].column;
         screen.totemSelectedMatrix = shop::totemSelectionPlacement(screen.totemPanel->GetRect(), w, column);
         screen.refreshTotemDetails(screen.selectedTotem, screen.shownLevel);
     }
-    if (screen.selectedBonus != shop::kNoBonus && screen.bonusPanel) {
+    if (screen.selectedBonus != shop::kNoBonus && screen.bonusPanel.get()) {
         const int column = shop::kBonuses[static_cast<size_t>(screen.selectedBonus)].column;
         screen.bonusSelectedMatrix = shop::bonusSelectionPlacement(screen.bonusPanel->GetRect(), w, column);
         screen.refreshBonusDetails(screen.selectedBonus, screen.shownLevel);
@@ -469,7 +473,7 @@ static void placeSelection(ShopScreen& screen) {
 
 void ShopScreen::Draw() {
     kiln::Renderer* renderer = beginPopupDraw(1000.0f);
-    draw({background, shopTitleLabel});
+    draw({background.get(), shopTitleLabel.get()});
     flush();
     const std::unique_ptr<kiln::Camera> camera = makeAmbienceCamera(guiWindowWidth(), guiWindowHeight());
     if (renderer) applyCameraOnce(*renderer, *camera);
@@ -478,10 +482,10 @@ void ShopScreen::Draw() {
     setOrtho(renderer, 1000.0f);
     clearDepth(renderer);
     drawFlames(*this);
-    draw({backButton, ringsLabel, ringCounterIcon});
-    if (ringCounterIcon) {
+    draw({backButton.get(), ringsLabel.get(), ringCounterIcon.get()});
+    if (ringCounterIcon.get()) {
         const GuiRect r = ringCounterIcon->GetRect();
-        queueScene(sparksScene, placement(floorCentreX(r), floorCentreY(r) + layoutWidth(40), 0), totemHeadClock);
+        queueScene(sparksScene.get(), placement(floorCentreX(r), floorCentreY(r) + layoutWidth(40), 0), totemHeadClock);
     }
     if (decorationsFace())
         drawDecorations();
@@ -500,13 +504,13 @@ void ShopScreen::Draw() {
         clearDepth(renderer);
         drawInfoPanel();
     }
-    for (TutorialPopupScreen* hint : tutorialPanels)
+    for (const std::unique_ptr<TutorialPopupScreen>& hint : tutorialPanels)
         if (hint) hint->Draw();
 }
 
 static void drawUpgradesFace(ShopScreen& screen, kiln::Renderer* renderer) {
-    draw(
-        {screen.totemPanel, screen.bonusPanel, screen.totemsTitleLabel, screen.bonusesTitleLabel, screen.detailsPanel});
+    draw({screen.totemPanel.get(), screen.bonusPanel.get(), screen.totemsTitleLabel.get(),
+          screen.bonusesTitleLabel.get(), screen.detailsPanel.get()});
     if (screen.totemHoverVisible) queue(screen.totemHoverPicture, screen.totemHoverMatrix);
     if (screen.bonusHoverVisible) queue(screen.bonusHoverPicture, screen.bonusHoverMatrix);
     flush();
@@ -540,10 +544,10 @@ static void drawScenery(ShopScreen& screen, int firstTrack, int endTrack, bool n
 
 static kiln::VTAScene* sceneryScene(ShopScreen& screen, int track) {
     const auto t = static_cast<size_t>(track);
-    if (t < screen.bugScenes.size()) return screen.bugScenes[t];
+    if (t < screen.bugScenes.size()) return screen.bugScenes[t].get();
     if (t < screen.bugScenes.size() + screen.butterflyScenes.size())
-        return screen.butterflyScenes[t - screen.bugScenes.size()];
-    return screen.leafScenes[t - screen.bugScenes.size() - screen.butterflyScenes.size()];
+        return screen.butterflyScenes[t - screen.bugScenes.size()].get();
+    return screen.leafScenes[t - screen.bugScenes.size() - screen.butterflyScenes.size()].get();
 }
 
 static void drawFrontScenery(ShopScreen& screen, kiln::Renderer* renderer, kiln::Camera& camera) {
@@ -554,8 +558,8 @@ static void drawFrontScenery(ShopScreen& screen, kiln::Renderer* renderer, kiln:
     const int w = static_cast<int>(guiWindowWidth()), h = static_cast<int>(guiWindowHeight());
     kiln::Matrix4 foliage = product(placement(0, 0, 0, shop::sceneryScale(w, h)), shop::foliageMatrix(w, h));
     applyUniformScale(foliage, 0.9f);
-    queueScene(screen.foliageScene, foliage, screen.totemHeadClock);
-    queueScene(screen.frameScene, placement(0, 0, 0, shop::frameScale(w, h)), screen.totemHeadClock);
+    queueScene(screen.foliageScene.get(), foliage, screen.totemHeadClock);
+    queueScene(screen.frameScene.get(), placement(0, 0, 0, shop::frameScale(w, h)), screen.totemHeadClock);
     drawScenery(screen, 2, shop::kSceneryTracks, false);
     flush();
     clearDepth(renderer);
@@ -603,71 +607,72 @@ static void drawParticles(ShopScreen& screen, kiln::Renderer* renderer) {
 }
 
 static void drawAllTooltips(ShopScreen& screen) {
-    drawTooltips({screen.ringsLabel, screen.backButton});
+    drawTooltips({screen.ringsLabel.get(), screen.backButton.get()});
     if (!screen.decorationsFace()) {
-        for (CGuiImage* star : screen.levelStarImages)
+        for (const std::unique_ptr<CGuiImage>& star : screen.levelStarImages)
             if (star) star->DrawTooltip();
-        drawTooltips({screen.buyButton});
+        drawTooltips({screen.buyButton.get()});
         return;
     }
-    drawTooltips({screen.fenceSlot, screen.skinSlot, screen.auraSlot, screen.wallBuyButton, screen.skinBuyButton,
-                  screen.auraBuyButton, screen.fenceReplayButton, screen.skinReplayButton, screen.auraReplayButton});
+    drawTooltips({screen.fenceSlot.get(), screen.skinSlot.get(), screen.auraSlot.get(), screen.wallBuyButton.get(),
+                  screen.skinBuyButton.get(), screen.auraBuyButton.get(), screen.fenceReplayButton.get(),
+                  screen.skinReplayButton.get(), screen.auraReplayButton.get()});
     for (size_t i = 0; i < screen.fenceStars.size(); ++i)
-        drawTooltips({screen.fenceStars[i], screen.skinStars[i], screen.auraStars[i]});
+        drawTooltips({screen.fenceStars[i].get(), screen.skinStars[i].get(), screen.auraStars[i].get()});
 }
 
 // --- Input ----------------------------------------------------------------------------
 
 void ShopScreen::HandleEvent(const InputEvent& event) {
     if (!tutorialPanelsPass(*this, event)) return;
-    if (takes(backButton, event)) return;
-    offer({ringsLabel}, event);
+    if (takes(backButton.get(), event)) return;
+    offer({ringsLabel.get()}, event);
     if (decorationsFace()) {
         handleDecorationsEvent(*this, event);
         return;
     }
-    for (CGuiImage* star : levelStarImages) offer({star}, event);
+    for (const std::unique_ptr<CGuiImage>& star : levelStarImages) offer({star.get()}, event);
     const bool button = event.type == kInputButtonDown || event.type == kInputButtonUp;
     if (infoPanelOpen && button) {
         infoTimeline.Reset();
         infoDelay = -1;
         infoPanelOpen = false;
     }
-    if (takes(buyButton, event)) return;
+    if (takes(buyButton.get(), event)) return;
     if (event.type == kInputPointerMoved) handlePointerMove(*this, event.x, event.y);
     if (event.type == kInputButtonUp) handleRelease(*this, event.x, event.y);
 }
 
 static bool tutorialPanelsPass(ShopScreen& screen, const InputEvent& event) {
     for (size_t panel : {0u, 1u}) {
-        TutorialPopupScreen* hint = screen.tutorialPanels[panel];
+        TutorialPopupScreen* hint = screen.tutorialPanels[panel].get();
         if (!hint || hint->IsFinished()) continue;
         if (!hint->HandleEvent(&event)) return false;
         break;
     }
-    TutorialPopupScreen* redHint = screen.tutorialPanels[2];
+    TutorialPopupScreen* redHint = screen.tutorialPanels[2].get();
     return !redHint || redHint->IsFinished() || redHint->HandleEvent(&event);
 }
 
 static void handleDecorationsEvent(ShopScreen& screen, const InputEvent& event) {
-    offer({screen.fenceReplayButton, screen.skinReplayButton, screen.auraReplayButton}, event);
-    for (CGuiButton* buy : {screen.wallBuyButton, screen.skinBuyButton, screen.auraBuyButton})
+    offer({screen.fenceReplayButton.get(), screen.skinReplayButton.get(), screen.auraReplayButton.get()}, event);
+    for (CGuiButton* buy : {screen.wallBuyButton.get(), screen.skinBuyButton.get(), screen.auraBuyButton.get()})
         if (takes(buy, event)) return;
-    offer({screen.fenceSlot, screen.skinSlot, screen.auraSlot}, event);
+    offer({screen.fenceSlot.get(), screen.skinSlot.get(), screen.auraSlot.get()}, event);
     for (const auto* stars : {&screen.fenceStars, &screen.skinStars, &screen.auraStars})
-        for (CGuiImage* star : *stars) offer({star}, event);
+        for (const std::unique_ptr<CGuiImage>& star : *stars) offer({star.get()}, event);
 }
 
 static void handlePointerMove(ShopScreen& screen, float x, float y) {
     screen.totemHoverVisible = false;
     screen.bonusHoverVisible = false;
-    if (inside(screen.bonusPanel, x, y)) {
+    if (inside(screen.bonusPanel.get(), x, y)) {
         const int bonus = screen.hitTestBonuses(x, y);
         if (bonus == shop::kNoBonus)
             screen.resetInfoPanel();
         else
             screen.openBonusInfoPanel(bonus, screen.bonusHoverMatrix, 1);
-    } else if (inside(screen.totemPanel, x, y)) {
+    } else if (inside(screen.totemPanel.get(), x, y)) {
         const int totem = screen.hitTestTotems(x, y);
         if (totem == shop::kNoTotem)
             screen.resetInfoPanel();
@@ -691,7 +696,7 @@ static void handlePointerMove(ShopScreen& screen, float x, float y) {
 static void hoverLevelStar(ShopScreen& screen, float x, float y) {
     int hovered = 0;
     for (size_t i = 0; i < screen.levelStarImages.size(); ++i)
-        if (inside(screen.levelStarImages[i], x, y)) hovered = static_cast<int>(i) + 1;
+        if (inside(screen.levelStarImages[i].get(), x, y)) hovered = static_cast<int>(i) + 1;
     if (hovered == screen.shownLevel) return;
     if (screen.selectedTotem != shop::kNoTotem) screen.refreshTotemDetails(screen.selectedTotem, hovered);
     if (screen.selectedBonus != shop::kNoBonus) screen.refreshBonusDetails(screen.selectedBonus, hovered);
@@ -700,13 +705,13 @@ static void hoverLevelStar(ShopScreen& screen, float x, float y) {
 static void handleRelease(ShopScreen& screen, float x, float y) {
     screen.totemHoverVisible = false;
     screen.bonusHoverVisible = false;
-    if (inside(screen.bonusPanel, x, y)) {
+    if (inside(screen.bonusPanel.get(), x, y)) {
         const int bonus = screen.hitTestBonuses(x, y);
         if (bonus == shop::kNoBonus) return;
         screen.selectedTotem = shop::kNoTotem;
         screen.bonusSelectedMatrix = screen.bonusHoverMatrix;
         screen.refreshBonusDetails(bonus, 0);
-    } else if (inside(screen.totemPanel, x, y)) {
+    } else if (inside(screen.totemPanel.get(), x, y)) {
         const int totem = screen.hitTestTotems(x, y);
         if (totem == shop::kNoTotem) return;
         screen.selectedBonus = shop::kNoBonus;

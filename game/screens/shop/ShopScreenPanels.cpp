@@ -75,10 +75,10 @@ void setVisible(CGuiContainer* widget, bool visible) {
 }
 
 // The scene a bought bonus shows in the details panel at `level`.
-kiln::VTAScene* bonusDetailsScene(int bonus, int level) {
+std::unique_ptr<kiln::VTAScene> bonusDetailsScene(int bonus, int level) {
     const shop::BonusItem& item = shop::kBonuses[static_cast<size_t>(bonus)];
     // The bonuses with a level picture have one scene for every level.
-    kiln::VTAScene* scene =
+    std::unique_ptr<kiln::VTAScene> scene =
         makeVtaScene(item.levelPicture ? std::string(item.previewScene) : kiln::formatString(item.previewScene, level));
     if (scene && bonus == shop::kCrystalsBonus) scene->getModel()->setScale(0.4f + 0.1f * static_cast<float>(level));
     return scene;
@@ -94,6 +94,7 @@ kiln::Picture* bonusDetailsPicture(const ShopScreen& screen, int bonus, int leve
 }
 
 kiln::WebMVideo* startTotemIdleVideo(int totem, int level) {
+    // Reference-counted engine object: the shop frees it with release().
     auto* video = new kiln::WebMVideo();
     std::lock_guard<std::recursive_mutex> hold(video->videoLock());
     video->setStreams(shop::totemIdleVideo(totem, level), shop::totemIdleAlphaVideo(totem, level));
@@ -114,13 +115,25 @@ struct DecorationPlate {
 
 DecorationPlate decorationPlate(ShopScreen& screen, int decoration) {
     if (decoration == 0)
-        return {&screen.fencePicture,          screen.fenceSlot,    screen.wallBuyButton, screen.fencePriceLabel,
-                screen.fencePriceCaptionLabel, screen.priceRingIcon};
+        return {&screen.fencePicture,
+                screen.fenceSlot.get(),
+                screen.wallBuyButton.get(),
+                screen.fencePriceLabel.get(),
+                screen.fencePriceCaptionLabel.get(),
+                screen.priceRingIcon.get()};
     if (decoration == 1)
-        return {&screen.skinPicture,          screen.skinSlot,    screen.skinBuyButton, screen.skinPriceLabel,
-                screen.skinPriceCaptionLabel, screen.skinRingIcon};
-    return {&screen.auraPicture,          screen.auraSlot,    screen.auraBuyButton, screen.auraPriceLabel,
-            screen.auraPriceCaptionLabel, screen.auraRingIcon};
+        return {&screen.skinPicture,
+                screen.skinSlot.get(),
+                screen.skinBuyButton.get(),
+                screen.skinPriceLabel.get(),
+                screen.skinPriceCaptionLabel.get(),
+                screen.skinRingIcon.get()};
+    return {&screen.auraPicture,
+            screen.auraSlot.get(),
+            screen.auraBuyButton.get(),
+            screen.auraPriceLabel.get(),
+            screen.auraPriceCaptionLabel.get(),
+            screen.auraRingIcon.get()};
 }
 
 void refreshDecoration(ShopScreen& screen, int decoration, int32_t level, uint64_t rings) {
@@ -174,8 +187,7 @@ void ShopScreen::refreshDetails(bool isBonus, int item, int hoveredStar) {
     if (shown == shownLevel && selected == item) return;
 
     if (isBonus) {
-        delete detailsScene;
-        detailsScene = nullptr;
+        detailsScene.reset();
     } else {
         if (totemVideo) {
             totemVideo->stop();
@@ -200,43 +212,43 @@ void ShopScreen::refreshDetails(bool isBonus, int item, int hoveredStar) {
     }
 
     const bool unlocked = record.current_level < record.max_level;
-    setEnabled(buyButton, unlocked);
-    if (!unlocked) setTooltip(buyButton, "shop_buy_button_locked");
+    setEnabled(buyButton.get(), unlocked);
+    if (!unlocked) setTooltip(buyButton.get(), "shop_buy_button_locked");
 
     if (isBonus) detailsPictureScale = kBonusPictureScale;
     shownLevel = shown;
     selected = item;
-    setText(descriptionLabel, localeText(descriptionKey));
+    setText(descriptionLabel.get(), localeText(descriptionKey));
 
     if (record.current_level >= shop::kMaxLevel) {
-        setEnabled(buyButton, false);
-        setTooltip(buyButton, isBonus ? "shop_buy_button_max_bonus" : "shop_buy_button_max_totem");
-        setText(priceLabel, u"");
-        setText(priceCaptionLabel, localeText("shop_item_max_level"));
-        setVisible(priceRingIcon, false);
+        setEnabled(buyButton.get(), false);
+        setTooltip(buyButton.get(), isBonus ? "shop_buy_button_max_bonus" : "shop_buy_button_max_totem");
+        setText(priceLabel.get(), u"");
+        setText(priceCaptionLabel.get(), localeText("shop_item_max_level"));
+        setVisible(priceRingIcon.get(), false);
         return;
     }
     const int priceLevel = shop::detailsPriceLevel(shown, record.current_level);
     const int32_t price = isBonus ? getBonusPrice(item, priceLevel) : getTotemPrice(item, priceLevel);
-    setText(priceLabel, shop::formatInt64(price));
+    setText(priceLabel.get(), shop::formatInt64(price));
     if (unlocked) {
         if (shop::ringsCover(CPlayerProfile::getInstance().light_rings, price)) {
-            setTooltip(buyButton, shop::upgradeBuyKey(isBonus, item, record.current_level + 1));
+            setTooltip(buyButton.get(), shop::upgradeBuyKey(isBonus, item, record.current_level + 1));
         } else {
-            setEnabled(buyButton, false);
-            setTooltip(buyButton, "shop_buy_button_nomoney");
+            setEnabled(buyButton.get(), false);
+            setTooltip(buyButton.get(), "shop_buy_button_nomoney");
         }
     }
-    setText(priceCaptionLabel, localeText("price"));
-    setVisible(priceRingIcon, true);
+    setText(priceCaptionLabel.get(), localeText("price"));
+    setVisible(priceRingIcon.get(), true);
 }
 
 void ShopScreen::setBonusPreviewScene(int bonus, int level) {
     if (bonus < 0 || bonus >= shop::kBonusCount) return;
     const shop::BonusItem& item = shop::kBonuses[static_cast<size_t>(bonus)];
     if (item.levelPicture) return;
-    kiln::VTAScene*& scene = bonusPreviewScenes[static_cast<size_t>(bonus)];
-    delete scene;
+    std::unique_ptr<kiln::VTAScene>& scene = bonusPreviewScenes[static_cast<size_t>(bonus)];
+    scene.reset();
     scene = makeVtaScene(kiln::formatString(item.previewScene, level));
 }
 
@@ -274,8 +286,8 @@ void ShopScreen::openBonusInfoPanel(int bonus, const kiln::Matrix4& placement, i
 void ShopScreen::openInfoPanel(const char* headerKey, const char* levelFormat, int level,
                                const kiln::Matrix4& placement, int fromPanel) {
     infoDelay = 0;
-    setText(infoHeaderLabel, localeText(headerKey));
-    setText(infoLevelLabel, localeText(kiln::formatString(levelFormat, level)));
+    setText(infoHeaderLabel.get(), localeText(headerKey));
+    setText(infoLevelLabel.get(), localeText(kiln::formatString(levelFormat, level)));
     infoMatrix = placement;
     // One fade segment: the panel fades in once per opening, however often
     // the pointer moves over the items meanwhile.
@@ -300,7 +312,7 @@ void ShopScreen::drawLevelStars() {
         available = record.max_level;
     }
     for (int i = 0; i < shop::kLevelCount; ++i) {
-        CGuiImage* star = levelStarImages[static_cast<size_t>(i)];
+        CGuiImage* star = levelStarImages[static_cast<size_t>(i)].get();
         if (!star) continue;
         const shop::LevelStar state = shop::levelStar(i, bought, available);
         if (state == shop::LevelStar::Bought) {

@@ -177,7 +177,7 @@ LevelPreview::LevelPreview(const StoryLevel& level) {
     timeline.AddSegment(0.5f);
     if (const PreviewArt* art = previewArt(level.roundmode)) {
         picture = atlasPicture(kIconsAtlas, art->picture);
-        scene = std::unique_ptr<kiln::VTAScene>(makeVtaScene(art->scene));
+        scene = makeVtaScene(art->scene);
     }
     timeline.Reset();
 }
@@ -224,8 +224,7 @@ void StoryLevelScreen::Load() {
     static constexpr const char* kAmbient[5] = {"story_level_select_dust_vta", "story_level_select_rays_vta",
                                                 "story_level_select_sand_1_vta", "story_level_select_sand_2_vta",
                                                 "story_level_select_powder_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i)
-        ambientScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kAmbient[i]));
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i]);
 
     CStoryStore& story = CStoryStore::getInstance();
     stageName = getTotemColourForStage(story.storyCurrentStage);
@@ -281,8 +280,7 @@ void StoryLevelScreen::Load() {
         level.stateChanged = false;
     }
     static constexpr const char* kMedals[3] = {"lvl_bronze_vta", "lvl_silver_vta", "lvl_gold_vta"};
-    for (size_t i = 0; i < medalScenes.size(); ++i)
-        medalScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kMedals[i]));
+    for (size_t i = 0; i < medalScenes.size(); ++i) medalScenes[i] = makeVtaScene(kMedals[i]);
 
     if (stage.newUnlockedLevel) {
         stage.lastSelectedLevel = selectedLevel;
@@ -304,7 +302,7 @@ void StoryLevelScreen::Load() {
     leftFrame = makeImage(GuiAnchor(0.235f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_l.png"));
     rightFrame = makeImage(GuiAnchor(0.7602f, 1.0f, 0.5f, 1.0f), atlasPicture(kInterfaceAtlas, "button_frame_r.png"));
 
-    buttonHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("main_big_hover_vta"));
+    buttonHoverScene = makeVtaScene("main_big_hover_vta");
     struct ButtonSpec {
         std::unique_ptr<CGuiButton>* button;
         GuiAnchor anchor;
@@ -318,7 +316,7 @@ void StoryLevelScreen::Load() {
         const char* tooltip;
     };
     backPlate = makeImage(GuiAnchor(0.0f, 0.0f, 0.0f, 0.0f), atlasPicture(kInterfaceAtlas, "back.png"));
-    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta"));
+    backHoverScene = makeVtaScene("backbutton_hover_vta");
     const ButtonSpec specs[3] = {
         {&shopButton, GuiAnchor(0.5032f, 0.3292f, leftFrame.get()), "main_buttons_atlas", "buttons_active_04.png",
          "buttons_inactive_04.png", "buttons_pressed_04.png", "buttons_hover_04.png", buttonHoverScene.get(),
@@ -348,7 +346,7 @@ void StoryLevelScreen::Load() {
     }
     notification = makeImage(GuiAnchor(0.8f, 0.0f, shopButton.get()),
                              atlasPicture("level_results_atlas", "update_notification.png"));
-    notifierScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("level_results_notifier_vta"));
+    notifierScene = makeVtaScene("level_results_notifier_vta");
     if (shopHasNewUpgrade()) notifierClock = 0;
 
     label = std::make_unique<CGuiLabel>(GuiAnchor(0.5f, 0.55f, textField.get()));

@@ -49,12 +49,6 @@ kiln::Picture* optionalPicture(const std::string& id) {
     return pictureResource(id.c_str());
 }
 
-template <typename T>
-void deleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
-}
-
 void logWarning(const char* text) {
     kiln::Log::getInstance().warning("%s", text);
 }
@@ -78,6 +72,7 @@ std::string unlockClip(int colour, const char* suffix) {
 }
 
 kiln::WebMVideo* startVideo(const std::string& colourStream, const std::string& alphaStream) {
+    // Videos and rectangles are reference-counted: released, never deleted.
     auto* video = new kiln::WebMVideo();
     std::lock_guard<std::recursive_mutex> hold(video->videoLock());
     video->setStreams(colourStream, alphaStream);
@@ -162,7 +157,7 @@ void StoryScreen::Load() {
     }
     RefreshTotemButtons();
 
-    backHoverScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("backbutton_hover_vta", true));
+    backHoverScene = makeVtaScene("backbutton_hover_vta", true);
     backButton = std::make_unique<CGuiButton>(GuiAnchor(0.3413f, 0.6f, backgroundParts[0].get()));
     backButton->SetPicture(atlasPicture("back_button_atlas", "back_active.png"));
     backButton->SetDisabledPicture(atlasPicture("back_button_atlas", "back_inactive.png"));
@@ -174,12 +169,10 @@ void StoryScreen::Load() {
 
     for (int c = 0; c < kColourCount; ++c) {
         const std::string colour = kColours[c].name;
-        frontEffects[c] =
-            std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_effects_" + colour + "_unlocked_front", true));
-        backEffects[c] =
-            std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_effects_" + colour + "_unlocked_back", true));
+        frontEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_front", true);
+        backEffects[c] = makeVtaScene("vta_effects_" + colour + "_unlocked_back", true);
     }
-    cometScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("vta_crystal_comet", true));
+    cometScene = makeVtaScene("vta_crystal_comet", true);
 
     unlockClock.Clear();
     unlockClock.AddSegment(1.0f);
@@ -188,12 +181,12 @@ void StoryScreen::Load() {
     for (int c = 0; c < kColourCount; ++c) {
         const std::string base = std::string("vta_crystal_") + kColours[c].name;
         CrystalScenes& s = crystalScenes[c];
-        s.crystal = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base, true));
-        s.stand = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_stand", true));
-        s.door = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_door", true));
-        s.flash = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_flash", true));
-        s.razlom = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_razlom", true));
-        s.slot = std::unique_ptr<kiln::VTAScene>(makeVtaScene(base + "_slot", true));
+        s.crystal = makeVtaScene(base, true);
+        s.stand = makeVtaScene(base + "_stand", true);
+        s.door = makeVtaScene(base + "_door", true);
+        s.flash = makeVtaScene(base + "_flash", true);
+        s.razlom = makeVtaScene(base + "_razlom", true);
+        s.slot = makeVtaScene(base + "_slot", true);
         // The seven stands do not move in step.
         if (s.stand) s.stand->update(kiln::Matrix4::identity(), static_cast<float>(c) * 0.1f, false, 0xFFFFFFFF);
     }
@@ -205,10 +198,9 @@ void StoryScreen::Load() {
     static constexpr const char* kAmbient[8] = {"story_frame_vta", "story_bug1_vta",   "story_bug2_vta",
                                                 "story_bug3_vta",  "story_powder_vta", "story_ray_vta",
                                                 "story_sand_vta",  "story_dust_vta"};
-    for (size_t i = 0; i < ambientScenes.size(); ++i)
-        ambientScenes[i] = std::unique_ptr<kiln::VTAScene>(makeVtaScene(kAmbient[i], true));
-    portalScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("portal_1_vta", true));
-    portalLoopScene = std::unique_ptr<kiln::VTAScene>(makeVtaScene("portal_2_vta", true));
+    for (size_t i = 0; i < ambientScenes.size(); ++i) ambientScenes[i] = makeVtaScene(kAmbient[i], true);
+    portalScene = makeVtaScene("portal_1_vta", true);
+    portalLoopScene = makeVtaScene("portal_2_vta", true);
     if (portalLoopScene && portalLoopScene->getModel()) portalLoopScene->getModel()->setDepthWrite(true);
     portalTimeline.Clear();
     portalTimeline.AddSegment(2.0f);
@@ -327,7 +319,7 @@ void StoryScreen::FreeAll() {
     ReleaseVideos();
     if (fullScreenRect) fullScreenRect->release();
     fullScreenRect = nullptr;
-    deleteAndClear(pendingScreen);
+    pendingScreen.reset();
 }
 
 void StoryScreen::ReleaseVideos() {
@@ -420,27 +412,22 @@ void StoryScreen::HandleEvent(const InputEvent& event) {
         }
     }
 
-    if (pendingScreen) {
-        BaseScreen* next = pendingScreen;
-        pendingScreen = nullptr;
-        switchScreen(next, true, true, true, 1.0f);
-    }
+    if (pendingScreen) switchScreen(std::move(pendingScreen), true, true, 1.0f);
 }
 
 void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
     if (UnlockRunning() || kind != IEventCallback::kClicked) return;
     CStoryStore& story = CStoryStore::getInstance();
     if (sender == backButton.get()) {
-        delete pendingScreen;
-        pendingScreen = nullptr;
+        pendingScreen.reset();
         if (fromDebug) {
             if (std::unique_ptr<BaseScreen> launcher = openScreenRoute(ScreenRoute::DebugLauncher)) {
-                pendingScreen = launcher.release();
+                pendingScreen = std::move(launcher);
                 return;
             }
             logWarning("StoryScreen: no developer screen launcher; back to the main menu");
         }
-        pendingScreen = new MainScreen(false);
+        pendingScreen = std::make_unique<MainScreen>(false);
         return;
     }
     if (sender == outroButton.get() && outroButton) {
@@ -454,8 +441,7 @@ void StoryScreen::OnEvent(CGuiContainer* sender, int kind, int) {
         const int progress = story.unlockall ? 7 : story.storyProgress;
         if (progress < stage) return;
         story.storyCurrentStage = stage;
-        delete pendingScreen;
-        pendingScreen = new StoryLevelScreen(false);
+        pendingScreen = std::make_unique<StoryLevelScreen>(false);
         return;
     }
 }

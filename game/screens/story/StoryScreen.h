@@ -91,7 +91,7 @@ public:
     bool portalSoundPlayed = false;
     bool tutorialDeferred = false;
     bool conversationOpen = false;
-    BaseScreen* pendingScreen = nullptr;  // owned until switched to
+    std::unique_ptr<BaseScreen> pendingScreen;  // switched to on the next update
     kiln::CSegmentTimeline fadeInTimeline;
     kiln::Matrix4 aspectMatrix = kiln::Matrix4::identity();
     kiln::SoundBank sounds;

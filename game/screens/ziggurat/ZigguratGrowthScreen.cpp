@@ -39,7 +39,7 @@ void ZigguratGrowthScreen::Load() {
     bottomBar = new kiln::ColorRect(popupWidth(1920), popupHeight(kBarHeight));
     bottomBar->setColor(0xFF000000u);
 
-    skipLabel = std::unique_ptr<CGuiLabel>(makeSkipHint());
+    skipLabel = makeSkipHint();
 
     running = true;
     fadeTimeline.Reset();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -115,7 +116,7 @@ TEST(Match3Effect, ScoreArrivesWhenTheMatchFinishes) {
     TestBoard t(new boardtest::NoRefillMode);
     Group g = horizontalRun(t, 0, 0, 3);
     CBoard& board = t.board();
-    board.effects->AddEffect(new CMatch3Effect(&board, &t.mode(), g.pointers(), false), 0);
+    board.effects->AddEffect(std::make_unique<CMatch3Effect>(&board, &t.mode(), g.pointers(), false), 0);
     queueSteps(board, 1);  // started
     queueSteps(board, 55);
     EXPECT_EQ(settledScore(*board.scorer), 0) << "not before the match time";
@@ -131,7 +132,7 @@ TEST(Match3Effect, ChipRemovedUnderTheEffectIsLeftAlone) {
     Group g = horizontalRun(t, 0, 0, 3);
     CBoard& board = t.board();
     auto* effect = new CMatch3Effect(&board, &t.mode(), g.pointers(), false);
-    board.effects->AddEffect(effect, 0);
+    board.effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
     queueSteps(board, 2);
     EXPECT_NE(board.cells[0][0].chip->jiggleX, 0) << "a matched chip shakes";
 
@@ -226,7 +227,7 @@ TEST(DelayEffect, CallsBackWhenItsTimeHasPassed) {
         TestBoard t(new boardtest::NoRefillMode);
         int calls = 0;
         t.board().effects->AddEffect(
-            new CDelayEffect(
+            std::make_unique<CDelayEffect>(
                 &t.board(), &t.mode(), c.delay, [](void* n) { ++*static_cast<int*>(n); }, &calls),
             0);
         queueSteps(t.board(), c.stepsToCall - 1);
@@ -244,7 +245,7 @@ TEST(FakeWaveEffect, HoldsTheBoardUntilItsStopTime) {
     EXPECT_TRUE(wave->blocking);
     wave->duration = 1.0f;
     wave->stopBlockingTime = 0.1f;
-    t.board().effects->AddEffect(wave, 0);
+    t.board().effects->AddEffect(std::unique_ptr<CGameEffect>(wave), 0);
     queueSteps(t.board(), 1);
     EXPECT_TRUE(t.board().effects->IsBusy());
     bool pushed = false;

@@ -67,7 +67,8 @@ uint32_t kindOfLetter(char c) {
 }
 
 TestBoard::TestBoard(CRoundMode* mode) : controller(std::make_unique<CGameController>()) {
-    controller->SetRoundModes({mode ? mode : new CRoundMode()});
+    // The board test takes over the mode it is handed.
+    controller->SetRoundMode(mode ? std::unique_ptr<CRoundMode>(mode) : std::make_unique<CRoundMode>());
     controller->Start();
     // The tests play at once: past the intro and the start sequence.
     controller->SetState(CGameController::kPlaying);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -60,6 +61,15 @@ struct EventLog {
 // Puts a chip of `kind` at rest in cell (x, y) of `board`, in place of the
 // chip there.
 CChip* placeRestingChip(CBoard& board, int x, int y, uint32_t kind);
+
+// Puts a new bonus of type B on the chip (which owns it) and returns it.
+template <typename B, typename... Args>
+B* addBonus(CChip& chip, Args&&... args) {
+    auto bonus = std::make_unique<B>(std::forward<Args>(args)...);
+    B* added = bonus.get();
+    chip.bonuses.push_back(std::move(bonus));
+    return added;
+}
 
 class TestBoard {
 public:

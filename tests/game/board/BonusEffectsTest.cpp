@@ -141,7 +141,7 @@ TEST(LightningEffect, StrikesItsReachedCellsOnEveryStep) {
     TestBoard t(new boardtest::StillMode);
     t.Fill(kNoLines);
     CBoard& board = t.board();
-    board.ChipAt(5, 4)->bonuses.push_back(new CIceBonus(&board, nullptr, 3));
+    board.ChipAt(5, 4)->bonuses.push_back(std::make_unique<CIceBonus>(&board, nullptr, 3));
     const ChipHandle iced = board.ChipAt(5, 4)->Handle();
     const ChipHandle fallen = board.ChipAt(2, 5)->Handle();
     const ChipHandle offArm = board.ChipAt(5, 6)->Handle();

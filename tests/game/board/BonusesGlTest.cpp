@@ -76,11 +76,12 @@ TEST(BonusesOnGl, AurasTokensAndAStrikeShowOnTheirCells) {
         for (int kind = 0; kind < BONUS_KIND_COUNT; ++kind)
             board.ChipAt(auraCells[kind][0], auraCells[kind][1])
                 ->bonuses.push_back(createShopBonus(kind, &board, mode, 1 + kind % 4));
-        auto* frog = new CFrogBonus(&board, mode);
+        auto* frog = boardtest::addBonus<CFrogBonus>(*board.ChipAt(tokenCells[0][0], tokenCells[0][1]), &board, mode);
         frog->state = CFrogBonus::kWaiting;
-        board.ChipAt(tokenCells[0][0], tokenCells[0][1])->bonuses.push_back(frog);
-        board.ChipAt(tokenCells[1][0], tokenCells[1][1])->bonuses.push_back(new CIceBonus(&board, mode, 3));
-        board.ChipAt(tokenCells[2][0], tokenCells[2][1])->bonuses.push_back(new CFireBonus(&board, mode, 1));
+        board.ChipAt(tokenCells[1][0], tokenCells[1][1])
+            ->bonuses.push_back(std::make_unique<CIceBonus>(&board, mode, 3));
+        board.ChipAt(tokenCells[2][0], tokenCells[2][1])
+            ->bonuses.push_back(std::make_unique<CFireBonus>(&board, mode, 1));
         boardtest::drawBoardShot(renderer, simulation.controller(), dressed);
 
         CLightningEffect strike(&board, mode, 4, 6, 2);

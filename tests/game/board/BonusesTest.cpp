@@ -48,18 +48,18 @@ public:
 
 // A frog ready to act: waiting since 0 and facing `direction`, its wait just over.
 CFrogBonus* readyFrog(CBoard& board, CChip& chip, int direction) {
-    auto* frog = new CFrogBonus(&board, nullptr);
+    auto* frog = boardtest::addBonus<CFrogBonus>(chip, &board, nullptr);
     frog->state = CFrogBonus::kWaiting;
     frog->direction = direction;
     frog->previousDirection = direction;
     frog->stateStart = 0;
     frog->clock = CFrogBonus::kWaitTime;
-    chip.bonuses.push_back(frog);
     return frog;
 }
 
 bool carries(const CChip* chip, const CBonus* bonus) {
-    return chip && std::count(chip->bonuses.begin(), chip->bonuses.end(), bonus) == 1;
+    return chip && std::count_if(chip->bonuses.begin(), chip->bonuses.end(),
+                                 [bonus](const std::unique_ptr<CBonus>& b) { return b.get() == bonus; }) == 1;
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ TEST(FrogBonus, HopsOntoABareChipTurnsAtObstaclesAndWaitsForBusyChips) {
         const int nx = c.x + steps[c.direction][0], ny = c.y + steps[c.direction][1];
         CChip* next = board.ChipAt(nx, ny);
         const std::string n = c.neighbour;
-        if (n == "bonus") next->bonuses.push_back(new CBonus(&board, nullptr, 1));
+        if (n == "bonus") next->bonuses.push_back(std::make_unique<CBonus>(&board, nullptr, 1));
         if (n == "marked") next->marked = true;
         if (n == "moving") next->motion = CHIP_MOTION_FALLING;
         if (n == "empty") {
@@ -184,11 +184,10 @@ TEST(FrogBonus, BoxedInFrogTurnsEveryThreeAndAHalfSeconds) {
     TestBoard t(new NoRefillMode);
     t.Fill(kNoLines);
     CBoard& board = t.board();
-    board.ChipAt(1, 0)->bonuses.push_back(new CBonus(&board, nullptr, 1));
-    board.ChipAt(0, 1)->bonuses.push_back(new CBonus(&board, nullptr, 1));
+    board.ChipAt(1, 0)->bonuses.push_back(std::make_unique<CBonus>(&board, nullptr, 1));
+    board.ChipAt(0, 1)->bonuses.push_back(std::make_unique<CBonus>(&board, nullptr, 1));
     CChip* home = board.ChipAt(0, 0);
-    auto* frog = new CFrogBonus(&board, nullptr);
-    home->bonuses.push_back(frog);
+    auto* frog = boardtest::addBonus<CFrogBonus>(*home, &board, nullptr);
     std::vector<float> turns;
     int32_t last = frog->state;
     for (int i = 0; i < 15.0f / kBoardStep; ++i) {
@@ -211,10 +210,8 @@ TEST(FrogBonus, HopDuringTheChipsWalkSkipsAndRepeatsNothing) {
     CBoard& board = t.board();
     CChip* home = board.ChipAt(3, 3);
     CFrogBonus* frog = readyFrog(board, *home, 0);  // up: (3, 4) is walked after (3, 3)
-    auto* first = new CountingBonus(&board);
-    auto* second = new CountingBonus(&board);
-    home->bonuses.push_back(first);
-    home->bonuses.push_back(second);
+    auto* first = boardtest::addBonus<CountingBonus>(*home, &board);
+    auto* second = boardtest::addBonus<CountingBonus>(*home, &board);
     const float frogClock = frog->clock;
 
     board.clock += kBoardStep;
@@ -243,7 +240,7 @@ TEST(FrogBonus, CaughtFrogFliesToTheFrogTarget) {
     t.Fill(kNoLines);
     auto* target = new CRoundElement();
     target->SetPosition(1500, 200, 0);
-    t.mode().AddElement("frog", target);
+    t.mode().AddElement("frog", std::unique_ptr<CRoundElement>(target));
     CFrogCatchEffect effect(&t.board(), &t.mode(), 0, 2, 5, 3 * 1.5707963f);
     EXPECT_TRUE(effect.blocking);
     EXPECT_FLOAT_EQ(effect.duration, 1.5f);
@@ -268,8 +265,7 @@ TEST(IceBonus, LayersBreakOneHitAtATime) {
     t.Fill(kNoLines);
     CBoard& board = t.board();
     CChip* chip = board.ChipAt(4, 4);
-    auto* ice = new CIceBonus(&board, nullptr, 3);
-    chip->bonuses.push_back(ice);
+    auto* ice = boardtest::addBonus<CIceBonus>(*chip, &board, nullptr, 3);
     EXPECT_FALSE(chip->IsHeldByBonus()) << "the ice lets its chip move";
     const ChipHandle handle = chip->Handle();
 
@@ -352,7 +348,7 @@ TEST(FireBonus, FeedsTheFireTargetOrTheBossBar) {
     for (const auto& c : cases) {
         TestBoard t(new NoRefillMode);
         auto* receiver = new Receiver;
-        if (c.key) t.mode().AddElement(c.key, receiver);
+        if (c.key) t.mode().AddElement(c.key, std::unique_ptr<CRoundElement>(receiver));
         CAchievementCounter& counter = CPlayerProfile::getInstance().achievements[17];
         const int32_t before = counter.count;
         const char* what = c.key ? c.key : "no element";

@@ -150,7 +150,7 @@ TEST(ChipSwap, RefusalsAndStart) {
         b->locked = c.lockOther;
         b->marked = c.markOther;
         if (c.holdOther) {
-            b->bonuses.push_back(new CBonus(&t.board(), nullptr, 1));
+            b->bonuses.push_back(std::make_unique<CBonus>(&t.board(), nullptr, 1));
             b->bonuses.back()->hits = 1;
             b->bonuses.back()->letsChipMove = false;
         }

@@ -4,6 +4,7 @@
 #include "game/board/EffectQueue.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cmath>
 #include <functional>
@@ -74,10 +75,10 @@ TEST(EffectQueue, EffectsAddedDuringTheWalkRunByTheirPlace) {
     auto* a = new RecordingEffect(log, "A", 2);
     a->onStart = [&] {
         // Appended: reached in this walk. Put first: waits for the next update.
-        queue.AddEffect(new RecordingEffect(log, "B", 1), 0, true);
-        queue.AddEffect(new RecordingEffect(log, "C", 1), 0, false);
+        queue.AddEffect(std::make_unique<RecordingEffect>(log, "B", 1), 0, true);
+        queue.AddEffect(std::make_unique<RecordingEffect>(log, "C", 1), 0, false);
     };
-    queue.AddEffect(a, 0);
+    queue.AddEffect(std::unique_ptr<CGameEffect>(a), 0);
     queue.Update(0.005f);
     EXPECT_EQ(log, (Log{"A start", "A update 5", "B start", "B finish", "B deleted"}));
     log.clear();
@@ -93,8 +94,8 @@ TEST(EffectQueue, BonusActionsRunInOrderWithTheModeHearingFirst) {
     const uint64_t bonusesBefore = CPlayerProfile::getInstance().statistics.totalBonusCount;
     auto* first = new RecordingBonus(log, "first");
     // A bonus that releases another while it acts: that one runs in the same pass.
-    first->onActivate = [&] { queue.QueueBonusAction(new RecordingBonus(log, "chained"), 4, 5, 2); };
-    queue.QueueBonusAction(first, 1, 2, 1);
+    first->onActivate = [&] { queue.QueueBonusAction(std::make_unique<RecordingBonus>(log, "chained"), 4, 5, 2); };
+    queue.QueueBonusAction(std::unique_ptr<CBonus>(first), 1, 2, 1);
     queue.QueueBonusAction(nullptr, 0, 0, 0);
     EXPECT_TRUE(queue.IsBusy());
     queue.Update(0.005f);
@@ -111,7 +112,7 @@ TEST(EffectQueue, BusyWhileWaitingOrBlockingAndClearDropsEverything) {
     queue.AddEffect(nullptr, 0);
     EXPECT_FALSE(queue.IsBusy());
     // A non-blocking effect keeps the queue busy only while it waits for its start.
-    queue.AddForegroundEffect(new RecordingEffect(log, "late", 100), 0.012f);
+    queue.AddForegroundEffect(std::make_unique<RecordingEffect>(log, "late", 100), 0.012f);
     EXPECT_TRUE(queue.IsBusy());
     queue.Update(0.005f);
     queue.Update(0.005f);
@@ -120,11 +121,11 @@ TEST(EffectQueue, BusyWhileWaitingOrBlockingAndClearDropsEverything) {
     queue.Update(0.005f);
     EXPECT_EQ(log, (Log{"late start", "late update 5"}));
     EXPECT_FALSE(queue.IsBusy());
-    queue.AddEffect(new RecordingEffect(log, "blocker", 100, true), 0);
+    queue.AddEffect(std::make_unique<RecordingEffect>(log, "blocker", 100, true), 0);
     queue.Update(0.005f);
     EXPECT_TRUE(queue.IsBusy());
     log.clear();
-    queue.QueueBonusAction(new RecordingBonus(log, "never"), 0, 0, 0);
+    queue.QueueBonusAction(std::make_unique<RecordingBonus>(log, "never"), 0, 0, 0);
     queue.Clear();
     EXPECT_FALSE(queue.HasEffects());
     EXPECT_FALSE(queue.IsBusy());

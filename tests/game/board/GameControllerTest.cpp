@@ -62,7 +62,7 @@ TEST(GameController, LevelStatesRunFromTheIntroIntoPlay) {
     CGameController c;
     EXPECT_EQ(c.levelState, CGameController::kNoLevel);
     EXPECT_EQ(c.GetBoard(), nullptr);
-    c.SetRoundModes({new TestMode});
+    c.SetRoundMode(std::make_unique<TestMode>());
     c.Start();
     ASSERT_NE(c.GetBoard(), nullptr);
     EXPECT_EQ(c.levelState, CGameController::kIntro1);
@@ -98,9 +98,10 @@ TEST(GameController, LevelStatesRunFromTheIntroIntoPlay) {
 
 TEST(GameController, StateTimersHoldAtTheirDurationAndStopWhilePaused) {
     CGameController c;
-    auto* mode = new TestMode;
+    auto owned = std::make_unique<TestMode>();
+    TestMode* mode = owned.get();
     mode->introTwo = 0.25f;
-    c.SetRoundModes({mode});
+    c.SetRoundMode(std::move(owned));
     c.Start();
     frame(c);
     ASSERT_EQ(c.levelState, 2);
@@ -157,9 +158,10 @@ TEST(GameController, InputReachesTheBoardOnlyWhilePlayingAndUnpaused) {
 
 TEST(GameController, WinWaitsForTheEndAnimationThenRecordsAndPlaysTheSequence) {
     CGameController c;
-    auto* mode = new TestMode;
+    auto owned = std::make_unique<TestMode>();
+    TestMode* mode = owned.get();
     mode->endAnimation = true;
-    c.SetRoundModes({mode});
+    c.SetRoundMode(std::move(owned));
     c.Start();
     runUntil(c, CGameController::kPlaying);
     c.GetBoard()->scorer->AddScore(250, 6);
@@ -182,8 +184,9 @@ TEST(GameController, WinWaitsForTheEndAnimationThenRecordsAndPlaysTheSequence) {
 
 TEST(GameController, LossPlaysTheLoseSequenceWithoutTheWonFlag) {
     CGameController c;
-    auto* mode = new TestMode;
-    c.SetRoundModes({mode});
+    auto owned = std::make_unique<TestMode>();
+    TestMode* mode = owned.get();
+    c.SetRoundMode(std::move(owned));
     c.Start();
     runUntil(c, CGameController::kPlaying);
     mode->result = -1;
@@ -194,9 +197,10 @@ TEST(GameController, LossPlaysTheLoseSequenceWithoutTheWonFlag) {
 
 TEST(GameController, AFinishedBoardMovesToTheNextModeAndEndsAfterTheLast) {
     CGameController c;
-    auto* first = new TestMode;
-    auto* second = new TestMode;
-    c.SetRoundModes({first, second});
+    std::vector<std::unique_ptr<CRoundMode>> modes;
+    auto* first = static_cast<TestMode*>(modes.emplace_back(std::make_unique<TestMode>()).get());
+    auto* second = static_cast<TestMode*>(modes.emplace_back(std::make_unique<TestMode>()).get());
+    c.SetRoundModes(std::move(modes));
     EXPECT_EQ(first->controller, &c);
     c.Start();
     runUntil(c, CGameController::kPlaying);

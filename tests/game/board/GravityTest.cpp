@@ -18,8 +18,8 @@ namespace {
 // Records where each created chip starts.
 class SpawnRecordingMode : public CRoundMode {
 public:
-    CChip* CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY, int32_t gravity,
-                      float startSpeed, float acceleration) override {
+    std::unique_ptr<CChip> CreateChip(CBoard* board, float spawnX, float spawnY, int32_t cellX, int32_t cellY,
+                                      int32_t gravity, float startSpeed, float acceleration) override {
         if (cellX == 0) spawnsOfColumn0.push_back(spawnY);
         return CRoundMode::CreateChip(board, spawnX, spawnY, cellX, cellY, gravity, startSpeed, acceleration);
     }
@@ -194,10 +194,9 @@ void randomBoard(CBoard& b, std::mt19937& random, bool manyKinds) {
             chip->locked = chance(5);
             if (chance(5)) chip->markMask &= ~MARK_MATCH;
             if (chance(8)) {
-                auto* bonus = new CBonus(&b, nullptr, 0);
+                auto* bonus = boardtest::addBonus<CBonus>(*chip, &b, nullptr, 0);
                 bonus->hits = 1;
                 bonus->letsChipMove = chance(50);
-                chip->bonuses.push_back(bonus);
             }
         }
 }
@@ -324,8 +323,8 @@ TEST(CreateChip, OrderOfDraws) {
         kiln::seedRandom(77);
         kiln::Random15 expected(77);
         const int colourDraw = expected.next();
-        CChip* chip = t.mode().CreateChip(&t.board(), 4, 12, 4, 7, 0, 2, 30);
-        t.board().cells[4][7].chip = chip;
+        CChip* chip = t.mode().CreateChip(&t.board(), 4, 12, 4, 7, 0, 2, 30).release();
+        t.board().cells[4][7].chip = chip;  // the board deletes it
         if (c.draws == 3) static_cast<void>(expected.next());
         const int speedDraw = expected.next();
         EXPECT_EQ(kiln::processRandom().state(), expected.state()) << c.what;

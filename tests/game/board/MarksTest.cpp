@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "game/board/Bonus.h"
 #include "game/board/EffectQueue.h"
@@ -38,7 +39,7 @@ TEST(ChipMark, AcceptanceByMaskAndFlags) {
         TestBoard t(new boardtest::NoRefillMode);
         CChip* chip = t.Place(0, 0, CHIP_TYPE_RED);
         chip->markMask = c.mask;
-        if (c.refusingBonus) chip->bonuses.push_back(new RefusingBonus(&t.board()));
+        if (c.refusingBonus) chip->bonuses.push_back(std::make_unique<RefusingBonus>(&t.board()));
         EXPECT_EQ(chip->Mark(0, 0, c.flags, 0, 8), c.ok) << std::hex << c.mask << " " << c.flags;
         EXPECT_EQ(chip->marked, c.ok);
         if (c.ok) {
@@ -72,13 +73,13 @@ TEST(ChipMark, ExecuteAgainstBonusBudgets) {
         TestBoard t(new boardtest::NoRefillMode);
         CChip* chip = t.Place(4, 4, CHIP_TYPE_GREEN);
         chip->locked = true;
-        for (int h : c.hits) chip->bonuses.push_back(new CountingBonus(&t.board(), h));
+        for (int h : c.hits) chip->bonuses.push_back(std::make_unique<CountingBonus>(&t.board(), h));
         ASSERT_TRUE(chip->Mark(c.budget, 0, c.flags, 0, 7)) << c.what;
         EXPECT_EQ(chip->ExecuteMark(), c.removed) << c.what;
         EXPECT_EQ(static_cast<int>(t.board().effects->PendingBonusCount()), c.fired) << c.what;
         if (!c.removed) {
             std::vector<int> left;
-            for (const CBonus* b : chip->bonuses) left.push_back(b->hits);
+            for (const auto& b : chip->bonuses) left.push_back(b->hits);
             EXPECT_EQ(left, c.hitsLeft) << c.what;
             EXPECT_FALSE(chip->locked) << c.what << ": a surviving chip is unlocked";
         }
@@ -105,10 +106,10 @@ TEST(ChipMark, CrystalsOfSurvivingAndRemovedChips) {
         TestBoard t(new boardtest::NoRefillMode);
         auto* jewels = new CJewelsElement(0, 0, 0);
         jewels->crystalsOnBoard = 5;
-        t.mode().AddElement("jewels", jewels);
+        t.mode().AddElement("jewels", std::unique_ptr<CRoundElement>(jewels));
         CChip* chip = t.Place(1, 1, CHIP_TYPE_RED);
         chip->crystals = 2;
-        for (int h : c.hits) chip->bonuses.push_back(new CountingBonus(&t.board(), h));
+        for (int h : c.hits) chip->bonuses.push_back(std::make_unique<CountingBonus>(&t.board(), h));
         ASSERT_TRUE(chip->Mark(c.flags == 0x221002 ? 1 : 0, 0, c.flags, 0, 7));
         EXPECT_EQ(chip->ExecuteMark(), c.removed) << c.what;
         EXPECT_EQ(jewels->pile.size(), static_cast<size_t>(c.launched)) << c.what;

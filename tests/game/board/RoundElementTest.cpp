@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cmath>
 #include <string>
@@ -61,7 +62,7 @@ TEST(WinSequence, RunsOnAPendingWinAndHolds) {
     CGameController& controller = *t.controller;
     CPlayerProfile::getInstance().gameKind = 0;
     CPlayerProfile::getInstance().mechanicsName = "common";
-    t.mode().AddElement("timer", new CTimerElement(0, 0, -50));
+    t.mode().AddElement("timer", std::make_unique<CTimerElement>(0, 0, -50));
     CWinSequenceElement win(0, 0, 200);
     CLoseSequenceElement lose(0, 0, 200);
 
@@ -250,11 +251,11 @@ TEST(RoundElements, PassesRunInDepthOrder) {
     TestBoard t;
     std::vector<std::string> log;
     CRoundMode& mode = t.mode();
-    mode.AddElement("a_front", new Recorder(&log, "a_front", 200));
-    mode.AddElement("b_back", new Recorder(&log, "b_back", -100));
-    mode.AddElement("c_back", new Recorder(&log, "c_back", -300));
-    mode.AddElement("d_zero", new Recorder(&log, "d_zero", 0));
-    mode.AddElement("e_back", new Recorder(&log, "e_back", -100));
+    mode.AddElement("a_front", std::make_unique<Recorder>(&log, "a_front", 200));
+    mode.AddElement("b_back", std::make_unique<Recorder>(&log, "b_back", -100));
+    mode.AddElement("c_back", std::make_unique<Recorder>(&log, "c_back", -300));
+    mode.AddElement("d_zero", std::make_unique<Recorder>(&log, "d_zero", 0));
+    mode.AddElement("e_back", std::make_unique<Recorder>(&log, "e_back", -100));
     mode.UpdateElements(t.controller.get(), 0.1f, false);
     mode.UpdateElements(t.controller.get(), 0.1f, true);
     EXPECT_EQ(log, (std::vector<std::string>{"c_back", "b_back", "e_back", "d_zero", "a_front"}));

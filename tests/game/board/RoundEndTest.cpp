@@ -59,7 +59,7 @@ TEST(RoundEnd, PhasesSettleAfterTheBoardHasFinished) {
         TestBoard t(new DecidedMode(c.result, c.fireBonuses));
         t.Fill({"........", "........", "........", "........", "........", "........", "gb......", "rgbrgbr."});
         t.board().clearOnEnd = c.clearOnEnd;
-        if (c.bonus) t.board().cells[3][0].chip->bonuses.push_back(new CBonus(&t.board(), nullptr, 1));
+        if (c.bonus) t.board().cells[3][0].chip->bonuses.push_back(std::make_unique<CBonus>(&t.board(), nullptr, 1));
         t.Steps(1);  // the step asks the round mode and hands the board over to the end check
         EXPECT_EQ(t.controller->levelState, CGameController::kEndCheck) << c.what;
         EXPECT_EQ(t.board().phase, c.result == 1 ? BOARD_WON_PENDING : BOARD_LOST_PENDING) << c.what;

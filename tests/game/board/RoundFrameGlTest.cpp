@@ -68,9 +68,10 @@ TEST(RoundFrameOnGl, ElementsStandWhereTheLayoutPutsThem) {
             testsupport::runGlFrames(kFrames, kClear, [&](kiln::Renderer& renderer, int index) {
                 if (!controller) {
                     controller = std::make_unique<CGameController>();
-                    auto* mode = new CRoundMode();
+                    auto owned = std::make_unique<CRoundMode>();
+                    CRoundMode* mode = owned.get();
                     addStandardElements(*mode);
-                    controller->SetRoundModes({mode});
+                    controller->SetRoundMode(std::move(owned));
                     controller->Start();
                     controller->GetBoard()->scorer->AddScore(1234, 7);
                     timerX = mode->GetElement("timer")->x, timerY = mode->GetElement("timer")->y;

@@ -5,6 +5,7 @@
 #include "game/board/RoundMode.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <set>
 #include <string>
@@ -132,15 +133,17 @@ private:
 };
 
 TEST_F(RoundModeTest, ElementsUpdateByDepthThenKeyInTwoPasses) {
-    setRoundElementFactory([](const std::string& key) -> CRoundElement* { return new RecordingElement(key); });
+    setRoundElementFactory([](const std::string& key) -> std::unique_ptr<CRoundElement> {
+        return std::make_unique<RecordingElement>(key);
+    });
     CRoundMode mode;
     // A mode's own element joins by its depth: equal depth in key order.
     auto* target = new RecordingElement("target");
     placeElement(*target, 0, 0, -100);
-    mode.AddElement("target", target);
+    mode.AddElement("target", std::unique_ptr<CRoundElement>(target));
     auto* panel = new RecordingElement("a_panel");
     placeElement(*panel, 0, 0, 50);
-    mode.AddElement("a_panel", panel);
+    mode.AddElement("a_panel", std::unique_ptr<CRoundElement>(panel));
 
     g_updates.clear();
     mode.UpdateElements(nullptr, 0.25f, false);
@@ -157,9 +160,7 @@ std::vector<uint32_t> createdKinds(TestBoard& t) {
     std::vector<uint32_t> kinds;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            CChip* chip = t.mode().CreateChip(&t.board(), static_cast<float>(x), 10, x, y, 0, 2, 30);
-            kinds.push_back(chip->kind);
-            delete chip;
+            kinds.push_back(t.mode().CreateChip(&t.board(), static_cast<float>(x), 10, x, y, 0, 2, 30)->kind);
         }
     return kinds;
 }
@@ -223,15 +224,14 @@ TEST_F(RoundModeTest, IronChipsStayUnderTheirLimit) {
         "........",
         "i.......",
     });
-    CChip* iron = t.mode().CreateChip(&t.board(), 1, 10, 1, 0, 0, 2, 30);
+    CChip* iron = t.mode().CreateChip(&t.board(), 1, 10, 1, 0, 0, 2, 30).release();
     EXPECT_EQ(iron->kind, CHIP_TYPE_IRON);
     EXPECT_EQ(iron->markMask, 5u);
-    t.board().cells[1][0].chip = iron;
+    t.board().cells[1][0].chip = iron;  // the board deletes it
     for (int i = 0; i < 20; ++i) {
-        CChip* chip = t.mode().CreateChip(&t.board(), 2, 10, 2, 0, 0, 2, 30);
+        const std::unique_ptr<CChip> chip = t.mode().CreateChip(&t.board(), 2, 10, 2, 0, 0, 2, 30);
         EXPECT_NE(chip->kind, CHIP_TYPE_IRON);
         EXPECT_EQ(chip->markMask, 7u);
-        delete chip;
     }
 }
 
@@ -331,8 +331,8 @@ TEST_F(RoundModeTest, SpawnedBonusesLandOnTheChosenCellOnceThenAtRandom) {
             for (int y = 0; y < 8; ++y) {
                 const CChip* chip = t.board().cells[x][y].chip;
                 if (!chip) continue;
-                for (const CBonus* bonus : chip->bonuses) {
-                    EXPECT_EQ(builtInBonusKind(bonus), BONUS_HINT);
+                for (const auto& bonus : chip->bonuses) {
+                    EXPECT_EQ(builtInBonusKind(bonus.get()), BONUS_HINT);
                     EXPECT_EQ(bonus->level, 3);
                     cells.emplace_back(x, y);
                 }

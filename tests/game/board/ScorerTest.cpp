@@ -5,6 +5,7 @@
 #include "game/board/Scorer.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ TEST_F(ScorerTest, EventsScoreByTheTable) {
          u""},
     };
     auto* jewels = new CJewelsElement(0, 0, 0);
-    board.mode().AddElement("jewels", jewels);
+    board.mode().AddElement("jewels", std::unique_ptr<CRoundElement>(jewels));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scorer().Reset();
@@ -148,7 +149,7 @@ TEST_F(ScorerTest, EventsScoreByTheTable) {
 TEST_F(ScorerTest, ScoreFeedsTheRoundRecordParts) {
     // Two crystals in a doubled-frenzy chip event with a bonus multiplier of 2 and 12 collected crystals.
     auto* jewels = new CJewelsElement(0, 0, 0);
-    board.mode().AddElement("jewels", jewels);
+    board.mode().AddElement("jewels", std::unique_ptr<CRoundElement>(jewels));
     jewels->crystalCount.value = 12;
     board.board().sand.frenzyLevel = 1;
     scorer().BeginEvent();

@@ -59,8 +59,7 @@ TEST(TargetPanelsOnGl, BarsFillFromTheBottomUp) {
         const testsupport::GlFrameRun run = testsupport::runGlFrames(3, kClear, [&](kiln::Renderer& renderer, int) {
             if (!controller) {
                 controller = std::make_unique<CGameController>();
-                auto* mode = new CRoundMode();
-                controller->SetRoundModes({mode});
+                controller->SetRoundMode(std::make_unique<CRoundMode>());
                 controller->Start();
             }
             if (panels.empty()) {

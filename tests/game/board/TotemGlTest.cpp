@@ -49,7 +49,7 @@ TEST(TotemOnGl, ThePlateAndTheCalledTotemShowBesideTheBoard) {
     const testsupport::GlFrameRun run = testsupport::runGlFrames(60, kClear, [&](kiln::Renderer& renderer, int) {
         if (!controller) {
             controller = std::make_unique<CGameController>();
-            controller->SetRoundModes({new CRoundMode()});
+            controller->SetRoundMode(std::make_unique<CRoundMode>());
             controller->Start();
             controller->GetBoard()->totems.OnSwapMatch(CHIP_TYPE_RED, 0);
         }

@@ -1,6 +1,7 @@
 // The totem manager's calls, firings and releases on fixed-length clips, and
 // what each totem power does to the board under a fixed seed.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <set>
 #include <string>
@@ -299,7 +300,7 @@ TEST_F(Totems, BlueCutsItsLines) {
                 expected.insert(ball.x + CBlueTotemEffect::kDx[h] * j + 8 * (ball.y + CBlueTotemEffect::kDy[h] * j));
     }
     ASSERT_FALSE(effect->balls.empty());
-    board().effects->AddEffect(effect, 0);
+    board().effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
     EXPECT_EQ(RunCollectingRemovals(), expected);
 }
 
@@ -325,7 +326,7 @@ TEST_F(Totems, RedMarksSquaresAndCrosses) {
             if (CBoard::OnBoard(f.x + dx, f.y + dy)) expected.insert(f.x + dx + 8 * (f.y + dy));
     }
     const float flyTime = effect->flyTime;
-    board().effects->AddEffect(effect, 0);
+    board().effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
     Steps(1);
     const float started = board().clock;
     for (int code : expected) {
@@ -343,7 +344,7 @@ TEST_F(Totems, GrayRecoloursToTheMasksColour) {
     auto* effect = new CGrayTotemEffect(&board(), mode_, 2);
     ASSERT_FALSE(effect->targets.empty());
     for (const auto& t : effect->targets) EXPECT_TRUE(board().ChipAt(t.x, t.y)->locked);
-    board().effects->AddEffect(effect, 0);
+    board().effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
     ASSERT_TRUE(StepUntil([&] { return effect->applied; }));
     for (const auto& t : effect->targets) {
         const CChip* chip = board().ChipAt(t.x, t.y);
@@ -378,7 +379,7 @@ TEST_F(Totems, GrayTargetsWhoseChipMoved) {
     board().cells[2][2].chip = nullptr;
     CChip* newcomer = board_->Place(2, 2, CHIP_TYPE_GREEN);
     mode_->colorsMask = CHIP_TYPE_BLUE;
-    board().effects->AddEffect(effect, 0);
+    board().effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
     ASSERT_TRUE(StepUntil([&] { return effect->applied; }));
     EXPECT_EQ(newcomer->kind, CHIP_TYPE_BLUE);
     EXPECT_FALSE(newcomer->locked);
@@ -422,7 +423,7 @@ TEST_F(Totems, GreenMovesTheCrystals) {
         auto* jewels = dynamic_cast<CJewelsElement*>(mode_->GetElement("jewels"));
         ASSERT_NE(jewels, nullptr);
         auto* effect = new CGreenTotemEffect(&board(), mode_, 2);
-        board().effects->AddEffect(effect, 0);
+        board().effects->AddEffect(std::unique_ptr<CGameEffect>(effect), 0);
         ASSERT_TRUE(StepUntil([&] { return effect->handedOut; }));
         const int32_t before = jewels->crystalsOnBoard;
         ASSERT_TRUE(StepUntil([&] { return effect->applied; }));
@@ -449,7 +450,7 @@ TEST_F(Totems, OrangeAddsTimeWhilePlaying) {
         auto* timer = dynamic_cast<CTimerElement*>(mode_->GetElement("timer"));
         ASSERT_NE(timer, nullptr);
         timer->mode = 1;
-        board().effects->AddEffect(new COrangeTotemEffect(&board(), mode_, 3), 0);
+        board().effects->AddEffect(std::make_unique<COrangeTotemEffect>(&board(), mode_, 3), 0);
         Steps(1);
         float added = 0;
         for (float a : timer->time.amounts) added += a;
@@ -467,13 +468,13 @@ TEST_F(Totems, OrangeAddsTimeWhilePlaying) {
 TEST_F(Totems, VioletPutsBonusesOfLevelFourOrMore) {
     board_->Fill({"........", "........", "........", "........", "........", "........", "........", "rg......"});
     mode_->bonusSlots[BONUS_DYNAMITE].level = 6;
-    board().effects->AddEffect(new CVioletTotemEffect(&board(), mode_, 3), 0);
+    board().effects->AddEffect(std::make_unique<CVioletTotemEffect>(&board(), mode_, 3), 0);
     ASSERT_TRUE(StepUntil([&] { return !board().effects->HasEffects(); }));
     for (int x = 0; x < 2; ++x) {
         const CChip* chip = board().ChipAt(x, 0);
         ASSERT_NE(chip, nullptr);
         ASSERT_EQ(chip->bonuses.size(), 1u);
-        const int32_t kind = builtInBonusKind(chip->bonuses[0]);
+        const int32_t kind = builtInBonusKind(chip->bonuses[0].get());
         EXPECT_EQ(chip->bonuses[0]->level, kind == BONUS_DYNAMITE ? 6 : 4);
         EXPECT_FALSE(chip->locked || chip->reserved);
     }
@@ -496,7 +497,7 @@ TEST_F(Totems, YellowScoreAndFrenzy) {
         for (int32_t i = 0; i < c.frenzyBefore; ++i) board().sand.RaiseFrenzy();
         ASSERT_EQ(board().sand.GetFrenzyLevel(), c.frenzyBefore);
         const int32_t before = totalScore(*board().scorer);
-        board().effects->AddEffect(new CYellowTotemEffect(&board(), mode_, c.stage), 0);
+        board().effects->AddEffect(std::make_unique<CYellowTotemEffect>(&board(), mode_, c.stage), 0);
         RunEffects();
         const std::string s = std::to_string(c.stage);
         const int32_t expected =

@@ -27,7 +27,7 @@ class MachineMode : public boardtest::NoRefillMode {
 public:
     MachineMode() {
         useFixedTotemClips(30.0f, 0.5f);
-        AddElement("ddm", new CDoomsDayMachineElement(100.0f, 0, 0, 0));
+        AddElement("ddm", std::make_unique<CDoomsDayMachineElement>(100.0f, 0, 0, 0));
     }
     CDoomsDayMachineElement& Machine() { return dynamic_cast<CDoomsDayMachineElement&>(*GetElement("ddm")); }
 };
@@ -42,7 +42,7 @@ void iceSettings(int32_t pieces, int32_t hits) {
 int32_t iceLayersAt(const CBoard& board, int32_t x, int32_t y) {
     const CChip* chip = board.ChipAt(x, y);
     if (!chip) return 0;
-    for (const CBonus* bonus : chip->bonuses)
+    for (const auto& bonus : chip->bonuses)
         if (bonus->name == "bonus_ice") return bonus->hits;
     return 0;
 }
@@ -52,7 +52,7 @@ void takeCells(TestBoard& t, CRoundMode* mode, const std::set<std::pair<int32_t,
     for (int32_t x = 0; x < 7; ++x)
         for (int32_t y = 0; y < 7; ++y)
             if (!free.count({x, y}))
-                t.board().cells[x][y].chip->bonuses.push_back(new CFireBonus(&t.board(), mode, 10));
+                t.board().cells[x][y].chip->bonuses.push_back(std::make_unique<CFireBonus>(&t.board(), mode, 10));
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST(WolfAttacks, IceGoesToFreeCellsOfTheFirstSevenColumnsAndRows) {
         TestBoard t(mode);
         t.Fill(kPlainBoard);
         // A taken cell: a chip that already carries a bonus.
-        t.board().cells[2][2].chip->bonuses.push_back(new CFireBonus(&t.board(), mode, 10));
+        t.board().cells[2][2].chip->bonuses.push_back(std::make_unique<CFireBonus>(&t.board(), mode, 10));
         kiln::seedRandom(seed);
         CWolfGFAttackEffect attack(&t.board(), mode);
         ASSERT_EQ(attack.targets.size(), 4u);
@@ -114,7 +114,7 @@ TEST(WolfAttacks, IceSkipsCellsTakenSinceTheAttackStarted) {
         if (cells.size() != 2) attack.reset();
     }
     ASSERT_TRUE(attack);
-    t.board().cells[5][1].chip->bonuses.push_back(new CFrogBonus(&t.board(), mode));
+    t.board().cells[5][1].chip->bonuses.push_back(std::make_unique<CFrogBonus>(&t.board(), mode));
     attack->Finish();
     EXPECT_EQ(t.board().cells[5][1].chip->bonuses.size(), 1u);  // the frog alone
     EXPECT_EQ(t.board().cells[3][3].chip->bonuses.size(), 1u);  // one ice, however often drawn

@@ -377,7 +377,7 @@ TEST_F(BigBoomModeTest, CountsMatchesAndDestroyedChips) {
     auto firedBonus = [&](int x, int32_t source) {
         CChip* gone = d.Place(x, 2, G);
         destroyed->AttachBonus(&d.board(), gone, BONUS_DYNAMITE, 4);
-        std::unique_ptr<CBonus> bonus(gone->bonuses.back());
+        std::unique_ptr<CBonus> bonus = std::move(gone->bonuses.back());
         gone->bonuses.pop_back();
         gone->markSource = source;
         destroyed->OnChipDestroyed(gone);

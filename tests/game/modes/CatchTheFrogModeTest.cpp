@@ -32,8 +32,8 @@ std::unique_ptr<CChip> newChip(TestBoard& t, int32_t x, int32_t y) {
 }
 
 bool hasFrog(const CChip& chip) {
-    for (const CBonus* bonus : chip.bonuses)
-        if (dynamic_cast<const CFrogBonus*>(bonus)) return true;
+    for (const auto& bonus : chip.bonuses)
+        if (dynamic_cast<const CFrogBonus*>(bonus.get())) return true;
     return false;
 }
 
@@ -41,7 +41,7 @@ bool hasFrog(const CChip& chip) {
 void boardWithFrogs(TestBoard& t, int frogs) {
     t.Fill({"rgbrgbrg", "gbrgbrgb", "brgbrgbr", "rgbrgbrg", "gbrgbrgb", "brgbrgbr", "rgbrgbrg", "gbrgbrgb"});
     for (int i = 0; i < frogs; ++i)
-        t.board().cells[i % 8][i / 8].chip->bonuses.push_back(new CFrogBonus(&t.board(), &t.mode()));
+        t.board().cells[i % 8][i / 8].chip->bonuses.push_back(std::make_unique<CFrogBonus>(&t.board(), &t.mode()));
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ TEST(CatchTheFrogMode, NoDrawAtTheLimit) {
     const int32_t afterFrogMode = kiln::randomInt();
     CRoundMode common;
     kiln::seedRandom(9);
-    delete common.CreateChip(&t.board(), 0, 0, 0, 7, 0, 2.0f, 30.0f);
+    static_cast<void>(common.CreateChip(&t.board(), 0, 0, 0, 7, 0, 2.0f, 30.0f));
     EXPECT_EQ(afterFrogMode, kiln::randomInt());
 }
 
@@ -149,7 +149,7 @@ TEST(CatchTheFrogMode, AFrogInALineIsCaught) {
     auto* mode = new CCatchTheFrogRoundMode();
     TestBoard t(mode);
     t.Fill({"........", "........", "........", "........", "........", "........", "........", "rrrb...."});
-    t.board().cells[1][0].chip->bonuses.push_back(new CFrogBonus(&t.board(), mode));
+    t.board().cells[1][0].chip->bonuses.push_back(std::make_unique<CFrogBonus>(&t.board(), mode));
     CAchievementCounter& counter = CPlayerProfile::getInstance().achievements[19];
     counter.Reset();
     CBonus other(&t.board(), mode, 0, "bonus_ice");

@@ -57,11 +57,11 @@ TEST(ComboModeOnGl, TheListShowsFilledColoursOnGold) {
     const testsupport::GlFrameRun run = testsupport::runGlFrames(2, kClear, [&](kiln::Renderer& renderer, int) {
         if (!controller) {
             controller = std::make_unique<CGameController>();
-            auto* mode = new CComboMode();
+            auto mode = std::make_unique<CComboMode>();
             mode->combos = {{{CHIP_TYPE_RED, true}, {CHIP_TYPE_GREEN, false}, {CHIP_TYPE_BLUE, false}},
                             {{CHIP_TYPE_ORANGE, false}, {CHIP_TYPE_VIOLET, false}}};
             mode->combosLeft = 2;
-            controller->SetRoundModes({mode});
+            controller->SetRoundMode(std::move(mode));
             controller->Start();
         }
         auto* technique = dynamic_cast<kiln::RenderTechniqueResource*>(resources.getResource("base_shader_technique"));

@@ -64,8 +64,9 @@ TEST(DarkModeOnGl, CloudsCoverTheCellsUntilCleared) {
             particletest::loadStopped(manager, bytes.data(), true);
             // The round lays the board out for the window.
             controller = std::make_unique<CGameController>();
-            mode = new CDarkRoundMode();
-            controller->SetRoundModes({mode});
+            auto owned = std::make_unique<CDarkRoundMode>();
+            mode = owned.get();
+            controller->SetRoundMode(std::move(owned));
             controller->Start();
             mode->PlaceClouds();
         }

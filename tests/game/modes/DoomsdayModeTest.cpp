@@ -72,7 +72,7 @@ protected:
         for (auto& column : board_->board().cells)
             for (auto& cell : column)
                 if (cell.chip)
-                    for (const CBonus* bonus : cell.chip->bonuses) n += bonus->name == "bonus_ice" ? 1 : 0;
+                    for (const auto& bonus : cell.chip->bonuses) n += bonus->name == "bonus_ice" ? 1 : 0;
         return n;
     }
 
@@ -80,8 +80,8 @@ protected:
 };
 
 bool hasFire(const CChip& chip, float amount) {
-    for (const CBonus* bonus : chip.bonuses)
-        if (const auto* fire = dynamic_cast<const CFireBonus*>(bonus)) return fire->amount == amount;
+    for (const auto& bonus : chip.bonuses)
+        if (const auto* fire = dynamic_cast<const CFireBonus*>(bonus.get())) return fire->amount == amount;
     return false;
 }
 
@@ -220,7 +220,8 @@ TEST_F(DoomsdayMode, TheIceAttackNeedsRoomOnTheBoard) {
         mode().fieldAttackPeriod = 5.0f;
         mode().fieldAttackCountdown = kDt / 2;
         for (int32_t i = 0; i < ice; ++i)
-            board_->board().cells[i % 8][i / 8].chip->bonuses.push_back(new CIceBonus(&board_->board(), &mode(), 3));
+            board_->board().cells[i % 8][i / 8].chip->bonuses.push_back(
+                std::make_unique<CIceBonus>(&board_->board(), &mode(), 3));
         Frame();
         EXPECT_EQ(mode().nextPhase == Mode::kFieldAttack, ice <= 9) << ice;
         EXPECT_FLOAT_EQ(mode().fieldAttackCountdown, 5.0f) << ice;

@@ -33,8 +33,8 @@ void iceSettings(float chance, int32_t target, int32_t hitPoints) {
 }
 
 const CIceBonus* iceOf(const CChip& chip) {
-    for (const CBonus* bonus : chip.bonuses)
-        if (const auto* ice = dynamic_cast<const CIceBonus*>(bonus)) return ice;
+    for (const auto& bonus : chip.bonuses)
+        if (const auto* ice = dynamic_cast<const CIceBonus*>(bonus.get())) return ice;
     return nullptr;
 }
 
@@ -152,7 +152,7 @@ TEST(IceMode, BrokenIceCountsOnThePanel) {
     TestBoard t(mode);
     t.Fill({"........", "........", "........", "........", "........", "........", "........", "rrrb...."});
     ASSERT_NE(t.board().cells[1][0].chip, nullptr);
-    t.board().cells[1][0].chip->bonuses.push_back(new CIceBonus(&t.board(), mode, 1));
+    t.board().cells[1][0].chip->bonuses.push_back(std::make_unique<CIceBonus>(&t.board(), mode, 1));
     EXPECT_EQ(mode->GetResult(), 0);
     CBonus other(&t.board(), mode, 0, "bonus_dynamite");
     mode->OnBonusUsed(0, 0, 0, &other);

@@ -89,7 +89,7 @@ inline RoundPlay playRound(const std::function<CRoundMode*()>& make, const Round
     play.run = testsupport::runGlFrames(steps.frames, kClear, [&](kiln::Renderer& renderer, int index) {
         if (!play.controller) {
             play.controller = std::make_unique<CGameController>();
-            play.controller->SetRoundModes({make()});
+            play.controller->SetRoundMode(std::unique_ptr<CRoundMode>(make()));
             play.controller->Start();
             if (steps.setUp) steps.setUp(*play.controller);
         }

@@ -584,7 +584,7 @@ TEST_F(QuestMode, AScoreTaskListensToTheScorer) {
     EXPECT_EQ(record().questTaskDone[0], 1);
     EXPECT_EQ(points.progress, 500);
 
-    t.controller->SetRoundModes({new CRoundMode()});
+    t.controller->SetRoundMode(std::make_unique<CRoundMode>());
     EXPECT_EQ(scorer.listeners.size(), before);
     scorer.AddScore(10, 6);
 }

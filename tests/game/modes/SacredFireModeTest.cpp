@@ -34,8 +34,8 @@ void fireSettings(float chance, float drop, float shard, float start) {
 }
 
 const CFireBonus* shardOf(const CChip& chip) {
-    for (const CBonus* bonus : chip.bonuses)
-        if (const auto* shard = dynamic_cast<const CFireBonus*>(bonus)) return shard;
+    for (const auto& bonus : chip.bonuses)
+        if (const auto* shard = dynamic_cast<const CFireBonus*>(bonus.get())) return shard;
     return nullptr;
 }
 

@@ -133,7 +133,8 @@ TEST_F(PopupTest, ALoneButtonSitsCentredUnderTheMessageAndTheHiddenOneTakesNoCli
         const GuiRect hiddenPlace =
             (mode == ConfirmationScreen::kYes ? popup->widgets.right : popup->widgets.left)->GetRect();
         popup->SetButtons(mode);
-        CGuiImage* shownFrame = mode == ConfirmationScreen::kYes ? popup->widgets.leftFrame : popup->widgets.rightFrame;
+        CGuiImage* shownFrame =
+            mode == ConfirmationScreen::kYes ? popup->widgets.leftFrame.get() : popup->widgets.rightFrame.get();
         const GuiRect panel = popup->widgets.panel->GetRect(), frameRect = shownFrame->GetRect();
         EXPECT_FLOAT_EQ((frameRect.left + frameRect.right) / 2, (panel.left + panel.right) / 2);
         EXPECT_FLOAT_EQ((frameRect.top + frameRect.bottom) / 2, panel.top + 0.75f * 400);

@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/ConfirmationScreen.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ScreenParticles.h"
 #include "kiln/src/app/DeveloperFlags.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/FeatureTable.h"
-#include "tests/support/TestSupport.h"
+#include "kiln/src/graphics/VideoDecoders.h"
+#include "kiln/src/graphics/WebMVideo.h"
+#include "kiln/src/particles/MPLayers.h"
+#include "kiln/src/resource/LocaleManager.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 
 class ClassNameProbe : public BaseScreen {};
 namespace ui_test {
@@ -68,6 +74,22 @@ private:
     Journal& journal_;
 };
 
+// A playing copy of `name` in the interface layer, as a screen leaves one
+// behind; the manager of the moment must hold the emitter.
+void placeEmitter(const char* name = "marker") {
+    kiln::MP_Manager* manager = kiln::MP_Manager::current();
+    ASSERT_NE(manager, nullptr);
+    kiln::MP_Emitter* source = manager->findEmitter(name);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(kiln::addEmitterToLayer(4, manager->getEmitter(manager->duplicateEmitter(source->id, 4))), nullptr);
+}
+
+size_t emittersInLayers() {
+    size_t count = 0;
+    for (int layer = 0; layer < kiln::kEmitterLayerCount; ++layer) count += kiln::emitterLayer(layer).size();
+    return count;
+}
+
 InputEvent key(int code, int type = kInputKeyDown) {
     InputEvent event;
     event.type = type;
@@ -84,11 +106,10 @@ protected:
         services.drawWindowOverlay = [this](uint32_t argb) { overlays.push_back(argb); };
         services.drawPausePicture = [this](uint32_t argb) { pausePictures.push_back(argb); };
         services.windowSize = [](int& w, int& h) { w = 1920, h = 1080; };
-        ScreenManagerHooks& hooks = screenManagerHooks();
-        hooks.clearEmitterLayers = [this] { journal.push_back("emitters cleared"); };
     }
     void TearDown() override {
         resetScreenManager();
+        forgetPointerSparks();
         screenManagerHooks() = ScreenManagerHooks{};
         screenManagerTestServices() = ScreenManagerTestServices{};
         kiln::setMarkerFilePresent(false);
@@ -109,23 +130,31 @@ protected:
 };
 
 TEST_F(ScreenManagerTest, SwitchPushAndPopRunAtTheNextUpdateWithTheirSideEffects) {
+    particletest::OneEmitterManager particles("marker");
     FakeScreen* a = make("A");
     a->loadStepSize = 0.25f;  // LoadStep runs until it reaches 1.0
     switchScreen(a, true, false, false, 1.0f);
     EXPECT_EQ(getTopScreen(), nullptr);
+    placeEmitter();
     updateScreens(0.0f);
     // A switch first empties the stack, which clears the emitter layers.
-    EXPECT_EQ(take(), (Journal{"emitters cleared", "A.Load", "A.LoadStep", "A.LoadStep", "A.LoadStep", "A.LoadStep",
-                               "A.Show"}));
+    EXPECT_EQ(take(), (Journal{"A.Load", "A.LoadStep", "A.LoadStep", "A.LoadStep", "A.LoadStep", "A.Show"}));
+    EXPECT_EQ(emittersInLayers(), 0u);
     EXPECT_TRUE(a->active);
     EXPECT_TRUE(screenStackChanged());
 
+    // A push clears the emitter layers before the new screen loads: the
+    // emitter its Load starts stays.
     FakeScreen keptB("B", journal);  // not owned: its creator keeps it
     keptB.fade = 0.5f;
     keptB.fadingIn = false;
+    keptB.onLoad = [] { placeEmitter(); };
+    placeEmitter();
     pushScreen(&keptB, false, false, false, 1.0f);
     updateScreens(0.0f);
-    EXPECT_EQ(take(), (Journal{"emitters cleared", "A.Hide", "B.Load", "B.LoadStep", "B.Show"}));
+    EXPECT_EQ(take(), (Journal{"A.Hide", "B.Load", "B.LoadStep", "B.Show"}));
+    EXPECT_EQ(emittersInLayers(), 1u);
+    keptB.onLoad = nullptr;
     EXPECT_TRUE(keptB.fadingIn);
     EXPECT_FALSE(a->active);
     EXPECT_EQ(getScreenBelowTop(), a);
@@ -134,25 +163,32 @@ TEST_F(ScreenManagerTest, SwitchPushAndPopRunAtTheNextUpdateWithTheirSideEffects
 
     popScreen(false, false);
     updateScreens(0.0f);
-    EXPECT_EQ(take(), (Journal{"emitters cleared", "B.Hide", "B.Unload", "A.Show"}));
+    EXPECT_EQ(take(), (Journal{"B.Hide", "B.Unload", "A.Show"}));
+    EXPECT_EQ(emittersInLayers(), 0u);
     EXPECT_EQ(getTopScreen(), a);
 
     // keepEmitters leaves the emitter layers alone.
     keepEmitters() = true;
+    placeEmitter();
     pushScreen(make("C"), true, false, false, 1.0f);
     popScreen(false, false);
     updateScreens(0.0f);
     EXPECT_EQ(take(),
               (Journal{"A.Hide", "C.Load", "C.LoadStep", "C.Show", "C.Hide", "C.Unload", "C.deleted", "A.Show"}));
+    EXPECT_EQ(emittersInLayers(), 1u);
 
-    // A switch empties the stack top first; a screen handed over as a
-    // unique_ptr is owned like one pushed with the owned flag.
+    // A switch empties the stack top first, then the emitter layers, even
+    // under keepEmitters, before the new screen loads; a screen handed over
+    // as a unique_ptr is owned like one pushed with the owned flag.
     pushScreen(std::unique_ptr<BaseScreen>(make("D")), false, false, 1.0f);
-    switchScreen(std::make_unique<FakeScreen>("E", journal), false, false, 1.0f);
+    auto e = std::make_unique<FakeScreen>("E", journal);
+    e->onLoad = [] { placeEmitter(); };
+    switchScreen(std::move(e), false, false, 1.0f);
     updateScreens(0.0f);
-    const Journal expected{"A.Hide", "D.Load",   "D.LoadStep", "D.Show",           "D.Hide", "D.Unload",   "D.deleted",
-                           "A.Hide", "A.Unload", "A.deleted",  "emitters cleared", "E.Load", "E.LoadStep", "E.Show"};
+    const Journal expected{"A.Hide", "D.Load",   "D.LoadStep", "D.Show", "D.Hide",     "D.Unload", "D.deleted",
+                           "A.Hide", "A.Unload", "A.deleted",  "E.Load", "E.LoadStep", "E.Show"};
     EXPECT_EQ(take(), expected);
+    EXPECT_EQ(emittersInLayers(), 1u);
     EXPECT_EQ(screenStackSize(), 1);
 
     // A pop on an empty stack does nothing but take its fade flag.
@@ -183,9 +219,8 @@ TEST_F(ScreenManagerTest, RequestsRunInTheOrderQueuedAlsoThoseQueuedWhileApplyin
     EXPECT_EQ(screenStackSize(), 1);
     take();
     updateScreens(0.01f);
-    const Journal expected{"emitters cleared", "A.Hide", "P.Load",   "P.LoadStep", "P.Show",
-                           "emitters cleared", "P.Hide", "S.Load",   "S.LoadStep", "S.Show",
-                           "emitters cleared", "S.Hide", "S.Unload", "S.deleted",  "P.Show"};
+    const Journal expected{"A.Hide",     "P.Load", "P.LoadStep", "P.Show",   "P.Hide",    "S.Load",
+                           "S.LoadStep", "S.Show", "S.Hide",     "S.Unload", "S.deleted", "P.Show"};
     EXPECT_EQ(take(), expected);
     EXPECT_EQ(getTopScreen(), popup);
 }
@@ -387,40 +422,22 @@ TEST_F(ScreenManagerTest, AScreenThatDoesNotPauseIsPausedWithoutTheOverlay) {
     EXPECT_TRUE(pausePictures.empty());
 }
 
-// A confirmation popup that answers through its listener when it is deleted.
-class FakeConfirmation : public FakeScreen {
-public:
-    FakeConfirmation(Journal& journal, IScreenCallback* listener)
-        : FakeScreen("Confirm", journal), listener_(listener) {}
-    ~FakeConfirmation() override {
-        if (listener_) listener_->OnScreenResult(this, 0, answer);
-    }
-    intptr_t answer = 0;
-
-private:
-    IScreenCallback* listener_;
-};
-
 TEST_F(ScreenManagerTest, CloseRequestsPushOneConfirmationAtATime) {
-    FakeConfirmation* popup = nullptr;
-    int made = 0;
-    screenManagerHooks().createExitConfirmation = [&](IScreenCallback* listener, int requestId) -> BaseScreen* {
-        EXPECT_EQ(requestId, 0);
-        ++made;
-        return popup = new FakeConfirmation(journal, listener);
-    };
     switchScreen(make("A"), true, false, false, 1.0f);
     updateScreens(0.0f);
     take();
 
-    // Two close requests in a row push one confirmation popup.
+    // Two close requests in a row push one confirmation popup, which asks
+    // the localized "exit_confirmation".
     screenManagerWindowEvent(5);
     screenManagerWindowEvent(5);
-    EXPECT_EQ(made, 1);
     EXPECT_EQ(take(),
               (Journal{"A.AppPause", "A.AppResume", "A.AppResume", "A.AppPause", "A.AppResume", "A.AppResume"}));
     updateScreens(0.0f);
-    EXPECT_EQ(getTopScreen(), popup);
+    ASSERT_EQ(screenStackSize(), 2);
+    auto* popup = dynamic_cast<ConfirmationScreen*>(getTopScreen());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->text, kiln::LocaleManager::getInstance().getText("exit_confirmation"));
 
     // "No" closes the popup only; the next close asks again.
     popScreen(false, false);
@@ -428,26 +445,23 @@ TEST_F(ScreenManagerTest, CloseRequestsPushOneConfirmationAtATime) {
     EXPECT_FALSE(closeCallBackListener().exitDialogOpen);
     EXPECT_FALSE(kiln::DeviceManager::getInstance().isQuitRequested());
     screenManagerWindowEvent(5);
-    EXPECT_EQ(made, 2);
     updateScreens(0.0f);
-    popup->answer = 1;
+    ASSERT_EQ(screenStackSize(), 2);
+    popup = dynamic_cast<ConfirmationScreen*>(getTopScreen());
+    ASSERT_NE(popup, nullptr);
+    popup->result = true;  // yes was clicked
     popScreen(false, false);
     updateScreens(0.0f);
     EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
-}
-
-TEST_F(ScreenManagerTest, WithoutAConfirmationACloseRequestEndsTheGame) {
-    testsupport::CapturedOutput quiet;
-    screenManagerWindowEvent(5);
-    EXPECT_TRUE(kiln::DeviceManager::getInstance().isQuitRequested());
     EXPECT_FALSE(closeCallBackListener().exitDialogOpen);
-    EXPECT_TRUE(quiet.contains("The window was closed: the game ends"));
 }
 
 TEST_F(ScreenManagerTest, F1OpensTheCheatScreenOnceWithTheMarkerFile) {
     kiln::setMarkerFilePresent(true);
     int opened = 0;
-    screenManagerHooks().createCheatScreen = [&]() -> BaseScreen* { return make("Cheat" + std::to_string(++opened)); };
+    screenManagerHooks().createCheatScreen = [&] {
+        return std::unique_ptr<BaseScreen>(make("Cheat" + std::to_string(++opened)));
+    };
     switchScreen(make("A"), true, false, false, 1.0f);
     updateScreens(0.0f);
 
@@ -476,32 +490,28 @@ TEST_F(ScreenManagerTest, F1OpensTheCheatScreenOnceWithTheMarkerFile) {
 }
 
 TEST_F(ScreenManagerTest, CursorSparksFollowThePointerAndDieOutWhenItRests) {
-    int searches = 0;
-    bool exists = false;
     struct Spark {
         int state;
         float x, y, advanceMs;
     };
     std::vector<Spark> sparks;
-    screenManagerHooks().createSparks = [&] {
-        ++searches;
-        return exists;
-    };
-    screenManagerHooks().drawSparks = [&](int state, float x, float y, float ms) {
+    screenManagerTestServices().drawSparks = [&](int state, float x, float y, float ms) {
         sparks.push_back({state, x, y, ms});
     };
-    int deleted = 0;
-    screenManagerHooks().deleteSparks = [&] { ++deleted; };
     FakeScreen* a = make("A");
     switchScreen(a, true, false, false, 1.0f);
     updateScreens(0.0f);
 
-    // A missing emitter is searched for again every frame.
+    // Without the sparks emitter there are no sparks; it is looked for
+    // again every frame.
     drawScreens();
     drawScreens();
-    EXPECT_EQ(searches, 2);
-    exists = true;
-    drawScreens();  // made this frame, drawn from the next
+    EXPECT_TRUE(sparks.empty());
+    particletest::OneEmitterManager particles("emitter_sparks_02");
+    const int loaded = particles.manager.emitterCount();
+    drawScreens();  // made this frame (a copy, in no emitter layer), drawn from the next
+    EXPECT_EQ(particles.manager.emitterCount(), loaded + 1);
+    EXPECT_EQ(emittersInLayers(), 0u);
     EXPECT_TRUE(sparks.empty());
 
     setPointerPosition(100.0f, 200.0f);
@@ -524,7 +534,18 @@ TEST_F(ScreenManagerTest, CursorSparksFollowThePointerAndDieOutWhenItRests) {
     drawScreens();
     EXPECT_EQ(sparks.size(), before);
     clearScreenStack();
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(particles.manager.emitterCount(), loaded);  // the copy is deleted
+}
+
+TEST_F(ScreenManagerTest, EmptyingTheStackEmptiesTheQueueOfVideosWaitingForAFrame) {
+    switchScreen(make("A"), true, false, false, 1.0f);
+    updateScreens(0.0f);
+    auto* video = new kiln::WebMVideo;
+    kiln::enqueueForDecoding(video);
+    ASSERT_EQ(kiln::decodingQueueSize(), 1u);
+    clearScreenStack();
+    EXPECT_EQ(kiln::decodingQueueSize(), 0u);
+    video->release();
 }
 
 TEST_F(ScreenManagerTest, ReloadAndDisplayModeEvents) {
@@ -532,8 +553,11 @@ TEST_F(ScreenManagerTest, ReloadAndDisplayModeEvents) {
     pushScreen(make("B"), true, false, false, 1.0f);
     updateScreens(0.0f);
     take();
+    particletest::OneEmitterManager particles("marker");
+    placeEmitter();
     reloadScreens();
-    EXPECT_EQ(take(), (Journal{"emitters cleared", "A.Unload", "A.Load", "B.Unload", "B.Load"}));
+    EXPECT_EQ(take(), (Journal{"A.Unload", "A.Load", "B.Unload", "B.Load"}));
+    EXPECT_EQ(emittersInLayers(), 0u);
 
     std::vector<bool> saved;
     screenManagerHooks().saveFullscreen = [&](bool fullscreen) { saved.push_back(fullscreen); };

@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ struct RoundOutcome {
 
 // Loads the level's settings and makes the mode of the name (null for the
 // common rules) under the round's seed; an empty answer, or why it cannot.
-std::string prepareRound(const RoundOptions& options, uint32_t seed, CRoundMode*& mode) {
+std::string prepareRound(const RoundOptions& options, uint32_t seed, std::unique_ptr<CRoundMode>& mode) {
     mode = nullptr;
     CGameSettings& settings = CGameSettings::getInstance();
     if (options.modeGiven || !options.settingsGroup.empty()) {
@@ -124,9 +125,9 @@ std::string prepareRound(const RoundOptions& options, uint32_t seed, CRoundMode*
     return "";
 }
 
-RoundOutcome playRound(const RoundOptions& options, uint32_t seed, CRoundMode* mode) {
+RoundOutcome playRound(const RoundOptions& options, uint32_t seed, std::unique_ptr<CRoundMode> mode) {
     RoundOutcome out;
-    BoardSimulation simulation(seed, mode);
+    BoardSimulation simulation(seed, std::move(mode));
     CGameController& controller = simulation.controller();
     if (options.events) simulation.board().SetEventSink(&printEvent, nullptr);
     if (options.bonusLevel > 0)
@@ -189,10 +190,10 @@ int soak(RoundOptions options, uint32_t firstSeed, long rounds, bool secondsGive
     long won = 0, lost = 0, open = 0, afterFirst = 0;
     for (long i = 0; i < rounds; ++i) {
         options.modeName = modes[static_cast<size_t>(i) % modes.size()];
-        CRoundMode* mode = nullptr;
+        std::unique_ptr<CRoundMode> mode;
         const uint32_t seed = firstSeed + static_cast<uint32_t>(i);
         if (const std::string why = prepareRound(options, seed, mode); !why.empty()) return usage(why.c_str());
-        const RoundOutcome outcome = playRound(options, seed, mode);
+        const RoundOutcome outcome = playRound(options, seed, std::move(mode));
         (outcome.result > 0 ? won : outcome.result < 0 ? lost : open) += 1;
         if (i == 0) afterFirst = residentSize().now;
         if (rounds >= 10 && (i + 1) % (rounds / 10) == 0) {
@@ -284,14 +285,14 @@ int main(int argc, char** argv) {
     if (soakRounds > 0 || options.modeName == "dooms_day") useFixedTotemClips(30.0f, 1.0f);
 
     int status = 0;
-    CRoundMode* mode = nullptr;
+    std::unique_ptr<CRoundMode> mode;
     if (soakRounds > 0) {
         status = soak(options, static_cast<uint32_t>(seed), std::lround(soakRounds), secondsGiven);
     } else if (const std::string why = prepareRound(options, static_cast<uint32_t>(seed), mode); !why.empty()) {
         status = usage(why.c_str());
     } else {
         // The level's settings are loaded and the mode of the name made.
-        const RoundOutcome out = playRound(options, static_cast<uint32_t>(seed), mode);
+        const RoundOutcome out = playRound(options, static_cast<uint32_t>(seed), std::move(mode));
         std::printf("states %s\n", out.states.c_str());
         std::printf("board\n%s", out.dump.c_str());
         std::printf("score %d\n", out.score);

@@ -65,7 +65,8 @@ struct Driver : roundgl::StepMachine<Step> {
                 return;
             case kOpening:
                 if (auto* cheat = top<CheatingScreen>(); cheat && stepFrames > 10) {
-                    for (const CGuiButton* button : cheat->buttons) optionsShown += button->IsVisible() ? 1 : 0;
+                    for (const std::unique_ptr<CGuiButton>& button : cheat->buttons)
+                        optionsShown += button->IsVisible() ? 1 : 0;
                     static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
                     windowinput::clickCentre(cheat->buttons[CheatingScreen::kRings]->GetRect());
                     go(kRings);

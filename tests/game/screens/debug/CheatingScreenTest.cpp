@@ -62,7 +62,7 @@ protected:
     static CheatingScreen& OpenOver(BaseScreen* below) {
         switchScreen(below, true, false, false, 1.0f);
         updateScreens(kFrame);
-        pushScreen(createCheatingScreen(), true, false, false, 1.0f);
+        pushScreen(createCheatingScreen(), false, false, 1.0f);
         updateScreens(kFrame);
         auto* cheat = dynamic_cast<CheatingScreen*>(getTopScreen());
         EXPECT_NE(cheat, nullptr);
@@ -70,7 +70,7 @@ protected:
     }
 
     static void Press(CheatingScreen& cheat, Option option) {
-        cheat.OnEvent(cheat.buttons[option], IEventCallback::kClicked, 0);
+        cheat.OnEvent(cheat.buttons[option].get(), IEventCallback::kClicked, 0);
     }
 
     // A key down through the manager, and the frames that handle it and
@@ -287,7 +287,7 @@ TEST_F(CheatingScreenTest, APopupOpenedUnmarkedGetsAMarkedOneOverItAndAClickClos
     EXPECT_TRUE(cheatScreenOpened());
 
     // Two closing requests in one frame still close only the top popup.
-    marked->OnEvent(marked->closeButton, IEventCallback::kClicked, 0);
+    marked->OnEvent(marked->closeButton.get(), IEventCallback::kClicked, 0);
     marked->Close();
     updateScreens(kFrame);
     EXPECT_EQ(getTopScreen(), &launched);

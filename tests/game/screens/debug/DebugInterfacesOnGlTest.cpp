@@ -46,7 +46,7 @@ void openLauncher() {
     roundgl::namedPlayer();
     CTutorialFlags::getInstance().parts.fill(true);
     CStoryStore::getInstance().conversationsShowed = 0x3FFF;
-    roundgl::showFirst(createDebugInterfacesScreen());
+    roundgl::showFirst(createDebugInterfacesScreen().release());  // the screen stack owns it
 }
 
 enum Step {
@@ -106,7 +106,7 @@ struct LauncherDriver : roundgl::StepMachine<Step> {
 
     void keepLauncherAndOpenStory() {
         auto* launcher = top<Launcher>();
-        CGuiButton* story = launcher ? launcher->buttons[Launcher::kStory] : nullptr;
+        CGuiButton* story = launcher ? launcher->buttons[Launcher::kStory].get() : nullptr;
         // Shown after its delay, then faded in.
         if (!story || !story->GetTooltip()->IsShown() || stepFrames < 70) return;
         static_cast<void>(roundgl::readWindow(kWidth, kHeight, launcherShot));
@@ -116,7 +116,7 @@ struct LauncherDriver : roundgl::StepMachine<Step> {
 
     void openFromLauncher(Launcher::Button button, Step next) {
         visitOnClick<Launcher>(
-            "launcher", [button](Launcher& launcher) { return launcher.buttons[button]; }, next);
+            "launcher", [button](Launcher& launcher) { return launcher.buttons[button].get(); }, next);
     }
 
     // Clicks the back button of the `Screen` on top once it has faded in.

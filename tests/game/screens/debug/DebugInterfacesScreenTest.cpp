@@ -64,7 +64,7 @@ protected:
     }
     // Clicks `button` and lets the stack change run.
     void click(int button) {
-        launcher->OnEvent(launcher->buttons[button], IEventCallback::kClicked, 0);
+        launcher->OnEvent(launcher->buttons[button].get(), IEventCallback::kClicked, 0);
         updateScreens(0.01f);
     }
 
@@ -119,10 +119,9 @@ TEST_F(DebugInterfacesTest, EachButtonOpensItsScreenPushedOrSwitchedTo) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
         const Launcher::Opening opening = Launcher::OpeningFor(row.button);
-        EXPECT_TRUE(row.opens(opening.screen));
+        EXPECT_TRUE(row.opens(opening.screen.get()));
         EXPECT_EQ(opening.push, row.how != kSwitch);
         EXPECT_EQ(opening.animated, row.how != kPopUp);
-        delete opening.screen;
     }
 }
 
@@ -130,14 +129,14 @@ TEST_F(DebugInterfacesTest, ReturnAndCheatingOpenWhatTheDeveloperFactoriesMake) 
     struct Row {
         Launcher::Button button;
         bool push;
-        BaseScreen* (*factory)();
+        std::unique_ptr<BaseScreen> (*factory)();
         const char* missing;  // the log line while the factory has no screen
     };
     for (const Row& row : {Row{Launcher::kReturn, false, createDebugStartScreen, "no debug start screen yet"},
                            Row{Launcher::kCheating, true, createCheatingScreen, "no cheat screen yet"}}) {
         SCOPED_TRACE(row.missing);
         testsupport::CapturedOutput log;
-        BaseScreen* made = row.factory();
+        const std::unique_ptr<BaseScreen> made = row.factory();
         const Launcher::Opening opening = Launcher::OpeningFor(row.button);
         if (made) {
             ASSERT_NE(opening.screen, nullptr);
@@ -148,8 +147,6 @@ TEST_F(DebugInterfacesTest, ReturnAndCheatingOpenWhatTheDeveloperFactoriesMake) 
             EXPECT_EQ(opening.screen, nullptr);
             EXPECT_TRUE(log.contains(row.missing));
         }
-        delete made;
-        delete opening.screen;
     }
 }
 
@@ -218,7 +215,7 @@ TEST_F(DebugInterfacesTest, LoadingAndReloadingMakeTheGameKindTheDevelopersOne) 
 TEST_F(DebugInterfacesTest, StoryAndHelpShowTheirTooltipsAfterTheDelayInFixedSteps) {
     for (const Launcher::Button which : {Launcher::kStory, Launcher::kHelp}) {
         SCOPED_TRACE(which);
-        CGuiButton* button = launcher->buttons[which];
+        CGuiButton* button = launcher->buttons[which].get();
         // Without the atlas the buttons have no size of their own.
         button->SetSize(200, 60);
         const GuiRect r = button->GetRect();

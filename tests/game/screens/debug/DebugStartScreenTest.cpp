@@ -80,7 +80,7 @@ protected:
     }
 
     static void click(DebugStartScreen* screen, int button) {
-        screen->OnEvent(screen->buttons[button], 0, 0);
+        screen->OnEvent(screen->buttons[button].get(), 0, 0);
         updateScreens(0.0f);
     }
 
@@ -203,7 +203,7 @@ TEST_F(DebugStartScreenTest, ADamagedProfileShowsTheMessageThenTheProfileScreenD
     screen->OnScreenResult(nullptr, DebugStartScreen::kCorruptNoticeRequest, 0);
     EXPECT_FALSE(screen->profileResetConfirmed);
 
-    notice->OnEvent(notice->widgets.left, 0, 0);
+    notice->OnEvent(notice->widgets.left.get(), 0, 0);
     for (int i = 0; i < 3; ++i) updateScreens(0.1f);
     EXPECT_TRUE(screen->profileResetConfirmed);
     // The profile screen, over the start screen, has dropped the damaged slot

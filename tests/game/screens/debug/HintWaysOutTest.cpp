@@ -123,27 +123,30 @@ BaseScreen* showHost(BaseScreen* host) {
     return host;
 }
 
-// The panels of a queue, owned or not.
-template <typename Queue>
-std::vector<TutorialPopupScreen*> panelsOf(const Queue& queue) {
+// The panels of a queue.
+std::vector<TutorialPopupScreen*> panelsOf(const std::vector<std::unique_ptr<TutorialPopupScreen>>& queue) {
     std::vector<TutorialPopupScreen*> panels;
-    for (const auto& panel : queue) panels.push_back(&*panel);
+    for (const auto& panel : queue) panels.push_back(panel.get());
     return panels;
 }
 
 // The panels a host holds, in the order it serves them.
 std::vector<TutorialPopupScreen*> hintsOf(BaseScreen& host) {
     if (auto* s = dynamic_cast<GameScreen*>(&host)) return panelsOf(s->hintQueue);
-    if (auto* s = dynamic_cast<AchievementsScreen*>(&host)) return s->hintQueue;
-    if (auto* s = dynamic_cast<QuestScreen*>(&host)) return s->hintQueue;
-    if (auto* s = dynamic_cast<PuzzleScreen*>(&host)) return s->hintQueue;
+    if (auto* s = dynamic_cast<AchievementsScreen*>(&host)) return panelsOf(s->hintQueue);
+    if (auto* s = dynamic_cast<QuestScreen*>(&host)) return panelsOf(s->hintQueue);
+    if (auto* s = dynamic_cast<PuzzleScreen*>(&host)) return panelsOf(s->hintQueue);
     if (auto* s = dynamic_cast<QuestInfoScreen*>(&host)) return {s->hint.get()};
     if (auto* s = dynamic_cast<StoryLevelScreen*>(&host)) return {s->hint.get()};
     if (auto* s = dynamic_cast<StoryScreen*>(&host)) {
         if (s->tutorialDeferred) return {};
         return {s->tutorialHint.get()};
     }
-    if (auto* s = dynamic_cast<ShopScreen*>(&host)) return {s->tutorialPanels.begin(), s->tutorialPanels.end()};
+    if (auto* s = dynamic_cast<ShopScreen*>(&host)) {
+        std::vector<TutorialPopupScreen*> hints;
+        for (const std::unique_ptr<TutorialPopupScreen>& hint : s->tutorialPanels) hints.push_back(hint.get());
+        return hints;
+    }
     if (auto* s = dynamic_cast<LevelResultsScreen*>(&host)) {
         std::vector<TutorialPopupScreen*> hints;
         if (s->growthPending) hints.push_back(s->levelUpHint.get());
@@ -262,7 +265,7 @@ std::function<BaseScreen*()> shop(bool dynamiteSeen) {
 }
 
 Target shopBuyButton(BaseScreen& host) {
-    return widgetTarget(static_cast<ShopScreen&>(host).buyButton);
+    return widgetTarget(static_cast<ShopScreen&>(host).buyButton.get());
 }
 
 // The quest map with its steps in the store: `medals` steps of alpha won,

@@ -117,7 +117,7 @@ struct Driver : roundgl::StepMachine<Step> {
             go(kViewer);
             return;
         }
-        for (CClickableLabel* row : chooser.rows) {
+        for (const std::unique_ptr<CClickableLabel>& row : chooser.rows) {
             if (!row->IsVisible() || row->GetText() != kWay[wayDone]) continue;
             if (wayDone + 1 == kWay.size()) static_cast<void>(roundgl::readWindow(kWidth, kHeight, chooserShot));
             windowinput::clickCentre(row->GetRect());

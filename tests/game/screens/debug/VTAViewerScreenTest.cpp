@@ -176,17 +176,17 @@ TEST_F(ViewerTest, TheButtonChoosesAnotherFileThroughTheChooserAndCancelLeavesTh
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(getScreenBelowTop(), first) << "the chooser is pushed over the viewer";
 
-    chooser->OnEvent(chooser->widgets.right, IEventCallback::kClicked, 0);
+    chooser->OnEvent(chooser->widgets.right.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(topAfterChange(chooser), first) << "cancel leaves the viewer as it was";
 
     chooseFileForVtaViewer();
     chooser = dynamic_cast<FileChooserScreen*>(topAfterChange(first));
     ASSERT_NE(chooser, nullptr);
-    chooser->OnEvent(chooser->widgets.left, IEventCallback::kClicked, 0);
+    chooser->OnEvent(chooser->widgets.left.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(topAfterChange(first), chooser) << "choose without a selection does nothing";
     ASSERT_EQ(chooser->list.entries().at(0).name, "scene.vta");
-    chooser->OnEvent(chooser->rows[0], IEventCallback::kClicked, 0);
-    chooser->OnEvent(chooser->widgets.left, IEventCallback::kClicked, 0);
+    chooser->OnEvent(chooser->rows[0].get(), IEventCallback::kClicked, 0);
+    chooser->OnEvent(chooser->widgets.left.get(), IEventCallback::kClicked, 0);
     auto* second = dynamic_cast<VTAViewerScreen*>(topAfterChange(chooser));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(screenStackSize(), 1) << "the whole stack is switched";

@@ -42,7 +42,7 @@ int lightPixelsInTheMiddle(const std::vector<uint32_t>& shot) {
 // "text height > box height" for each text of the page shown that does not fit.
 std::vector<std::string> overflowingTexts(HelpScreen& help) {
     std::vector<std::string> overflowing;
-    for (CGuiLabel* label : help.pageTexts)
+    for (const std::unique_ptr<CGuiLabel>& label : help.pageTexts)
         if (label->GetTextHeight() > label->GetHeight())
             overflowing.push_back(std::to_string(label->GetTextHeight()) + " > " + std::to_string(label->GetHeight()));
     return overflowing;

@@ -73,7 +73,7 @@ std::ostream& operator<<(std::ostream& out, const BookState& s) {
 
 BookState stateOf(HelpScreen& help) {
     std::string font;
-    for (CGuiLabel* label : help.pageTexts) font += label->fontId;
+    for (const std::unique_ptr<CGuiLabel>& label : help.pageTexts) font += label->fontId;
     return {help.currentPage, font, help.previousButton->IsEnabled(), help.nextButton->IsEnabled()};
 }
 
@@ -136,7 +136,7 @@ TEST_F(HelpScreenTest, ABookOfOnePageOrNoneHasNothingToTurn) {
         help.Load();
         EXPECT_EQ(stateOf(help), row.expected);
         help.TurnPage(1);
-        help.OnEvent(help.nextButton, IEventCallback::kClicked, 0);
+        help.OnEvent(help.nextButton.get(), IEventCallback::kClicked, 0);
         EXPECT_EQ(stateOf(help), row.expected);
         EXPECT_EQ(wellRead().count, 0);
     }
@@ -150,13 +150,13 @@ TEST_F(HelpScreenTest, TheArrowsTurnPagesAndTheBackButtonReturnsToTheScreenBelow
     pushScreen(help, true, false, false, 1.0f);
     settle();
     ASSERT_EQ(getTopScreen(), help);
-    help->OnEvent(help->nextButton, IEventCallback::kClicked, 0);
+    help->OnEvent(help->nextButton.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(stateOf(*help), (BookState{2, "page2", true, false}));
-    help->OnEvent(help->previousButton, IEventCallback::kClicked, 0);
+    help->OnEvent(help->previousButton.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(stateOf(*help), (BookState{1, "page1", false, true}));
-    help->OnEvent(help->header, IEventCallback::kClicked, 0);
+    help->OnEvent(help->header.get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(stateOf(*help), (BookState{1, "page1", false, true}));
-    help->OnEvent(help->backButton, IEventCallback::kClicked, 0);
+    help->OnEvent(help->backButton.get(), IEventCallback::kClicked, 0);
     settle();
     EXPECT_EQ(getTopScreen(), below);
 }
@@ -169,8 +169,8 @@ TEST_F(HelpScreenTest, PageTextsLieInTheFrameAsTheDocumentPlacesThem) {
     HelpScreen help;
     help.Load();
     ASSERT_EQ(help.pageTexts.size(), 1u);
-    CGuiLabel* label = help.pageTexts[0];
-    EXPECT_EQ(label->GetAnchor().parent, static_cast<CGuiContainer*>(help.goldenFrame));
+    CGuiLabel* label = help.pageTexts[0].get();
+    EXPECT_EQ(label->GetAnchor().parent, static_cast<CGuiContainer*>(help.goldenFrame.get()));
     EXPECT_EQ(label->GetAnchor().GetPivotX(), 0.0f);
     EXPECT_EQ(label->alignFlags, 48);
     EXPECT_EQ(label->scaleX, 0.5f);

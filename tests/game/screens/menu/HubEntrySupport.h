@@ -44,7 +44,7 @@ public:
 // The main menu's button to a screen: the button, the menu's mark of it
 // locked, and the flight a click on it starts.
 struct MenuButton {
-    CGuiButton* MainScreen::*button;
+    std::unique_ptr<CGuiButton> MainScreen::*button;
     bool MainScreen::*locked;
     MainScreen::Flight flight;
 };
@@ -65,7 +65,7 @@ inline MainScreen* ShowMenu(const MenuButton& entry, bool locked) {
 // the locked notice.
 inline void ExpectLockedNotice(const MenuButton& entry) {
     MainScreen* menu = ShowMenu(entry, true);
-    menu->OnEvent(menu->*entry.button, IEventCallback::kClicked, 0);
+    menu->OnEvent((menu->*entry.button).get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     EXPECT_EQ(menu->flightTarget, MainScreen::kNoFlight);
     EXPECT_NE(dynamic_cast<ConfirmationScreen*>(getTopScreen()), nullptr) << "the locked notice";
@@ -75,7 +75,7 @@ inline void ExpectLockedNotice(const MenuButton& entry) {
 // screen on top once it is over.
 inline BaseScreen* FlyFromMenu(const MenuButton& entry) {
     MainScreen* menu = ShowMenu(entry, false);
-    menu->OnEvent(menu->*entry.button, IEventCallback::kClicked, 0);
+    menu->OnEvent((menu->*entry.button).get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(menu->flightTarget, entry.flight);
     for (float t = 0; t < MainScreen::FlightSeconds(entry.flight) + 0.5f; t += 0.1f) updateScreens(0.1f);
     return getTopScreen();

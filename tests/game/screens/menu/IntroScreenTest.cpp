@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/PlayerProfile.h"
@@ -118,7 +120,7 @@ InputEvent click() {
 }
 
 TEST_F(IntroScreenTest, AClickHurriesAFadeOrEndsTheShowUntilTheNextPageStarts) {
-    IntroScreen intro(new Target);
+    IntroScreen intro(std::make_unique<Target>());
     intro.pages = {{0, nullptr, nullptr, 2.0f, 3.0f}, {0xFFFFFF, nullptr, nullptr, 0.5f, 1.0f}};
     intro.StartFirstPage();
     intro.Show();
@@ -155,7 +157,7 @@ TEST_F(IntroScreenTest, HoldingShiftWhileTheIntroIsShownClearsTheLaunchCount) {
         SCOPED_TRACE(testing::Message() << (row.shown ? "shown" : "hidden") << (row.shift ? ", Shift held" : ""));
         CPlayerProfile::getInstance().launchCount = 7;
         shiftHeldQuery() = [&row] { return row.shift; };
-        IntroScreen intro(new Target);
+        IntroScreen intro(std::make_unique<Target>());
         intro.pages = {{0, nullptr, nullptr, 1.0f, 1.0f}};
         intro.StartFirstPage();
         if (row.shown) intro.Show();
@@ -166,7 +168,7 @@ TEST_F(IntroScreenTest, HoldingShiftWhileTheIntroIsShownClearsTheLaunchCount) {
 }
 
 TEST_F(IntroScreenTest, ANewIntroWaitsUntilShown) {
-    IntroScreen intro(new Target);
+    IntroScreen intro(std::make_unique<Target>());
     intro.Update(1.0f);
     EXPECT_FALSE(intro.leaving);
 }
@@ -180,7 +182,7 @@ TEST_F(IntroScreenTest, AnIntroEndedBeforeItsPagesAreOverTakesItsTargetWithIt) {
         bool& gone;
     };
     bool gone = false;
-    delete new IntroScreen(new Watched(gone));
+    std::make_unique<IntroScreen>(std::make_unique<Watched>(gone)).reset();
     EXPECT_TRUE(gone);
 }
 
@@ -196,8 +198,9 @@ TEST_F(IntroScreenTest, WithoutPagesTheLoadingScreenFollowsAtOnceWithTheTarget) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto* intro = new IntroScreen(row.target);
-        switchScreen(intro, true, false, false, 1.0f);
+        auto owned = std::make_unique<IntroScreen>(std::unique_ptr<BaseScreen>(row.target));
+        IntroScreen* intro = owned.get();
+        switchScreen(std::move(owned), false, false, 1.0f);
         updateScreens(0.0f);  // loads the intro: no "splash.ini", no listed pages
         ASSERT_TRUE(intro->pages.empty());
         intro->Update(0.01f);

@@ -119,7 +119,7 @@ TEST_F(MainMenuDecorationTest, EachWindowShapePlacesTheLeavesAndTheDeepScenesAnd
         }
         for (const auto& d : pass.front) {
             EXPECT_FLOAT_EQ(d.world.at(0, 0), 1.0f);
-            const bool deep = d.scene == menu->causticScene || d.scene == menu->sparksScene;
+            const bool deep = d.scene == menu->causticScene.get() || d.scene == menu->sparksScene.get();
             EXPECT_FLOAT_EQ(d.world.at(3, 2), deep ? row.depth : 0.0f);
         }
         // The leaves take the alpha test; the scenes behind them do not.
@@ -134,9 +134,9 @@ TEST_F(MainMenuDecorationTest, EachWindowShapePlacesTheLeavesAndTheDeepScenesAnd
 
 TEST_F(MainMenuDecorationTest, TimedScenesPlayInTheirWindowsAndTheZoomCarriesEveryScene) {
     MainScreen* menu = openMenu(1920, 1080);
-    kiln::VTAScene* falling = menu->fallingLeavesScene;
-    kiln::VTAScene* sparks = menu->sparksScene;
-    kiln::VTAScene* sparks2 = menu->sparks2Scene;
+    kiln::VTAScene* falling = menu->fallingLeavesScene.get();
+    kiln::VTAScene* sparks = menu->sparksScene.get();
+    kiln::VTAScene* sparks2 = menu->sparks2Scene.get();
     const float kOff = -1.0f;
     // shown time -> falling leaves, sparks, second sparks (kOff: not drawn).
     const struct {
@@ -151,11 +151,11 @@ TEST_F(MainMenuDecorationTest, TimedScenesPlayInTheirWindowsAndTheZoomCarriesEve
         menu->shownTime = row.shown;
         const MainScreen::DecorationPass pass = menu->DecorationDraws();
         const auto leaves = times(pass.leaves), front = times(pass.front);
-        EXPECT_FLOAT_EQ(leaves.at(menu->leavesStaticScene), 0.0f) << "the still leaves stay at their first pose";
-        EXPECT_FLOAT_EQ(leaves.at(menu->leavesAnimScene), row.shown);
-        EXPECT_FLOAT_EQ(front.at(menu->dustScene), row.shown);
-        EXPECT_FLOAT_EQ(front.at(menu->causticScene), row.shown);
-        EXPECT_FLOAT_EQ(front.at(menu->godraysScene), row.shown);
+        EXPECT_FLOAT_EQ(leaves.at(menu->leavesStaticScene.get()), 0.0f) << "the still leaves stay at their first pose";
+        EXPECT_FLOAT_EQ(leaves.at(menu->leavesAnimScene.get()), row.shown);
+        EXPECT_FLOAT_EQ(front.at(menu->dustScene.get()), row.shown);
+        EXPECT_FLOAT_EQ(front.at(menu->causticScene.get()), row.shown);
+        EXPECT_FLOAT_EQ(front.at(menu->godraysScene.get()), row.shown);
         auto check = [](const std::map<kiln::VTAScene*, float>& pass, kiln::VTAScene* scene, float expected) {
             if (expected < 0) {
                 EXPECT_EQ(pass.count(scene), 0u);
@@ -185,9 +185,9 @@ TEST_F(MainMenuDecorationTest, WithoutTheLightRaysFeatureDustAndCausticsStillDra
     setLightRays(false);
     MainScreen* menu = openMenu(1920, 1080);
     const auto front = times(menu->DecorationDraws().front);
-    EXPECT_EQ(front.count(menu->godraysScene), 0u);
-    EXPECT_EQ(front.count(menu->dustScene), 1u);
-    EXPECT_EQ(front.count(menu->causticScene), 1u);
+    EXPECT_EQ(front.count(menu->godraysScene.get()), 0u);
+    EXPECT_EQ(front.count(menu->dustScene.get()), 1u);
+    EXPECT_EQ(front.count(menu->causticScene.get()), 1u);
 }
 
 TEST_F(MainMenuDecorationTest, TheFlatTemplePictureGetsTheDecorationToo) {
@@ -216,9 +216,9 @@ TEST_F(MainMenuDecorationTest, ReloadRefitsTheLeavesToANewWindowShapeAndUnloadLe
     EXPECT_FLOAT_EQ(menu->shownTime, 12.0f) << "a reload keeps the decoration's clock";
 
     menu->Unload();
-    for (kiln::VTAScene* scene :
-         {menu->leavesAnimScene, menu->leavesStaticScene, menu->fallingLeavesScene, menu->godraysScene,
-          menu->sparksScene, menu->sparks2Scene, menu->dustScene, menu->causticScene})
+    for (kiln::VTAScene* scene : {menu->leavesAnimScene.get(), menu->leavesStaticScene.get(),
+                                  menu->fallingLeavesScene.get(), menu->godraysScene.get(), menu->sparksScene.get(),
+                                  menu->sparks2Scene.get(), menu->dustScene.get(), menu->causticScene.get()})
         EXPECT_EQ(scene, nullptr);
 }
 

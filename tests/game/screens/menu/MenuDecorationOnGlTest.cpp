@@ -87,15 +87,16 @@ struct DecorationDriver : roundgl::StepMachine<Step> {
                 return;
             case kAllShown:
                 static_cast<void>(roundgl::readWindow(width, height, full));
-                for (kiln::VTAScene* scene : {menu->fallingLeavesScene, menu->godraysScene, menu->sparksScene,
-                                              menu->sparks2Scene, menu->dustScene, menu->causticScene})
+                for (kiln::VTAScene* scene :
+                     {menu->fallingLeavesScene.get(), menu->godraysScene.get(), menu->sparksScene.get(),
+                      menu->sparks2Scene.get(), menu->dustScene.get(), menu->causticScene.get()})
                     hide(scene);
                 go(kLeavesShown);
                 return;
             case kLeavesShown:
                 static_cast<void>(roundgl::readWindow(width, height, leavesOnly));
-                hide(menu->leavesStaticScene);
-                hide(menu->leavesAnimScene);
+                hide(menu->leavesStaticScene.get());
+                hide(menu->leavesAnimScene.get());
                 go(kNoneShown);
                 return;
             case kNoneShown: {
@@ -105,10 +106,10 @@ struct DecorationDriver : roundgl::StepMachine<Step> {
                 corner = leafPointOnWindow(p.cornerX, p.cornerY, width, height);
                 underPanel = leafPointOnWindow(p.panelX, p.panelY, width, height);
                 panel = menu->profileFrameImage->GetRect();
-                const std::pair<const char*, CGuiButton*> named[] = {{"achievements", menu->achievementsButton},
-                                                                     {"more", menu->moreButton},
-                                                                     {"story", menu->storyButton},
-                                                                     {"exit", menu->exitButton}};
+                const std::pair<const char*, CGuiButton*> named[] = {{"achievements", menu->achievementsButton.get()},
+                                                                     {"more", menu->moreButton.get()},
+                                                                     {"story", menu->storyButton.get()},
+                                                                     {"exit", menu->exitButton.get()}};
                 for (const auto& [name, button] : named) {
                     const GuiRect r = button->GetRect();
                     buttons.emplace_back(name, Pixel{static_cast<int>((r.left + r.right) / 2),

@@ -103,14 +103,14 @@ struct MenuDriver : roundgl::StepMachine<Step> {
                 // The panel has slid in and the logo has dropped.
                 if (++waitFrames < 60) return;
                 static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
-                clickWidget(dynamic_cast<MainScreen*>(top)->exitButton);
+                clickWidget(dynamic_cast<MainScreen*>(top)->exitButton.get());
                 waitFrames = 0;
                 go(kAsking);
                 return;
             case kAsking: {
                 auto* question = dynamic_cast<ConfirmationScreen*>(top);
                 if (!question || ++waitFrames < 15) return;
-                clickWidget(question->widgets.left);
+                clickWidget(question->widgets.left.get());
                 go(kAnswering);
                 return;
             }

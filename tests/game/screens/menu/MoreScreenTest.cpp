@@ -106,7 +106,7 @@ TEST_F(MoreScreenTest, AButtonWhoseRouteAnswersNothingLogsAndStays) {
 }
 
 TEST_F(MoreScreenTest, BackReturnsToTheMenuBelow) {
-    click(more->back.button);
+    click(more->back.button.get());
     EXPECT_EQ(markerName(getTopScreen()), "main menu");
     EXPECT_EQ(screenStackSize(), 1);
 }

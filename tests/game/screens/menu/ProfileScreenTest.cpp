@@ -90,7 +90,7 @@ protected:
         auto* popup = top<EditScreen>();
         ASSERT_NE(popup, nullptr);
         popup->SetText(name);
-        popup->OnEvent(popup->widgets.left, IEventCallback::kClicked, 0);
+        popup->OnEvent(popup->widgets.left.get(), IEventCallback::kClicked, 0);
         settle();
     }
 
@@ -139,20 +139,20 @@ TEST_F(ProfileScreenTest, SelectingAndDeletingHandOverTheCurrentProfile) {
     ProfileScreen* screen = open();
     ASSERT_EQ(screen->currentSlot, 0);
 
-    screen->OnEvent(screen->nameButtons[2], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->nameButtons[2].get(), IEventCallback::kClicked, 0);
     EXPECT_EQ(screen->currentSlot, 2);
     EXPECT_EQ(CPlayerProfile::getInstance().name, u"Cyd");
     EXPECT_TRUE(screen->profileChanged);
 
     // A slot that is not current goes alone.
-    screen->OnEvent(screen->deleteButtons[1], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->deleteButtons[1].get(), IEventCallback::kClicked, 0);
     settle();
     answerYes();
     EXPECT_FALSE(saved(1));
     EXPECT_EQ(screen->currentSlot, 2);
 
     // The current one hands over to the first other slot, and its file stays deleted.
-    screen->OnEvent(screen->deleteButtons[2], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->deleteButtons[2].get(), IEventCallback::kClicked, 0);
     settle();
     answerYes();
     EXPECT_EQ(screen->currentSlot, 0);
@@ -166,7 +166,7 @@ TEST_F(ProfileScreenTest, SelectingAndDeletingHandOverTheCurrentProfile) {
 TEST_F(ProfileScreenTest, TheDeletedLastProfileIsNeverWrittenBack) {
     saveProfile(2, u"Cyd", true);
     ProfileScreen* screen = open();
-    screen->OnEvent(screen->deleteButtons[2], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->deleteButtons[2].get(), IEventCallback::kClicked, 0);
     settle();
     answerYes();
     EXPECT_FALSE(saved(2));
@@ -209,7 +209,7 @@ TEST_F(ProfileScreenTest, ANewProfileInAnEmptySlotBecomesCurrent) {
     first->sound_volume = 0.2f;
     first->Save();
     ProfileScreen* screen = open();
-    screen->OnEvent(screen->nameButtons[3], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->nameButtons[3].get(), IEventCallback::kClicked, 0);
     settle();
     createProfile(u"Dot", true);
 
@@ -232,7 +232,7 @@ TEST_F(ProfileScreenTest, NamesMayNotRepeatWhateverTheirCase) {
     ProfileScreen* screen = open();
 
     // Renaming slot 2 to slot 0's name in capitals is refused, and asked again with the refused name.
-    screen->OnEvent(screen->renameButtons[2], IEventCallback::kClicked, 0);
+    screen->OnEvent(screen->renameButtons[2].get(), IEventCallback::kClicked, 0);
     settle();
     ASSERT_NE(top<EditScreen>(), nullptr);
     EXPECT_EQ(top<EditScreen>()->GetText(), u"Cyd");
@@ -296,7 +296,7 @@ TEST_F(ProfileScreenTest, DamagedSavesAreMovedAsideOnceEach) {
         for (int slot : row.good) saveProfile(slot, u"Good" + std::u16string(1, u'0' + slot));
         for (int slot : row.damaged) saveDamaged(slot);
         ProfileScreen* screen = open();
-        if (row.selected >= 0) screen->OnEvent(screen->nameButtons[row.selected], IEventCallback::kClicked, 0);
+        if (row.selected >= 0) screen->OnEvent(screen->nameButtons[row.selected].get(), IEventCallback::kClicked, 0);
         settle();
 
         for (int slot : row.damaged) {

@@ -195,9 +195,9 @@ TEST_F(PuzzleCollectionTest, ShowsTheActivePictureOnceObtainedAndABadgeCappedAt9
     giveItems(1);
     PuzzleCollectionScreen& page = open();
     CollectionSlot& slot = page.slots[0];
-    probe(slot.active, "active");
-    probe(slot.inactive, "inactive");
-    probe(slot.badge, "badge");
+    probe(slot.active.get(), "active");
+    probe(slot.inactive.get(), "inactive");
+    probe(slot.badge.get(), "badge");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         // The page follows the store while it is open.
@@ -241,7 +241,7 @@ TEST_F(PuzzleCollectionTest, FrameAndTooltipWaitForThePointerToRestOnASlot) {
     loadPageContent();
     giveItems(8, 1);
     PuzzleCollectionScreen& page = open();
-    probe(page.hoverFrame, "frame");
+    probe(page.hoverFrame.get(), "frame");
     kiln::LocaleManager& locale = kiln::LocaleManager::getInstance();
 
     // Rested for 0.3 s on the first slot: the frame around it, the tooltip fading in at 5 a second.
@@ -294,7 +294,7 @@ TEST_F(PuzzleCollectionTest, TheCloseButtonFadesThePageOutAndPopsIt) {
     PuzzleCollectionScreen& page = open();
     ASSERT_EQ(screenStackSize(), 2);
     EXPECT_FALSE(page.opaque);
-    probe(page.plate, "plate");
+    probe(page.plate.get(), "plate");
     auto plateAlpha = [&page] {
         for (const DrawnPicture& d : draw(page))
             if (d.name == "plate") return d.color >> 24;

@@ -110,8 +110,6 @@ struct HeadlessHub : PuzzleScreen {
     void Load() override {}
     void Unload() override {}
     ~HeadlessHub() override {
-        for (TutorialPopupScreen* hint : hintQueue) delete hint;
-        hintQueue.clear();
         // The pieces are a test's own, only lent to the hub.
         for (std::unique_ptr<kiln::VTAScene>& piece : pieceScenes) static_cast<void>(piece.release());
     }
@@ -282,9 +280,10 @@ TEST_F(PuzzleFlowTest, TheOpeningFadesInTheWonPiecesThenStartsTheNextRoundByItse
 
 TEST_F(PuzzleFlowTest, TheOpeningWaitsForTheHintsBeforeTheRoundStarts) {
     CTutorialFlags::getInstance().SetEnabled(true);
-    auto* hint = new TutorialPopupScreen(PuzzleScreen::kPlayHint, GuiAnchor(0.5f, 0.4f), false);
+    hub->hintQueue.push_back(
+        std::make_unique<TutorialPopupScreen>(PuzzleScreen::kPlayHint, GuiAnchor(0.5f, 0.4f), false));
+    TutorialPopupScreen* hint = hub->hintQueue.back().get();
     ASSERT_TRUE(hint->IsActive());
-    hub->hintQueue.push_back(hint);
     setSegments(hub->tutorialTimeline, {1.0f}, true);
     hub->playOpening = true;
     hub->openingTimeline.Reset();
@@ -481,9 +480,9 @@ TEST_F(PuzzleFlowTest, AWaitingHintDropsTheInputAndAPressThroughItsAreaClosesIt)
     hub->backButton.reset(Button(0, 0));
     hub->playButton.reset(Button(600, 0));
     CTutorialFlags::getInstance().SetEnabled(true);
-    auto* hint = new TutorialPopupScreen(PuzzleScreen::kPlayHint, GuiAnchor(0.5f, 0.4f), false);
+    auto hint = std::make_unique<TutorialPopupScreen>(PuzzleScreen::kPlayHint, GuiAnchor(0.5f, 0.4f), false);
     hint->SetPassThroughArea(600, 0, 700, 60);
-    hub->hintQueue.push_back(hint);
+    hub->hintQueue.push_back(std::move(hint));
     setSegments(hub->tutorialTimeline, {1.0f}, true);
 
     Post(pointer(kInputPointerMoved, 320, 200));

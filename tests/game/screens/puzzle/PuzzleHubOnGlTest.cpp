@@ -61,14 +61,14 @@ struct HubDriver : roundgl::StepMachine<HubStep> {
 
     void pressPuzzle() {
         press<MainScreen>(
-            60, [](MainScreen& menu) { return menu.puzzleButton; }, kPlayHint);
+            60, [](MainScreen& menu) { return menu.puzzleButton.get(); }, kPlayHint);
     }
 
     // The hub has risen: its play hint shows over it.
     void closePlayHint() {
         auto* hub = top<PuzzleScreen>();
-        if (!hub || !hub->slideTimeline.IsFinished() || hub->hintQueue.empty() || !fullyShown(hub->hintQueue.front()) ||
-            stepFrames < 5)
+        if (!hub || !hub->slideTimeline.IsFinished() || hub->hintQueue.empty() ||
+            !fullyShown(hub->hintQueue.front().get()) || stepFrames < 5)
             return;
         gameKind = CPlayerProfile::getInstance().gameKind;
         hintIds.push_back(hub->hintQueue.front()->GetId());

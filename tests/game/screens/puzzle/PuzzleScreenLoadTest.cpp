@@ -320,7 +320,7 @@ TEST_F(PuzzleScreenLoadTest, ThePiecesOfTheSelectedStageShowItsProgress) {
         screen.Load();
         // Stand-ins over a shipped model wherever the disc's pieces are missing.
         for (std::unique_ptr<kiln::VTAScene>& piece : screen.pieceScenes)
-            if (!piece) piece.reset(makeVtaScene("main_big_hover_vta"));
+            if (!piece) piece = makeVtaScene("main_big_hover_vta");
         screen.playOpening = c.playOpening;
         store().lastSelectedStage = 0;
         screen.RefreshPieces();

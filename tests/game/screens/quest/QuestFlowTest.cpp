@@ -495,14 +495,16 @@ TEST_F(QuestFlowTest, TheRestartButtonAnswersOnlyOnceThePrizeIsPaid) {
 TEST_F(QuestFlowTest, AWaitingHintDropsTheInputAndAFinishedOneGivesWayAtOnce) {
     map->backButton.reset(Button(0, 0));
     CTutorialFlags::getInstance().SetEnabled(true);
-    map->hintQueue.push_back(new TutorialPopupScreen(QuestScreen::kAmuletHint, GuiAnchor(0.65f, 0.25f), false));
+    map->hintQueue.push_back(
+        std::make_unique<TutorialPopupScreen>(QuestScreen::kAmuletHint, GuiAnchor(0.65f, 0.25f), false));
     map->hintDelay.AddSegment(1.0f);
     Click(50, 30);
     EXPECT_EQ(topName(), "map");
 
     // Tutorials turned off: the hint is finished, and the next one need not wait.
     CTutorialFlags::getInstance().SetEnabled(false);
-    map->hintQueue.push_back(new TutorialPopupScreen(QuestScreen::kFirstStepHint, GuiAnchor(0.3f, 0.25f), false));
+    map->hintQueue.push_back(
+        std::make_unique<TutorialPopupScreen>(QuestScreen::kFirstStepHint, GuiAnchor(0.3f, 0.25f), false));
     map->Update(0.01f);
     ASSERT_EQ(map->hintQueue.size(), 1u);
     EXPECT_TRUE(map->hintDelay.IsFinished());

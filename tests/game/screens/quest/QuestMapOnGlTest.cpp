@@ -69,12 +69,12 @@ struct QuestDriver : roundgl::StepMachine<MapStep> {
 
     void pressQuest() {
         press<MainScreen>(
-            60, [](MainScreen& menu) { return menu.questButton; }, kAmuletHint);
+            60, [](MainScreen& menu) { return menu.questButton.get(); }, kAmuletHint);
     }
 
     void closeAmuletHint() {
         auto* map = top<QuestScreen>();
-        if (!map || map->hintQueue.empty() || !fullyShown(map->hintQueue.front()) || stepFrames < 5) return;
+        if (!map || map->hintQueue.empty() || !fullyShown(map->hintQueue.front().get()) || stepFrames < 5) return;
         gameKind = CPlayerProfile::getInstance().gameKind;
         markerCount = map->markers.size();
         stepCount = static_cast<size_t>(CQuestStore::getInstance().GetStepCount());
@@ -88,7 +88,7 @@ struct QuestDriver : roundgl::StepMachine<MapStep> {
     // press and a release there.
     void clickFirstStep() {
         auto* map = top<QuestScreen>();
-        if (!map || map->hintQueue.empty() || !fullyShown(map->hintQueue.front()) || stepFrames < 5) return;
+        if (!map || map->hintQueue.empty() || !fullyShown(map->hintQueue.front().get()) || stepFrames < 5) return;
         hintIds.push_back(map->hintQueue.front()->GetId());
         const QuestStepMarker& first = map->markers.front();
         // Inside the cap's box: a little above its foot.

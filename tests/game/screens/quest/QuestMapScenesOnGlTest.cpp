@@ -48,8 +48,7 @@ class Scenes {
 public:
     kiln::VTAScene* operator[](const std::string& id) {
         auto found = scenes_.find(id);
-        if (found == scenes_.end())
-            found = scenes_.emplace(id, std::unique_ptr<kiln::VTAScene>(makeVtaScene(id))).first;
+        if (found == scenes_.end()) found = scenes_.emplace(id, makeVtaScene(id)).first;
         if (!found->second) ADD_FAILURE() << "no scene " << id;
         return found->second.get();
     }

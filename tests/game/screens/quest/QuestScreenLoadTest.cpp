@@ -346,7 +346,7 @@ TEST_F(QuestScreenLoadTest, TheFirstMatchingHintCaseIsQueuedAndTheEmptyTempleHin
         QuestScreen screen;
         screen.Load();
         ASSERT_EQ(hintIds(screen), c.queued);
-        for (const TutorialPopupScreen* hint : screen.hintQueue) {
+        for (const std::unique_ptr<TutorialPopupScreen>& hint : screen.hintQueue) {
             EXPECT_FALSE(hint->suppressed);
             EXPECT_EQ(hint->closeButtonVisible, hint->GetId() != QuestScreen::kFirstStepHint);
         }

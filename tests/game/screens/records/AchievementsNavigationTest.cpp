@@ -33,7 +33,7 @@ TEST(AchievementsNavigation, BackLeadsToTheLauncherOnlyForAScreenOpenedFromIt) {
                                  [](const ScreenRequest&) { return std::make_unique<Marker>("launcher"); })
                            : screentest::ScopedRoutes::Maker{}};
         testsupport::CapturedOutput log;
-        const std::unique_ptr<BaseScreen> target(achievementsBackTarget(row.fromDebugLauncher));
+        const std::unique_ptr<BaseScreen> target = achievementsBackTarget(row.fromDebugLauncher);
         if (row.toLauncher) {
             const auto* marker = dynamic_cast<Marker*>(target.get());
             ASSERT_NE(marker, nullptr);

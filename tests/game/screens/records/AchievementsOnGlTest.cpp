@@ -63,7 +63,7 @@ struct AchievementsDriver : roundgl::StepMachine<Step> {
 
     void pressAchievements() {
         press<MainScreen>(
-            60, [](MainScreen& menu) { return menu.achievementsButton; }, kOpening);
+            60, [](MainScreen& menu) { return menu.achievementsButton.get(); }, kOpening);
     }
 
     void pointAtFirstMedallion() {
@@ -121,12 +121,12 @@ struct HintDriver : roundgl::StepMachine<HintStep> {
     }
 
     static TutorialPopupScreen* hint(AchievementsScreen& screen) {
-        return screen.hintQueue.empty() ? nullptr : screen.hintQueue.front();
+        return screen.hintQueue.empty() ? nullptr : screen.hintQueue.front().get();
     }
 
     void pressAchievements() {
         press<MainScreen>(
-            60, [](MainScreen& menu) { return menu.achievementsButton; }, kHintShowing);
+            60, [](MainScreen& menu) { return menu.achievementsButton.get(); }, kHintShowing);
     }
 
     // The hint fully shown: the back button's click stays with it.

@@ -7,7 +7,9 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/Documents.h"
@@ -245,10 +247,12 @@ TEST_F(LoadingFlowTest, ARoundStartSwapsTheListsThenHandsOverItsNextScreenOnce) 
     resources.loadRequested();
 
     bool nextGone = false;
-    auto* next = new Next(nextGone);
-    auto* loading = new LoadingScreen(kLoadingStartRound, next);
+    auto nextOwned = std::make_unique<Next>(nextGone);
+    Next* next = nextOwned.get();
+    auto loadingOwned = std::make_unique<LoadingScreen>(kLoadingStartRound, std::move(nextOwned));
+    LoadingScreen* loading = loadingOwned.get();
     EXPECT_TRUE(loading->opaque);
-    switchScreen(loading, true, false, true, 1.0f);
+    switchScreen(std::move(loadingOwned), false, true, 1.0f);
 
     std::vector<float> progress;
     int frames = 0;
@@ -286,7 +290,7 @@ TEST_F(LoadingFlowTest, ARoundStartSwapsTheListsThenHandsOverItsNextScreenOnce) 
 TEST_F(LoadingFlowTest, AListThatCannotBeReadAddsNothingAndAnUnfinishedLoadingFreesItsNext) {
     bool nextGone = false;
     {
-        LoadingScreen loading(kLoadingFirstStrict, new Next(nextGone));
+        LoadingScreen loading(kLoadingFirstStrict, std::make_unique<Next>(nextGone));
         loading.Load();
         EXPECT_TRUE(out.contains("FAILED: can't find any resource"));
         EXPECT_EQ(loading.IdsToLoad(), (Ids{"menu_a", "menu_b"}));
@@ -302,16 +306,18 @@ TEST_F(LoadingFlowTest, AListThatCannotBeReadAddsNothingAndAnUnfinishedLoadingFr
 TEST(LoadingHooks, ALoadingScreenOfTheModeStandsInFrontOnlyWhenTheMachineAsksForIt) {
     bool gone = false;
     setLargeMemoryQuery([] { return true; });
-    auto* next = new Next(gone);
-    EXPECT_EQ(behindLoadingScreen(kLoadingLeaveRound, next), next);
-    delete next;
+    auto next = std::make_unique<Next>(gone);
+    Next* const nextSeen = next.get();
+    std::unique_ptr<BaseScreen> same = behindLoadingScreen(kLoadingLeaveRound, std::move(next));
+    EXPECT_EQ(same.get(), nextSeen);
+    same.reset();
     gone = false;
     setLargeMemoryQuery([] { return false; });
-    BaseScreen* made = behindLoadingScreen(kLoadingLeaveRound, new Next(gone));
-    auto* loading = dynamic_cast<LoadingScreen*>(made);
+    std::unique_ptr<BaseScreen> made = behindLoadingScreen(kLoadingLeaveRound, std::make_unique<Next>(gone));
+    auto* loading = dynamic_cast<LoadingScreen*>(made.get());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->GetMode(), kLoadingLeaveRound);
-    delete made;
+    made.reset();
     EXPECT_TRUE(gone);
     setLargeMemoryQuery(nullptr);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/data/PlayerProfile.h"
@@ -45,6 +46,15 @@ using CountingButton = Counting<CGuiButton>;
 using CountingImage = Counting<CGuiImage>;
 using CountingLabel = Counting<CGuiLabel>;
 
+// A widget put into one of the shop's fields, which owns it from then on.
+template <class W, class Field, class... Args>
+W* give(std::unique_ptr<Field>& field, Args&&... args) {
+    auto widget = std::make_unique<W>(std::forward<Args>(args)...);
+    W* shown = widget.get();
+    field = std::move(widget);
+    return shown;
+}
+
 InputEvent key(int type) {
     InputEvent e;
     e.type = type;
@@ -72,21 +82,14 @@ protected:
         GuiTest::TearDown();
     }
 
-    // A widget for one of the shop's fields: the shop deletes it with the
-    // rest of what it holds.
-    template <class W, class... Args>
-    static W* make(Args&&... args) {
-        return new W(std::forward<Args>(args)...);
-    }
-
     // The two item panels (900 x 300 each) and the details panel, where the
     // window's layout puts them.
     void buildPanels() {
-        shop->totemPanel = make<CGuiImage>(GuiAnchor(0.6422f, 0.3536f));
+        give<CGuiImage>(shop->totemPanel, GuiAnchor(0.6422f, 0.3536f));
         shop->totemPanel->SetPicture(picture("slot_totems.png", 900, 240));
-        shop->bonusPanel = make<CGuiImage>(GuiAnchor(0.6422f, 0.6861f));
+        give<CGuiImage>(shop->bonusPanel, GuiAnchor(0.6422f, 0.6861f));
         shop->bonusPanel->SetPicture(picture("slot_bonuses.png", 900, 240));
-        shop->detailsPanel = make<CGuiImage>(GuiAnchor(0.1593f, 0.5028f));
+        give<CGuiImage>(shop->detailsPanel, GuiAnchor(0.1593f, 0.5028f));
         shop->detailsPanel->SetPicture(picture("details_plate.png", 300, 500));
         shop->detailsHotRect = shop::detailsHotRectOf(shop->detailsPanel->GetRect());
     }
@@ -97,10 +100,10 @@ protected:
         return {grid.x0 + (column + 0.5f) * grid.width, (r.top + r.bottom) / 2};
     }
     std::array<float, 2> totemColumn(int column) {
-        return columnCentre(shop->totemPanel, shop::totemGrid(shop->totemPanel->GetRect(), 1280), column);
+        return columnCentre(shop->totemPanel.get(), shop::totemGrid(shop->totemPanel->GetRect(), 1280), column);
     }
     std::array<float, 2> bonusColumn(int column) {
-        return columnCentre(shop->bonusPanel, shop::bonusGrid(shop->bonusPanel->GetRect(), 1280), column);
+        return columnCentre(shop->bonusPanel.get(), shop::bonusGrid(shop->bonusPanel->GetRect(), 1280), column);
     }
 
     std::unique_ptr<ShopScreen> shop;
@@ -108,18 +111,14 @@ protected:
 
 TEST_F(ShopInputTest, KeysReachOnlyTheRoutedWidgetsAndABackPressStopsThere) {
     buildPanels();
-    auto* back = make<CountingButton>(GuiAnchor(0.05f, 0.85f));
+    auto* back = give<CountingButton>(shop->backButton, GuiAnchor(0.05f, 0.85f));
     back->SetPicture(picture("back_active.png", 100, 100));
-    auto* rings = make<CountingLabel>(GuiAnchor(0.5f, 0.9f));
-    auto* buy = make<CountingButton>(GuiAnchor(0.16f, 0.8f));
+    auto* rings = give<CountingLabel>(shop->ringsLabel, GuiAnchor(0.5f, 0.9f));
+    auto* buy = give<CountingButton>(shop->buyButton, GuiAnchor(0.16f, 0.8f));
     buy->SetPicture(picture("button_active.png", 120, 40));
-    auto* wallBuy = make<CountingButton>(GuiAnchor(0.16f, 0.8f));
+    auto* wallBuy = give<CountingButton>(shop->wallBuyButton, GuiAnchor(0.16f, 0.8f));
     std::array<CountingImage*, 4> stars{};
-    for (size_t i = 0; i < stars.size(); ++i) shop->levelStarImages[i] = stars[i] = make<CountingImage>(GuiAnchor());
-    shop->backButton = back;
-    shop->ringsLabel = rings;
-    shop->buyButton = buy;
-    shop->wallBuyButton = wallBuy;
+    for (size_t i = 0; i < stars.size(); ++i) stars[i] = give<CountingImage>(shop->levelStarImages[i], GuiAnchor());
     shop->selectedTotem = shop::totemOfColumn(2);
 
     for (int type : {kInputKeyDown, kInputKeyUp}) shop->HandleEvent(key(type));
@@ -191,33 +190,28 @@ TEST_F(ShopInputTest, AReleaseOverTheSelectedTotemKeepsItsHighlightAndOtherColum
 }
 
 TEST_F(ShopInputTest, ANarrowWindowTakesItsAnchorsAndLabelSizesOnRelayout) {
-    auto* background = make<CGuiImage>(GuiAnchor());
-    shop->background = background;
-    shop->backButton = make<CGuiButton>(GuiAnchor(0.05547f, 0.8487f, background));
-    shop->ringCounterIcon = make<CGuiImage>(GuiAnchor(0.5602f, 0.895f, background));
-    shop->shopTitleLabel = make<CGuiLabel>(GuiAnchor(0.5f, 0.105f, background));
-    shop->ringsLabel = make<CGuiLabel>(GuiAnchor(0.535f, 0.89f, 1.0f, 0.5f, background));
+    auto* background = give<CGuiImage>(shop->background, GuiAnchor());
+    give<CGuiButton>(shop->backButton, GuiAnchor(0.05547f, 0.8487f, background));
+    give<CGuiImage>(shop->ringCounterIcon, GuiAnchor(0.5602f, 0.895f, background));
+    give<CGuiLabel>(shop->shopTitleLabel, GuiAnchor(0.5f, 0.105f, background));
+    give<CGuiLabel>(shop->ringsLabel, GuiAnchor(0.535f, 0.89f, 1.0f, 0.5f, background));
+    const std::array<std::unique_ptr<CGuiLabel>*, 9> decorationFields{
+        &shop->fenceTitleLabel,        &shop->skinTitleLabel,        &shop->auraTitleLabel,
+        &shop->fencePriceCaptionLabel, &shop->skinPriceCaptionLabel, &shop->auraPriceCaptionLabel,
+        &shop->fencePriceLabel,        &shop->skinPriceLabel,        &shop->auraPriceLabel};
     std::array<CGuiLabel*, 9> decorationLabels{};
-    for (CGuiLabel*& label : decorationLabels) label = make<CGuiLabel>(GuiAnchor());
-    shop->fenceTitleLabel = decorationLabels[0];
-    shop->skinTitleLabel = decorationLabels[1];
-    shop->auraTitleLabel = decorationLabels[2];
-    shop->fencePriceCaptionLabel = decorationLabels[3];
-    shop->skinPriceCaptionLabel = decorationLabels[4];
-    shop->auraPriceCaptionLabel = decorationLabels[5];
-    shop->fencePriceLabel = decorationLabels[6];
-    shop->skinPriceLabel = decorationLabels[7];
-    shop->auraPriceLabel = decorationLabels[8];
+    for (size_t i = 0; i < decorationLabels.size(); ++i)
+        decorationLabels[i] = give<CGuiLabel>(*decorationFields[i], GuiAnchor());
 
     kiln::DeviceManager::getInstance().setWindowSize(1024, 768);
     shop->Reload();
 
     const shop::ShapeAnchors expected = shop::shapeAnchors(shop::WindowShape::Narrow);
     const std::array<std::pair<CGuiContainer*, GuiAnchor>, 4> anchored{
-        {{shop->backButton, expected.backButton},
-         {shop->ringCounterIcon, expected.ringCounterIcon},
-         {shop->shopTitleLabel, expected.title},
-         {shop->ringsLabel, expected.ringsLabel}}};
+        {{shop->backButton.get(), expected.backButton},
+         {shop->ringCounterIcon.get(), expected.ringCounterIcon},
+         {shop->shopTitleLabel.get(), expected.title},
+         {shop->ringsLabel.get(), expected.ringsLabel}}};
     for (const auto& [widget, anchor] : anchored) {
         EXPECT_FLOAT_EQ(widget->GetAnchor().anchorX, anchor.anchorX);
         EXPECT_FLOAT_EQ(widget->GetAnchor().anchorY, anchor.anchorY);
@@ -287,17 +281,15 @@ TEST(ShopTutorialInputTest, TheFirstPanelPassesOnlyTheBuyButton) {
     CTutorialFlags::getInstance().Reset();
     CPlayerProfile::getInstance().gameKind = CPlayerProfile::GameStory;
 
-    ShopScreen shop;
     CGuiImage details(GuiAnchor(0.16f, 0.5f));
-    Counting<CGuiButton> buy(GuiAnchor(0.16f, 0.8f));
+    ShopScreen shop;
+    CountingButton& buy = *give<CountingButton>(shop.buyButton, GuiAnchor(0.16f, 0.8f));
     buy.SetSize(120, 40);
-    Counting<CGuiButton> back(GuiAnchor(0.05f, 0.85f));
+    CountingButton& back = *give<CountingButton>(shop.backButton, GuiAnchor(0.05f, 0.85f));
     back.SetSize(100, 100);
-    shop.buyButton = &buy;
-    shop.backButton = &back;
-    auto hint = std::make_unique<TutorialPopupScreen>(7, GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, &details), false);
-    ASSERT_TRUE(hint->IsActive());
-    shop.tutorialPanels[0] = hint.get();
+    shop.tutorialPanels[0] =
+        std::make_unique<TutorialPopupScreen>(7, GuiAnchor(1.0f, 0.5f, 0.0f, 1.0f, &details), false);
+    ASSERT_TRUE(shop.tutorialPanels[0]->IsActive());
     shop.Reload();
 
     const GuiRect r = buy.GetRect();
@@ -310,9 +302,6 @@ TEST(ShopTutorialInputTest, TheFirstPanelPassesOnlyTheBuyButton) {
     EXPECT_EQ(buy.offered, 1);
 
     shop.tutorialPanels = {};
-    shop.buyButton = nullptr;
-    shop.backButton = nullptr;
-    hint.reset();
     CTutorialFlags::release();
     kiln::LocaleManager::release();
     kiln::clearDrawQueue();

@@ -63,8 +63,7 @@ protected:
     }
     void TearDown() override {
         for (const std::function<void()>& free : frees) free();
-        delete screen.detailsScene;
-        screen.detailsScene = nullptr;
+        screen.detailsScene.reset();
         if (screen.totemVideo) screen.totemVideo->release();
         screen.totemVideo = nullptr;
         CPlayerProfile::release();
@@ -73,12 +72,9 @@ protected:
     }
 
     template <typename W>
-    void make(W*& field) {
-        field = new W(GuiAnchor());
-        frees.push_back([&field] {
-            delete field;
-            field = nullptr;
-        });
+    void make(std::unique_ptr<W>& field) {
+        field = std::make_unique<W>(GuiAnchor());
+        frees.push_back([&field] { field.reset(); });
     }
     void buildWidgets() {
         make(screen.buyButton);
@@ -88,10 +84,11 @@ protected:
         make(screen.priceRingIcon);
         make(screen.infoHeaderLabel);
         make(screen.infoLevelLabel);
-        for (CGuiImage*& star : screen.levelStarImages) make(star);
-        for (CGuiButton** b : {&screen.wallBuyButton, &screen.skinBuyButton, &screen.auraBuyButton}) make(*b);
-        for (CGuiContainer** s : {&screen.fenceSlot, &screen.skinSlot, &screen.auraSlot}) make(*s);
-        for (CGuiLabel** l :
+        for (std::unique_ptr<CGuiImage>& star : screen.levelStarImages) make(star);
+        for (std::unique_ptr<CGuiButton>* b : {&screen.wallBuyButton, &screen.skinBuyButton, &screen.auraBuyButton})
+            make(*b);
+        for (std::unique_ptr<CGuiContainer>* s : {&screen.fenceSlot, &screen.skinSlot, &screen.auraSlot}) make(*s);
+        for (std::unique_ptr<CGuiLabel>* l :
              {&screen.fencePriceLabel, &screen.skinPriceLabel, &screen.auraPriceLabel, &screen.fencePriceCaptionLabel,
               &screen.skinPriceCaptionLabel, &screen.auraPriceCaptionLabel})
             make(*l);
@@ -141,12 +138,12 @@ TEST_F(ShopPanelsTest, AHoveredStarPreviewsItsLevelAndPriceWhileTheButtonBuysThe
         screen.refreshBonusDetails(kDynamite, c.hovered);
         EXPECT_EQ(screen.selectedBonus, kDynamite);
         EXPECT_EQ(screen.shownLevel, c.shown);
-        EXPECT_EQ(text(screen.priceLabel), c.price);
-        EXPECT_EQ(text(screen.priceCaptionLabel), "price");
+        EXPECT_EQ(text(screen.priceLabel.get()), c.price);
+        EXPECT_EQ(text(screen.priceCaptionLabel.get()), "price");
         EXPECT_TRUE(screen.priceRingIcon->IsVisible());
         EXPECT_EQ(screen.buyButton->IsEnabled(), c.enabled);
-        EXPECT_EQ(tooltip(screen.buyButton), c.buyTooltip);
-        EXPECT_EQ(text(screen.descriptionLabel), c.description);
+        EXPECT_EQ(tooltip(screen.buyButton.get()), c.buyTooltip);
+        EXPECT_EQ(text(screen.descriptionLabel.get()), c.description);
         EXPECT_FLOAT_EQ(screen.detailsPictureScale, 1.3f);
     }
 }
@@ -158,9 +155,9 @@ TEST_F(ShopPanelsTest, AnItemBoughtUpToItsUnlockedLevelLocksTheButtonAndShowsThe
     profile->light_rings = 100000;
     screen.refreshTotemDetails(shop::kRedTotem, 0);
     EXPECT_FALSE(screen.buyButton->IsEnabled());
-    EXPECT_EQ(tooltip(screen.buyButton), "shop_buy_button_locked");
-    EXPECT_EQ(text(screen.priceLabel), "300");
-    EXPECT_EQ(text(screen.descriptionLabel), "unlock_red_2");
+    EXPECT_EQ(tooltip(screen.buyButton.get()), "shop_buy_button_locked");
+    EXPECT_EQ(text(screen.priceLabel.get()), "300");
+    EXPECT_EQ(text(screen.descriptionLabel.get()), "unlock_red_2");
     // The red totem's picture is smaller and placed by the 1920 reference on a
     // 1280 window: (-12, 16) -> (-8, 10).
     EXPECT_FLOAT_EQ(screen.detailsPictureScale, 0.9f);
@@ -171,7 +168,7 @@ TEST_F(ShopPanelsTest, AnItemBoughtUpToItsUnlockedLevelLocksTheButtonAndShowsThe
     const std::string tips[] = {"L1: shop_red_level1", "L2: shop_red_level2", "shop_star_empty", "shop_star_empty"};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(screen.levelStarImages[i]->IsVisible(), i < 2) << i;
-        EXPECT_EQ(tooltip(screen.levelStarImages[i]), tips[i]) << i;
+        EXPECT_EQ(tooltip(screen.levelStarImages[i].get()), tips[i]) << i;
     }
     // With more unlocked, the stars between are ready to buy.
     setRecord(totem(shop::kRedTotem), 1, 3);
@@ -179,7 +176,7 @@ TEST_F(ShopPanelsTest, AnItemBoughtUpToItsUnlockedLevelLocksTheButtonAndShowsThe
     const std::string readyTips[] = {"L1: shop_red_level1", "shop_star_ready", "shop_star_ready", "shop_star_empty"};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(screen.levelStarImages[i]->IsVisible(), i < 3) << i;
-        EXPECT_EQ(tooltip(screen.levelStarImages[i]), readyTips[i]) << i;
+        EXPECT_EQ(tooltip(screen.levelStarImages[i].get()), readyTips[i]) << i;
     }
 }
 
@@ -195,9 +192,9 @@ TEST_F(ShopPanelsTest, AnItemAtTheLastLevelShowsNoPriceAndCannotBeBought) {
         else
             screen.refreshTotemDetails(kBlue, 0);
         EXPECT_FALSE(screen.buyButton->IsEnabled());
-        EXPECT_EQ(tooltip(screen.buyButton), isBonus ? "shop_buy_button_max_bonus" : "shop_buy_button_max_totem");
-        EXPECT_EQ(text(screen.priceLabel), "");
-        EXPECT_EQ(text(screen.priceCaptionLabel), "shop_item_max_level");
+        EXPECT_EQ(tooltip(screen.buyButton.get()), isBonus ? "shop_buy_button_max_bonus" : "shop_buy_button_max_totem");
+        EXPECT_EQ(text(screen.priceLabel.get()), "");
+        EXPECT_EQ(text(screen.priceCaptionLabel.get()), "shop_item_max_level");
         EXPECT_FALSE(screen.priceRingIcon->IsVisible());
     }
 }
@@ -225,7 +222,7 @@ TEST_F(ShopPanelsTest, ABoughtTotemLoopsTheIdleVideoOfItsShownLevelAndARepeatedR
     setRecord(totem(kBlue), 0, 1);
     screen.refreshTotemDetails(kBlue, 0);
     EXPECT_EQ(screen.totemVideo, nullptr);
-    EXPECT_EQ(text(screen.descriptionLabel), "shop_blue_header");
+    EXPECT_EQ(text(screen.descriptionLabel.get()), "shop_blue_header");
 }
 
 // A plate is for sale exactly below level 4 and while the rings cover its
@@ -242,10 +239,10 @@ TEST_F(ShopPanelsTest, ADecorationIsForSaleBelowTheLastLevelWhileTheRingsCoverTh
         {3, 4, 4, 100000, {true, false, false}, 0},
         {4, 4, 4, 100000, {false, false, false}, 1},
     };
-    CGuiButton* buttons[] = {screen.wallBuyButton, screen.skinBuyButton, screen.auraBuyButton};
-    CGuiContainer* slots[] = {screen.fenceSlot, screen.skinSlot, screen.auraSlot};
-    CGuiLabel* prices[] = {screen.fencePriceLabel, screen.skinPriceLabel, screen.auraPriceLabel};
-    CGuiImage* icons[] = {screen.priceRingIcon, screen.skinRingIcon, screen.auraRingIcon};
+    CGuiButton* buttons[] = {screen.wallBuyButton.get(), screen.skinBuyButton.get(), screen.auraBuyButton.get()};
+    CGuiContainer* slots[] = {screen.fenceSlot.get(), screen.skinSlot.get(), screen.auraSlot.get()};
+    CGuiLabel* prices[] = {screen.fencePriceLabel.get(), screen.skinPriceLabel.get(), screen.auraPriceLabel.get()};
+    CGuiImage* icons[] = {screen.priceRingIcon.get(), screen.skinRingIcon.get(), screen.auraRingIcon.get()};
     const char* words[] = {"wall", "ornamentation", "circle"};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fence << c.skin << c.aura << ", " << c.rings << " rings");
@@ -281,8 +278,8 @@ TEST_F(ShopPanelsTest, TheInformationPanelNamesTheItemAndItsBoughtLevelAndFadesI
     kiln::Matrix4 placement = kiln::Matrix4::identity();
     placement.m[12] = 300;
     screen.openBonusInfoPanel(5, placement, 1);
-    EXPECT_EQ(text(screen.infoHeaderLabel), "shop_lighting_header");
-    EXPECT_EQ(text(screen.infoLevelLabel), "shop_lighting_level2");
+    EXPECT_EQ(text(screen.infoHeaderLabel.get()), "shop_lighting_header");
+    EXPECT_EQ(text(screen.infoLevelLabel.get()), "shop_lighting_level2");
     EXPECT_FLOAT_EQ(screen.infoDelay, 0.0f);
     EXPECT_EQ(screen.infoFromPanel, 1);
     EXPECT_FLOAT_EQ(screen.infoMatrix.m[12], 300.0f);
@@ -290,8 +287,8 @@ TEST_F(ShopPanelsTest, TheInformationPanelNamesTheItemAndItsBoughtLevelAndFadesI
     screen.infoTimeline.Advance(0.2f);
     setRecord(totem(kBlue), 0, 1);
     screen.openTotemInfoPanel(kBlue, kiln::Matrix4::identity(), 0);
-    EXPECT_EQ(text(screen.infoHeaderLabel), "shop_blue_header");
-    EXPECT_EQ(text(screen.infoLevelLabel), "shop_blue_level0");
+    EXPECT_EQ(text(screen.infoHeaderLabel.get()), "shop_blue_header");
+    EXPECT_EQ(text(screen.infoLevelLabel.get()), "shop_blue_level0");
     EXPECT_EQ(screen.infoFromPanel, 0);
     EXPECT_FLOAT_EQ(screen.infoTimeline.GetTotal(), 0.45f);
     EXPECT_FLOAT_EQ(screen.infoTimeline.time, 0.2f);

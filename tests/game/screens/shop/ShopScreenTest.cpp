@@ -142,8 +142,8 @@ TEST_F(ShopScreenTest, TheFirstStateFollowsTheGameKindAndTheFirstPurchaseHints) 
         EXPECT_EQ(screen.shownLevel, 0);  // the selected item as bought, no star hovered
         EXPECT_TRUE(screen.upgradePending);
         // Only the upgrades face has one ring icon, beside the details price.
-        EXPECT_EQ(screen.priceRingIcon->GetAnchor().parent, screen.priceLabel);
-        EXPECT_EQ(screen.skinRingIcon, nullptr);
+        EXPECT_EQ(screen.priceRingIcon->GetAnchor().parent, screen.priceLabel.get());
+        EXPECT_EQ(screen.skinRingIcon.get(), nullptr);
     }
 }
 
@@ -151,9 +151,9 @@ TEST_F(ShopScreenTest, TheDecorationsFaceHasThreeRingIconsAndReplaysOnlyBoughtDe
     profile().decorationsLevel = 2;
     totem(kRed) = ItemLevel{0, 1, true};  // a mark the decorations face does not announce
     ShopScreen& screen = open(CPlayerProfile::GameOther);
-    EXPECT_EQ(screen.priceRingIcon->GetAnchor().parent, screen.fencePriceLabel);
-    EXPECT_EQ(screen.skinRingIcon->GetAnchor().parent, screen.skinPriceLabel);
-    EXPECT_EQ(screen.auraRingIcon->GetAnchor().parent, screen.auraPriceLabel);
+    EXPECT_EQ(screen.priceRingIcon->GetAnchor().parent, screen.fencePriceLabel.get());
+    EXPECT_EQ(screen.skinRingIcon->GetAnchor().parent, screen.skinPriceLabel.get());
+    EXPECT_EQ(screen.auraRingIcon->GetAnchor().parent, screen.auraPriceLabel.get());
     EXPECT_FALSE(screen.fenceReplayButton->IsEnabled());
     EXPECT_TRUE(screen.skinReplayButton->IsEnabled());
     EXPECT_FALSE(screen.auraReplayButton->IsEnabled());
@@ -186,7 +186,7 @@ TEST_F(ShopScreenTest, YesBuysTheSelectedTotemAndNoChangesNothing) {
         profile().light_rings = c.rings;
         totem(kRed) = ItemLevel{0, 2, false};
         ShopScreen& screen = open(CPlayerProfile::GameQuest);
-        ConfirmationScreen* popup = confirmationAfterClick(screen, screen.buyButton);
+        ConfirmationScreen* popup = confirmationAfterClick(screen, screen.buyButton.get());
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->text, u"?shop_totem_purchase_confirm");
         EXPECT_EQ(popup->requestId, ShopScreen::kUpgradeRequest);
@@ -202,7 +202,7 @@ TEST_F(ShopScreenTest, BuyingTheHintedDynamiteClosesItsPanelOnly) {
     bonus(kDynamite) = ItemLevel{0, 1, false};
     ShopScreen& screen = open(CPlayerProfile::GameStory);
     screen.selectedBonus = kDynamite;  // as the details refresh leaves it
-    ConfirmationScreen* popup = confirmationAfterClick(screen, screen.buyButton);
+    ConfirmationScreen* popup = confirmationAfterClick(screen, screen.buyButton.get());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->text, u"?shop_bonus_purchase_confirm");
     screen.OnScreenResult(popup, popup->requestId, 1);
@@ -215,7 +215,7 @@ TEST_F(ShopScreenTest, BuyingTheHintedDynamiteClosesItsPanelOnly) {
 TEST_F(ShopScreenTest, ADecorationPurchasePushesItsGrowthAndAtTheCapNothingHappens) {
     profile().light_rings = 500;
     ShopScreen& screen = open(CPlayerProfile::GameOther);
-    ConfirmationScreen* popup = confirmationAfterClick(screen, screen.wallBuyButton);
+    ConfirmationScreen* popup = confirmationAfterClick(screen, screen.wallBuyButton.get());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->text, u"?shop_wall_purchase_confirm");
     EXPECT_NE(popup->requestId, ShopScreen::kUpgradeRequest);
@@ -239,7 +239,7 @@ TEST_F(ShopScreenTest, ADecorationPurchasePushesItsGrowthAndAtTheCapNothingHappe
 TEST_F(ShopScreenTest, AReplayButtonReplaysItsDecorationsGrowth) {
     profile().auraLevel = 1;
     ShopScreen& screen = open(CPlayerProfile::GameOther);
-    screen.OnEvent(screen.auraReplayButton, IEventCallback::kClicked, 0);
+    screen.OnEvent(screen.auraReplayButton.get(), IEventCallback::kClicked, 0);
     updateScreens(0.0f);
     auto* growth = dynamic_cast<ZigguratGrowthScreen*>(getTopScreen());
     ASSERT_NE(growth, nullptr);
@@ -271,16 +271,16 @@ TEST_F(ShopScreenTest, UnloadLeavesNothingAndTheShopLoadsAgain) {
         resetScreenManager();
         ShopScreen& screen = open(kind);
         screen.Unload();
-        EXPECT_EQ(screen.background, nullptr);
-        EXPECT_EQ(screen.buyButton, nullptr);
-        EXPECT_EQ(screen.ringsLabel, nullptr);
-        EXPECT_EQ(screen.fenceSlot, nullptr);
-        EXPECT_EQ(screen.levelStarImages[0], nullptr);
-        EXPECT_EQ(screen.auraStars[3], nullptr);
-        EXPECT_EQ(screen.tutorialPanels[2], nullptr);
+        EXPECT_EQ(screen.background.get(), nullptr);
+        EXPECT_EQ(screen.buyButton.get(), nullptr);
+        EXPECT_EQ(screen.ringsLabel.get(), nullptr);
+        EXPECT_EQ(screen.fenceSlot.get(), nullptr);
+        EXPECT_EQ(screen.levelStarImages[0].get(), nullptr);
+        EXPECT_EQ(screen.auraStars[3].get(), nullptr);
+        EXPECT_EQ(screen.tutorialPanels[2].get(), nullptr);
         EXPECT_EQ(screen.soundBank.size(), 0u);
         screen.Load();
-        EXPECT_NE(screen.buyButton, nullptr);
+        EXPECT_NE(screen.buyButton.get(), nullptr);
     }
 }
 

@@ -211,8 +211,7 @@ TEST_F(StoryScreenTest, TotemsOpenByStoryProgressAndShowTheirColourOnceDone) {
             if (screen->pendingScreen) {
                 EXPECT_EQ(story().storyCurrentStage, totemStageNumber(c));
             }
-            delete screen->pendingScreen;
-            screen->pendingScreen = nullptr;
+            screen->pendingScreen.reset();
         }
     }
 }
