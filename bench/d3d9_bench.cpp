@@ -2,6 +2,11 @@
 // over a 1280 × 720 window) through the d3d9 layer's GL device, against the
 // same quads drawn by a bare OpenGL 3.3 program from one static buffer.
 //
+// Each layer benchmark alternates its frames with the bare program's, each on
+// its own window and context, so that both see the same load on the machine,
+// and reports "vs_bare", the layer's frame time over the bare one's, beside
+// both times ("frame_ms", "bare_ms") and what each frame covered.
+//
 // Each frame clears, draws and waits for the picture (a one-pixel read back),
 // so the times are the rendering cost, not how fast commands are queued. Run
 // under a display (xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for llvmpipe); without
@@ -11,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -137,60 +143,6 @@ struct LayerScene {
     }
 };
 
-void BM_LayerOneBatch(benchmark::State& state) {
-    LayerScene scene;
-    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
-    const auto vertices = makeQuads();
-    const auto indices = makeIndices();
-    for (auto _ : state) {
-        const bool drawn = d3d9::succeeded(scene.device->clear(
-                               0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0)) &&
-                           d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
-                               d3d9::PrimitiveType::TriangleList, 0, kQuads * 4, kQuads * 2, indices.data(),
-                               d3d9::Format::Index16, vertices.data(), sizeof(Vertex)));
-        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
-    }
-    scene.count(state);
-}
-BENCHMARK(BM_LayerOneBatch)->Unit(benchmark::kMillisecond);
-
-// One user-memory draw per quad; `ownMatrix`: each with its own world matrix.
-void drawQuadByQuad(benchmark::State& state, bool ownMatrix) {
-    LayerScene scene;
-    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
-    const auto vertices = makeQuads();
-    const auto indices = makeIndices();
-    d3d9::Matrix world = d3d9::Matrix::identity();
-    for (auto _ : state) {
-        bool drawn = d3d9::succeeded(
-            scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
-        for (int q = 0; q < kQuads; ++q) {
-            if (ownMatrix) {
-                world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
-                drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
-            }
-            drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
-                d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
-                &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
-        }
-        if (!drawn || !scene.finish()) return state.SkipWithError("the device refused the frame");
-    }
-    scene.count(state);
-}
-
-// As pictures draw: each quad with its own world matrix.
-void BM_LayerQuadPerDraw(benchmark::State& state) {
-    drawQuadByQuad(state, true);
-}
-BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
-
-// As glyphs and particles of one texture draw: nothing changed between the
-// quads, so the device joins them into one GL draw.
-void BM_LayerQuadPerDrawSharedState(benchmark::State& state) {
-    drawQuadByQuad(state, false);
-}
-BENCHMARK(BM_LayerQuadPerDrawSharedState)->Unit(benchmark::kMillisecond);
-
 constexpr const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
@@ -206,36 +158,172 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-void BM_BareGl(benchmark::State& state) {
-    benchgl::BareGl bare(kWidth, kHeight);
-    if (!bare.open(kBareVertex, kBareFragment)) return state.SkipWithError("no GL 3.3 context");
-    const d3d9::GlFunctions& gl = bare.gl;
+// The quads as a bare GL 3.3 program draws them: one static buffer, one draw.
+class BareQuads {
+public:
+    BareQuads() : bare_(kWidth, kHeight) {}
+    BareQuads(const BareQuads&) = delete;
+    BareQuads& operator=(const BareQuads&) = delete;
+    ~BareQuads() {
+        if (!vao_) return;
+        bare_.makeCurrent();
+        bare_.gl.DeleteBuffers(2, buffers_);
+        bare_.gl.DeleteVertexArrays(1, &vao_);
+    }
 
+    bool open() {
+        if (!bare_.open(kBareVertex, kBareFragment)) return false;
+        const d3d9::GlFunctions& gl = bare_.gl;
+        const auto vertices = makeQuads();
+        const auto indices = makeIndices();
+        indexCount_ = static_cast<GLsizei>(indices.size());
+        gl.GenVertexArrays(1, &vao_);
+        gl.BindVertexArray(vao_);
+        gl.GenBuffers(2, buffers_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                      GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                      GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+        return true;
+    }
+    // One frame: clear, draw, wait. Its context must be current.
+    void frame() {
+        bare_.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bare_.gl.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+        bare_.finish();
+    }
+    double covered() { return static_cast<double>(coveredPixels(bare_.frame())); }
+    void makeCurrent() { bare_.makeCurrent(); }
+
+private:
+    benchgl::BareGl bare_;
+    GLuint vao_ = 0, buffers_[2] = {};
+    GLsizei indexCount_ = 0;
+};
+
+struct FrameTimer {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration total{};
+    int64_t frames = 0;
+    Clock::time_point start;
+    void begin() { start = Clock::now(); }
+    void end() {
+        total += Clock::now() - start;
+        ++frames;
+    }
+    double milliseconds() const {
+        return frames ? std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames) : 0.0;
+    }
+};
+
+// Runs `drawLayerFrame` (one frame through the layer: clear and draw; false
+// when the device refused it) alternating with the bare program's frame, and
+// reports both times and their ratio.
+template <typename DrawFrame>
+void alternateWithBare(benchmark::State& state, LayerScene& scene, DrawFrame drawLayerFrame) {
+    SDL_Window* layerWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext layerContext = SDL_GL_GetCurrentContext();
+    auto layerCurrent = [&] { SDL_GL_MakeCurrent(layerWindow, layerContext); };
+    FrameTimer layerTimer, bareTimer;
+    const char* failure = nullptr;
+    {
+        BareQuads bare;
+        const bool bareOpen = bare.open();
+        layerCurrent();
+        if (!bareOpen) failure = "no bare GL 3.3 context";
+        for (auto _ : state) {
+            if (failure) break;
+            layerTimer.begin();
+            if (!drawLayerFrame() || !scene.finish()) {
+                failure = "the device refused the frame";
+                break;
+            }
+            layerTimer.end();
+            bare.makeCurrent();
+            bareTimer.begin();
+            bare.frame();
+            bareTimer.end();
+            layerCurrent();
+        }
+        if (!failure) {
+            bare.makeCurrent();
+            state.counters["bare_covered"] = bare.covered();
+        }
+    }
+    // The bare program's context went with it; the device's is current again.
+    layerCurrent();
+    if (failure) return state.SkipWithError(failure);
+    scene.count(state);
+    state.counters["quads"] = kQuads;
+    state.counters["frame_ms"] = layerTimer.milliseconds();
+    state.counters["bare_ms"] = bareTimer.milliseconds();
+    if (bareTimer.milliseconds() > 0) state.counters["vs_bare"] = layerTimer.milliseconds() / bareTimer.milliseconds();
+}
+
+void BM_LayerOneBatch(benchmark::State& state) {
+    LayerScene scene;
+    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
     const auto vertices = makeQuads();
     const auto indices = makeIndices();
-    GLuint vao, buffers[2];
-    gl.GenVertexArrays(1, &vao);
-    gl.BindVertexArray(vao);
-    gl.GenBuffers(2, buffers);
-    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                  GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    alternateWithBare(state, scene, [&] {
+        return d3d9::succeeded(scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer,
+                                                   0xFF000000, 1, 0)) &&
+               d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(d3d9::PrimitiveType::TriangleList, 0, kQuads * 4,
+                                                                    kQuads * 2, indices.data(), d3d9::Format::Index16,
+                                                                    vertices.data(), sizeof(Vertex)));
+    });
+}
+BENCHMARK(BM_LayerOneBatch)->Unit(benchmark::kMillisecond);
 
-    for (auto _ : state) {
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        bare.finish();
-    }
-    state.counters["covered"] = static_cast<double>(coveredPixels(bare.frame()));
+// One user-memory draw per quad; `ownMatrix`: each with its own world matrix.
+void drawQuadByQuad(benchmark::State& state, bool ownMatrix) {
+    LayerScene scene;
+    if (!scene.open()) return state.SkipWithError("no GL 3.3 device");
+    const auto vertices = makeQuads();
+    const auto indices = makeIndices();
+    d3d9::Matrix world = d3d9::Matrix::identity();
+    alternateWithBare(state, scene, [&] {
+        bool drawn = d3d9::succeeded(
+            scene.device->clear(0, nullptr, d3d9::ClearFlag::Target | d3d9::ClearFlag::ZBuffer, 0xFF000000, 1, 0));
+        for (int q = 0; q < kQuads; ++q) {
+            if (ownMatrix) {
+                world.m[14] = static_cast<float>(q & 1) * 1e-4f;  // a different world matrix each draw
+                drawn &= d3d9::succeeded(scene.device->setTransform(d3d9::TransformState::World, world));
+            }
+            drawn &= d3d9::succeeded(scene.device->drawIndexedPrimitiveUP(
+                d3d9::PrimitiveType::TriangleList, 0, 4, 2, indices.data(), d3d9::Format::Index16,
+                &vertices[static_cast<size_t>(q) * 4], sizeof(Vertex)));
+        }
+        return drawn;
+    });
+}
 
-    gl.DeleteBuffers(2, buffers);
-    gl.DeleteVertexArrays(1, &vao);
+// As pictures draw: each quad with its own world matrix.
+void BM_LayerQuadPerDraw(benchmark::State& state) {
+    drawQuadByQuad(state, true);
+}
+BENCHMARK(BM_LayerQuadPerDraw)->Unit(benchmark::kMillisecond);
+
+// As glyphs and particles of one texture draw: nothing changed between the
+// quads, so the device joins them into one GL draw.
+void BM_LayerQuadPerDrawSharedState(benchmark::State& state) {
+    drawQuadByQuad(state, false);
+}
+BENCHMARK(BM_LayerQuadPerDrawSharedState)->Unit(benchmark::kMillisecond);
+
+// The bare frame alone.
+void BM_BareGl(benchmark::State& state) {
+    BareQuads bare;
+    if (!bare.open()) return state.SkipWithError("no GL 3.3 context");
+    for (auto _ : state) bare.frame();
+    state.counters["quads"] = kQuads;
+    state.counters["covered"] = bare.covered();
 }
 BENCHMARK(BM_BareGl)->Unit(benchmark::kMillisecond);
 

@@ -40,6 +40,9 @@
 // seconds of frames, then until the panel is in place and the logo rests
 // after its drop); the profile's save folder is a temporary APPDATA removed
 // afterwards, and the menu music is not loaded. Reports "fps".
+// picked_quality:0 draws with every feature of the shipped quality table on;
+// picked_quality:1 with the marks the game's first-launch hardware test
+// picks on this machine (the label shows them).
 //
 // Each frame clears, draws and waits for the picture (a one-pixel read
 // back), so the times are the rendering cost, not how fast commands queue.
@@ -63,6 +66,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,7 @@
 #include "game/data/PlayerProfile.h"
 #include "game/screens/menu/MainScreen.h"
 #include "game/screens/round/LoadingScreen.h"
+#include "game/screens/round/QualityMarks.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/ScreenParticles.h"
@@ -483,24 +488,52 @@ bool settleMenu(kiln::Renderer& r, MainScreen& menu) {
     return true;
 }
 
+// The marks the game's first-launch hardware test picks on this machine: the
+// test run on the engine's renderer, judged by the feature table, as the
+// first loading screen does.
+bool pickQualityHere(std::string& marksText) {
+    const std::optional<HardwareTimes> times = measureHardware();
+    kiln::Renderer* renderer = kiln::currentRenderer();
+    if (!times || !renderer) return false;
+    kiln::FeatureTable& table = kiln::FeatureTable::getInstance();
+    table.evaluateBenchmark(times->cpu, times->ram, times->gpu, renderer->areShadersEnabled());
+    kiln::FeatureTable::Marks marks{};
+    static_cast<void>(table.getFeatureMarks(marks));
+    marksText = formatQualityMarks(marks);
+    return true;
+}
+
+// state.range(0): 0 the shipped table with every feature on; 1 the quality
+// the hardware test picks here, set a frame before the menu is made (the
+// shader flag follows the marks after a present), and the table's marks put
+// back afterwards.
 void BM_MainMenuFrame(benchmark::State& state) {
     bench::TemporaryAppData saves("g4_bench_menu");
     if (!saves.made()) return state.SkipWithError("no temporary save folder");
+    const bool picked = state.range(0) == 1;
+    kiln::FeatureTable& table = kiln::FeatureTable::getInstance();
+    kiln::FeatureTable::Marks shippedMarks{};
+    static_cast<void>(table.getFeatureMarks(shippedMarks));
     FrameTimer timer;
-    std::string failure;
-    const bool ran = runInEngineFrame(gameResourceLists(), [&](kiln::Renderer& r) {
+    std::string failure, marksText;
+    const bool ran = bench::runEngineFrames(kWidth, kHeight, gameResourceLists(), [&](kiln::Renderer& r, int frame) {
+        if (frame == 0 && picked) {
+            if (!pickQualityHere(marksText)) failure = "the hardware test did not run";
+            return failure.empty();
+        }
         prepareMenuWorld();
-        auto* menu = new MainScreen(false);
-        switchScreen(menu, true, false, false, 1.0f);
+        auto menu = std::make_unique<MainScreen>(false);
+        MainScreen* shown = menu.get();
+        switchScreen(std::move(menu), false, false, 1.0f);
         updateScreens(0.0f);
-        if (getTopScreen() != menu || !menu->frameImage) {
+        if (getTopScreen() != shown || !shown->frameImage) {
             failure = "the main menu did not show";
-        } else if (!settleMenu(r, *menu)) {
+        } else if (!settleMenu(r, *shown)) {
             failure = "the frame cannot be read back";
         } else {
             for (auto _ : state) {
                 timer.begin();
-                if (!drawMenuFrame(r, *menu)) {
+                if (!drawMenuFrame(r, *shown)) {
                     failure = "the frame cannot be read back";
                     break;
                 }
@@ -508,7 +541,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
             }
         }
         releaseMenuWorld();
+        return false;
     });
+    table.setFeatureMarks(shippedMarks);
     kiln::LocaleManager::release();
     CPlayerProfile::release();
     deleteParticleDevice();
@@ -516,6 +551,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     if (!failure.empty()) return state.SkipWithError(failure.c_str());
     state.counters["frame_ms"] = timer.milliseconds();
     state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+    if (picked) state.SetLabel("marks " + marksText);
 }
 
 // ---- the bare GL program --------------------------------------------------------
@@ -1124,4 +1160,4 @@ BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainMenuFrame)->ArgName("picked_quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
