@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,11 +69,14 @@ struct DrawBatch {
 };
 
 // A shader this device made: its compiled GL shader and what its
-// translation found (GlDeviceShaders.cpp).
+// translation found (GlDeviceShaders.cpp). A pixel shader's `id` has every
+// variant part compiled in; `variants` holds each variant compiled so far
+// (the last is `id`).
 struct GlShaderObject {
     ShaderKind kind = ShaderKind::Vertex;
     GLuint id = 0;
     GlslShader info;
+    GLuint variants[kPixelVariantCount] = {};
 };
 
 // A vertex and a pixel shader linked into one GL program, with the uniform
@@ -189,7 +193,13 @@ private:
     template <typename Made, typename Interface>
     Result makeShader(ShaderKind kind, const uint32_t* byteCode, size_t words, std::unique_ptr<Interface>* out);
     Result prepareShaderDraw(const VertexLayout& layout);
-    GlShaderProgram& linkedProgram();
+    GlShaderProgram& linkedProgram(uint32_t variant);
+    // A pixel shader's `variant`, compiled on first use (the whole shader
+    // when that variant does not compile).
+    GLuint pixelShaderVariant(GlShaderObject& shader, uint32_t variant);
+    // Compiles GLSL `source`; 0 (logged) when it does not compile.
+    GLuint compileShader(ShaderKind kind, const std::string& source);
+    void deleteShader(const GlShaderObject& shader);
     void sendShaderUniforms(GlShaderProgram& p);
     void setupShaderAttributes(GLuint buffer, size_t base, uint32_t stride, const VertexLayout& layout);
     // Turns off the attribute arrays only shader programs use.
@@ -254,7 +264,8 @@ private:
     // Shaders by their handle (the VertexShader or PixelShader pointer), the
     // programs of each pair, and the pair the draws use.
     std::unordered_map<const void*, GlShaderObject> shaders_;
-    std::map<std::pair<const void*, const void*>, GlShaderProgram> shaderPrograms_;
+    // By vertex shader, pixel shader and pixel variant (PixelVariant).
+    std::map<std::tuple<const void*, const void*, uint32_t>, GlShaderProgram> shaderPrograms_;
     const VertexShader* vertexShader_ = nullptr;
     const PixelShader* pixelShader_ = nullptr;
     GlShaderProgram* shaderProgram_ = nullptr;  // current in GL while shaderDraw_

@@ -7,7 +7,8 @@
 // its stage's sampler states), and feeds the vertex format's components to
 // the shader inputs by their declared usage. The wrapper the translation
 // puts around each shader gets what Direct3D does outside a shader: the
-// clip-space conventions, fog and the alpha test.
+// clip-space conventions, fog and the alpha test; a pixel shader links in
+// the variant with only the parts the draw's states need.
 
 #include <algorithm>
 #include <cstring>
@@ -66,6 +67,31 @@ std::string infoLog(const GlFunctions& gl, GLuint object, bool program) {
 
 }  // namespace
 
+GLuint GlDevice::compileShader(ShaderKind kind, const std::string& source) {
+    const GLuint id = gl_.CreateShader(kind == ShaderKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = source.c_str();
+    gl_.ShaderSource(id, 1, &text, nullptr);
+    gl_.CompileShader(id);
+    GLint ok = GL_FALSE;
+    gl_.GetShaderiv(id, GL_COMPILE_STATUS, &ok);
+    if (ok) return id;
+    logLine(true, "GL device: a %s shader's translation did not compile: %s",
+            kind == ShaderKind::Vertex ? "vertex" : "pixel", infoLog(gl_, id, false).c_str());
+    gl_.DeleteShader(id);
+    return 0;
+}
+
+GLuint GlDevice::pixelShaderVariant(GlShaderObject& shader, uint32_t variant) {
+    GLuint& id = shader.variants[variant];
+    if (!id) {
+        id = compileShader(ShaderKind::Pixel, pixelVariantSource(shader.info.source, variant));
+        // The whole shader draws the same where its parts are off (their
+        // uniforms say so), only slower.
+        if (!id) id = shader.id;
+    }
+    return id;
+}
+
 Result GlDevice::createShader(ShaderKind kind, const uint32_t* byteCode, size_t words, GlShaderObject* out) {
     const char* what = kind == ShaderKind::Vertex ? "vertex" : "pixel";
     std::string error;
@@ -81,18 +107,11 @@ Result GlDevice::createShader(ShaderKind kind, const uint32_t* byteCode, size_t 
             return Result::InvalidCall;
         }
     }
-    const GLuint id = gl_.CreateShader(kind == ShaderKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* text = info.source.c_str();
-    gl_.ShaderSource(id, 1, &text, nullptr);
-    gl_.CompileShader(id);
-    GLint ok = GL_FALSE;
-    gl_.GetShaderiv(id, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        logLine(true, "GL device: a %s shader's translation did not compile: %s", what,
-                infoLog(gl_, id, false).c_str());
-        gl_.DeleteShader(id);
-        return Result::InvalidCall;
-    }
+    const bool pixel = kind == ShaderKind::Pixel;
+    const uint32_t every = kPixelVariantCount - 1;
+    const GLuint id = compileShader(kind, pixel ? pixelVariantSource(info.source, every) : info.source);
+    if (!id) return Result::InvalidCall;
+    if (pixel) out->variants[every] = id;
     out->kind = kind;
     out->id = id;
     out->info = std::move(info);
@@ -151,15 +170,17 @@ Result GlDevice::setPixelShaderConstantF(uint32_t start, const float* data, uint
     return r;
 }
 
-GlShaderProgram& GlDevice::linkedProgram() {
-    const auto key = std::make_pair(static_cast<const void*>(vertexShader_), static_cast<const void*>(pixelShader_));
+GlShaderProgram& GlDevice::linkedProgram(uint32_t variant) {
+    const void* vertex = vertexShader_;
+    const void* pixel = pixelShader_;
+    const auto key = std::make_tuple(vertex, pixel, variant);
     if (auto it = shaderPrograms_.find(key); it != shaderPrograms_.end()) return it->second;
     GlShaderProgram& p = shaderPrograms_[key];
-    const GlShaderObject& vs = shaders_.at(key.first);
-    const GlShaderObject& ps = shaders_.at(key.second);
+    const GlShaderObject& vs = shaders_.at(vertex);
+    GlShaderObject& ps = shaders_.at(pixel);
     const GLuint id = gl_.CreateProgram();
     gl_.AttachShader(id, vs.id);
-    gl_.AttachShader(id, ps.id);
+    gl_.AttachShader(id, pixelShaderVariant(ps, variant));
     for (const GlslShader::Input& in : vs.info.inputs) {
         const GLint location = inputLocation(in.usage, in.index);
         if (location < 0) continue;
@@ -187,7 +208,7 @@ GlShaderProgram& GlDevice::linkedProgram() {
     };
     constantsOf(vs.info, &p.vertexConstants);
     constantsOf(ps.info, &p.pixelConstants);
-    for (const GlShaderObject* shader : {&vs, &ps}) {
+    for (const GlShaderObject* shader : {&vs, static_cast<const GlShaderObject*>(&ps)}) {
         for (const GlslShader::Sampler& s : shader->info.samplers) {
             const GLint location = gl_.GetUniformLocation(id, s.name.c_str());
             if (location < 0) continue;
@@ -218,7 +239,12 @@ Result GlDevice::prepareShaderDraw(const VertexLayout& layout) {
         return Result::Ok;
     }
     if ((dirty_ & kDirtyProgram) || !shaderDraw_ || !shaderProgram_) {
-        GlShaderProgram& p = linkedProgram();
+        // Fog and the alpha test as the fixed-function pipeline would take
+        // them, each in the program only when on.
+        const ProgramKey k = makeKey(layout);
+        const uint32_t variant = (k.fogMode != Fog::None ? kPixelVariantFog : 0u) |
+                                 (k.alphaFunc != Cmp::Always ? kPixelVariantAlphaTest : 0u);
+        GlShaderProgram& p = linkedProgram(variant);
         if (!p.id) {
             skipDraw_ = true;
             return Result::Ok;
@@ -227,8 +253,6 @@ Result GlDevice::prepareShaderDraw(const VertexLayout& layout) {
         shaderProgram_ = &p;
         shaderDraw_ = true;
         program_ = nullptr;  // the fixed-function variant is made current again when it draws next
-        // Fog and the alpha test as the fixed-function pipeline would take them.
-        const ProgramKey k = makeKey(layout);
         shaderFogMode_ = k.fogMode;
         shaderFogByW_ = k.fogDepth != FogDepth::DeviceZ ? 1 : 0;
         shaderAlphaFunc_ = k.alphaFunc;
@@ -333,13 +357,19 @@ void GlDevice::disableShaderAttributes() {
     shaderAttributeMask_ = 0;
 }
 
+void GlDevice::deleteShader(const GlShaderObject& shader) {
+    gl_.DeleteShader(shader.id);
+    for (GLuint variant : shader.variants)
+        if (variant && variant != shader.id) gl_.DeleteShader(variant);
+}
+
 bool GlDevice::forgetShader(const void* shader) {
     const auto it = shaders_.find(shader);
     if (it == shaders_.end()) return false;
     if (vertexShader_ == shader) vertexShader_ = nullptr;
     if (pixelShader_ == shader) pixelShader_ = nullptr;
     for (auto p = shaderPrograms_.begin(); p != shaderPrograms_.end();) {
-        if (p->first.first == shader || p->first.second == shader) {
+        if (std::get<0>(p->first) == shader || std::get<1>(p->first) == shader) {
             if (shaderProgram_ == &p->second) {
                 shaderProgram_ = nullptr;
                 shaderDraw_ = false;
@@ -351,7 +381,7 @@ bool GlDevice::forgetShader(const void* shader) {
             ++p;
         }
     }
-    gl_.DeleteShader(it->second.id);
+    deleteShader(it->second);
     shaders_.erase(it);
     dirty_ |= kDirtyProgram | kDirtyTextures;
     return true;
@@ -360,7 +390,7 @@ bool GlDevice::forgetShader(const void* shader) {
 void GlDevice::deleteShaderObjects() {
     for (auto& entry : shaderPrograms_)
         if (entry.second.id) gl_.DeleteProgram(entry.second.id);
-    for (auto& entry : shaders_) gl_.DeleteShader(entry.second.id);
+    for (auto& entry : shaders_) deleteShader(entry.second);
     shaderPrograms_.clear();
     shaders_.clear();
 }

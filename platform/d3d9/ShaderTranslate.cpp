@@ -102,8 +102,13 @@ uniform vec4 g4_FogParams;
 )";
 
 // Fog (below shader model 3.0, which does its own) as the fixed-function
-// pipeline computes it, then the alpha test on the 8-bit alpha.
+// pipeline computes it, then the alpha test on the 8-bit alpha. Each is
+// compiled in only into the program variants that need it (G4_FOG,
+// G4_ALPHA_TEST): a discard anywhere in a program keeps a rasterizer from
+// testing depth before the shader runs, so hidden pixels would be shaded too,
+// and fog's arithmetic would run for every pixel of every draw.
 const char* kPixelFog = R"(
+#ifdef G4_FOG
     if (g4_FogMode != 0) {
         float fog;
         if (g4_FogMode == 3) fog = (g4_FogParams.y - g4_FogDepth) * g4_FogParams.z;
@@ -111,9 +116,11 @@ const char* kPixelFog = R"(
         else fog = exp(-(g4_FogParams.w * g4_FogDepth) * (g4_FogParams.w * g4_FogDepth));
         g4_FragColor.rgb = mix(g4_FogColor.rgb, g4_FragColor.rgb, clamp(fog, 0.0, 1.0));
     }
+#endif
 )";
 
 const char* kPixelAlphaTest = R"(
+#ifdef G4_ALPHA_TEST
     if (g4_AlphaFunc != 8) {
         float alpha = floor(clamp(g4_FragColor.a, 0.0, 1.0) * 255.0 + 0.5);
         bool pass = g4_AlphaFunc == 2 ? alpha < g4_AlphaRef
@@ -125,6 +132,7 @@ const char* kPixelAlphaTest = R"(
                   : false;
         if (!pass) discard;
     }
+#endif
 }
 )";
 
@@ -226,6 +234,17 @@ bool rewriteGlsl(const std::string& text, ShaderKind kind, const ShaderVersion& 
     }
     *out = std::move(s);
     return true;
+}
+
+std::string pixelVariantSource(const std::string& source, uint32_t variant) {
+    std::string defines;
+    if (variant & kPixelVariantFog) defines += "#define G4_FOG\n";
+    if (variant & kPixelVariantAlphaTest) defines += "#define G4_ALPHA_TEST\n";
+    const size_t afterVersion = source.find('\n');
+    if (defines.empty() || afterVersion == std::string::npos) return source;
+    std::string out = source;
+    out.insert(afterVersion + 1, defines);
+    return out;
 }
 
 bool translateShader(const uint32_t* tokens, size_t words, ShaderKind kind, GlslShader* out, std::string* error) {

@@ -6,7 +6,8 @@
 // texture calls of 3.30, and a main of our own around the shader's that
 // adds what Direct3D does outside a shader: the clip-space conventions
 // after the vertex shader, the alpha test (and, below shader model 3.0,
-// fog) after the pixel shader.
+// fog) after the pixel shader. A pixel shader compiles into up to four
+// variants, with or without each of those two (pixelVariantSource).
 
 #include <cstddef>
 #include <cstdint>
@@ -79,5 +80,14 @@ bool translateShader(const uint32_t* tokens, size_t words, ShaderKind kind, Glsl
 // counterpart for.
 bool rewriteGlsl(const std::string& text, ShaderKind kind, const ShaderVersion& version, std::string* out,
                  std::string* error);
+
+// The pixel shader variants: which of what Direct3D does after the shader a
+// program compiles in. A draw takes the variant its states need, so that a
+// draw without the alpha test has no discard and one without fog no fog.
+enum PixelVariant : uint32_t { kPixelVariantFog = 1, kPixelVariantAlphaTest = 2, kPixelVariantCount = 4 };
+
+// A translated pixel shader's `source` with `variant`'s parts compiled in
+// (the defines go after its version line).
+std::string pixelVariantSource(const std::string& source, uint32_t variant);
 
 }  // namespace d3d9

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/d3d9/GlFunctions.h"
 #include "tests/platform/d3d9/GlFixture.h"
 #include "tests/platform/d3d9/ShaderAssembly.h"
 
@@ -70,6 +72,40 @@ protected:
         return t;
     }
 };
+
+// Whether the GL program the device drew with last has the alpha test's
+// discard compiled into its fragment shader (read back from GL after the
+// frame's draws have gone out).
+bool currentProgramDiscards() {
+    using GetIntegerv = void (*)(GLenum, GLint*);
+    using GetAttachedShaders = void (*)(GLuint, GLsizei, GLsizei*, GLuint*);
+    using GetShaderiv = void (*)(GLuint, GLenum, GLint*);
+    using GetShaderSource = void (*)(GLuint, GLsizei, GLsizei*, char*);
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    auto getAttached = reinterpret_cast<GetAttachedShaders>(SDL_GL_GetProcAddress("glGetAttachedShaders"));
+    auto getShaderiv = reinterpret_cast<GetShaderiv>(SDL_GL_GetProcAddress("glGetShaderiv"));
+    auto getSource = reinterpret_cast<GetShaderSource>(SDL_GL_GetProcAddress("glGetShaderSource"));
+    if (!getIntegerv || !getAttached || !getShaderiv || !getSource) {
+        ADD_FAILURE() << "no GL program queries";
+        return false;
+    }
+    GLint program = 0;
+    getIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLuint shaders[4] = {};
+    GLsizei count = 0;
+    getAttached(static_cast<GLuint>(program), 4, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i) {
+        GLint type = 0, length = 0;
+        getShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+        if (type != GL_FRAGMENT_SHADER) continue;
+        getShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(static_cast<size_t>(std::max(length, 1)), '\0');
+        getSource(shaders[i], length, nullptr, source.data());
+        return source.find("#define G4_ALPHA_TEST") != std::string::npos;
+    }
+    ADD_FAILURE() << "the current program has no fragment shader";
+    return false;
+}
 
 int maxChannelStep(uint32_t a, uint32_t b) {
     return std::max({std::abs(red(a) - red(b)), std::abs(green(a) - green(b)), std::abs(blue(a) - blue(b))});
@@ -151,16 +187,25 @@ TEST_F(GlShaderTest, TheAlphaTestAndRenderTargetsKeepTheirConventionsUnderShader
     ASSERT_EQ(dev().setVertexShader(vs.get()), Result::Ok);
     ASSERT_EQ(dev().setPixelShader(ps.get()), Result::Ok);
 
-    // Alpha 0x40 fails a "greater than 0x80" test; 0xC0 passes.
+    // Alpha 0x40 fails a "greater than 0x80" test; 0xC0 passes. The same
+    // shaders draw before, under and after the test, each time with the
+    // program the states ask for: only the one under the test discards.
     setProjection(kWidth, kHeight);
-    ASSERT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
     ASSERT_EQ(dev().setRenderState(RenderState::AlphaFunc, Cmp::Greater), Result::Ok);
     ASSERT_EQ(dev().setRenderState(RenderState::AlphaRef, 0x80), Result::Ok);
+    ASSERT_EQ(quad(0, 8, 8, 16, 0.5f, 0x40FFFFFF), Result::Ok);
+    EXPECT_GT(red(pixel(4, 12)), 0);
+    EXPECT_FALSE(currentProgramDiscards());
+    ASSERT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 1), Result::Ok);
     ASSERT_EQ(quad(0, 0, 8, 8, 0.5f, 0x40FFFFFF), Result::Ok);
     ASSERT_EQ(quad(8, 0, 16, 8, 0.5f, 0xC0FFFFFF), Result::Ok);
     EXPECT_EQ(pixel(4, 4), 0xFF000000u);
     EXPECT_EQ(red(pixel(12, 4)), 255);
+    EXPECT_TRUE(currentProgramDiscards());
     ASSERT_EQ(dev().setRenderState(RenderState::AlphaTestEnable, 0), Result::Ok);
+    ASSERT_EQ(quad(8, 8, 16, 16, 0.5f, 0x40FFFFFF), Result::Ok);
+    EXPECT_GT(red(pixel(12, 12)), 0);
+    EXPECT_FALSE(currentProgramDiscards());
 
     // Into a texture: the top of the picture stays at the top.
     constexpr int kW = 16, kH = 16;
