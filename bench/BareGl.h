@@ -1,12 +1,15 @@
 #pragma once
 // A bare OpenGL 3.3 core context on a window of its own, with one program,
-// alpha blending and the viewport over the window: the baseline the
-// benchmarks measure the engine's drawing against. Header-only, for the
-// benchmark programs.
+// alpha blending, the viewport over the window and a mesh of static quads:
+// the baseline the benchmarks measure the engine's drawing against, and the
+// frame timer and pixel count they compare the two with. Header-only, for
+// the benchmark programs.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +24,11 @@ public:
     BareGl(const BareGl&) = delete;
     BareGl& operator=(const BareGl&) = delete;
     ~BareGl() {
+        if (context_) makeCurrent();
+        if (vao_) {
+            gl.DeleteBuffers(2, buffers_);
+            gl.DeleteVertexArrays(1, &vao_);
+        }
         if (program_) gl.DeleteProgram(program_);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
@@ -56,6 +64,28 @@ public:
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         return true;
     }
+    // The mesh: a vertex array with a vertex buffer of `vertexBytes` (filled
+    // from `vertices` unless null; `usage` GL_STATIC_DRAW or GL_DYNAMIC_DRAW,
+    // left bound for writes) and static 16-bit `indices`, bound for the
+    // attribute pointers the caller sets next. Once per context.
+    void makeMesh(const void* vertices, size_t vertexBytes, GLenum usage, const std::vector<uint16_t>& indices) {
+        indexCount_ = static_cast<GLsizei>(indices.size());
+        gl.GenVertexArrays(1, &vao_);
+        gl.BindVertexArray(vao_);
+        gl.GenBuffers(2, buffers_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, usage);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                      indices.data(), GL_STATIC_DRAW);
+    }
+    // One frame of the whole mesh: clear, draw, wait. The context must be
+    // current.
+    void meshFrame() {
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+        finish();
+    }
     // Makes the context current again (after another one was).
     void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
     // Shows the back buffer on the window, as a game's frame ends.
@@ -80,6 +110,32 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint program_ = 0;
+    GLuint vao_ = 0, buffers_[2] = {};
+    GLsizei indexCount_ = 0;
+};
+
+// Pixels of a finished frame that are not the black background: the engine
+// and its bare twin must cover the same ones.
+inline double coveredPixels(const std::vector<uint32_t>& frame) {
+    double n = 0;
+    for (uint32_t p : frame) n += (p & 0xFFFFFF) != 0 ? 1 : 0;
+    return n;
+}
+
+// Times a benchmark loop's frames by the wall clock.
+struct FrameTimer {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration total{};
+    int64_t frames = 0;
+    Clock::time_point start;
+    void begin() { start = Clock::now(); }
+    void end() {
+        total += Clock::now() - start;
+        ++frames;
+    }
+    double milliseconds() const {
+        return frames ? std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames) : 0.0;
+    }
 };
 
 }  // namespace benchgl

@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -67,14 +66,6 @@ std::vector<uint16_t> makeIndices() {
         for (uint16_t i : {2, 1, 0, 0, 3, 2}) indices.push_back(static_cast<uint16_t>(b + i));
     }
     return indices;
-}
-
-// Pixels of the finished frame that are not the black background: the two
-// paths must cover the same ones.
-int64_t coveredPixels(const std::vector<uint32_t>& frame) {
-    int64_t n = 0;
-    for (uint32_t p : frame) n += (p & 0xFFFFFF) != 0;
-    return n;
 }
 
 SDL_Window* makeWindow() {
@@ -135,7 +126,7 @@ struct LayerScene {
         std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
         if (!d3d9::succeeded(device->readRenderTarget(d3d9::Rect{0, 0, kWidth, kHeight}, frame.data())))
             return state.SkipWithError("the frame cannot be read back");
-        state.counters["covered"] = static_cast<double>(coveredPixels(frame));
+        state.counters["covered"] = benchgl::coveredPixels(frame);
     }
     ~LayerScene() {
         device.reset();
@@ -162,30 +153,12 @@ void main() { fragColor = vColor; }
 class BareQuads {
 public:
     BareQuads() : bare_(kWidth, kHeight) {}
-    BareQuads(const BareQuads&) = delete;
-    BareQuads& operator=(const BareQuads&) = delete;
-    ~BareQuads() {
-        if (!vao_) return;
-        bare_.makeCurrent();
-        bare_.gl.DeleteBuffers(2, buffers_);
-        bare_.gl.DeleteVertexArrays(1, &vao_);
-    }
 
     bool open() {
         if (!bare_.open(kBareVertex, kBareFragment)) return false;
         const d3d9::GlFunctions& gl = bare_.gl;
         const auto vertices = makeQuads();
-        const auto indices = makeIndices();
-        indexCount_ = static_cast<GLsizei>(indices.size());
-        gl.GenVertexArrays(1, &vao_);
-        gl.BindVertexArray(vao_);
-        gl.GenBuffers(2, buffers_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                      GL_STATIC_DRAW);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
-                      GL_STATIC_DRAW);
+        bare_.makeMesh(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW, makeIndices());
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
         gl.EnableVertexAttribArray(2);
@@ -193,34 +166,15 @@ public:
         return true;
     }
     // One frame: clear, draw, wait. Its context must be current.
-    void frame() {
-        bare_.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bare_.gl.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
-        bare_.finish();
-    }
-    double covered() { return static_cast<double>(coveredPixels(bare_.frame())); }
+    void frame() { bare_.meshFrame(); }
+    double covered() { return benchgl::coveredPixels(bare_.frame()); }
     void makeCurrent() { bare_.makeCurrent(); }
 
 private:
     benchgl::BareGl bare_;
-    GLuint vao_ = 0, buffers_[2] = {};
-    GLsizei indexCount_ = 0;
 };
 
-struct FrameTimer {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration total{};
-    int64_t frames = 0;
-    Clock::time_point start;
-    void begin() { start = Clock::now(); }
-    void end() {
-        total += Clock::now() - start;
-        ++frames;
-    }
-    double milliseconds() const {
-        return frames ? std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames) : 0.0;
-    }
-};
+using benchgl::FrameTimer;
 
 // Runs `drawLayerFrame` (one frame through the layer: clear and draw; false
 // when the device refused it) alternating with the bare program's frame, and

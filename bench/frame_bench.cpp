@@ -149,28 +149,8 @@ kiln::Matrix4 at(float x, float y) {
     return m;
 }
 
-// Pixels of the finished frame that are not the black background: the two
-// paths must cover the same ones.
-double coveredPixels(const std::vector<uint32_t>& frame) {
-    double n = 0;
-    for (uint32_t p : frame) n += (p & 0xFFFFFF) != 0 ? 1 : 0;
-    return n;
-}
-
-// Times the benchmark loop's frames by the wall clock.
-struct FrameTimer {
-    Clock::duration total{};
-    int64_t frames = 0;
-    Clock::time_point start;
-    void begin() { start = Clock::now(); }
-    void end() {
-        total += Clock::now() - start;
-        ++frames;
-    }
-    double milliseconds() const {
-        return frames ? std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(frames) : 0.0;
-    }
-};
+using benchgl::coveredPixels;
+using benchgl::FrameTimer;
 
 // The engine on a 1280 × 720 window with the working folder's resource lists
 // `lists` loaded; `body` runs in the first frame with the renderer, then the
@@ -627,12 +607,9 @@ public:
     BarePictures(const BarePictures&) = delete;
     BarePictures& operator=(const BarePictures&) = delete;
     ~BarePictures() {
-        if (!vao_) return;
+        if (!texture_) return;
         bare_.makeCurrent();
-        const d3d9::GlFunctions& gl = bare_.gl;
-        gl.DeleteBuffers(2, buffers_);
-        gl.DeleteVertexArrays(1, &vao_);
-        gl.DeleteTextures(1, &texture_);
+        bare_.gl.DeleteTextures(1, &texture_);
     }
 
     // Leaves its context current. Null when it cannot run, else why not.
@@ -661,16 +638,7 @@ public:
             vertices.push_back({p.x - h, p.y + h, uv[0], uv[3]});
             for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
         }
-        indexCount_ = static_cast<GLsizei>(indices.size());
-        gl.GenVertexArrays(1, &vao_);
-        gl.BindVertexArray(vao_);
-        gl.GenBuffers(2, buffers_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(),
-                      GL_STATIC_DRAW);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
-                      GL_STATIC_DRAW);
+        bare_.makeMesh(vertices.data(), vertices.size() * sizeof(BareVertex), GL_STATIC_DRAW, indices);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), nullptr);
         gl.EnableVertexAttribArray(1);
@@ -678,18 +646,13 @@ public:
         return nullptr;
     }
     // One frame: clear, draw, wait. Its context must be current.
-    void frame() {
-        bare_.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bare_.gl.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
-        bare_.finish();
-    }
+    void frame() { bare_.meshFrame(); }
     double covered() { return coveredPixels(bare_.frame()); }
     void makeCurrent() { bare_.makeCurrent(); }
 
 private:
     benchgl::BareGl bare_;
-    GLuint texture_ = 0, vao_ = 0, buffers_[2] = {};
-    GLsizei indexCount_ = 0;
+    GLuint texture_ = 0;
 };
 
 void BM_BarePictures(benchmark::State& state) {
@@ -978,12 +941,9 @@ public:
     BareGameFrame(const BareGameFrame&) = delete;
     BareGameFrame& operator=(const BareGameFrame&) = delete;
     ~BareGameFrame() {
-        if (!vao_) return;
+        if (textures_.empty()) return;
         bare_.makeCurrent();
-        const d3d9::GlFunctions& gl = bare_.gl;
-        gl.DeleteBuffers(2, buffers_);
-        gl.DeleteVertexArrays(1, &vao_);
-        gl.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        bare_.gl.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     }
 
     // Leaves its context current. Null when it cannot run, else why not.
@@ -1008,17 +968,9 @@ public:
         std::vector<uint16_t> indices;
         for (size_t q = 0; q < kTwinQuads; ++q)
             for (size_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(q * 4 + i));
-        gl.GenVertexArrays(1, &vao_);
-        gl.BindVertexArray(vao_);
-        gl.GenBuffers(2, buffers_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kTwinQuads * 4 * sizeof(TwinVertex)), nullptr,
-                      GL_DYNAMIC_DRAW);
+        bare_.makeMesh(nullptr, kTwinQuads * 4 * sizeof(TwinVertex), GL_DYNAMIC_DRAW, indices);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(content_.staticQuads * 4 * sizeof(TwinVertex)),
                          content_.vertices.data());
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
-                      GL_STATIC_DRAW);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TwinVertex), nullptr);
         gl.EnableVertexAttribArray(1);
@@ -1065,7 +1017,6 @@ private:
     const TwinContent& content_;
     benchgl::BareGl bare_;
     std::vector<GLuint> textures_;
-    GLuint vao_ = 0, buffers_[2] = {};
 };
 
 // The share of pixels of two frames (as readRenderTarget gives them) whose
