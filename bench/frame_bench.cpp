@@ -486,7 +486,7 @@ bool pickQualityHere(std::string& marksText) {
 // state.range(0): 0 the shipped table with every feature on; 1 the quality
 // the hardware test picks here, set a frame before the menu is made (the
 // shader flag follows the marks after a present), and the table's marks put
-// back afterwards.
+// back afterwards, with the table's score.
 void BM_MainMenuFrame(benchmark::State& state) {
     bench::TemporaryAppData saves("g4_bench_menu");
     if (!saves.made()) return state.SkipWithError("no temporary save folder");
@@ -494,6 +494,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     kiln::FeatureTable& table = kiln::FeatureTable::getInstance();
     kiln::FeatureTable::Marks shippedMarks{};
     static_cast<void>(table.getFeatureMarks(shippedMarks));
+    const int shippedScore = table.getScore();
     FrameTimer timer;
     std::string failure, marksText;
     const bool ran = bench::runEngineFrames(kWidth, kHeight, gameResourceLists(), [&](kiln::Renderer& r, int frame) {
@@ -523,7 +524,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
         releaseMenuWorld();
         return false;
     });
+    // The hardware test set the score as well as the marks.
     table.setFeatureMarks(shippedMarks);
+    table.setScore(shippedScore);
     kiln::LocaleManager::release();
     CPlayerProfile::release();
     deleteParticleDevice();
