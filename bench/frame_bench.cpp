@@ -44,6 +44,16 @@
 // picked_quality:1 with the marks the game's first-launch hardware test
 // picks on this machine (the label shows them).
 //
+// BM_StoryRoundFrame: a story round's frame at 1280 × 720: the first level
+// of the story's first stage, started as the story map starts it (through
+// its loading screen) over the content the game reads at start, tutorials
+// off. Once it plays and its chips rest, each timed frame moves on by 1/60 s
+// under autoplay (a move whenever the board is idle), so chips fall, lines
+// break and their effects, the totem heads' videos and the round's particles
+// run as in a player's round; every screen is drawn and the picture
+// presented. Reports "fps", and "chips" on the board and "moves" made while
+// timed.
+//
 // Each frame clears, draws and waits for the picture (a one-pixel read
 // back), so the times are the rendering cost, not how fast commands queue.
 // The content comes from the working folder (build/run). Run under a display,
@@ -74,8 +84,15 @@
 #include "bench/BareGl.h"
 #include "bench/BenchRunSupport.h"
 #include "bench/EngineFrames.h"
+#include "game/board/Board.h"
+#include "game/board/BoardSimulation.h"
+#include "game/board/GameController.h"
 #include "game/data/PlayerProfile.h"
+#include "game/data/StoryStore.h"
+#include "game/data/TutorialFlags.h"
 #include "game/screens/menu/MainScreen.h"
+#include "game/screens/round/GameScreen.h"
+#include "game/screens/round/LevelStart.h"
 #include "game/screens/round/LoadingScreen.h"
 #include "game/screens/round/QualityMarks.h"
 #include "game/screens/ziggurat/ZigguratModel.h"
@@ -535,6 +552,98 @@ void BM_MainMenuFrame(benchmark::State& state) {
     state.counters["frame_ms"] = timer.milliseconds();
     state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
     if (picked) state.SetLabel("marks " + marksText);
+}
+
+// ---- a story round's frame -------------------------------------------------------
+
+// Frames a story round is given to load, start and bring its chips to rest
+// before the timing; and the frames of play timed in a repetition.
+constexpr int kRoundMaxStartFrames = 1500;
+constexpr int kRoundPlayFrames = 240;
+
+// The round on top while its level plays, else null.
+GameScreen* playingRoundOnTop() {
+    auto* screen = dynamic_cast<GameScreen*>(getTopScreen());
+    CGameController* controller = screen ? screen->GetController() : nullptr;
+    if (!controller || !controller->GetBoard() || controller->levelState != CGameController::kPlaying) return nullptr;
+    return screen;
+}
+
+// One frame of the screens as the game runs them: the update, then every
+// screen drawn over a cleared window and waited for, the particle layer's
+// frame counted, and the picture presented.
+bool drawScreensFrame(kiln::Renderer& r) {
+    updateScreens(kMenuFrameTime);
+    r.clearBuffers();
+    drawScreens();
+    countParticleFrame();
+    if (!finishFrame(*r.getDevice())) return false;
+    r.present();
+    return true;
+}
+
+int chipsOnBoard(const CBoard& board) {
+    int chips = 0;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) chips += board.ChipAt(x, y) ? 1 : 0;
+    return chips;
+}
+
+// The first level of the story's first stage, started as the story map
+// starts it (through its loading screen), with tutorials off; once it plays
+// and its chips rest, each timed frame plays on under autoplay (a move
+// whenever the board is idle), so chips fall, lines break and their effects
+// run as in a player's round.
+void BM_StoryRoundFrame(benchmark::State& state) {
+    bench::TemporaryAppData saves("g4_bench_round");
+    if (!saves.made()) return state.SkipWithError("no temporary save folder");
+    FrameTimer timer;
+    std::string failure;
+    int chips = 0, moves = 0;
+    const bool ran = bench::runEngineFrames(kWidth, kHeight, gameResourceLists(), [&](kiln::Renderer& r, int) {
+        prepareMenuWorld();
+        CTutorialFlags::getInstance().SetEnabled(false);
+        CStoryStore& story = CStoryStore::getInstance();
+        story.LoadDefinitions(false);
+        story.storyCurrentStage = 0;
+        GameScreen* round = nullptr;
+        if (!startLevel(storyLevelStart(0))) {
+            failure = "the story's first level did not start";
+        } else {
+            for (int i = 0; i < kRoundMaxStartFrames && failure.empty(); ++i) {
+                round = playingRoundOnTop();
+                if (round && round->GetController()->GetBoard()->IsSettled()) break;
+                if (!drawScreensFrame(r)) failure = "the frame cannot be read back";
+            }
+            if (failure.empty() && !round) failure = "the story round did not start";
+        }
+        for (auto _ : state) {
+            if (!failure.empty()) break;
+            round = playingRoundOnTop();
+            if (!round) {
+                failure = "the round ended while it was timed";
+                break;
+            }
+            moves += autoplayMove(*round->GetController()) ? 1 : 0;
+            timer.begin();
+            const bool drawn = drawScreensFrame(r);
+            timer.end();
+            if (!drawn) failure = "the frame cannot be read back";
+        }
+        if (round) chips = chipsOnBoard(*round->GetController()->GetBoard());
+        releaseMenuWorld();
+        return false;
+    });
+    CStoryStore::getInstance().storyCurrentStage = 0;
+    kiln::LocaleManager::release();
+    CPlayerProfile::release();
+    deleteParticleDevice();
+    if (!ran) return state.SkipWithError("no GL 3.3 window with the game's content");
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    state.counters["chips"] = chips;
+    state.counters["moves"] = moves;
+    state.counters["frame_ms"] = timer.milliseconds();
+    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
 }
 
 // ---- the bare GL program --------------------------------------------------------
@@ -1114,4 +1223,5 @@ BENCHMARK(BM_BarePictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoryRoundFrame)->Iterations(kRoundPlayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainMenuFrame)->ArgName("picked_quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

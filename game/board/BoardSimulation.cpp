@@ -59,8 +59,16 @@ void BoardSimulation::Frame(float dt) {
     time_ += dt;
 }
 
+namespace {
+
+void clickCell(CGameController& controller, int x, int y) {
+    controller.HandleClick(boardCellToScreenX(static_cast<float>(x)), boardCellToScreenY(static_cast<float>(y)));
+}
+
+}  // namespace
+
 void BoardSimulation::Click(int x, int y) {
-    controller_->HandleClick(boardCellToScreenX(static_cast<float>(x)), boardCellToScreenY(static_cast<float>(y)));
+    clickCell(*controller_, x, y);
 }
 
 void BoardSimulation::Drag(int x, int y) {
@@ -68,24 +76,25 @@ void BoardSimulation::Drag(int x, int y) {
                                    boardCellToScreenY(static_cast<float>(y)));
 }
 
-bool BoardSimulation::AutoplayMove() {
-    CBoard* b = controller_->GetBoard();
+bool autoplayMove(CGameController& controller) {
+    CBoard* b = controller.GetBoard();
     if (!b || !b->IsIdle() || b->mixing || b->moveCount == 0 || !b->IsSettled()) return false;
+    auto swap = [&controller](int ax, int ay, int bx, int by) {
+        clickCell(controller, ax, ay);
+        clickCell(controller, bx, by);
+        return true;
+    };
     for (int x = 0; x < kBoardSize - 1; ++x)
         for (int y = 0; y < kBoardSize; ++y)
-            if (b->moveRight[x][y]) {
-                Click(x, y);
-                Click(x + 1, y);
-                return true;
-            }
+            if (b->moveRight[x][y]) return swap(x, y, x + 1, y);
     for (int x = 0; x < kBoardSize; ++x)
         for (int y = 0; y < kBoardSize - 1; ++y)
-            if (b->moveUp[x][y]) {
-                Click(x, y);
-                Click(x, y + 1);
-                return true;
-            }
+            if (b->moveUp[x][y]) return swap(x, y, x, y + 1);
     return false;
+}
+
+bool BoardSimulation::AutoplayMove() {
+    return autoplayMove(*controller_);
 }
 
 void playBoardScript(BoardSimulation& simulation, const std::vector<BoardInput>& inputs, float seconds, float dt) {

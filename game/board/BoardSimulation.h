@@ -50,6 +50,12 @@ private:
     float time_ = 0;
 };
 
+// When the controller's board is idle and holds a move: clicks the first
+// counted move (rightward pairs, then upward pairs) through the controller.
+// True when it clicked. What BoardSimulation::AutoplayMove does, for any
+// controller (a round on screen as well).
+bool autoplayMove(CGameController& controller);
+
 // One scripted input: at `time` seconds, a click or a drag onto cell (x, y).
 struct BoardInput {
     float time = 0;

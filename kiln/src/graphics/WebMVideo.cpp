@@ -82,6 +82,7 @@ WebMVideo::~WebMVideo() {
         texture = nullptr;
     }
     for (Stream& s : stream) av_packet_free(&s.packet);
+    for (SwsContext* scaler : scalers_) sws_freeContext(scaler);
 }
 
 void WebMVideo::setStreams(const std::string& colorName, const std::string& alphaName) {
@@ -251,6 +252,10 @@ void WebMVideo::closeStreams() {
         s.packetOffset = 0;
         s.draining = 0;
     }
+    for (SwsContext*& scaler : scalers_) {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+    }
 }
 
 void WebMVideo::seekStreamsToStart() {
@@ -352,21 +357,20 @@ bool WebMVideo::convertFrame() {
     if (colorPixels.size() != bytes) colorPixels.assign(bytes, 0);
     if (alphaPixels.size() != bytes) alphaPixels.assign(bytes, 0);
 
-    auto scaleInto = [&](const AVFrame* picture, std::vector<uint8_t>& pixels) {
+    auto scaleInto = [&](const AVFrame* picture, std::vector<uint8_t>& pixels, SwsContext*& scaler) {
         // A picture whose size changed inside the file is scaled from its own size.
         if (!picture || picture->width <= 0 || picture->height <= 0) return false;
-        SwsContext* scaler =
-            sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format), drawWidth,
-                           drawHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = sws_getCachedContext(scaler, picture->width, picture->height,
+                                      static_cast<AVPixelFormat>(picture->format), drawWidth, drawHeight,
+                                      AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return false;
         uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {textureWidth * 3, 0, 0, 0};
         sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
-        sws_freeContext(scaler);
         return true;
     };
-    if (!scaleInto(color, colorPixels)) return false;
-    if (alpha) scaleInto(alpha, alphaPixels);
+    if (!scaleInto(color, colorPixels, scalers_[0])) return false;
+    if (alpha) scaleInto(alpha, alphaPixels, scalers_[1]);
     uMin = vMin = 0.0f;
     uMax = (static_cast<float>(frameWidth) * s - 1.0f) / static_cast<float>(textureWidth);
     vMax = (static_cast<float>(frameHeight) * s - 1.0f) / static_cast<float>(textureHeight);

@@ -25,6 +25,7 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
+struct SwsContext;
 
 namespace kiln {
 
@@ -123,6 +124,10 @@ protected:
     ~WebMVideo() override;
 
 private:
+    // The scalers of the colour and alpha pictures, kept from frame to frame
+    // (made again only when a picture's size or format changes).
+    SwsContext* scalers_[2] = {};
+
     void reset();
     void open();
     void openStream(int i);

@@ -138,6 +138,31 @@ TEST(WebMVideoScaling, PicturesGoIntoPowerOfTwoBuffers) {
     }
 }
 
+// The scalers are kept from frame to frame: a new size mid-play (the
+// window's scale changed) must reach the next frame, not overrun its buffer.
+TEST_F(WebMVideoTest, ANewScaleMidPlayReachesTheNextFrame) {
+    VideoPtr video = makeVideo(file("count.mkv"), file("count_alpha.mkv"));
+    video->play();
+    video->scale = 0.5f;
+    video->decodeStep();
+    ASSERT_EQ(video->textureWidth, 32);
+    ASSERT_EQ(video->textureHeight, 16);
+    EXPECT_NEAR(video->colorPixels[31 * 3], redOf(1), 6);
+
+    video->scale = 1.0f;
+    video->advance(0.1f);
+    video->decodeStep();
+    EXPECT_EQ(video->lastShownFrame, 3);
+    EXPECT_EQ(video->textureWidth, 64);
+    EXPECT_EQ(video->textureHeight, 32);
+    ASSERT_EQ(video->colorPixels.size(), 64u * 32u * 3u);
+    ASSERT_EQ(video->alphaPixels.size(), 64u * 32u * 3u);
+    // The whole picture, to its far corner, in both buffers.
+    const size_t corner = (31 * 64 + 63) * 3;
+    EXPECT_NEAR(video->colorPixels[corner], redOf(3), 6);
+    EXPECT_NEAR(video->alphaPixels[corner + 1], greyOf(3), 6);
+}
+
 TEST_F(WebMVideoTest, EndHoldsTheLastFrameAndRewindStartsOver) {
     VideoPtr video = makeVideo(file("short.webm"), "");
     video->play();
