@@ -9,6 +9,7 @@
 #include "kiln/src/render/DeviceResult.h"
 #include "kiln/src/render/RenderStates.h"
 #include "kiln/src/render/Renderer.h"
+#include "kiln/src/resource/DecodeAhead.h"
 #include "kiln/src/resource/ResourceData.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "platform/crn/CrnToDds.h"
@@ -313,11 +314,25 @@ bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, Imag
 }
 
 bool DirectX9Texture::loadPng(ImageInput& input, int noMipmaps) {
-    // The picture is decoded straight into the first level's staging texels;
-    // the levels below it are sampled from them.
+    return fillPngLevels([&](const std::function<TexelRows(int, int, int)>& rowsFor) {
+        return readPngTexels(input, rowsFor);
+    }, noMipmaps);
+}
+
+bool DirectX9Texture::loadDecodedPng(const DecodedPicture& picture, int noMipmaps) {
+    kind = kTexture2D;
+    return fillPngLevels([&](const std::function<TexelRows(int, int, int)>& rowsFor) {
+        return picture.copyInto(rowsFor) == PngTexelRead::kDone;
+    }, noMipmaps);
+}
+
+bool DirectX9Texture::fillPngLevels(const std::function<bool(const std::function<TexelRows(int, int, int)>&)>& read,
+                                    int noMipmaps) {
+    // The picture goes straight into the first level's staging texels; the
+    // levels below it are sampled from them.
     d3d9::LockedRect first;
     bool asked = false, made = false;
-    const bool read = readPngTexels(input, [&](int w, int h, int format) -> TexelRows {
+    const bool done = read([&](int w, int h, int format) -> TexelRows {
         asked = true;
         if (format != kImageRgb && format != kImageRgba) {
             KILN_WARNING("DirectX9Texture::LoadTexture2D() Image format '%d' not supported\n", format);
@@ -329,7 +344,7 @@ bool DirectX9Texture::loadPng(ImageInput& input, int noMipmaps) {
         made = true;
         return {static_cast<uint8_t*>(first.bits), static_cast<size_t>(first.pitch)};
     });
-    if (!read) {
+    if (!done) {
         // A picture that could not be decoded is no picture, as for JPEG files.
         if (!asked || made)
             KILN_WARNING("DirectX9Texture::LoadTexture2D() Image format '%d' not supported\n", kImageNone);

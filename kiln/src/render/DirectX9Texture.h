@@ -28,6 +28,7 @@
 namespace kiln {
 
 class ResourceData;
+struct DecodedPicture;
 
 // What a texture holds.
 enum TextureKind : int32_t {
@@ -73,6 +74,9 @@ public:
     // a file the conversion refuses.
     [[nodiscard]] virtual bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
                                        int noMipmaps, int format) = 0;
+    // A PNG picture decoded ahead (see DecodeAhead.h): what LoadTexture2D
+    // makes from that picture's file. The base makes nothing.
+    [[nodiscard]] virtual bool loadDecodedPng(const DecodedPicture& /*picture*/, int /*noMipmaps*/) { return false; }
     // DDS bytes of a flat picture (as LoadTexture2D).
     [[nodiscard]] virtual bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
                                        int noMipmaps, int format) = 0;
@@ -118,6 +122,7 @@ public:
     [[nodiscard]] bool GenTexture(uint32_t width, uint32_t height, int kind) override;
     [[nodiscard]] bool LoadTexture2D(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
                                      int noMipmaps, int format) override;
+    [[nodiscard]] bool loadDecodedPng(const DecodedPicture& picture, int noMipmaps) override;
     [[nodiscard]] bool loadCrn(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
                                int noMipmaps, int format) override;
     [[nodiscard]] bool loadDds(uint32_t width, uint32_t height, const std::string& extension, ImageInput& input,
@@ -157,6 +162,11 @@ private:
     // Locks a level of it for writing; a failure is logged and the texture let go.
     bool lockPictureLevel(uint32_t level, d3d9::LockedRect* locked);
     bool loadPng(ImageInput& input, int noMipmaps);
+    // The picture texture from PNG texels that `read` writes through the
+    // rows it is given (as readPngTexels does), its lower levels sampled
+    // from them; false, with the lines of the failure, when it cannot be made.
+    bool fillPngLevels(const std::function<bool(const std::function<TexelRows(int, int, int)>&)>& read,
+                       int noMipmaps);
 
     int32_t levelCount_ = 0;
     int32_t locked_ = 0;  // bit 0: a level is locked
@@ -180,6 +190,9 @@ Texture* loadTextureFromDdsData(uint32_t width, uint32_t height, const uint8_t* 
 // "dxt5", any case; passed on), "file" (its extension picks the reader:
 // "crn", "dds", else PNG or JPEG).
 Texture* loadTextureFromXml(const ParamMap& attributes, const uint8_t* bytes, size_t count);
+// The same from a PNG picture decoded ahead, for a description whose file is
+// that picture's.
+Texture* loadTextureFromPicture(const ParamMap& attributes, const DecodedPicture& picture);
 
 // ---- The deferred-release list: textures whose deletion waits for the end
 // of the frame, so that draws queued in the frame never meet a deleted one.

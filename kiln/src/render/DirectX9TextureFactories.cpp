@@ -76,12 +76,27 @@ Texture* loadTextureFromDdsData(uint32_t width, uint32_t height, const uint8_t* 
     return keepIf(t->loadDds(width, height, "dds", input, 1, kFormatUnspecified), t);
 }
 
+namespace {
+
+// "mip" of a texture description: "false" (any case) asks for one level.
+int noMipmapsOf(const ParamMap& attributes) {
+    const auto it = attributes.find("mip");
+    return it != attributes.end() && strcasecmp(it->second.c_str(), "false") == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Texture* loadTextureFromPicture(const ParamMap& attributes, const DecodedPicture& picture) {
+    const int noMipmaps = noMipmapsOf(attributes);
+    Texture* t = newTexture();
+    t->mipmapped = noMipmaps ? 0 : 1;
+    return keepIf(t->loadDecodedPng(picture, noMipmaps), t);
+}
+
 Texture* loadTextureFromXml(const ParamMap& attributes, const uint8_t* bytes, size_t count) {
-    int noMipmaps = 0;
+    const int noMipmaps = noMipmapsOf(attributes);
     int format = kFormatUnspecified;
     std::string extension;
-    if (auto it = attributes.find("mip"); it != attributes.end() && strcasecmp(it->second.c_str(), "false") == 0)
-        noMipmaps = 1;
     if (auto it = attributes.find("format"); it != attributes.end()) format = formatOf(it->second);
     if (auto it = attributes.find("file"); it != attributes.end()) {
         const size_t dot = it->second.rfind('.');

@@ -15,6 +15,9 @@ public:
     Texture* loadTextureFromXml(const ParamMap& params, const uint8_t* bytes, size_t size) override {
         return kiln::loadTextureFromXml(params, bytes, size);
     }
+    Texture* loadTextureFromPicture(const ParamMap& params, const DecodedPicture& picture) override {
+        return kiln::loadTextureFromPicture(params, picture);
+    }
     void setFilter(Texture& texture, int filter) override { texture.filter = filter; }
     int getWidth(const Texture& texture) const override { return texture.getWidth(); }
     int getHeight(const Texture& texture) const override { return texture.getHeight(); }

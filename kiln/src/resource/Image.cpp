@@ -200,24 +200,48 @@ bool decodePngTexels(png_structp png, png_infop info, ImageInput* input,
 
 }  // namespace
 
-bool readPngTexels(ImageInput& input, const std::function<TexelRows(int, int, int)>& rowsFor) {
+namespace {
+
+enum class PngReader { kMade, kNoReadStruct, kNoInfoStruct };
+
+PngTexelRead readTexels(ImageInput& input, const std::function<TexelRows(int, int, int)>& rowsFor, PngReader* reader) {
+    *reader = PngReader::kMade;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
-        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create read structure\n");
-        return false;
+        *reader = PngReader::kNoReadStruct;
+        return PngTexelRead::kFailed;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create info structure\n");
-        return false;
+        *reader = PngReader::kNoInfoStruct;
+        return PngTexelRead::kFailed;
     }
     TexelDecode d;
     const bool done = decodePngTexels(png, info, &input, rowsFor, &d);
     png_destroy_read_struct(&png, &info, nullptr);
     delete[] d.rows;
-    if (!done && !d.stopped) KILN_ERROR("PNGImage::PNGImage() PNG file '' loading error.\n");
-    return done;
+    if (done) return PngTexelRead::kDone;
+    return d.stopped ? PngTexelRead::kStopped : PngTexelRead::kFailed;
+}
+
+}  // namespace
+
+PngTexelRead readPngTexelsQuietly(ImageInput& input, const std::function<TexelRows(int, int, int)>& rowsFor) {
+    PngReader reader;
+    return readTexels(input, rowsFor, &reader);
+}
+
+bool readPngTexels(ImageInput& input, const std::function<TexelRows(int, int, int)>& rowsFor) {
+    PngReader reader;
+    const PngTexelRead read = readTexels(input, rowsFor, &reader);
+    if (reader == PngReader::kNoReadStruct)
+        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create read structure\n");
+    else if (reader == PngReader::kNoInfoStruct)
+        KILN_ERROR("PNGImage::PNGImage() PNG initialization error. Can't create info structure\n");
+    else if (read == PngTexelRead::kFailed)
+        KILN_ERROR("PNGImage::PNGImage() PNG file '' loading error.\n");
+    return read == PngTexelRead::kDone;
 }
 
 // ---------------------------------------------------------------- JPEG

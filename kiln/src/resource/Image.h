@@ -95,6 +95,14 @@ struct TexelRows {
 // may leave rows half written.
 bool readPngTexels(ImageInput& input, const std::function<TexelRows(int width, int height, int format)>& rowsFor);
 
+// readPngTexels without its error line, for reads off the main thread (the
+// log is the main thread's): kDone when the texels are in, kStopped when
+// `rowsFor` gave no rows or the picture is grey, kFailed when the data is
+// not a picture that can be read.
+enum class PngTexelRead { kDone, kStopped, kFailed };
+PngTexelRead readPngTexelsQuietly(ImageInput& input,
+                                  const std::function<TexelRows(int width, int height, int format)>& rowsFor);
+
 // Grey pictures stay grey (format 1, one byte a pixel); others decode to RGB
 // (format 3, three bytes a pixel), and those that cannot (CMYK) are refused.
 // Data that ends before the picture does is a failure.

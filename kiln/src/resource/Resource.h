@@ -32,6 +32,10 @@ public:
     // missing or refused counts as loaded without its object, so that no load
     // loop waits on it for ever. The base answers 100.
     virtual float loadStep(bool whole);
+    // The loading queue reaches this resource soon: a kind may start work that
+    // needs nothing of the main thread (as texture entries decode their
+    // picture ahead). The base does nothing.
+    virtual void prepareAhead() {}
     // Frees what the resource holds and sets the progress back to 0; kinds
     // free their objects and then call this.
     virtual void unload();

@@ -23,6 +23,7 @@
 
 namespace kiln {
 
+struct DecodedPicture;
 class Texture;
 class Picture;
 class Font;
@@ -41,6 +42,12 @@ public:
     // "mip" and "format" are the loader's to read. `bytes` is followed by a NUL
     // byte that `size` does not count.
     virtual Texture* loadTextureFromXml(const ParamMap& params, const uint8_t* bytes, size_t size) = 0;
+    // The same from a PNG picture already decoded (see DecodeAhead.h): what
+    // loadTextureFromXml makes from that picture's file. Null when it cannot
+    // be made (the base: always), and the entry then reads the file.
+    virtual Texture* loadTextureFromPicture(const ParamMap& /*params*/, const DecodedPicture& /*picture*/) {
+        return nullptr;
+    }
     // The filter used when the texture is bound: 0 none, 1 linear, 2 point,
     // 3 anisotropic.
     virtual void setFilter(Texture& texture, int filter) = 0;

@@ -9,6 +9,7 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Math.h"
 #include "kiln/src/app/Text.h"
+#include "kiln/src/resource/DecodeAhead.h"
 #include "kiln/src/resource/FileResource.h"
 #include "kiln/src/resource/FileStream.h"
 #include "kiln/src/resource/FontResource.h"
@@ -434,6 +435,15 @@ float ResourceManager::weightOf(const IdSet& load, const IdSet& unload) const {
     return weight;
 }
 
+void ResourceManager::prepareAhead(const IdSet& load) {
+    size_t looked = 0;
+    for (auto it = load.begin(); it != load.end() && looked < kPrepareAhead; ++it, ++looked) {
+        const ResourceValue* entry = findEntry(*it);
+        Resource* resource = entry ? entry->resource() : nullptr;
+        if (resource && !resource->isLoaded()) resource->prepareAhead();
+    }
+}
+
 bool ResourceManager::stepQueues(IdSet& load, IdSet& unload, std::string& current, float& doneWeight,
                                  float totalWeight) {
     if (!current.empty()) {
@@ -452,6 +462,7 @@ bool ResourceManager::stepQueues(IdSet& load, IdSet& unload, std::string& curren
     if (!load.empty()) {
         const std::string id = *load.begin();
         load.erase(load.begin());
+        prepareAhead(load);
         const ResourceValue* entry = findEntry(id);
         const Resource* resource = entry ? entry->resource() : nullptr;
         if (resource && resource->isLoaded()) {
@@ -534,6 +545,7 @@ void ResourceManager::cancelLoading() {
     unloadQueue_.clear();
     loading_ = false;
     loadedWeight_ = totalWeight_ = 0.0f;
+    DecodeAhead::shared().clear();
 }
 
 }  // namespace kiln

@@ -183,6 +183,10 @@ private:
     void collectRequests(IdSet& load, IdSet& unload) const;
     void clearRequests();
     float weightOf(const IdSet& load, const IdSet& unload) const;
+    // How many entries at the head of a load queue are told that they come
+    // next (Resource::prepareAhead) as each step starts.
+    static constexpr size_t kPrepareAhead = 4;
+    void prepareAhead(const IdSet& load);
     // One step over a pair of queues; answers whether there was nothing left.
     bool stepQueues(IdSet& load, IdSet& unload, std::string& current, float& doneWeight, float totalWeight);
 

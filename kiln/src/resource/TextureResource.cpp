@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "kiln/src/app/Log.h"
+#include "kiln/src/resource/DecodeAhead.h"
 #include "kiln/src/resource/FileLookup.h"
 
 namespace kiln {
@@ -46,14 +47,59 @@ void TextureResource::takeCompressedTwin() {
     }
 }
 
+namespace {
+
+constexpr std::string_view kPng = ".png";
+
+bool isPngName(const std::string& file) {
+    return file.size() > kPng.size() && file.compare(file.size() - kPng.size(), kPng.size(), kPng) == 0;
+}
+
+}  // namespace
+
+std::string TextureResource::pngToRead() const {
+    return isPngName(file_) ? resolveResourceFile(file_) : std::string();
+}
+
+void TextureResource::applyFilter() {
+    const auto filter = params_.find("filter");
+    loader_->setFilter(*texture_, filter == params_.end() ? kFilterLinear : filterOf(filter->second));
+}
+
+void TextureResource::prepareAhead() {
+    if (preparedAhead_ || texture_ || stream_ || isLoaded()) return;
+    preparedAhead_ = true;
+    takeCompressedTwin();
+    const std::string png = pngToRead();
+    if (png.empty()) return;
+    const std::string found = findFile(png);
+    if (!found.empty()) static_cast<void>(DecodeAhead::shared().start(png, found));
+}
+
+bool TextureResource::takeDecodedPicture() {
+    const std::string png = pngToRead();
+    if (png.empty()) return false;
+    const std::shared_ptr<const DecodedPicture> picture = DecodeAhead::shared().take(png);
+    TextureLoader* loader = resourceHooks().textures;
+    if (!picture || !loader) return false;
+    texture_ = loader->loadTextureFromPicture(params_, *picture);
+    if (!texture_) return false;
+    loader_ = loader;
+    return true;
+}
+
 float TextureResource::loadStep(bool whole) {
     constexpr const char* kKind = "TextureResource";
-    if (!stream_) takeCompressedTwin();
+    if (!stream_) {
+        takeCompressedTwin();
+        if (takeDecodedPicture()) {
+            applyFilter();
+            return 100.0f;
+        }
+    }
     float fraction = 0.0f;
     StreamStep step = readStep(whole, fraction);
-    static constexpr std::string_view kPng = ".png";
-    if (step == StreamStep::kOpenFailed && file_.size() > kPng.size() &&
-        file_.compare(file_.size() - kPng.size(), kPng.size(), kPng) == 0) {
+    if (step == StreamStep::kOpenFailed && isPngName(file_)) {
         file_.replace(file_.size() - kPng.size(), kPng.size(), ".jpg");
         stream_.reset();
         step = readStep(whole, fraction, false);
@@ -66,8 +112,7 @@ float TextureResource::loadStep(bool whole) {
     texture_ = loader->loadTextureFromXml(params_, stream_->getData(), static_cast<size_t>(stream_->getSize()));
     if (!texture_) return endWithoutObject(kKind, "texture", false);
     loader_ = loader;
-    const auto filter = params_.find("filter");
-    loader->setFilter(*texture_, filter == params_.end() ? kFilterLinear : filterOf(filter->second));
+    applyFilter();
     stream_.reset();
     return 100.0f;
 }
@@ -82,6 +127,7 @@ void TextureResource::dropTexture() {
 }
 
 void TextureResource::unload() {
+    preparedAhead_ = false;
     stream_.reset();
     dropTexture();
     Resource::unload();

@@ -15,6 +15,7 @@
 // resource loaded without a texture (with an error line).
 
 #include <cstdint>
+#include <string>
 
 #include "kiln/src/resource/ResourceHooks.h"
 #include "kiln/src/resource/StreamedResource.h"
@@ -39,6 +40,9 @@ public:
     ~TextureResource() override;
 
     float loadStep(bool whole) override;
+    // A PNG file (after the compressed twin is looked for) starts decoding
+    // ahead; its step then makes the texture from the decoded picture.
+    void prepareAhead() override;
     // Hands the texture to the deferred release.
     void unload() override;
     bool getTextureUsage(TextureUsage& usage) const override;
@@ -52,10 +56,19 @@ public:
 
 private:
     void takeCompressedTwin();
+    // The file's name in the root folder or as it stands, when it is a PNG
+    // file (else empty): what the step would open, and its decode's key.
+    std::string pngToRead() const;
+    // Makes the texture from the picture decoded ahead, if one was; false
+    // when there was none, or it could not be made (the file is then read).
+    bool takeDecodedPicture();
+    // Hands the "filter" parameter to the loader for the texture made.
+    void applyFilter();
     void dropTexture();
 
     Texture* texture_ = nullptr;
     TextureLoader* loader_ = nullptr;
+    bool preparedAhead_ = false;  // prepareAhead has run since the last unload
 };
 
 }  // namespace kiln

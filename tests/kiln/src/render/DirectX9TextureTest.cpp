@@ -12,6 +12,7 @@
 
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/render/RenderStates.h"
+#include "kiln/src/resource/DecodeAhead.h"
 #include "kiln/src/resource/ResourceData.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
 #include "tests/kiln/src/render/TextureFixtures.h"
@@ -395,6 +396,36 @@ TEST_F(TextureTest, DescriptionsPickTheReaderByTheFileExtension) {
     EXPECT_EQ(out.count("DirectX9Texture::loadCrn() cannot convert the CRN file: "), 1) << out.text();
     EXPECT_EQ(out.count("\n"), 1) << out.text();
     EXPECT_TRUE(creations().empty());
+}
+
+// A texture entry whose picture was decoded ahead makes the texture its
+// file's bytes make: the same device texture, levels and texels.
+TEST_F(TextureTest, APictureDecodedAheadMakesTheTextureItsFileMakes) {
+    testsupport::TempDir dir;
+    for (const char* mip : {"false", "true"}) {
+        for (const int channels : {3, 4}) {
+            SCOPED_TRACE(std::string(mip) + " " + std::to_string(channels));
+            const Bytes png = rendertest::encodePng(37, 20, channels, coordinates);
+            testsupport::writeFile(dir.file("p.png"), std::string(png.begin(), png.end()));
+            const auto picture = decodePngFile(dir.file("p.png"));
+            ASSERT_NE(picture, nullptr);
+            const ParamMap params{{"file", "p.png"}, {"mip", mip}};
+            dev().clearCalls();
+            std::unique_ptr<Texture> fromFile(loadTextureFromXml(params, png.data(), png.size()));
+            const std::vector<std::string> fileCreations = creations();
+            dev().clearCalls();
+            std::unique_ptr<Texture> ahead(loadTextureFromPicture(params, *picture));
+            ASSERT_TRUE(fromFile && ahead);
+            EXPECT_EQ(creations(), fileCreations);
+            EXPECT_EQ(ahead->kind, fromFile->kind);
+            EXPECT_EQ(ahead->mipmapped, fromFile->mipmapped);
+            const int levels = static_cast<DirectX9Texture&>(*fromFile).getLevelCount();
+            ASSERT_EQ(static_cast<DirectX9Texture&>(*ahead).getLevelCount(), levels);
+            for (int level = 0; level < levels; ++level)
+                EXPECT_EQ(texels(*ahead, static_cast<uint32_t>(level)), texels(*fromFile, static_cast<uint32_t>(level)))
+                    << "level " << level;
+        }
+    }
 }
 
 // A CRN file loads as the DDS file it converts to would: the known-answer

@@ -25,28 +25,11 @@ using testsupport::encodeJpeg;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using resourcetest::Bytes;
+using resourcetest::encodePng;
 
 const char kPngFailure[] = "[FATAL_ERROR] PNGImage::PNGImage() PNG file '' loading error.\n";
 const char kJpegFailure[] = "[FATAL_ERROR] JPGImage::JPGImage() Jpeg file '' loading error.\n";
-
-Bytes encodePng(int width, int height, png_uint_32 format, const Bytes& pixels, const Bytes& colormap = {},
-                int colormapEntries = 0) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    image.colormap_entries = static_cast<png_uint_32>(colormapEntries);
-    png_alloc_size_t size = 0;
-    const void* map = colormap.empty() ? nullptr : colormap.data();
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, map));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map));
-    out.resize(size);
-    return out;
-}
 
 void expectEmpty(const Image& image) {
     EXPECT_FALSE(image.isOk());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kiln/src/resource/DecodeAhead.h"
 #include "kiln/src/resource/FileResource.h"
 #include "kiln/src/resource/FontResource.h"
 #include "kiln/src/resource/PictureResource.h"
@@ -243,6 +244,74 @@ TEST_F(ResourceKindsTest, TexturesTakeTheirTwinsAndFilters) {
         ASSERT_NE(textureOf(id), nullptr);
         EXPECT_EQ(textureOf(id)->filter, filter);
     }
+}
+
+// A loader that also makes textures from pictures decoded ahead, recording
+// them as "decoded" with the picture's size.
+class AheadTextureLoader : public resourcetest::FakeTextureLoader {
+public:
+    kiln::Texture* loadTextureFromPicture(const kiln::ParamMap& params, const kiln::DecodedPicture& picture) override {
+        ++alive;
+        return resourcetest::opaque<kiln::Texture>(
+            new TextureRecord{params.at("file"), "decoded", -1, picture.width, picture.height});
+    }
+};
+
+// The queue of a load spread over frames tells the entries it reaches next:
+// their PNG pictures are decoded ahead and their steps make the texture
+// from the picture; a twin, a file that is no picture and the first entry
+// (loaded before anything looked ahead) read their files as before.
+TEST_F(ResourceKindsTest, TexturesTheQueueReachesNextAreMadeFromPicturesDecodedAhead) {
+    TempDir dir;
+    const auto png = [](int width, int height) {
+        const resourcetest::Bytes bytes = resourcetest::encodePng(
+            width, height, PNG_FORMAT_RGBA, resourcetest::Bytes(static_cast<size_t>(width) * height * 4, 0x80));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    writeFile(dir.file("art/first.png"), png(2, 2));
+    writeFile(dir.file("art/plain.png"), png(3, 2));
+    writeFile(dir.file("art/text.png"), "64x32 not a picture");
+    writeFile(dir.file("art/twin.png"), png(3, 3));
+    writeFile(dir.file("art/twin.dds"), "dds");
+    writeFile(dir.file("art/lang.png"), png(1, 1));
+    writeFile(dir.file("English/art/lang.png"), png(5, 4));
+    ScopedCwd cwd(dir.path());
+    manager().setRootFolder("English");
+    AheadTextureLoader loader;
+    kiln::resourceHooks().textures = &loader;
+    load(entry("a", "texture", R"(file="art/first.png")") + entry("b", "texture", R"(file="art/plain.png")") +
+         entry("c", "texture", R"(file="art/text.png")") + entry("d", "texture", R"(file="art/twin.png")") +
+         entry("e", "texture", R"(file="art/lang.png" filter="none")"));
+    for (const char* id : {"a", "b", "c", "d", "e"}) manager().request(ResourceManager::kLoadRequest, id);
+    manager().startLoading();
+    while (!manager().loadStep()) {
+    }
+
+    struct Expected {
+        const char* id;
+        const char* bytes;
+        int width, height, filter;
+    } const expected[] = {
+        {"a", nullptr, 256, 128, 1},  // the file's own bytes
+        {"b", "decoded", 3, 2, 1},
+        {"c", "64x32 not a picture", 64, 32, 1},
+        {"d", "dds", 256, 128, 1},
+        {"e", "decoded", 5, 4, 0},  // the root folder's copy
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        const TextureRecord* texture = textureOf(e.id);
+        ASSERT_NE(texture, nullptr);
+        if (e.bytes) EXPECT_EQ(texture->bytes, e.bytes);
+        if (!e.bytes) EXPECT_NE(texture->bytes, "decoded");
+        EXPECT_EQ(texture->width, e.width);
+        EXPECT_EQ(texture->height, e.height);
+        EXPECT_EQ(texture->filter, e.filter);
+    }
+    EXPECT_EQ(kiln::DecodeAhead::shared().pendingCount(), 0u);
+    ResourceManager::release();
+    EXPECT_EQ(loader.alive, 0);
+    kiln::resourceHooks().textures = &hooks.textures;
 }
 
 TEST_F(ResourceKindsTest, LoadsThatFailEndWithOneErrorLineAndNoObject) {
