@@ -360,9 +360,9 @@ bool WebMVideo::convertFrame() {
     auto scaleInto = [&](const AVFrame* picture, std::vector<uint8_t>& pixels, SwsContext*& scaler) {
         // A picture whose size changed inside the file is scaled from its own size.
         if (!picture || picture->width <= 0 || picture->height <= 0) return false;
-        scaler = sws_getCachedContext(scaler, picture->width, picture->height,
-                                      static_cast<AVPixelFormat>(picture->format), drawWidth, drawHeight,
-                                      AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        scaler =
+            sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                                 drawWidth, drawHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return false;
         uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {textureWidth * 3, 0, 0, 0};

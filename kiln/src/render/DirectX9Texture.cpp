@@ -314,16 +314,18 @@ bool DirectX9Texture::LoadTexture2D(uint32_t, uint32_t, const std::string&, Imag
 }
 
 bool DirectX9Texture::loadPng(ImageInput& input, int noMipmaps) {
-    return fillPngLevels([&](const std::function<TexelRows(int, int, int)>& rowsFor) {
-        return readPngTexels(input, rowsFor);
-    }, noMipmaps);
+    return fillPngLevels(
+        [&](const std::function<TexelRows(int, int, int)>& rowsFor) { return readPngTexels(input, rowsFor); },
+        noMipmaps);
 }
 
 bool DirectX9Texture::loadDecodedPng(const DecodedPicture& picture, int noMipmaps) {
     kind = kTexture2D;
-    return fillPngLevels([&](const std::function<TexelRows(int, int, int)>& rowsFor) {
-        return picture.copyInto(rowsFor) == PngTexelRead::kDone;
-    }, noMipmaps);
+    return fillPngLevels(
+        [&](const std::function<TexelRows(int, int, int)>& rowsFor) {
+            return picture.copyInto(rowsFor) == PngTexelRead::kDone;
+        },
+        noMipmaps);
 }
 
 bool DirectX9Texture::fillPngLevels(const std::function<bool(const std::function<TexelRows(int, int, int)>&)>& read,

@@ -165,8 +165,7 @@ private:
     // The picture texture from PNG texels that `read` writes through the
     // rows it is given (as readPngTexels does), its lower levels sampled
     // from them; false, with the lines of the failure, when it cannot be made.
-    bool fillPngLevels(const std::function<bool(const std::function<TexelRows(int, int, int)>&)>& read,
-                       int noMipmaps);
+    bool fillPngLevels(const std::function<bool(const std::function<TexelRows(int, int, int)>&)>& read, int noMipmaps);
 
     int32_t levelCount_ = 0;
     int32_t locked_ = 0;  // bit 0: a level is locked

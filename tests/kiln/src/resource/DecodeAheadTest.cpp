@@ -72,10 +72,13 @@ TEST(DecodeAhead, APictureHoldsTheTexelsTheMainThreadWouldHaveRead) {
 
         // Copied into rows of a wider pitch, as a texture's staging level has.
         std::vector<uint8_t> staged(static_cast<size_t>(8) * 4 * 3, 0xEE);
-        EXPECT_EQ(picture->copyInto([&](int, int, int) -> kiln::TexelRows { return {staged.data(), 8 * 4}; }),
+        EXPECT_EQ(picture->copyInto([&](int, int, int) -> kiln::TexelRows {
+            return {staged.data(), 8 * 4};
+        }),
                   kiln::PngTexelRead::kDone);
         for (int y = 0; y < 3; ++y) {
-            EXPECT_TRUE(std::equal(expected.begin() + y * 20, expected.begin() + (y + 1) * 20, staged.begin() + y * 32));
+            EXPECT_TRUE(
+                std::equal(expected.begin() + y * 20, expected.begin() + (y + 1) * 20, staged.begin() + y * 32));
             EXPECT_EQ(staged[static_cast<size_t>(y) * 32 + 20], 0xEE);  // past the row: untouched
         }
         EXPECT_EQ(picture->copyInto([](int, int, int) { return kiln::TexelRows{}; }), kiln::PngTexelRead::kStopped);

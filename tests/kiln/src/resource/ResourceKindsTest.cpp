@@ -293,10 +293,8 @@ TEST_F(ResourceKindsTest, TexturesTheQueueReachesNextAreMadeFromPicturesDecodedA
         int width, height, filter;
     } const expected[] = {
         {"a", nullptr, 256, 128, 1},  // the file's own bytes
-        {"b", "decoded", 3, 2, 1},
-        {"c", "64x32 not a picture", 64, 32, 1},
-        {"d", "dds", 256, 128, 1},
-        {"e", "decoded", 5, 4, 0},  // the root folder's copy
+        {"b", "decoded", 3, 2, 1},   {"c", "64x32 not a picture", 64, 32, 1},
+        {"d", "dds", 256, 128, 1},   {"e", "decoded", 5, 4, 0},  // the root folder's copy
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.id);
