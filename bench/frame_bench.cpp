@@ -377,6 +377,12 @@ const char* timeGameFrames(kiln::Renderer& r, benchmark::State& state, FrameTime
     return nullptr;
 }
 
+// The frame time and rate a timer measured.
+void reportFrames(benchmark::State& state, const FrameTimer& timer) {
+    state.counters["frame_ms"] = timer.milliseconds();
+    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+}
+
 void BM_GameFrame(benchmark::State& state) {
     FrameTimer timer;
     double particles = 0;
@@ -386,8 +392,7 @@ void BM_GameFrame(benchmark::State& state) {
     if (!ran) return state.SkipWithError("no GL 3.3 window with the engine's content");
     if (failure) return state.SkipWithError(failure);
     state.counters["particles"] = particles;
-    state.counters["frame_ms"] = timer.milliseconds();
-    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+    reportFrames(state, timer);
 }
 
 // ---- the main menu's frame -----------------------------------------------------
@@ -453,6 +458,14 @@ void releaseMenuWorld() {
     destroyParticleManager();
     screenManagerHooks() = ScreenManagerHooks{};
     kiln::setVTAEmitterDriver(nullptr);
+}
+
+// After the engine has gone: what prepareMenuWorld made that outlives it
+// (the texts, the profile, the particle device).
+void releaseGameSingletons() {
+    kiln::LocaleManager::release();
+    CPlayerProfile::release();
+    deleteParticleDevice();
 }
 
 // One menu frame as the game runs it: the update, then the menu drawn over a
@@ -544,13 +557,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
     // The hardware test set the score as well as the marks.
     table.setFeatureMarks(shippedMarks);
     table.setScore(shippedScore);
-    kiln::LocaleManager::release();
-    CPlayerProfile::release();
-    deleteParticleDevice();
+    releaseGameSingletons();
     if (!ran) return state.SkipWithError("no GL 3.3 window with the game's content");
     if (!failure.empty()) return state.SkipWithError(failure.c_str());
-    state.counters["frame_ms"] = timer.milliseconds();
-    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+    reportFrames(state, timer);
     if (picked) state.SetLabel("marks " + marksText);
 }
 
@@ -635,15 +645,12 @@ void BM_StoryRoundFrame(benchmark::State& state) {
         return false;
     });
     CStoryStore::getInstance().storyCurrentStage = 0;
-    kiln::LocaleManager::release();
-    CPlayerProfile::release();
-    deleteParticleDevice();
+    releaseGameSingletons();
     if (!ran) return state.SkipWithError("no GL 3.3 window with the game's content");
     if (!failure.empty()) return state.SkipWithError(failure.c_str());
     state.counters["chips"] = chips;
     state.counters["moves"] = moves;
-    state.counters["frame_ms"] = timer.milliseconds();
-    state.counters["fps"] = timer.milliseconds() > 0 ? 1000.0 / timer.milliseconds() : 0.0;
+    reportFrames(state, timer);
 }
 
 // ---- the bare GL program --------------------------------------------------------
