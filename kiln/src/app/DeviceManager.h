@@ -258,6 +258,10 @@ private:
     // The display-mode rules; mutable because the scale answers hand it the
     // current window size.
     mutable DisplayModes display_;
+    // The layout's size as the resource entries gave it, and the entries'
+    // generation it was read at (0: not read).
+    DisplayModes::LayoutReference layoutReference_;
+    uint64_t layoutGeneration_ = 0;
     int desktopWidth_ = 0;
     int desktopHeight_ = 0;
     uint32_t fpsPeriodStart_ = 0;

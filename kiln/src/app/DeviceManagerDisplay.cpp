@@ -39,12 +39,18 @@ void DeviceManager::installDisplayHooks() {
     // Fullscreen here takes the desktop's own mode, so leaving it needs no restore.
     hooks.restoreDisplayMode = nullptr;
     hooks.layoutReference = [this] {
-        DisplayModes::LayoutReference reference;
-        // The resource lists give the layout's size; without them it is 1920 x 1080.
-        ResourceManager& resources = ResourceManager::getInstance();
-        if (resources.hasValue("RESOURCES_WIDTH")) reference.width = resources.getFloat("RESOURCES_WIDTH");
-        if (resources.hasValue("RESOURCES_HEIGHT")) reference.height = resources.getFloat("RESOURCES_HEIGHT");
-        return reference;
+        // The resource lists give the layout's size; without them it is 1920 x
+        // 1080. Every picture asks as it draws, so the size read is kept while
+        // no entry has changed.
+        if (layoutGeneration_ != ResourceManager::entriesGeneration()) {
+            ResourceManager& resources = ResourceManager::getInstance();
+            DisplayModes::LayoutReference reference;
+            if (resources.hasValue("RESOURCES_WIDTH")) reference.width = resources.getFloat("RESOURCES_WIDTH");
+            if (resources.hasValue("RESOURCES_HEIGHT")) reference.height = resources.getFloat("RESOURCES_HEIGHT");
+            layoutReference_ = reference;
+            layoutGeneration_ = ResourceManager::entriesGeneration();
+        }
+        return layoutReference_;
     };
     display_.setHooks(std::move(hooks));
 }

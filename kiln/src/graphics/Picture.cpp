@@ -15,12 +15,6 @@ namespace kiln {
 namespace {
 
 constexpr int kTriangleList = 2;
-constexpr const char* kFfpTechnique = "ffp_technique";
-
-RenderTechnique* ffpTechnique() {
-    const auto* resource = dynamic_cast<RenderTechniqueResource*>(definedResource(kFfpTechnique));
-    return resource ? resource->technique() : nullptr;
-}
 
 // The shared attribute record of a quad class: colour, position, the given
 // texture-coordinate entry and blend set, value 1.
@@ -125,7 +119,7 @@ void drawQuad(const DrawAttributes& attributes, const Matrix4& matrix, const voi
     Renderer* renderer = currentRenderer();
     if (!renderer) return;
     if (pushFfp) {
-        RenderTechnique* technique = ffpTechnique();
+        RenderTechnique* technique = fixedFunctionTechnique();
         if (!technique) return;  // nothing to draw with
         renderer->pushTechnique(technique);
     }
@@ -141,6 +135,19 @@ Resource* definedResource(const std::string& id) {
     const ResourceValue* entry = manager.findEntry(id);
     if (!entry || entry->kind() != ResourceValue::kResource) return nullptr;
     return manager.getResource(id);
+}
+
+RenderTechnique* fixedFunctionTechnique() {
+    // Every picture and text line draws with it: the entry is looked up again
+    // only when the entries have changed (the resource then may be another),
+    // and the resource asked for again while it is not loaded (which loads it).
+    static uint64_t generation = 0;
+    static RenderTechniqueResource* resource = nullptr;
+    if (generation != ResourceManager::entriesGeneration() || (resource && !resource->isLoaded())) {
+        resource = dynamic_cast<RenderTechniqueResource*>(definedResource("ffp_technique"));
+        generation = ResourceManager::entriesGeneration();
+    }
+    return resource ? resource->technique() : nullptr;
 }
 
 Texture* findTextureResource(const std::string& id) {

@@ -26,6 +26,7 @@
 
 namespace kiln {
 
+class RenderTechnique;
 class Resource;
 class Texture;
 
@@ -59,6 +60,10 @@ enum PictureBlend : int32_t {
 // The resource of that id when a list defines it as a resource (loaded at
 // once when it was not), else null.
 Resource* definedResource(const std::string& id);
+
+// The technique of the "ffp_technique" resource (loaded at once when it was
+// not), which pictures and text lines draw with; null without one.
+RenderTechnique* fixedFunctionTechnique();
 
 // The texture held by the texture resource of that id (loaded at once when
 // it was not), or null when the id names no texture resource or it has none.

@@ -7,13 +7,13 @@
 #include "kiln/src/app/Log.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/graphics/Font.h"
+#include "kiln/src/graphics/Picture.h"
 #include "kiln/src/render/DrawAttributes.h"
 #include "kiln/src/render/Material.h"
 #include "kiln/src/render/RenderMath.h"
 #include "kiln/src/render/Renderer.h"
 #include "kiln/src/resource/FontResource.h"
 #include "kiln/src/resource/PictureResource.h"
-#include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 
 namespace kiln {
@@ -21,7 +21,6 @@ namespace kiln {
 namespace {
 
 constexpr int kTriangleList = 2;
-constexpr const char* kFfpTechnique = "ffp_technique";
 // A value may hold placeholders of its own: substitution passes go on while
 // one replaced anything, but no further than this, and stop once the text is
 // this long, so a value that holds its own placeholder cannot hang a layout.
@@ -570,8 +569,7 @@ void TextObject::draw(const Matrix4& world) {
     Renderer* renderer = currentRenderer();
     if (hasQuads && renderer) {
         const Font* font = findFont(fontId);
-        const auto* techniqueResource = dynamic_cast<RenderTechniqueResource*>(definedResource(kFfpTechnique));
-        RenderTechnique* technique = techniqueResource ? techniqueResource->technique() : nullptr;
+        RenderTechnique* technique = fixedFunctionTechnique();
         const DrawAttributes& attributes = glyphAttributes(additive);
         for (size_t page = 0; font && technique && page < drawn->vertices.size(); ++page) {
             const std::vector<TexturedVertex>& v = drawn->vertices[page];

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,7 +89,16 @@ void ResourceManager::release() {
     Singleton<ResourceManager>::release();
 }
 
+namespace {
+std::atomic<uint64_t> g_entriesGeneration{1};
+}  // namespace
+
+uint64_t ResourceManager::entriesGeneration() {
+    return g_entriesGeneration.load(std::memory_order_relaxed);
+}
+
 ResourceManager::ResourceManager() {
+    g_entriesGeneration.fetch_add(1, std::memory_order_relaxed);
     registerKind<FileResource>(factory_);
     registerKind<PictureResource>(factory_);
     registerKind<TextureAtlasResource>(factory_);
@@ -103,6 +113,7 @@ ResourceManager::ResourceManager() {
 ResourceManager::~ResourceManager() {
     unloadAll_ = true;
     unloadRequested();
+    g_entriesGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool ResourceManager::loadListFile(const std::string& path, int languageIndex, int resolutionIndex, std::string& errors,
@@ -198,6 +209,7 @@ void ResourceManager::defineEntry(const std::string& id, std::unique_ptr<Resourc
     const auto it = entries_.find(id);
     if (it == entries_.end()) {
         entries_.emplace(id, std::move(value));
+        g_entriesGeneration.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     Resource* old = it->second->resource();
@@ -212,6 +224,7 @@ void ResourceManager::defineEntry(const std::string& id, std::unique_ptr<Resourc
 }
 
 void ResourceManager::replaceEntry(const std::string& id, std::unique_ptr<ResourceValue> value) {
+    g_entriesGeneration.fetch_add(1, std::memory_order_relaxed);
     auto it = entries_.find(id);
     if (it == entries_.end()) {
         entries_.emplace(id, std::move(value));

@@ -106,6 +106,11 @@ public:
     void setString(const std::string& id, std::u16string text);
     void setInt(const std::string& id, int value);
 
+    // Moves on whenever an entry is defined or replaced and whenever a manager
+    // is made or goes: what a caller read from the entries stays true while
+    // it is the same.
+    static uint64_t entriesGeneration();
+
     // The resource of the id, loaded (at once, with a warning, when it was not);
     // null with a warning when the id names no resource.
     Resource* getResource(const std::string& id);

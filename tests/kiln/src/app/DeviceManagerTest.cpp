@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kiln/src/app/DeviceManager.h"
+#include "kiln/src/resource/ResourceManager.h"
 #include "platform/win32/VirtualKeys.h"
 #include "tests/support/TestSupport.h"
 
@@ -367,6 +368,17 @@ TEST_F(DeviceManagerTest, AspectClassesAndScaleFactorsFollowTheWindowSize) {
     int w = 1280, h = 720;
     ASSERT_TRUE(dm().updateWindowSize(w, h));
     EXPECT_FLOAT_EQ(dm().getScale(), 2000.0f / 3000.0f);  // against the 1920 x 1080 layout
+    EXPECT_FLOAT_EQ(dm().getScaleX(), 1280.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(dm().getScaleY(), 720.0f / 1080.0f);
+
+    // The resource entries' layout size, kept between asks, follows each
+    // change of the entries and a new resource manager.
+    kiln::ResourceManager::getInstance().setInt("RESOURCES_WIDTH", 1280);
+    EXPECT_FLOAT_EQ(dm().getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(dm().getScaleY(), 720.0f / 1080.0f);
+    kiln::ResourceManager::getInstance().setInt("RESOURCES_HEIGHT", 360);
+    EXPECT_FLOAT_EQ(dm().getScaleY(), 2.0f);
+    kiln::ResourceManager::release();
     EXPECT_FLOAT_EQ(dm().getScaleX(), 1280.0f / 1920.0f);
     EXPECT_FLOAT_EQ(dm().getScaleY(), 720.0f / 1080.0f);
 }

@@ -7,6 +7,7 @@
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "kiln/src/render/RenderTechniques.h"
 #include "kiln/src/resource/PictureResource.h"
+#include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/TextureAtlasResource.h"
 #include "kiln/src/resource/TextureResource.h"
 #include "tests/kiln/src/graphics/GraphicsFixture.h"
@@ -191,6 +192,30 @@ TEST_F(PictureFixture, DrawsThroughTheFixedFunctionTechniqueWithItsBlendAndMargi
         EXPECT_EQ(a[kiln::kAttrAlphaRef].value, expected[i].alphaRef) << i;
         EXPECT_EQ(a[kiln::kAttrDepthWrite].value, expected[i].depthWrite) << i;
     }
+}
+
+// Pictures keep the technique they found between draws, and find it anew
+// once its resource was unloaded (which loads it again) or the entries were
+// made anew: never one that has gone.
+TEST_F(PictureFixture, PicturesDrawWithTheFixedFunctionTechniqueAsItIsNow) {
+    BareTexture bare(8, 8);
+    Held p(Picture::PictureFromTexture(&bare.texture, 0, 0, 1, 1, 0, 0, 2));
+    p->drawNow(Matrix4::identity());
+    p->drawNow(Matrix4::identity());
+    kiln::ResourceManager::getInstance().unloadResource("ffp_technique");
+    p->drawNow(Matrix4::identity());
+    ASSERT_EQ(renderer.draws.size(), 3u);
+    EXPECT_EQ(renderer.draws[0].technique, renderer.draws[1].technique);
+    EXPECT_NE(renderer.draws[2].technique, nullptr);
+    EXPECT_EQ(renderer.draws[2].technique, ffp());
+
+    kiln::ResourceManager::release();
+    p->drawNow(Matrix4::identity());
+    EXPECT_EQ(renderer.draws.size(), 3u);  // no technique defined: nothing drawn
+    loadList(R"(<resource id="ffp_technique" type="render_technique"><params /></resource>)");
+    p->drawNow(Matrix4::identity());
+    ASSERT_EQ(renderer.draws.size(), 4u);
+    EXPECT_EQ(renderer.draws[3].technique, ffp());
 }
 
 TEST_F(PictureFixture, ColourChangesReachTheVerticesAndQueuedColoursDrawAsFiled) {
