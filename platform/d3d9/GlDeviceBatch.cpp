@@ -16,6 +16,13 @@
 // than one matrix is drawn by the program variant that takes the matrix per
 // vertex, with the same product, so its pixels stay those of the draws one by
 // one.
+//
+// A texture change while a batch waits is held back too: techniques unbind
+// their texture after each draw and bind it again for the next, and the next
+// draw joins the batch when the textures are those the batch was made with
+// (the GL bindings still are). Any other change, and a draw with other
+// textures, sends the batch first, so it is drawn with its own textures. A
+// texture that goes sends the batch before its GL object does (forget).
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +66,26 @@ Result GlDevice::setTransform(TransformState state, const Matrix& m) {
         return Result::Ok;
     }
     return DeviceBase::setTransform(state, m);
+}
+
+Result GlDevice::setTexture(uint32_t stage, BaseTexture* texture) {
+    if (stage >= kMaxTextureStages || batch_.draws == 0 || textures_[stage] == texture)
+        return DeviceBase::setTexture(stage, texture);
+    if (!batch_.texturesHeld) {
+        batch_.texturesHeld = true;
+        batch_.textures = textures_;
+    }
+    textures_[stage] = texture;
+    dirty_ |= kDirtyTextures | kDirtyProgram;
+    return Result::Ok;
+}
+
+void GlDevice::settleHeldTextures() {
+    if (!batch_.texturesHeld) return;
+    batch_.texturesHeld = false;
+    // While the batch waits, only held texture changes (and world matrices
+    // the draws carry) leave states to apply: anything else sent it.
+    if (textures_ == batch_.textures) dirty_ &= ~(kDirtyTextures | kDirtyProgram);
 }
 
 bool GlDevice::joins(DrawBatch::Source source, PrimitiveType type, uint32_t stride, bool indexed) const {
@@ -171,6 +198,7 @@ size_t GlDevice::streamIndices(GLenum* type) {
 
 void GlDevice::flushDraws() {
     DrawBatch& b = batch_;
+    b.texturesHeld = false;
     if (b.draws == 0) return;
     b.draws = 0;
     const GLenum mode = primitiveMode(b.type);
@@ -237,6 +265,7 @@ Result GlDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     if (end > streamBuffer_->length()) return Result::InvalidCall;
     VertexLayout layout;
     if (Result r = checkDraw(type, primitiveCount, streamStride_, &layout); r != Result::Ok) return r;
+    settleHeldTextures();
     const GLuint buffer = static_cast<GlVertexBuffer*>(streamBuffer_)->id();
     // Buffer draws without indices join when they carry on the batch's run.
     const bool follows = joins(DrawBatch::Source::kBuffer, type, streamStride_, false) && batch_.buffer == buffer &&
@@ -271,6 +300,7 @@ Result GlDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     if (!indicesWithin(indices, wide, count, minIndex, vertexCount)) return Result::InvalidCall;
     VertexLayout layout;
     if (Result r = checkDraw(type, primitiveCount, streamStride_, &layout); r != Result::Ok) return r;
+    settleHeldTextures();
     const GLuint buffer = static_cast<GlVertexBuffer*>(streamBuffer_)->id();
     if (joins(DrawBatch::Source::kBuffer, type, streamStride_, true) && batch_.buffer == buffer &&
         batch_.bufferOffset == streamOffset_) {
@@ -301,6 +331,7 @@ Result GlDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
     if (Result r = checkDraw(type, primitiveCount, stride, &layout); r != Result::Ok) return r;
     const uint32_t count = vertexCountOf(type, primitiveCount);
     const size_t bytes = static_cast<size_t>(count) * stride;
+    settleHeldTextures();
     if (!joins(DrawBatch::Source::kUser, type, stride, false) || batch_.vertices.size() + bytes > kMaxBatchBytes ||
         (batch_.matrixJoins && !takeDrawMatrix(count))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, false); r != Result::Ok)
@@ -332,6 +363,7 @@ Result GlDevice::drawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, u
     if (Result r = checkDraw(type, primitiveCount, stride, &layout); r != Result::Ok) return r;
     // Only the vertices the indices reach are kept.
     const size_t bytes = static_cast<size_t>(vertexCount) * stride;
+    settleHeldTextures();
     if (!joins(DrawBatch::Source::kUser, type, stride, true) || batch_.vertices.size() + bytes > kMaxBatchBytes ||
         (batch_.matrixJoins && !takeDrawMatrix(vertexCount))) {
         if (Result r = beginBatch(DrawBatch::Source::kUser, type, primitiveCount, stride, true); r != Result::Ok)

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -66,6 +67,10 @@ struct DrawBatch {
     std::vector<float> matrices;
     std::vector<uint8_t> matrixIndices;
     GlProgram* matrixProgram = nullptr;
+    // Texture changes held back while the batch waits (see setTexture): the
+    // textures its draws were made with.
+    bool texturesHeld = false;
+    std::array<BaseTexture*, kMaxTextureStages> textures{};
 };
 
 // A shader this device made: its compiled GL shader and what its
@@ -143,6 +148,9 @@ public:
 
     // A new world matrix leaves a batch whose draws carry their own held back.
     Result setTransform(TransformState state, const Matrix& m) override;
+    // A texture change leaves the batch held back until the next draw, which
+    // joins it when the textures are those of the batch again.
+    Result setTexture(uint32_t stage, BaseTexture* texture) override;
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
     Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                                 uint32_t startIndex, uint32_t primitiveCount) override;
@@ -211,6 +219,9 @@ private:
     // Whether a draw can join the held-back batch, or else starts a new one
     // (sending the batch first and the draw's states after it).
     bool joins(DrawBatch::Source source, PrimitiveType type, uint32_t stride, bool indexed) const;
+    // Ends the hold of texture changes at a draw: when the textures are back
+    // to the batch's, the changes leave nothing to apply.
+    void settleHeldTextures();
     Result beginBatch(DrawBatch::Source source, PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
                       bool indexed);
     // Takes the current world-view-projection for a draw of `vertexCount`

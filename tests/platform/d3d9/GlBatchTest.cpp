@@ -8,9 +8,10 @@
 //
 // Draws from caller memory that differ only in their world matrix join too
 // (each vertex then names its draw's matrix): scenes of pictures placed,
-// turned and scaled one by one, lines of glyph quads, and quads behind one
-// another under a perspective projection with the depth test give the
-// pixels of the same draws sent one by one.
+// turned and scaled one by one, pictures whose texture is unbound after each
+// draw and bound again before the next, lines of glyph quads, and quads
+// behind one another under a perspective projection with the depth test
+// give the pixels of the same draws sent one by one.
 
 #include <algorithm>
 #include <array>
@@ -283,6 +284,59 @@ protected:
         ASSERT_EQ(dev().setTexture(0, nullptr), Result::Ok);
     }
 
+    // Pictures as the engine's techniques draw them: the texture bound
+    // before each draw and unbound after it. Runs of one texture, another
+    // texture, an untextured draw, a texture destroyed while its draw may be
+    // held back, a state change while the texture is unbound, and quads of a
+    // vertex buffer drawn the same way.
+    void drawUnbindingPictures(const std::function<void()>& sent) {
+        auto texA = makeTexture(8), texB = makeTexture(9);
+        std::vector<TexVertex> quads;
+        for (int n = 0; n < 4; ++n) {
+            const float x = static_cast<float>(4 + n * 12);
+            const auto q = quadAt(x, 30, x + 14, 44, colorOf(120 + n));
+            quads.insert(quads.end(), q.begin(), q.end());
+        }
+        auto vb = vertexBuffer(quads);
+        auto ib = quadIndexBuffer();
+        for (int n = 0; n < 70; ++n) {
+            std::unique_ptr<Texture> passing;
+            Texture* texture = n % 20 < 12 ? texA.get() : texB.get();
+            if (n == 41) {
+                passing = makeTexture(10);
+                texture = passing.get();
+            }
+            if (n != 30) {
+                ASSERT_EQ(dev().setTexture(0, texture), Result::Ok);
+            }
+            if (n >= 60) {
+                ASSERT_EQ(dev().setStreamSource(0, vb.get(), 0, sizeof(TexVertex)), Result::Ok);
+                ASSERT_EQ(dev().setIndices(ib.get()), Result::Ok);
+                EXPECT_EQ(dev().drawIndexedPrimitive(PrimitiveType::TriangleList, (n % 4) * 4, 0, 4, 0, 2), Result::Ok);
+            } else {
+                const float x = static_cast<float>(2 + n * 11 % 60), y = static_cast<float>(2 + n * 5 % 44);
+                ASSERT_EQ(dev().setTransform(TransformState::World,
+                                             placed(x, y, 0, static_cast<float>(n * 31 % 360), 1.0f, 0.9f)),
+                          Result::Ok);
+                const auto v = quadAt(-6, -5, 6, 5, colorOf(100 + n));
+                EXPECT_EQ(dev().drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, kQuadIndices,
+                                                       Format::Index16, v.data(), sizeof(TexVertex)),
+                          Result::Ok);
+            }
+            sent();
+            ASSERT_EQ(dev().setTexture(0, nullptr), Result::Ok);
+            if (n == 50) {
+                ASSERT_EQ(dev().setRenderState(RenderState::DestBlend, Blend::One), Result::Ok);
+            }
+            if (n == 55) {
+                ASSERT_EQ(dev().setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha), Result::Ok);
+            }
+        }
+        ASSERT_EQ(dev().setTransform(TransformState::World, Matrix::identity()), Result::Ok);
+        ASSERT_EQ(dev().setStreamSource(0, nullptr, 0, 0), Result::Ok);
+        ASSERT_EQ(dev().setIndices(nullptr), Result::Ok);
+    }
+
     // Text: lines of glyph quads from one atlas, a draw per line with the
     // line's place as its world matrix; the caller reuses its arrays.
     void drawText(const std::function<void()>& sent) {
@@ -392,6 +446,7 @@ TEST_F(GlBatchTest, DrawsWithTheirOwnWorldMatrixGiveThePixelsOfDrawsSentOneByOne
         std::function<void(const Sent&)> scene;
     } scenes[] = {
         {"pictures", [this](const Sent& sent) { drawPictures(sent); }},
+        {"pictures unbinding their texture", [this](const Sent& sent) { drawUnbindingPictures(sent); }},
         {"text", [this](const Sent& sent) { drawText(sent); }},
         {"depth-tested", [this](const Sent& sent) { drawDepthTested(sent); }},
     };
