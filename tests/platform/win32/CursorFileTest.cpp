@@ -11,6 +11,7 @@
 #include "kiln/src/app/ByteOrder.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Window.h"
+#include "tests/support/PngEncode.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -140,19 +141,8 @@ TEST(CursorFile, ReadsPaletteImagesBottomUpWithTheirMask) {
 }
 
 std::vector<uint8_t> pngOf(int width, int height, uint32_t argb) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, argb);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
-    return out;
+    const std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, argb);
+    return testsupport::encodePng(width, height, PNG_FORMAT_BGRA, pixels.data());
 }
 
 TEST(CursorFile, ReadsPngImages) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "kiln/src/resource/RenderTechniqueResource.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/kiln/src/render/DeviceRenderer.h"
+#include "tests/support/PngEncode.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -89,13 +91,10 @@ inline void writePng(const std::string& path, int width, int height, const std::
             p[2] = static_cast<uint8_t>(c);
             p[3] = static_cast<uint8_t>(c >> 24);
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << path;
+    const std::vector<uint8_t> file = testsupport::encodePng(width, height, PNG_FORMAT_RGBA, rgba.data());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(out.good()) << path;
 }
 
 // A copy of one draw: the technique on top, the matrix, attributes, material and vertex bytes.

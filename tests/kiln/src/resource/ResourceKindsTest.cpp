@@ -300,8 +300,11 @@ TEST_F(ResourceKindsTest, TexturesTheQueueReachesNextAreMadeFromPicturesDecodedA
         SCOPED_TRACE(e.id);
         const TextureRecord* texture = textureOf(e.id);
         ASSERT_NE(texture, nullptr);
-        if (e.bytes) EXPECT_EQ(texture->bytes, e.bytes);
-        if (!e.bytes) EXPECT_NE(texture->bytes, "decoded");
+        if (e.bytes) {
+            EXPECT_EQ(texture->bytes, e.bytes);
+        } else {
+            EXPECT_NE(texture->bytes, "decoded");
+        }
         EXPECT_EQ(texture->width, e.width);
         EXPECT_EQ(texture->height, e.height);
         EXPECT_EQ(texture->filter, e.filter);

@@ -2,12 +2,11 @@
 // Helpers shared by the resource tests.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "tests/support/PngEncode.h"
 #include "tests/support/TestSupport.h"
 
 namespace resourcetest {
@@ -20,20 +19,8 @@ using Bytes = std::vector<uint8_t>;
 // when one is given).
 inline Bytes encodePng(int width, int height, png_uint_32 format, const Bytes& pixels, const Bytes& colormap = {},
                        int colormapEntries = 0) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    image.colormap_entries = static_cast<png_uint_32>(colormapEntries);
-    png_alloc_size_t size = 0;
-    const void* map = colormap.empty() ? nullptr : colormap.data();
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, map));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map));
-    out.resize(size);
-    return out;
+    return testsupport::encodePng(width, height, format, pixels.data(), colormap.empty() ? nullptr : colormap.data(),
+                                  colormapEntries);
 }
 
 }  // namespace resourcetest
