@@ -57,10 +57,6 @@ bool isPngName(const std::string& file) {
 
 }  // namespace
 
-std::string TextureResource::pngToRead() const {
-    return isPngName(file_) ? resolveResourceFile(file_) : std::string();
-}
-
 void TextureResource::applyFilter() {
     const auto filter = params_.find("filter");
     loader_->setFilter(*texture_, filter == params_.end() ? kFilterLinear : filterOf(filter->second));
@@ -70,16 +66,17 @@ void TextureResource::prepareAhead() {
     if (preparedAhead_ || texture_ || stream_ || isLoaded()) return;
     preparedAhead_ = true;
     takeCompressedTwin();
-    const std::string png = pngToRead();
-    if (png.empty()) return;
+    if (!isPngName(file_)) return;
+    // The name the step would open is the decode's key.
+    const std::string png = resolveResourceFile(file_);
     const std::string found = findFile(png);
-    if (!found.empty()) static_cast<void>(DecodeAhead::shared().start(png, found));
+    if (!found.empty() && DecodeAhead::shared().start(png, found)) aheadKey_ = png;
 }
 
 bool TextureResource::takeDecodedPicture() {
-    const std::string png = pngToRead();
-    if (png.empty()) return false;
-    const std::shared_ptr<const DecodedPicture> picture = DecodeAhead::shared().take(png);
+    if (aheadKey_.empty()) return false;
+    const std::shared_ptr<const DecodedPicture> picture = DecodeAhead::shared().take(aheadKey_);
+    aheadKey_.clear();
     TextureLoader* loader = resourceHooks().textures;
     if (!picture || !loader) return false;
     texture_ = loader->loadTextureFromPicture(params_, *picture);
@@ -128,6 +125,7 @@ void TextureResource::dropTexture() {
 
 void TextureResource::unload() {
     preparedAhead_ = false;
+    aheadKey_.clear();
     stream_.reset();
     dropTexture();
     Resource::unload();

@@ -56,11 +56,9 @@ public:
 
 private:
     void takeCompressedTwin();
-    // The file's name in the root folder or as it stands, when it is a PNG
-    // file (else empty): what the step would open, and its decode's key.
-    std::string pngToRead() const;
-    // Makes the texture from the picture decoded ahead, if one was; false
-    // when there was none, or it could not be made (the file is then read).
+    // Makes the texture from the picture decoded ahead, if one was started;
+    // false when there was none, or it could not be made (the file is then
+    // read).
     bool takeDecodedPicture();
     // Hands the "filter" parameter to the loader for the texture made.
     void applyFilter();
@@ -69,6 +67,7 @@ private:
     Texture* texture_ = nullptr;
     TextureLoader* loader_ = nullptr;
     bool preparedAhead_ = false;  // prepareAhead has run since the last unload
+    std::string aheadKey_;        // the key its decode was started under, if one was
 };
 
 }  // namespace kiln
