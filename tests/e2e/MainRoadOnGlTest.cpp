@@ -83,7 +83,7 @@
 #include "kiln/src/graphics/WebMVideo.h"
 #include "tests/e2e/LogFaults.h"
 #include "tests/e2e/RunReport.h"
-#include "tests/e2e/ScreenProbes.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
 #include "tests/support/TestSupport.h"
@@ -899,27 +899,14 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         go(kOptionsSet);
     }
 
-    // The thumb, left out by taking its pictures away for a frame.
-    static e2e::Standing thumb(CGuiSlider* slider) {
-        e2e::Standing thumb;
-        thumb.what = "the music slider's thumb";
-        const GuiRect r = slider->GetRect();
-        const float half = (r.bottom - r.top) / 2, x = slider->ThumbX();
-        thumb.rect = {x - half, r.top, x + half, r.bottom};
-        thumb.hide = [slider, saved = std::make_shared<std::pair<kiln::Picture*, kiln::Picture*>>()](bool hidden) {
-            std::swap(slider->thumbPicture, saved->first);
-            std::swap(slider->pressedThumbPicture, saved->second);
-            static_cast<void>(hidden);
-        };
-        return thumb;
-    }
-
     void closeOptions() {
         auto* options = top<OptionsScreen>();
         if (!options || options->musicSlider->IsDragging()) return;
         musicSet = CPlayerProfile::getInstance().music_volume;
         CGuiSlider* slider = options->musicSlider.get();
-        if (!pictured("options", slider->GetValue() < 0.5f, [slider] { return Probes{{thumb(slider)}, {}}; })) return;
+        if (!pictured("options", slider->GetValue() < 0.5f, [slider] {
+                return Probes{{e2e::sliderThumb("the music slider's thumb", slider)}, {}};
+            })) return;
         clickWidget(options->back.button.get());
         expectSwitch("the click on back");
         go(kResume);

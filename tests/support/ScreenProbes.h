@@ -25,6 +25,7 @@
 class CBoard;
 class CGuiCheckBox;
 class CGuiLabel;
+class CGuiSlider;
 
 namespace e2e {
 
@@ -101,6 +102,9 @@ Standing standingText(const std::string& what, CGuiLabel* label, float minShare 
 // A check box's check mark, hidden by taking its picture away for a frame:
 // it stands on a checked box and must not show on an unchecked one.
 Standing checkMark(const std::string& what, CGuiCheckBox* box);
+// A slider's thumb where it stands now, hidden by taking its pictures away
+// for a frame.
+Standing sliderThumb(const std::string& what, CGuiSlider* slider);
 
 // What is wrong with `standing`, from the frame with it and the one without:
 // "<what>: only 3 % of its samples in (l, t) - (r, b) change when it is

@@ -1,4 +1,4 @@
-#include "tests/e2e/ScreenProbes.h"
+#include "tests/support/ScreenProbes.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "game/board/Board.h"
 #include "game/board/Chip.h"
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/GuiSlider.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/ShotProbe.h"
 
@@ -147,6 +150,19 @@ Standing checkMark(const std::string& what, CGuiCheckBox* box) {
     mark.absent = !box->IsChecked();
     mark.hide = [box, saved = box->GetCheckPicture()](bool hidden) { box->SetCheckPicture(hidden ? nullptr : saved); };
     return mark;
+}
+
+Standing sliderThumb(const std::string& what, CGuiSlider* slider) {
+    Standing thumb;
+    thumb.what = what;
+    const GuiRect r = slider->GetRect();
+    const float half = (r.bottom - r.top) / 2, x = slider->ThumbX();
+    thumb.rect = {x - half, r.top, x + half, r.bottom};
+    thumb.hide = [slider, saved = std::make_shared<std::pair<kiln::Picture*, kiln::Picture*>>()](bool) {
+        std::swap(slider->thumbPicture, saved->first);
+        std::swap(slider->pressedThumbPicture, saved->second);
+    };
+    return thumb;
 }
 
 Standing standingWidget(const std::string& what, CGuiContainer* widget, float minShare) {
