@@ -1,7 +1,8 @@
 #pragma once
 // The start of a level, written once for every launcher (a story level, the
 // boss fight and its retry, a quest step, a puzzle level, the developer
-// start, the results' next level). It has two halves:
+// start; the results' next level goes back to the story's level choice,
+// which starts it). It has two halves:
 //   prepareLevel  the profile learns the mechanics and the game kind, a story
 //                 launcher writes its place in the story, and the settings
 //                 store is emptied and filled from the settings documents
@@ -9,8 +10,9 @@
 //   enterLevel    a new game screen is switched to (behind a loading screen
 //                 when the machine asks for one); a story level is
 //                 remembered as its stage's last selected level.
-// The story level choice prepares on every selection and enters on play;
-// the other launchers run both at once with startLevel.
+// The story level choice prepares on every selection and enters on play; a
+// quest step runs the two halves itself on the step's release; the other
+// launchers run both at once with startLevel.
 //
 // Playing the same level again (a replay, a restart) switches to a new
 // GameScreen directly: the profile and the settings still hold the level.
