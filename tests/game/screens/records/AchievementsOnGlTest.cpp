@@ -5,8 +5,11 @@
 // the next page. The screens are read only to find where to point and to
 // check outcomes.
 //
-// The frame with the panel is kept as achievements_panel.png in the test's
-// build folder (and in G4_SHOT_DIR when that is set).
+// The panel's picture is taken on a held clock: its header, progress and
+// description stand in it (left out for a frame, each one's words go where
+// they are laid out, and nothing changes elsewhere). The picture is kept as
+// achievements_panel.png in the test's build folder (and in G4_SHOT_DIR when
+// that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -24,7 +27,9 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "tests/game/screens/records/HeldPicture.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -47,7 +52,7 @@ void openMenu() {
 enum Step { kMenu, kOpening, kHover, kTurn, kTurning, kDone };
 
 struct AchievementsDriver : roundgl::StepMachine<Step> {
-    std::vector<uint32_t> panelShot;
+    records::HeldPicture held;
     int gameKind = -1;
     int16_t hovered = -2;
     std::u16string header, progress;
@@ -58,7 +63,7 @@ struct AchievementsDriver : roundgl::StepMachine<Step> {
         static constexpr void (AchievementsDriver::*const kActions[])() = {
             &AchievementsDriver::pressAchievements, &AchievementsDriver::pointAtFirstMedallion,
             &AchievementsDriver::readPanel, &AchievementsDriver::pressForwards, &AchievementsDriver::waitForTurn};
-        act(*this, kActions, kMaxFrames);
+        if (!held.busy()) act(*this, kActions, kMaxFrames);
     }
 
     void pressAchievements() {
@@ -74,14 +79,19 @@ struct AchievementsDriver : roundgl::StepMachine<Step> {
         go(kHover);
     }
 
+    // The panel's texts are read as its picture starts; once the picture is
+    // taken the driver goes on.
     void readPanel() {
         auto* screen = top<AchievementsScreen>();
         if (!screen || screen->panelDelay < 1.2f) return;
+        if (held.pictured(kWidth, kHeight,
+                          {e2e::standingText("the panel's header", screen->headerLabel.get()),
+                           e2e::standingText("the panel's progress", screen->progressLabel.get()),
+                           e2e::standingText("the panel's description", screen->descriptionLabel.get())}))
+            return go(kTurn);
         hovered = screen->hoveredIndex;
         header = screen->headerLabel->GetText();
         progress = screen->progressLabel->GetText();
-        static_cast<void>(roundgl::readWindow(kWidth, kHeight, panelShot));
-        go(kTurn);
     }
 
     void pressForwards() {
@@ -188,6 +198,8 @@ TEST(AchievementsOnGl, TheMenuOpensTheScrollItsPanelAndItsPages) {
     EXPECT_NEAR(driver.stripAfterTurn, -0.9f, 0.01f);
     EXPECT_EQ(missingResources(log), std::vector<std::string>{});
 
-    roundgl::keepShot("achievements_panel.png", kWidth, kHeight, driver.panelShot);
-    EXPECT_GE(roundgl::colourBoxCount(driver.panelShot, kWidth, kHeight), 40u);
+    const std::vector<uint32_t>& shot = driver.held.picture.frame.pixels;
+    roundgl::keepShot("achievements_panel.png", kWidth, kHeight, shot);
+    EXPECT_GE(roundgl::colourBoxCount(shot, kWidth, kHeight), 40u);
+    EXPECT_EQ(driver.held.faults(), "");
 }

@@ -2,8 +2,11 @@
 // program's own start-up: the more menu's statistics button opens it over a
 // prepared profile, its rows show the profile's counts joined to their
 // labels by dotted leaders, and the back button returns to the more menu.
-// The screen is kept as statistics.png in the test's build folder (and in
-// G4_SHOT_DIR when that is set).
+// The screen's picture is taken on a held clock: the play time's row stands
+// in it (left out for a frame, its label's words and its value's go where
+// they are laid out, and nothing changes elsewhere). The picture is kept as
+// statistics.png in the test's build folder (and in G4_SHOT_DIR when that is
+// set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
@@ -19,7 +22,9 @@
 #include "game/ui/GuiButton.h"
 #include "game/ui/GuiLabel.h"
 #include "game/ui/ScreenManager.h"
+#include "tests/game/screens/records/HeldPicture.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,6 +34,8 @@ using roundgl::top;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSettleFrames = 40;
+// The row of the play time: a one-value row with the longest value.
+constexpr size_t kTimeRow = 6;
 
 void openMoreMenuWithStatistics() {
     CPlayerProfile& profile = roundgl::namedPlayer();
@@ -46,11 +53,11 @@ void openMoreMenuWithStatistics() {
 enum Step { kMore, kStats, kBack, kDone };
 
 struct Driver : roundgl::StepMachine<Step> {
-    std::vector<uint32_t> shot;
     std::vector<std::u16string> names, values;
+    records::HeldPicture held;
 
     void frame() {
-        if (!tick(900)) return;
+        if (held.busy() || !tick(900)) return;
         switch (step) {
             case kMore:
                 return press<MoreScreen>(
@@ -58,8 +65,10 @@ struct Driver : roundgl::StepMachine<Step> {
                     kStats);
             case kStats:
                 if (auto* stats = top<StatsScreen>(); stats && stepFrames > kSettleFrames) {
-                    readRows(*stats);
-                    static_cast<void>(roundgl::readWindow(kWidth, kHeight, shot));
+                    if (!held.pictured(kWidth, kHeight, rowStanding(*stats))) {
+                        readRows(*stats);
+                        return;
+                    }
                     roundgl::clickCentre(stats->backButton->GetRect());
                     go(kBack);
                 }
@@ -77,6 +86,13 @@ struct Driver : roundgl::StepMachine<Step> {
             names.push_back(row.name->GetText());
             values.push_back(row.secondValue->GetText());
         }
+    }
+
+    static std::vector<e2e::Standing> rowStanding(const StatsScreen& stats) {
+        if (stats.rows.size() <= kTimeRow) return {};
+        const StatsRow& row = stats.rows[kTimeRow];
+        return {e2e::standingText("the play time's label", row.name.get()),
+                e2e::standingText("the play time's value", row.secondValue.get())};
     }
 };
 
@@ -100,6 +116,8 @@ TEST(StatsOnGl, TheMoreMenuOpensTheStatisticsAndBackReturnsToIt) {
     EXPECT_EQ(driver.values[7], u"7");
     for (const std::u16string& name : driver.names) EXPECT_TRUE(hasLeader(name)) << "a dotted leader after every label";
 
-    roundgl::keepShot("statistics.png", kWidth, kHeight, driver.shot);
-    EXPECT_GE(roundgl::colourBoxCount(driver.shot, kWidth, kHeight), 40u);
+    const std::vector<uint32_t>& shot = driver.held.picture.frame.pixels;
+    roundgl::keepShot("statistics.png", kWidth, kHeight, shot);
+    EXPECT_GE(roundgl::colourBoxCount(shot, kWidth, kHeight), 40u);
+    EXPECT_EQ(driver.held.faults(), "");
 }
