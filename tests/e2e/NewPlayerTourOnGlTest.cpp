@@ -23,6 +23,14 @@
 // tour_<n>_<step>.png in the test's build folder (and in G4_SHOT_DIR when
 // that is set).
 //
+// What the player must see is probed in a step's picture, taken on a held
+// clock: each thing that must stand (the notices' messages and OK buttons,
+// every help page's texts, the more menu's buttons, the options' slider
+// thumbs) is left out for a frame, its colours go where it stands and
+// nothing changes elsewhere; every help page's texts lie inside the page's
+// frame. A probe's fault names its step. Each key typed into the name must
+// show in it within a bound: a dropped key fails its step.
+//
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
 
@@ -52,7 +60,9 @@
 #include "game/screens/round/TutorialPopupScreen.h"
 #include "game/ui/ConfirmationScreen.h"
 #include "game/ui/GuiButton.h"
+#include "game/ui/GuiImage.h"
 #include "game/ui/GuiLabel.h"
+#include "game/ui/GuiSlider.h"
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/Text.h"
 #include "kiln/src/resource/LocaleManager.h"
@@ -60,6 +70,7 @@
 #include "tests/e2e/RunReport.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,14 +87,12 @@ constexpr int kSettleFrames = 10;
 // Frames a step's screen is given to settle and show the control its input needs.
 constexpr int kReadyFrames = 300;
 // Frames a click is given to lead where its step expects (a push or a switch
-// with its fade takes some twenty).
+// with its fade takes some twenty), and a typed key to show in the name.
 constexpr int kActFrames = 150;
 // Frames a click that must be swallowed is watched for a change.
 constexpr int kHeldFrames = 15;
 // Frames a step that only waits (a hint's delay and fade-in) is given.
 constexpr int kWaitFrames = 300;
-// Frames between two keys while typing the name.
-constexpr int kFramesBetweenKeys = 3;
 const std::u16string kName = u"Tiko";
 
 std::string text(const std::u16string& value) {
@@ -92,6 +101,11 @@ std::string text(const std::u16string& value) {
 
 std::string locale(const char* key) {
     return text(kiln::LocaleManager::getInstance().getText(key));
+}
+
+// A typed key for a message: 'k' or backspace.
+std::string keyName(char16_t key) {
+    return key == u'\b' ? std::string("backspace") : "'" + text(std::u16string(1, key)) + "'";
 }
 
 // What stands on the screen stack now.
@@ -128,6 +142,13 @@ bool clickOn(CGuiContainer* control) {
     return true;
 }
 
+// What a step's picture must show: the things that stand in it and the
+// checks of the frame as it is.
+struct Probes {
+    std::vector<e2e::Standing> standing;
+    e2e::ProbedPicture::Reader reader;
+};
+
 // What a step expects of its input.
 enum class Expect {
     kActs,  // the click leads to the awaited state within kActFrames
@@ -152,13 +173,17 @@ struct TourStep {
     std::function<std::string()> detail;
     // The step's frame is ready to be kept (none: at once).
     std::function<bool()> shotReady;
+    // What its picture must show, read once the frame is ready (none: only
+    // its colours are counted).
+    std::function<Probes()> probes;
     // Runs once the step has arrived.
     std::function<void()> then;
 };
 
 struct Shot {
     std::string name;
-    size_t colours = 0;  // colour boxes on a grid of every eighth pixel
+    size_t colours = 0;               // colour boxes on a grid of every eighth pixel
+    std::vector<std::string> faults;  // what its probes found wrong
 };
 
 // The more menu's buttons, the screen each opens and how that screen is left.
@@ -188,12 +213,21 @@ struct TourDriver {
     // The first failure ends the run.
     std::string failedStep, failure;
     std::vector<Shot> shots;
+    // The picture being taken, on the clock it holds.
+    e2e::HoldableClock clock;
+    e2e::ProbedPicture picture;
+    // The key typed last into the name, the name before it and the one it
+    // must make, and the frames it has been out (none out: 0).
+    char16_t typedKey = 0;
+    std::u16string nameBeforeKey, nameAfterKey;
+    int keyFrames = 0;
 
     TourDriver() { planTour(); }
 
     bool finished() const { return index == steps.size(); }
 
     void frame() {
+        clock.install();
         ++frames;
         ++phaseFrames;
         BaseScreen* now = getTopScreen();
@@ -254,20 +288,26 @@ struct TourDriver {
     }
 
     // The frame is kept once the screen on top has settled and drawn a frame
-    // of the step's outcome.
+    // of the step's outcome; its probes follow on a held clock.
     void keepShot(TourStep& s) {
-        const bool ready = phaseFrames >= 2 && topFrames >= kSettleFrames && (!s.shotReady || s.shotReady());
-        if (!ready) {
-            if (phaseFrames > kReadyFrames)
-                fail("its outcome did not settle for its picture within " + std::to_string(kReadyFrames) + " frames; " +
-                     here(s));
-            return;
+        if (!picture.active()) {
+            const bool ready = phaseFrames >= 2 && topFrames >= kSettleFrames && (!s.shotReady || s.shotReady());
+            if (!ready) {
+                if (phaseFrames > kReadyFrames)
+                    fail("its outcome did not settle for its picture within " + std::to_string(kReadyFrames) +
+                         " frames; " + here(s));
+                return;
+            }
+            Probes probes = s.probes ? s.probes() : Probes{};
+            picture.start(clock, kWidth, kHeight, std::move(probes.standing), std::move(probes.reader));
         }
-        std::vector<uint32_t> pixels;
-        if (!roundgl::readWindow(kWidth, kHeight, pixels)) return fail("its picture could not be read from the window");
+        if (!picture.advance()) return;
+        const std::vector<uint32_t>& pixels = picture.frame.pixels;
+        if (pixels.size() != static_cast<size_t>(kWidth) * kHeight)
+            return fail("its picture could not be read from the window");
         const std::string number = (index + 1 < 10 ? "0" : "") + std::to_string(index + 1);
         roundgl::keepShot("tour_" + number + "_" + slug(s.name) + ".png", kWidth, kHeight, pixels);
-        shots.push_back({s.name, roundgl::colourBoxCount(pixels, kWidth, kHeight)});
+        shots.push_back({s.name, roundgl::colourBoxCount(pixels, kWidth, kHeight), picture.faults});
         ++index;
         go(Phase::kInput);
         if (finished()) roundgl::endRun();
@@ -276,6 +316,7 @@ struct TourDriver {
     std::string here(const TourStep& s) const { return stackNow() + (s.detail ? "; " + s.detail() : std::string()); }
 
     void fail(const std::string& what) {
+        if (!failure.empty()) return;
         failedStep = finished() ? std::string("(after the last step)") : steps[index].name;
         failure = what;
         roundgl::endRun();
@@ -314,18 +355,34 @@ struct TourDriver {
 
     // The menu asks the new player for a name: the popup comes preset with a
     // default name, which backspace clears; the name goes a key at a time,
-    // each once the one before it shows; then OK.
+    // each once the one before it shows; then OK. A key must show in the
+    // name within kActFrames: one that is dropped or types something else
+    // fails the step.
     void planNaming() {
         TourStep naming;
         naming.name = "name popup: a name typed, OK";
         naming.readyFor = "the name popup open over the main menu, its name becoming \"" + text(kName) + "\"";
         naming.input = [this] {
             auto* popup = top<ProfileCreationScreen>();
-            if (!popup || !popup->open || phaseFrames % kFramesBetweenKeys != 0) return false;
+            if (!popup || !popup->open) return false;
             const std::u16string name = popup->GetName();
+            if (typedKey != 0 && name != nameAfterKey) {
+                const bool dropped = name == nameBeforeKey;
+                if (!dropped || ++keyFrames > kActFrames)
+                    fail("the key " + keyName(typedKey) + " typed into \"" + text(nameBeforeKey) + "\" " +
+                         (dropped ? "did not show within " + std::to_string(kActFrames) + " frames"
+                                  : "made \"" + text(name) + "\"") +
+                         " (it must make \"" + text(nameAfterKey) + "\")");
+                return false;
+            }
+            typedKey = 0;
             if (name == kName) return clickOn(popup->okButton.get());
             const bool onTheWay = name.size() < kName.size() && kName.compare(0, name.size(), name) == 0;
-            windowinput::typeCharacter(onTheWay ? kName[name.size()] : u'\b');
+            typedKey = onTheWay ? kName[name.size()] : u'\b';
+            nameBeforeKey = name;
+            nameAfterKey = onTheWay ? name + typedKey : name.substr(0, name.size() - 1);
+            keyFrames = 0;
+            windowinput::typeCharacter(typedKey);
             return false;
         };
         naming.awaited = "the main menu on top with the typed name approved";
@@ -400,6 +457,13 @@ struct TourDriver {
                 return d;
             };
             notice.shotReady = [] { return openNotice() != nullptr; };
+            notice.probes = [] {
+                ConfirmationScreen* popup = openNotice();
+                return Probes{
+                    {e2e::standingText("the notice's message", popup ? popup->message.get() : nullptr),
+                     e2e::standingWidget("the notice's OK button", popup ? popup->widgets.left.get() : nullptr)},
+                    {}};
+            };
             add(std::move(notice));
 
             click(
@@ -486,15 +550,6 @@ struct TourDriver {
     // The more menu over the main menu, each of its screens over it, and the
     // way back from each.
     void planMoreMenu() {
-        click(
-            "more button", "the main menu settled", [this] { return menuOnTop() ? menu->moreButton.get() : nullptr; },
-            "the more menu over the main menu",
-            [this] {
-                more = top<MoreScreen>();
-                moreStack = screenStackSize();
-                return more && getScreenBelowTop() == menu;
-            });
-
         const std::vector<MoreEntry> entries = {
             {MoreScreen::kProfiles,
              "profiles",
@@ -549,6 +604,22 @@ struct TourDriver {
                  return credits && credits->scrollOffset <= CreditsScreen::StartOffset(kHeight) - kHeight / 4.0f;
              }},
         };
+        click(
+            "more button", "the main menu settled", [this] { return menuOnTop() ? menu->moreButton.get() : nullptr; },
+            "the more menu over the main menu",
+            [this] {
+                more = top<MoreScreen>();
+                moreStack = screenStackSize();
+                return more && getScreenBelowTop() == menu;
+            });
+        // Each of its buttons stands.
+        steps.back().probes = [this, entries] {
+            Probes probes;
+            for (const MoreEntry& entry : entries)
+                probes.standing.push_back(e2e::standingWidget("the " + std::string(entry.name) + " button",
+                                                              more->buttons[entry.button].get()));
+            return probes;
+        };
         for (const MoreEntry& entry : entries) planMoreEntry(entry);
 
         click(
@@ -580,7 +651,16 @@ struct TourDriver {
                 return help && getScreenBelowTop() == more && help->currentPage == 1 && help->pageCount >= 2;
             };
             open.then = [this] { planHelpPages(top<HelpScreen>()->pageCount); };
+            open.probes = helpPageProbes;
         }
+        if (entry.button == MoreScreen::kOptions)
+            open.probes = [] {
+                auto* options = top<OptionsScreen>();
+                if (!options) return Probes{};
+                return Probes{{e2e::sliderThumb("the music slider's thumb", options->musicSlider.get()),
+                               e2e::sliderThumb("the effects slider's thumb", options->soundSlider.get())},
+                              {}};
+            };
         add(std::move(open));
 
         TourStep back;
@@ -594,6 +674,30 @@ struct TourDriver {
                                                       : "the more menu that opened it is not on top");
         };
         add(std::move(back));
+    }
+
+    // Each text of the help page shown stands, its words inside the page's
+    // golden frame.
+    static Probes helpPageProbes() {
+        Probes probes;
+        auto* help = top<HelpScreen>();
+        if (!help) return probes;
+        const std::string page = "page " + std::to_string(help->currentPage);
+        const auto textName = [page](size_t i) { return page + "'s text " + std::to_string(i + 1); };
+        for (size_t i = 0; i < help->pageTexts.size(); ++i)
+            probes.standing.push_back(e2e::standingText(textName(i), help->pageTexts[i].get()));
+        probes.reader = [help, textName](const e2e::Frame&) {
+            std::vector<std::string> faults;
+            const GuiRect frame = help->goldenFrame->GetRect();
+            for (size_t i = 0; i < help->pageTexts.size(); ++i) {
+                const GuiRect words = roundgl::laidOutText(*help->pageTexts[i]).rect;
+                if (!roundgl::inside(words, frame))
+                    faults.push_back(textName(i) + ": its words take " + roundgl::describe(words) +
+                                     ", not inside the page's frame " + roundgl::describe(frame));
+            }
+            return faults;
+        };
+        return probes;
     }
 
     // Inserted once the help has opened, before its way back: the next-page
@@ -618,6 +722,7 @@ struct TourDriver {
                 return help ? "page " + std::to_string(help->currentPage) + " of " + std::to_string(help->pageCount)
                             : std::string();
             };
+            step.probes = helpPageProbes;
             return step;
         };
         for (unsigned page = 2; page <= pageCount; ++page) pages.push_back(turn(page, true));
@@ -643,16 +748,17 @@ TEST(NewPlayerTourOnGl, TheMenusLockedModesAchievementsAndEveryMoreScreenLeadBac
     const RunResult result =
         roundgl::runProgram([] { roundgl::showFirst(new MainScreen(false)); }, [&driver] { driver.frame(); }, log);
     ASSERT_EQ(result, RunResult::Finished) << "the log's last lines:\n" << e2e::logTail(log);
+    // The pictures the run took, also when it stopped on the way.
+    for (const Shot& shot : driver.shots) {
+        // A painted screen, not an empty or flat one.
+        EXPECT_GE(shot.colours, 40u) << shot.name;
+        EXPECT_EQ(shot.faults, std::vector<std::string>{}) << "step \"" << shot.name << "\"";
+    }
     ASSERT_TRUE(driver.failure.empty()) << "step \"" << driver.failedStep << "\": " << driver.failure
                                         << "\nthe log's last lines:\n"
                                         << e2e::logTail(log);
     ASSERT_TRUE(driver.finished()) << "the run ended at step \"" << driver.steps[driver.index].name << "\" after "
                                    << driver.frames << " frames\nthe log's last lines:\n"
                                    << e2e::logTail(log);
-
-    for (const Shot& shot : driver.shots) {
-        // A painted screen, not an empty or flat one.
-        EXPECT_GE(shot.colours, 40u) << shot.name;
-    }
     EXPECT_EQ(e2e::faultItems(log), std::vector<std::string>{});
 }
