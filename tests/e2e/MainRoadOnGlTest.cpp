@@ -83,9 +83,9 @@
 #include "kiln/src/graphics/WebMVideo.h"
 #include "tests/e2e/LogFaults.h"
 #include "tests/e2e/RunReport.h"
-#include "tests/support/ScreenProbes.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -226,6 +226,67 @@ roundgl::Move hintedMove(const CBoard& board) {
     return {};
 }
 
+// A swap that makes a line and that a pair of clicks carries out: both chips
+// stand still (one that has landed while others still fall takes no click
+// until the board settles) and the board takes clicks (it is not mixing);
+// else none (ax < 0).
+roundgl::Move clickableMove(CBoard& board) {
+    CRoundMode* mode = board.GetRoundMode();
+    if (board.mixing || (mode && !mode->AcceptsInput())) return {};
+    const auto still = [&board](int x, int y) {
+        const CChip* chip = board.ChipAt(x, y);
+        return chip && chip->motion == CHIP_MOTION_NONE;
+    };
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            if (!still(x, y)) continue;
+            if (x + 1 < kBoardSize && still(x + 1, y) && board.IsSwapRightMove(x, y, false)) return {x, y, x + 1, y};
+            if (y + 1 < kBoardSize && still(x, y + 1) && board.IsSwapUpMove(x, y, false)) return {x, y, x, y + 1};
+        }
+    return {};
+}
+
+// "(x, y)" of a board cell, or of a cell code x + 8 y.
+std::string cellName(int x, int y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+std::string cellName(int code) {
+    return cellName(code % kBoardSize, code / kBoardSize);
+}
+
+// The round's lesson on top of its hint queue, or "no lesson".
+std::string lessonState(const GameScreen& round) {
+    if (round.hintQueue.empty()) return "no lesson";
+    const TutorialPopupScreen& now = *round.hintQueue.front();
+    return "lesson " + std::to_string(now.GetId()) + " (stage " + std::to_string(now.step) + ")" +
+           (fullyShown(&now) ? "" : ", closing");
+}
+
+// The swaps the board reports through its event sink, sent back or not.
+struct BoardSwaps {
+    int made = 0, back = 0;
+    int lastA = -1, lastB = -1;  // the cells of the last one, as codes x + 8 y
+
+    // Counts the swaps of `board` from now on.
+    void trace(CBoard& board) {
+        board.SetEventSink(
+            [](void* user, const BoardEvent& event) {
+                if (event.kind != BoardEvent::kSwap && event.kind != BoardEvent::kSwapBack) return;
+                auto& swaps = *static_cast<BoardSwaps*>(user);
+                ++(event.kind == BoardEvent::kSwap ? swaps.made : swaps.back);
+                swaps.lastA = event.a;
+                swaps.lastB = event.b;
+            },
+            this);
+    }
+
+    std::string describe() const {
+        std::string text = std::to_string(made) + " swaps on the board (" + std::to_string(back) + " sent back)";
+        if (lastA >= 0) text += ", the last of " + cellName(lastA) + " and " + cellName(lastB);
+        return text;
+    }
+};
+
 // The rectangle of the board's arrow between the cells of `move`.
 GuiRect moveRect(const roundgl::Move& move) {
     const float cell = boardCellSize();
@@ -315,6 +376,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     int round = 0;
     std::array<std::vector<Lesson>, 2> lessons;
     int moves = 0;
+    BoardSwaps swaps;
     float roundSeconds = 0;
     int medal = -1;
     bool resultsHintShown = false;
@@ -687,17 +749,15 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         stepFrames = 0;
         expect("the click on " + what, [] {
             GameScreen* round = roundgl::playingRound();
-            if (!round) return topClass();
-            if (round->hintQueue.empty()) return std::string("no lesson");
-            const TutorialPopupScreen& now = *round->hintQueue.front();
-            return "lesson " + std::to_string(now.GetId()) + " (stage " + std::to_string(now.step) + ")" +
-                   (fullyShown(&now) ? "" : ", closing");
+            return round ? lessonState(*round) : topClass();
         });
     }
 
-    // As a quick player: a swap that makes a line among the resting chips,
-    // both cells clicked at once, the next a few frames later, while the
-    // chips elsewhere may still fall.
+    // As a quick player: a swap that makes a line among the chips standing
+    // still, both cells clicked at once, the next a few frames after the
+    // board took it, while the chips elsewhere may still fall. Each pair
+    // must act: a swap on the board, a change of the round's state or of
+    // its hint queue.
     void playToWin() {
         GameScreen* screen = roundgl::playingRound();
         if (!screen) {
@@ -705,18 +765,33 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             return;
         }
         CBoard& board = *screen->GetController()->GetBoard();
+        swaps.trace(board);
         roundSeconds = board.clock;
         if (stepFrames < kFramesBetweenMoves) return;
         if (moves == kMovesBeforeShot && !pictured("round", board.scorer->GetScore() > 0, [screen] {
                 return Probes{{}, chipsOf(screen, "the busy board", kBusyBoardChips)};
             }))
             return;
-        const roundgl::Move move = roundgl::findMove(board);
+        const roundgl::Move move = clickableMove(board);
         if (move.ax < 0) return;
         clickCell(move.ax, move.ay);
         clickCell(move.bx, move.by);
         ++moves;
         stepFrames = 0;
+        expect("the swap of " + cellName(move.ax, move.ay) + " and " + cellName(move.bx, move.by) + " in the " +
+                   (round == 0 ? "first" : "second") + " level (move " + std::to_string(moves) + ")",
+               [this] { return roundState(); });
+    }
+
+    // What a pair of clicks on the board may change: the board's swaps, the
+    // round's level state and its hint queue; the screen on top once the
+    // round has left it.
+    std::string roundState() const {
+        auto* screen = top<GameScreen>();
+        const CGameController* controller = screen ? screen->GetController() : nullptr;
+        if (!controller) return topClass();
+        return swaps.describe() + "; level state " + std::to_string(controller->levelState) +
+               "; hints queued: " + std::to_string(screen->hintQueue.size()) + " (" + lessonState(*screen) + ")";
     }
 
     // The results of a level that unlocks the first shop item point at the
@@ -906,7 +981,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         CGuiSlider* slider = options->musicSlider.get();
         if (!pictured("options", slider->GetValue() < 0.5f, [slider] {
                 return Probes{{e2e::sliderThumb("the music slider's thumb", slider)}, {}};
-            })) return;
+            }))
+            return;
         clickWidget(options->back.button.get());
         expectSwitch("the click on back");
         go(kResume);
