@@ -51,9 +51,9 @@
 #include "kiln/src/resource/ResourceManager.h"
 #include "tests/e2e/LogFaults.h"
 #include "tests/e2e/RunReport.h"
-#include "tests/support/ScreenProbes.h"
 #include "tests/game/screens/round/RoundGlSupport.h"
 #include "tests/game/screens/round/WindowInput.h"
+#include "tests/support/ScreenProbes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
