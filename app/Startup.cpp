@@ -271,7 +271,9 @@ void onAppInitialised(AppServices& services) {
 
     device.useSystemCursor(CPlayerProfile::getInstance().systemCursor);
     services.createDebugTexts();
-    kiln::seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // The clock's seconds, or the seed override of a run that must repeat:
+    // then the first screen's pictures already come from the override.
+    kiln::seedRandomFromClock(static_cast<uint32_t>(std::time(nullptr)));
     kiln::buildFastTrigTables();
     services.buildQuadIndexData();
     services.createParticles();

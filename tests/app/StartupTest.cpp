@@ -8,7 +8,9 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -26,6 +28,7 @@
 #include "game/ui/ScreenManager.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Paths.h"
+#include "kiln/src/app/Random.h"
 #include "kiln/src/app/SaveFolder.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
 #include "kiln/src/graphics/VideoDecoders.h"
@@ -470,6 +473,55 @@ TEST_F(StartupRunTest, WidgetsStillRegisteredAtShutdownAreDeleted) {
     EXPECT_TRUE(kiln::widgetRegistry().widgets.empty());
     EXPECT_TRUE(kiln::widgetRegistry().groups.empty());
     EXPECT_EQ(kiln::widgetRegistry().focused, "");
+}
+
+// The start-up seeds the game's random numbers before the first screen: with
+// the clock's seconds, or with the seed override when a run sets one, so that
+// a run under a given seed repeats from its first picture on.
+class StartupSeedTest : public StartupRunTest {
+protected:
+    using Draws = std::array<int, 4>;
+
+    // The first draws of a generator seeded with `seed`.
+    static Draws sequence(uint32_t seed) {
+        kiln::Random15 generator(seed);
+        Draws values{};
+        for (int& value : values) value = generator.next();
+        return values;
+    }
+
+    // A whole run; the numbers its first screen draws.
+    Draws drawnAtFirstScreen() {
+        struct Services : RecordingServices {
+            using RecordingServices::RecordingServices;
+            void showFirstScreen() override {
+                for (int& value : drawn) value = kiln::randomInt();
+            }
+            Draws drawn{};
+        } services(true, calls);
+        kiln::seedRandom(0);  // where a start-up that does not seed would draw from
+        EXPECT_EQ(runApplication(services), RunResult::Finished);
+        return services.drawn;
+    }
+
+    void TearDown() override {
+        kiln::clearRandomSeedOverride();
+        StartupRunTest::TearDown();
+    }
+};
+
+TEST_F(StartupSeedTest, UnderASeedOverrideTheFirstScreenDrawsTheOverridesNumbers) {
+    kiln::setRandomSeedOverride(4242);
+    EXPECT_EQ(drawnAtFirstScreen(), sequence(4242)) << "the start-up did not seed with the override";
+}
+
+TEST_F(StartupSeedTest, OtherwiseTheFirstScreenDrawsFromTheClock) {
+    const auto before = static_cast<uint32_t>(std::time(nullptr));
+    const Draws drawn = drawnAtFirstScreen();
+    const auto after = static_cast<uint32_t>(std::time(nullptr));
+    bool fromClock = false;
+    for (uint32_t second = before; second <= after; ++second) fromClock = fromClock || drawn == sequence(second);
+    EXPECT_TRUE(fromClock) << "the start-up seeded with no second of the run's clock";
 }
 
 TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {

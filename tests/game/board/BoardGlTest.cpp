@@ -6,13 +6,13 @@
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1. The frame is
-// kept as board_frame.png in the folder the test starts in (or in G4_SHOT_DIR).
+// kept as board_frame.png in the test's build folder (and in G4_SHOT_DIR when
+// that is set).
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,9 +35,6 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF1B2440;
 constexpr float kFrame = 1.0f / 60.0f;
-// The folder the test program started in (the board tests' environment moves
-// to the shipped documents before any test runs).
-const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
 using testsupport::channel;
 int brightness(uint32_t argb) {
@@ -81,8 +78,6 @@ using boardtest::Shot;
 
 TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
     G4_NEEDS_DISPLAY_GL();
-    const char* shots = std::getenv("G4_SHOT_DIR");
-    const std::string shotPath = (shots ? std::filesystem::path(shots) : kStartFolder) / "board_frame.png";
     // The engine scope drops the resource lists; the board tests run after
     // this one in the same program read the tuning again.
     struct TuningBack {
@@ -155,7 +150,7 @@ TEST(BoardOnGl, ChipsCursorGlowAndHintLandOnTheirCells) {
     });
     ASSERT_TRUE(run.started) << run.log;
     ASSERT_EQ(run.frames, 1) << run.log;
-    graphicstest::writePng(shotPath, kWidth, kHeight, [&](int x, int y) { return lit.at(x, y) | 0xFF000000u; });
+    graphicstest::keepPng("board_frame.png", kWidth, kHeight, [&](int x, int y) { return lit.at(x, y) | 0xFF000000u; });
 
     // Every chip in the colour of its kind on its cell's centre; between
     // four chips the background shows.

@@ -4,12 +4,12 @@
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1. The frame is
-// kept as bonuses_frame.png in the folder the test starts in (or in G4_SHOT_DIR).
+// kept as bonuses_frame.png in the test's build folder (and in G4_SHOT_DIR
+// when that is set).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF1B2440;
-const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
 using testsupport::channel;
 
@@ -48,8 +47,6 @@ int difference(uint32_t a, uint32_t b) {
 
 TEST(BonusesOnGl, AurasTokensAndAStrikeShowOnTheirCells) {
     G4_NEEDS_DISPLAY_GL();
-    const char* shots = std::getenv("G4_SHOT_DIR");
-    const std::string shotPath = (shots ? std::filesystem::path(shots) : kStartFolder) / "bonuses_frame.png";
     struct TuningBack {
         ~TuningBack() {
             static_cast<void>(BoardSimulation::LoadTuning(buildpaths::contentDir() + "/files/params/game.xml"));
@@ -92,7 +89,8 @@ TEST(BonusesOnGl, AurasTokensAndAStrikeShowOnTheirCells) {
     });
     ASSERT_TRUE(run.started) << run.log;
     ASSERT_EQ(run.frames, 1) << run.log;
-    graphicstest::writePng(shotPath, kWidth, kHeight, [&](int x, int y) { return struck.at(x, y) | 0xFF000000u; });
+    graphicstest::keepPng("bonuses_frame.png", kWidth, kHeight,
+                          [&](int x, int y) { return struck.at(x, y) | 0xFF000000u; });
 
     // An aura's ring shows just outside its chip, at the lower right where
     // no gem sits; a bare cell there shows the background.

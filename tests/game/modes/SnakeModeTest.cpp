@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,8 +17,11 @@
 #include "game/modes/ModeTitle.h"
 #include "game/modes/SnakeMode.h"
 #include "kiln/src/app/Random.h"
+#include "kiln/src/particles/MP.h"
+#include "kiln/src/particles/MPLayers.h"
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/game/modes/ModeTestSupport.h"
+#include "tests/kiln/src/particles/ManagerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/buildpaths/BuildPaths.h"
 
@@ -195,6 +199,12 @@ TEST(SnakeMode, EachKindStartsWithItsElementsAndSnake) {
         EXPECT_EQ(target->x, px);
         EXPECT_EQ(target->y, py);
         EXPECT_EQ(target->z, -100);
+        // The mode keeps the base layout: a panel put elsewhere stays there.
+        target->SetPosition(px + 37, py - 23, -60);
+        mode.Layout();
+        EXPECT_EQ(target->x, px + 37) << "the layout moved the panel";
+        EXPECT_EQ(target->y, py - 23) << "the layout moved the panel";
+        EXPECT_EQ(target->z, -60) << "the layout moved the panel";
         ASSERT_EQ(snake.body.size(), 64u);
         EXPECT_EQ(snake.pathIndex, 28);
         EXPECT_EQ(snake.hitPoints, 9999);
@@ -296,6 +306,46 @@ TEST(SnakeMode, HuntedSnakesBurstOnSwapLines) {
     EXPECT_EQ(counter.y, 200);
     mode->Layout();
     EXPECT_EQ(counter.x, 150) << "the counter keeps its unscaled place";
+}
+
+// A burst flashes every segment, whether shown, hidden or off the board: one
+// copy of "emitter_white_totem" in the game layer at each segment's cell, and
+// every segment is left with the hidden bit alone.
+TEST(SnakeMode, ABurstFlashesEverySegmentAndLeavesOnlyTheHiddenBit) {
+    snakeSettings(1);
+    particletest::OneEmitterManager particles("emitter_white_totem");
+    Mode mode;
+    constexpr int32_t kStraight = Mode::kLeavesRight | Mode::kEnteredRight;
+    Snake snake = mode.NewSnake(1);
+    snake.body = {
+        {9, 2, Mode::kHead, kStraight | Mode::kOffBoard},
+        {8, 2, Mode::kBody, kStraight | Mode::kOffBoard},
+        {7, 2, Mode::kBody, Mode::kLeavesRight | Mode::kEnteredUp},
+        {7, 1, Mode::kBody, Mode::kLeavesUp | Mode::kEnteredRight | Mode::kHidden},
+        {-1, 1, Mode::kTail, kStraight | Mode::kHidden | Mode::kOffBoard},
+    };
+    // Where the flashes belong: the screen places of the segments' cells.
+    std::map<std::pair<float, float>, int> expected;
+    for (const SnakeSegment& s : snake.body)
+        ++expected[{boardCellToScreenX(static_cast<float>(s.x)), boardCellToScreenY(static_cast<float>(s.y))}];
+    ASSERT_EQ(kiln::emitterTweenCount(0), 0u);
+
+    mode.BurstSnake(snake);
+    EXPECT_EQ(kiln::emitterTweenCount(0), snake.body.size()) << "one flash for each segment";
+    for (size_t k = 0; k < snake.body.size(); ++k)
+        EXPECT_EQ(snake.body[k].flags, Mode::kHidden)
+            << "segment " << k << std::hex << " flags 0x" << snake.body[k].flags;
+    // The flashes start, take their places and go to the game layer.
+    kiln::updateEmitterTweens(0, 0.01f);
+    kiln::updateEmitterTweens(0, 0.01f);
+    kiln::flushEmitterTweens(0);
+    std::map<std::pair<float, float>, int> flashed;
+    for (kiln::MP_Emitter* emitter : kiln::emitterLayer(0)) {
+        MAGIC_POSITION at{};
+        ASSERT_EQ(Magic_GetEmitterPosition(emitter->id, &at), MAGIC_SUCCESS);
+        ++flashed[{at.x, at.y}];
+    }
+    EXPECT_EQ(flashed, expected);
 }
 
 // Hunted snakes step every interval of round time (the back pass of each

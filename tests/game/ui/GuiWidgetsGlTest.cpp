@@ -4,13 +4,11 @@
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1. The frame is
-// written as gui_widgets.png into G4_SHOT_DIR when set, else beside the test
-// program's output (the test's working folder).
+// kept as gui_widgets.png in the test's build folder (and in G4_SHOT_DIR when
+// that is set).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,9 +51,6 @@ kiln::Picture* atlasPicture(const char* atlas, const char* name) {
 TEST(GuiWidgetsOnGl, ShippedArtDrawsEachWidgetWhereItsPlacementSays) {
     G4_NEEDS_DISPLAY_GL();
     const std::string runDir = buildpaths::runDir();
-    const char* shots = std::getenv("G4_SHOT_DIR");
-    const std::filesystem::path shot =
-        (shots ? std::filesystem::path(shots) : std::filesystem::current_path()) / "gui_widgets.png";
     testsupport::ScopedEnv headless("G4_HEADLESS", "1");
     testsupport::ScopedCwd cwd(runDir);
 
@@ -133,8 +128,8 @@ TEST(GuiWidgetsOnGl, ShippedArtDrawsEachWidgetWhereItsPlacementSays) {
     });
     ASSERT_TRUE(run.started) << run.log;
     ASSERT_EQ(run.frames, 3) << run.log;
-    graphicstest::writePng(shot.string(), kWidth, kHeight,
-                           [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
+    graphicstest::keepPng("gui_widgets.png", kWidth, kHeight,
+                          [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
 
     auto at = [&](float x, float y) { return frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; };
     // Counts the pixels of a rectangle that pass `test`.

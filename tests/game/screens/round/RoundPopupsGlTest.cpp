@@ -1,15 +1,13 @@
 // The boss-fight loss picture and the big-boom task list drawn for real on
 // the GL device from the shipped content. The frames are kept as
-// boss_fight_loss.png and big_boom_info.png in the folder the test starts in
-// (or in G4_SHOT_DIR).
+// boss_fight_loss.png and big_boom_info.png in the test's build folder (and in
+// G4_SHOT_DIR when that is set).
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,14 +29,8 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF4C7A5A;
-const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
 using testsupport::channel;
-
-std::string shotPath(const char* name) {
-    const char* shots = std::getenv("G4_SHOT_DIR");
-    return ((shots ? std::filesystem::path(shots) : kStartFolder) / name).string();
-}
 
 // Draws `screen` (loaded in the first frame, unloaded after the last) for
 // two frames and keeps the last one.
@@ -82,8 +74,8 @@ protected:
 
     uint32_t at(float x, float y) const { return frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; }
     void keep(const char* name) const {
-        graphicstest::writePng(shotPath(name), kWidth, kHeight,
-                               [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
+        graphicstest::keepPng(name, kWidth, kHeight,
+                              [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
     }
 };
 

@@ -4,13 +4,11 @@
 //
 // Needs a display with OpenGL 3.3 (scripts/test runs the tests under Xvfb);
 // without one the test skips, or fails when G4_REQUIRE_GL=1. The frame is
-// kept as tutorial_panel.png in the folder the test starts in (or in
-// G4_SHOT_DIR).
+// kept as tutorial_panel.png in the test's build folder (and in G4_SHOT_DIR
+// when that is set).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -32,15 +30,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr uint32_t kClear = 0xFF4C7A5A;
-const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
 using testsupport::channel;
 
 TEST(TutorialPanelOnGl, APanelWithTwoArrowsLooksFinished) {
     G4_NEEDS_DISPLAY_GL();
-    const char* shots = std::getenv("G4_SHOT_DIR");
-    const std::string shotPath =
-        ((shots ? std::filesystem::path(shots) : kStartFolder) / "tutorial_panel.png").string();
     graphicstest::ShippedScope shipped;
     ASSERT_NO_FATAL_FAILURE(graphicstest::loadShippedLists(
         {"xml/materials.xml", "xml/tutorial.xml", "xml/confirmation_screen.xml", "xml/ui.xml", "xml/fonts_sd.xml"}));
@@ -78,8 +72,8 @@ TEST(TutorialPanelOnGl, APanelWithTwoArrowsLooksFinished) {
     kiln::LocaleManager::release();
     ASSERT_TRUE(run.started) << run.log;
     ASSERT_EQ(run.frames, 2) << run.log;
-    graphicstest::writePng(shotPath, kWidth, kHeight,
-                           [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
+    graphicstest::keepPng("tutorial_panel.png", kWidth, kHeight,
+                          [&](int x, int y) { return frame[static_cast<size_t>(y) * kWidth + x] | 0xFF000000u; });
 
     auto at = [&](float x, float y) { return frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; };
     auto bluish = [](uint32_t c) { return channel(c, 0) > channel(c, 16) + 40; };

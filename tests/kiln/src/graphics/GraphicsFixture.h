@@ -97,6 +97,16 @@ inline void writePng(const std::string& path, int width, int height, const std::
     ASSERT_TRUE(out.good()) << path;
 }
 
+// Keeps a drawn picture as `name` in the test's output folder
+// (buildpaths::outputDir(), never the folder the test starts in), and in
+// G4_SHOT_DIR too when that is set.
+inline void keepPng(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& pixel) {
+    ASSERT_NO_FATAL_FAILURE(writePng(buildpaths::outputDir() + "/" + name, width, height, pixel));
+    if (const char* shots = std::getenv("G4_SHOT_DIR")) {
+        ASSERT_NO_FATAL_FAILURE(writePng(std::string(shots) + "/" + name, width, height, pixel));
+    }
+}
+
 // A copy of one draw: the technique on top, the matrix, attributes, material and vertex bytes.
 struct RecordedDraw {
     kiln::RenderTechnique* technique = nullptr;
