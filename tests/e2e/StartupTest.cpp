@@ -402,6 +402,19 @@ protected:
             output, 50ms);
     }
 
+    // The game's window has drawn the main menu in its middle (a fullscreen
+    // start shows no intro).
+    ::testing::AssertionResult menuDrawn(const Process& game, const std::string& output) {
+        const Window window = display.waitWindow(kTitle, game.pid(), kPatience);
+        if (window == 0)
+            return ::testing::AssertionFailure()
+                   << "no window within " << kPatience.count() << " s " << lastLines(output);
+        const XWindowAttributes a = display.attributes(window);
+        if (!waitDrawn(window, a.width / 2, a.height / 2, output))
+            return ::testing::AssertionFailure() << "the main menu was not drawn " << lastLines(output);
+        return ::testing::AssertionSuccess();
+    }
+
     // Passes the intro's pages and the trailer as a player does, clicking the
     // window's middle once a second while the program's output says neither
     // has made way for the main menu yet.
@@ -427,11 +440,7 @@ protected:
 TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
     testsupport::TempDir home;
     auto game = start(home, {}, "first.txt");
-    const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
-    ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("first.txt"));
-    const XWindowAttributes a = display.attributes(window);
-    EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2, home.file("first.txt")))
-        << "the main menu was not drawn " << lastLines(home.file("first.txt"));
+    ASSERT_TRUE(menuDrawn(*game, home.file("first.txt")));
 
     const std::string page = savesOf(home) + "/game.html";
     const std::string before = testsupport::readFile(page);
@@ -459,11 +468,7 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
 TEST_F(StartupOnDisplayTest, TwoHangUpsEndTheGameThroughItsShutdownAndSaveTheProfile) {
     testsupport::TempDir home;
     auto game = start(home, {}, "out.txt");
-    const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
-    ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("out.txt"));
-    const XWindowAttributes a = display.attributes(window);
-    ASSERT_TRUE(waitDrawn(window, a.width / 2, a.height / 2, home.file("out.txt")))
-        << "the main menu was not drawn " << lastLines(home.file("out.txt"));
+    ASSERT_TRUE(menuDrawn(*game, home.file("out.txt")));
 
     // A save is written to a new file renamed over the old one: a new file
     // (or the first) after the run shows the shutdown saved.
