@@ -13,7 +13,7 @@
 // atlas, 40 lines of text (kiln::TextObject, the shipped "info_font") and
 // about 500 particles of the shipped effects through the particle layer,
 // then the frame is presented. A first frame, untimed, loads what the
-// frame draws. Reports "fps" (aim: 60 or more on llvmpipe with two threads)
+// frame draws. Reports "fps" (aim: 40 or more on llvmpipe with two threads)
 // and the particles drawn per frame.
 //
 // BM_GameFrameVsBare: that game frame alternating with its bare twin: the

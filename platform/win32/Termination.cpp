@@ -6,10 +6,18 @@
 namespace win32 {
 namespace {
 
+// The SIGTERMs and SIGINTs caught so far; hang-ups never count.
 std::atomic<int> g_signals{0};
+std::atomic<bool> g_requested{false};
 std::atomic<bool> g_pending{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "read from a signal handler");
+
+// The first caught signal of any kind asks for the shutdown; later ones find
+// it under way.
+void requestShutdown() {
+    if (!g_requested.exchange(true)) g_pending.store(true);
+}
 
 extern "C" void onTerminationSignal(int signalNumber) {
     if (g_signals.fetch_add(1) > 0) {
@@ -17,18 +25,30 @@ extern "C" void onTerminationSignal(int signalNumber) {
         std::raise(signalNumber);
         return;
     }
-    g_pending.store(true);
+    requestShutdown();
+}
+
+// Closing a terminal hangs up its jobs twice a few milliseconds apart (the
+// shell's SIGHUP, then the kernel's), so a hang-up only asks for the normal
+// shutdown and is never the second signal that ends the game at once.
+extern "C" void onHangUp(int) {
+    requestShutdown();
+}
+
+void install(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
 
 void catchTerminationSignals() {
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    install(SIGTERM, onTerminationSignal);
+    install(SIGINT, onTerminationSignal);
+    install(SIGHUP, onHangUp);
 }
 
 bool takeTerminationRequest() {

@@ -18,7 +18,9 @@
 // Every other click, key or drag must act: one that changes nothing of what
 // its step watches within a stated number of frames fails the run, and so
 // does a step that waits longer than its bound; the failure names the step
-// and shows the log's last lines. The rounds run on a fixed seed (printed
+// and shows the log's last lines. A pair of clicks on the board acts only by
+// a swap of the two clicked cells (kept or sent back); a swap of any other
+// cells fails the run at once. No step expects the board to refuse a pair. The rounds run on a fixed seed (printed
 // at the start; G4_TEST_SEED sets another), so a failure replays.
 //
 // The screens are read to find where to click and to check what the
@@ -265,7 +267,10 @@ std::string lessonState(const GameScreen& round) {
 // The swaps the board reports through its event sink, sent back or not.
 struct BoardSwaps {
     int made = 0, back = 0;
-    int lastA = -1, lastB = -1;  // the cells of the last one, as codes x + 8 y
+    int lastA = -1, lastB = -1;    // the cells of the last one, as codes x + 8 y
+    int firstA = -1, firstB = -1;  // ... of the first one since mark()
+
+    void mark() { firstA = firstB = -1; }
 
     // Counts the swaps of `board` from now on.
     void trace(CBoard& board) {
@@ -276,6 +281,10 @@ struct BoardSwaps {
                 ++(event.kind == BoardEvent::kSwap ? swaps.made : swaps.back);
                 swaps.lastA = event.a;
                 swaps.lastB = event.b;
+                if (swaps.firstA < 0) {
+                    swaps.firstA = event.a;
+                    swaps.firstB = event.b;
+                }
             },
             this);
     }
@@ -377,6 +386,7 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     std::array<std::vector<Lesson>, 2> lessons;
     int moves = 0;
     BoardSwaps swaps;
+    roundgl::Move pair;  // the pair of board clicks out (none: ax < 0)
     float roundSeconds = 0;
     int medal = -1;
     bool resultsHintShown = false;
@@ -436,14 +446,16 @@ struct RoadDriver : roundgl::StepMachine<Step> {
             if (picture.advance()) keepPicture();
             return;
         }
+        if (const std::string stray = strayPairSwap(); !stray.empty()) return failure.fail(actStep, stray);
         switch (act.check(act.pending() ? watched() : std::string())) {
             case e2e::ExpectedAct::Outcome::kNoEffect:
-                return failure.fail(actStep, act.noEffect());
+                return failure.fail(actStep, act.noEffect() + (pair.ax < 0 ? "" : "; " + roundState()));
             case e2e::ExpectedAct::Outcome::kWaiting:
                 return;
             default:
                 break;
         }
+        pair = {};
         if (stepFrames > stepBound())
             return failure.fail(stepName(), "what it waits for did not come within " + std::to_string(stepBound()) +
                                                 " frames (the top screen is " + topClass() + ")");
@@ -756,8 +768,8 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     // As a quick player: a swap that makes a line among the chips standing
     // still, both cells clicked at once, the next a few frames after the
     // board took it, while the chips elsewhere may still fall. Each pair
-    // must act: a swap on the board, a change of the round's state or of
-    // its hint queue.
+    // must make the board swap those two cells; nothing else the round does
+    // meanwhile counts for it.
     void playToWin() {
         GameScreen* screen = roundgl::playingRound();
         if (!screen) {
@@ -778,12 +790,29 @@ struct RoadDriver : roundgl::StepMachine<Step> {
         clickCell(move.bx, move.by);
         ++moves;
         stepFrames = 0;
+        swaps.mark();
+        pair = move;
         expect("the swap of " + cellName(move.ax, move.ay) + " and " + cellName(move.bx, move.by) + " in the " +
                    (round == 0 ? "first" : "second") + " level (move " + std::to_string(moves) + ")",
-               [this] { return roundState(); });
+               [this] { return pairSwap(); });
     }
 
-    // What a pair of clicks on the board may change: the board's swaps, the
+    // What the board made of the pair of clicks out: no swap yet, or the
+    // first it reported since.
+    std::string pairSwap() const {
+        if (swaps.firstA < 0) return "no swap reported since the clicks";
+        return "the board swapped " + cellName(swaps.firstA) + " and " + cellName(swaps.firstB);
+    }
+
+    // The board swapped other cells than the pair out: what it did, or "".
+    std::string strayPairSwap() const {
+        if (pair.ax < 0 || !act.pending() || swaps.firstA < 0) return {};
+        const int a = pair.ax + kBoardSize * pair.ay, b = pair.bx + kBoardSize * pair.by;
+        if ((swaps.firstA == a && swaps.firstB == b) || (swaps.firstA == b && swaps.firstB == a)) return {};
+        return pairSwap() + ", not the clicked " + cellName(a) + " and " + cellName(b);
+    }
+
+    // The round as it stands, for a pair's failure: the board's swaps, the
     // round's level state and its hint queue; the screen on top once the
     // round has left it.
     std::string roundState() const {

@@ -677,11 +677,17 @@ struct TourDriver {
     }
 
     // Each text of the help page shown stands, its words inside the page's
-    // golden frame.
+    // golden frame. Every page has texts: one without any fails its step.
     static Probes helpPageProbes() {
         Probes probes;
         auto* help = top<HelpScreen>();
-        if (!help) return probes;
+        if (!help || help->pageTexts.empty()) {
+            const std::string fault =
+                help ? "page " + std::to_string(help->currentPage) + ": no text to probe (the page shows none)"
+                     : "no help screen on top: no page to probe";
+            probes.reader = [fault](const e2e::Frame&) { return std::vector<std::string>{fault}; };
+            return probes;
+        }
         const std::string page = "page " + std::to_string(help->currentPage);
         const auto textName = [page](size_t i) { return page + "'s text " + std::to_string(i + 1); };
         for (size_t i = 0; i < help->pageTexts.size(); ++i)

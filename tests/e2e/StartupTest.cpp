@@ -1,8 +1,9 @@
 // The real program on the shipped content, on the test's X display, with a
 // scratch save folder: it starts, draws frames, lets a second start leave it
-// alone, ends cleanly on SIGTERM, asks before a close request ends it (a
-// screenshot of the question is kept in the test's build folder) and saves
-// the profile; a start that cannot open its device fails loudly.
+// alone, ends cleanly on SIGTERM and on a closed terminal's hang-ups, asks
+// before a close request ends it (a screenshot of the question is kept in the
+// test's build folder) and saves the profile; a start that cannot open its
+// device fails loudly.
 //
 // The runs on the display need an OpenGL 3.3 context there: without one they
 // skip, or fail when G4_REQUIRE_GL=1 (scripts/test). They wait for what they
@@ -19,6 +20,7 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -400,6 +402,19 @@ protected:
             output, 50ms);
     }
 
+    // The game's window has drawn the main menu in its middle (a fullscreen
+    // start shows no intro).
+    ::testing::AssertionResult menuDrawn(const Process& game, const std::string& output) {
+        const Window window = display.waitWindow(kTitle, game.pid(), kPatience);
+        if (window == 0)
+            return ::testing::AssertionFailure()
+                   << "no window within " << kPatience.count() << " s " << lastLines(output);
+        const XWindowAttributes a = display.attributes(window);
+        if (!waitDrawn(window, a.width / 2, a.height / 2, output))
+            return ::testing::AssertionFailure() << "the main menu was not drawn " << lastLines(output);
+        return ::testing::AssertionSuccess();
+    }
+
     // Passes the intro's pages and the trailer as a player does, clicking the
     // window's middle once a second while the program's output says neither
     // has made way for the main menu yet.
@@ -425,11 +440,7 @@ protected:
 TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlone) {
     testsupport::TempDir home;
     auto game = start(home, {}, "first.txt");
-    const Window window = display.waitWindow(kTitle, game->pid(), kPatience);
-    ASSERT_NE(window, 0u) << "no window within " << kPatience.count() << " s " << lastLines(home.file("first.txt"));
-    const XWindowAttributes a = display.attributes(window);
-    EXPECT_TRUE(waitDrawn(window, a.width / 2, a.height / 2, home.file("first.txt")))
-        << "the main menu was not drawn " << lastLines(home.file("first.txt"));
+    ASSERT_TRUE(menuDrawn(*game, home.file("first.txt")));
 
     const std::string page = savesOf(home) + "/game.html";
     const std::string before = testsupport::readFile(page);
@@ -447,6 +458,39 @@ TEST_F(StartupOnDisplayTest, SigtermEndsTheGameCleanlyAndASecondStartLeavesItAlo
     expectFinishedLog(finished);
     EXPECT_NE(finished.find("DeviceManager window: 1920x1080"), std::string::npos);
     EXPECT_NE(finished.find("DeviceManager: the session is ending; the game ends"), std::string::npos);
+    EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
+}
+
+// Closing the terminal hangs the game up, often twice within milliseconds
+// (the shell's SIGHUP to its jobs, then the kernel's): the game still ends
+// through its shutdown and saves the profile, and the second hang-up does
+// not end it at once as a second Ctrl+C would.
+TEST_F(StartupOnDisplayTest, TwoHangUpsEndTheGameThroughItsShutdownAndSaveTheProfile) {
+    testsupport::TempDir home;
+    auto game = start(home, {}, "out.txt");
+    ASSERT_TRUE(menuDrawn(*game, home.file("out.txt")));
+
+    // A save is written to a new file renamed over the old one: a new file
+    // (or the first) after the run shows the shutdown saved.
+    const std::string save = savesOf(home) + "/save0.g4s";
+    struct stat before {};
+    const bool savedBefore = ::stat(save.c_str(), &before) == 0;
+
+    // Two signals sent at once may reach the program as one: the second goes
+    // once the first has been taken, while the shutdown runs.
+    game->signal(SIGHUP);
+    ASSERT_TRUE(waitWhileWriting(
+        [&] { return testsupport::readFile(home.file("out.txt")).find("the session is ending") != std::string::npos; },
+        home.file("out.txt"), 10ms))
+        << "the hang-up did not start the shutdown " << lastLines(home.file("out.txt"));
+    game->signal(SIGHUP);
+    ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(0)) << lastLines(home.file("out.txt"));
+    const std::string finished = testsupport::readFile(savesOf(home) + "/game.html");
+    expectFinishedLog(finished);
+    EXPECT_NE(finished.find("DeviceManager: the session is ending; the game ends"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat(save.c_str(), &after), 0) << "no save after the hang-ups";
+    if (savedBefore) EXPECT_NE(after.st_ino, before.st_ino) << "the save was not written again at the shutdown";
     EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 

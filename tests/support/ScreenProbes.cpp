@@ -318,10 +318,16 @@ bool ProbedPicture::advance() {
         }
     } else {
         Frame without;
-        static_cast<void>(without.read(width_, height_));
+        const bool read = without.read(width_, height_);
         standing_[next_].hide(false);
-        std::vector<std::string> found = standingFaults(standing_[next_], frame, without);
-        faults.insert(faults.end(), found.begin(), found.end());
+        // An unread frame compares as garbage: the probe is then a fault of
+        // its own, not a verdict on what it probes.
+        if (!read) {
+            faults.push_back(standing_[next_].what + ": the window could not be read without it");
+        } else {
+            std::vector<std::string> found = standingFaults(standing_[next_], frame, without);
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
         if (++next_ < standing_.size()) {
             standing_[next_].hide(true);
             return false;
