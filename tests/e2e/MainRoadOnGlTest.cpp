@@ -20,8 +20,9 @@
 // does a step that waits longer than its bound; the failure names the step
 // and shows the log's last lines. A pair of clicks on the board acts only by
 // a swap of the two clicked cells (kept or sent back); a swap of any other
-// cells fails the run at once. No step expects the board to refuse a pair. The rounds run on a fixed seed (printed
-// at the start; G4_TEST_SEED sets another), so a failure replays.
+// cells fails the run at once. No step expects the board to refuse a pair.
+// The rounds run on a fixed seed (printed at the start; G4_TEST_SEED sets
+// another), so a failure replays.
 //
 // The screens are read to find where to click and to check what the
 // player sees: each step's picture is taken on a held clock, and what the
@@ -805,8 +806,9 @@ struct RoadDriver : roundgl::StepMachine<Step> {
     }
 
     // The board swapped other cells than the pair out: what it did, or "".
+    // A pair is out from its clicks until its act is done (frame()).
     std::string strayPairSwap() const {
-        if (pair.ax < 0 || !act.pending() || swaps.firstA < 0) return {};
+        if (pair.ax < 0 || swaps.firstA < 0) return {};
         const int a = pair.ax + kBoardSize * pair.ay, b = pair.bx + kBoardSize * pair.by;
         if ((swaps.firstA == a && swaps.firstB == b) || (swaps.firstA == b && swaps.firstB == a)) return {};
         return pairSwap() + ", not the clicked " + cellName(a) + " and " + cellName(b);
