@@ -48,7 +48,6 @@ void AppServices::buildQuadIndexData() {
 
 void AppServices::createParticles() {
     createParticleLayer();
-    installVTAEmitters();
 }
 
 void AppServices::setClearColor(uint32_t argb) {

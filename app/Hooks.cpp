@@ -5,6 +5,7 @@
 #include "game/ui/ScreenRoutes.h"
 #include "kiln/src/app/DeviceManager.h"
 #include "kiln/src/app/Log.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "kiln/src/render/DirectX9Texture.h"
 #include "kiln/src/resource/ResourceHooks.h"
@@ -28,6 +29,7 @@ bool checkStartupHooks(const kiln::DeviceManager& device) {
         {kiln::hasTextureMemoryProblemHook(), "setTextureMemoryProblemHook"},
         {kiln::ResourceManager::getInstance().hasDeferredReleaseHook(), "ResourceManager::setDeferredReleaseHook"},
         {static_cast<bool>(scene.invalidateGraphicObjects), "sceneManagerHooks().invalidateGraphicObjects"},
+        {static_cast<bool>(scene.reloadScreens), "sceneManagerHooks().reloadScreens"},
         {scene.renderTargets != nullptr, "sceneManagerHooks().renderTargets"},
         {static_cast<bool>(scene.bindTexture), "sceneManagerHooks().bindTexture"},
         {static_cast<bool>(device.hooks().onWindowEvent), "DeviceManagerHooks::onWindowEvent"},
@@ -36,6 +38,7 @@ bool checkStartupHooks(const kiln::DeviceManager& device) {
         {static_cast<bool>(screens.systemCursor), "screenManagerHooks().systemCursor"},
         {static_cast<bool>(screens.saveFullscreen), "screenManagerHooks().saveFullscreen"},
         {static_cast<bool>(loadingScreenHooks().unloadTemple), "loadingScreenHooks().unloadTemple"},
+        {kiln::vtaEmitterDriver() != nullptr, "setVTAEmitterDriver"},
     };
     bool allInstalled = true;
     for (const auto& hook : hooks) {

@@ -20,6 +20,9 @@
 // - sceneManagerHooks().invalidateGraphicObjects (kiln/src/render/
 //   DirectX9SceneManagerHooks.h): after a device reset the renderer has every
 //   graphic object rebuild its vertices, and graphics sits above render.
+// - sceneManagerHooks().reloadScreens: then every stacked screen reloads,
+//   and the screens sit above render (installed with the screen manager's
+//   hooks, app/AppScreens.h).
 // - sceneManagerHooks().renderTargets and .bindTexture: the render-target
 //   textures and texture binding the scene manager reaches through the
 //   textures work (installed with the scene manager's texture hooks).
@@ -38,6 +41,13 @@
 // - loadingScreenHooks().unloadTemple (game/screens/round/LoadingScreen.h):
 //   the way back from a round drops the temple scene, which lives in the
 //   temple library above the round's.
+// - setVTAEmitterDriver (kiln/src/graphics/VTASpecialObject.h): a VTA
+//   scene's emitter objects drive emitters of the particle layer, which sits
+//   above graphics; without it they draw nothing. Its twin
+//   setVTAEmitterLookup (kiln/src/particles/MPLayers.h), with which the
+//   particle layer reads an emitter object's settings, is installed by the
+//   same call (installVTAEmitters, app/AppParticles.h) and offers no query:
+//   the check looks at the driver.
 //
 // Replaceable by tests, and never empty (their default is the engine
 // itself, called directly): the data stores' document provider, locale text

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/AppListeners.h"
+#include "app/AppParticles.h"
 #include "app/AppRoutes.h"
 #include "app/AppScreens.h"
 #include "app/AppServices.h"
@@ -40,13 +43,17 @@
 #include "kiln/src/render/ShaderProgram.h"
 #include "kiln/src/render/TextureRenderTargets.h"
 #include "kiln/src/resource/ContentManager.h"
+#include "kiln/src/resource/FileLookup.h"
+#include "kiln/src/resource/FileStream.h"
 #include "kiln/src/resource/LocaleManager.h"
 #include "kiln/src/resource/ResourceManager.h"
 #include "kiln/src/resource/StartupLists.h"
 #include "kiln/src/sound/SoundBank.h"
 #include "kiln/src/sound/al/OpenALContext.h"
+#include "platform/win32/DisplayLoss.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Termination.h"
+#include "platform/win32/Window.h"
 
 namespace {
 
@@ -56,10 +63,13 @@ constexpr uint32_t kClearColour = 0xFF2BC1FF;
 constexpr const char* kLocaleSet = "locales/QLX_2.1";
 
 // Every list is read with language 0 ("english"), resolution 0
-// ("screen1920x1080"), an empty error text and reloadChanged on.
-void readList(const char* path) {
+// ("screen1920x1080"), an empty error text and reloadChanged on. False when
+// the list's file is not in the working folder (nor its ".XMB" twin); a list
+// whose file is there but faulty counts as read, its faults in the log.
+bool readList(const char* path) {
     std::string errors;
-    kiln::ResourceManager::getInstance().loadListFile(path, 0, 0, errors, true);
+    if (kiln::ResourceManager::getInstance().loadListFile(path, 0, 0, errors, true)) return true;
+    return !kiln::findFile(kiln::FileStream::resolvePath(path)).empty();
 }
 
 void installDeviceHooks(kiln::DeviceManager& device, AppServices& services) {
@@ -119,6 +129,20 @@ void loadInterfaceSounds() {
     g_interfaceSoundBank->LoadSound("store/music/main_menu.ogg", "music_main_menu");
 }
 
+// The display went away mid-run: the game cannot go back to its loop from
+// the call that noticed, so it keeps here what its shutdown would keep (the
+// profile, saved unless it loaded damaged) and ends its log's page as at
+// any end; the process then ends at once, without running the static
+// destructors in the middle of a frame.
+void onDisplayLost(const char* displayName) {
+    KILN_ERROR("runApplication() The connection to the display %s was lost: the profile is saved and the game ends\n",
+               displayName);
+    CPlayerProfile::release();
+    kiln::Log& log = kiln::Log::getInstance();
+    log.warning("Execution finished.");
+    log.close();
+}
+
 }  // namespace
 
 bool windowedRequested() {
@@ -139,6 +163,7 @@ int runEntry(int argc, char** argv, AppServices& services) {
     // terminate): there is nothing to install for them.
     // The session's end and Ctrl+C end the game through its shutdown.
     win32::catchTerminationSignals();
+    win32::setDisplayLostHandler(onDisplayLost);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
@@ -168,6 +193,15 @@ RunResult runApplication(AppServices& services) {
     // log and profiles alone.
     if (!kiln::acquireSingleInstance()) return RunResult::SecondInstance;
 
+    // Without a display there is nothing to start: said before any profile is
+    // chosen (so no save is written) and before the window's size is decided
+    // (which would blame a screen that is not there).
+    std::string videoError;
+    if (!win32::initVideo(&videoError)) {
+        KILN_ERROR("runApplication() The game could not start: Can't open the display: %s\n", videoError.c_str());
+        return RunResult::StartFailed;
+    }
+
     // The power-scheme service has no counterpart here (see onAppInitialised).
     // Textures, shader programs, techniques and pictures of the lists are
     // made by the renderer's and the graphics layer's loaders.
@@ -178,7 +212,16 @@ RunResult runApplication(AppServices& services) {
         profile.problemWithMemory = true;
         profile.Save();
     });
-    loadResourceLists();
+    if (!loadResourceLists()) {
+        // Started outside its content. No profile is chosen yet: the shutdown
+        // saves none.
+        std::error_code error;
+        const std::string folder = std::filesystem::current_path(error).string();
+        KILN_ERROR("runApplication() The game could not start: its resource lists are not in the working folder '%s'\n",
+                   folder.c_str());
+        shutdownApplication(services);
+        return RunResult::StartFailed;
+    }
     CQuestStore::getInstance().Load("game_quest_mod");
     CPuzzleStore::getInstance().Load("game_puzzle_mod");
 
@@ -198,6 +241,8 @@ RunResult runApplication(AppServices& services) {
     installScreenRoutes();
     installDebugScreenHooks();
     installTempleHooks();
+    // Before the particle layer exists: the driver finds it at each draw.
+    installVTAEmitters();
     if (!checkStartupHooks(device)) {
         KILN_ERROR("runApplication() The game could not start: an engine hook is missing\n");
         shutdownApplication(services);
@@ -223,8 +268,10 @@ RunResult runApplication(AppServices& services) {
     return ran ? RunResult::Finished : RunResult::StartFailed;
 }
 
-void loadResourceLists() {
-    for (const char* list : kiln::kStartupResourceLists) readList(list);
+bool loadResourceLists() {
+    for (const char* list : kiln::kStartupResourceLists)
+        if (!readList(list)) return false;
+    return true;
 }
 
 void loadFontList(int windowWidth) {

@@ -48,14 +48,17 @@ int runEntry(int argc, char** argv, AppServices& services);
 enum class RunResult {
     Finished,        // the main loop ran and ended; the shutdown ran
     SecondInstance,  // another instance runs; nothing was done or written
-    StartFailed,     // the device could not start; the shutdown ran
+    StartFailed,     // no display (nothing was made), or the lists or a hook were missing, or the
+                     // device did not start (then the shutdown ran)
 };
 
 // The start-up, the device manager's run and the shutdown.
 RunResult runApplication(AppServices& services);
 
-// The 41 resource lists, in their order.
-void loadResourceLists();
+// The 41 resource lists, in their order. False at the first list whose file
+// is not in the working folder (the lists before it are read); a faulty list
+// is read as far as it goes.
+bool loadResourceLists();
 // "xml/fonts.xml" and "fontHD" 1 for a window wider than 1280 pixels, else
 // "xml/fonts_sd.xml" and "fontHD" 0.
 void loadFontList(int windowWidth);

@@ -185,9 +185,12 @@ struct Engine {
     std::string utf8;
 };
 
+// Never destroyed: the kit's users release their emitters from their own
+// static destructors (the particle manager is one, and may be made before
+// the kit's first call), also when the program ends by exit() mid-run.
 Engine& engine() {
-    static Engine e;
-    return e;
+    static Engine* const e = new Engine;
+    return *e;
 }
 
 Emitter* find(HM_EMITTER id) {

@@ -35,6 +35,14 @@ extern "C" void onHangUp(int) {
     requestShutdown();
 }
 
+// A SIGHUP or SIGINT the program was started with ignored stays ignored:
+// `nohup` ignores hang-ups so that the game outlives its terminal, and a job
+// a non-interactive shell starts in the background ignores Ctrl+C.
+bool startedIgnoring(int signalNumber) {
+    struct sigaction current {};
+    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void install(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -47,8 +55,8 @@ void install(int signalNumber, void (*handler)(int)) {
 
 void catchTerminationSignals() {
     install(SIGTERM, onTerminationSignal);
-    install(SIGINT, onTerminationSignal);
-    install(SIGHUP, onHangUp);
+    if (!startedIgnoring(SIGINT)) install(SIGINT, onTerminationSignal);
+    if (!startedIgnoring(SIGHUP)) install(SIGHUP, onHangUp);
 }
 
 bool takeTerminationRequest() {

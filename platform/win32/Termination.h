@@ -11,6 +11,8 @@ namespace win32 {
 // follows an earlier SIGTERM or SIGINT takes its default action: a second
 // Ctrl+C ends a program that does not end by itself. A SIGHUP never does: a
 // closed terminal often hangs up twice, and both only ask for the shutdown.
+// A SIGHUP or SIGINT that was ignored when the program started (nohup, a
+// background job of a script) stays ignored; SIGTERM is always caught.
 // Installed before the video layer starts, the handlers stay (SDL keeps
 // handlers it did not install).
 void catchTerminationSignals();

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <string>
 
 #include "platform/win32/Messages.h"
 #include "platform/win32/Utf.h"
@@ -48,6 +49,19 @@ bool initVideo(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
+        return false;
+    }
+    // A run that asked for a driver without a display (the tests) gets it;
+    // one that SDL chose because nothing else opened has no screen to show.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable, or a hint set in the program
+    if ((driver == "offscreen" || driver == "dummy") && (!named || !*named)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        const std::string reason =
+            "no display (neither DISPLAY nor WAYLAND_DISPLAY opens one; the video layer fell back to its '" + driver +
+            "' driver)";
+        SDL_SetError("%s", reason.c_str());
+        if (error) *error = reason;
         return false;
     }
     g_videoReady = true;

@@ -42,7 +42,10 @@ struct DisplayDevice {
 };
 
 // Starts SDL's video and event layers; answers true when they run (at once
-// when they already do). On failure `error` gets SDL's reason.
+// when they already do). On failure `error` gets SDL's reason. With no
+// display to open SDL falls back by itself to a driver without one
+// ("offscreen", "dummy"): unless SDL_VIDEODRIVER named that driver, that is
+// a failure too, with the reason "no display".
 bool initVideo(std::string* error = nullptr);
 // Stops them again (every window must be gone).
 void shutdownVideo();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/AppParticles.h"
 #include "app/AppRoutes.h"
 #include "app/AppServices.h"
 #include "app/Hooks.h"
@@ -31,11 +32,15 @@
 #include "kiln/src/app/Random.h"
 #include "kiln/src/app/SaveFolder.h"
 #include "kiln/src/graphics/GraphicsResourceHooks.h"
+#include "kiln/src/graphics/VTASpecialObject.h"
 #include "kiln/src/graphics/VideoDecoders.h"
 #include "kiln/src/graphics/Widget.h"
+#include "kiln/src/particles/MPLayers.h"
+#include "kiln/src/render/DirectX9SceneManagerHooks.h"
 #include "kiln/src/render/RenderResourceHooks.h"
 #include "kiln/src/resource/ContentManager.h"
 #include "kiln/src/resource/ResourceManager.h"
+#include "kiln/src/resource/StartupLists.h"
 #include "kiln/src/sound/SoundBank.h"
 #include "kiln/src/sound/SoundManager.h"
 #include "platform/win32/SingleInstance.h"
@@ -223,6 +228,45 @@ TEST_F(StartupProfileTest, ASaveDamagedAtRandomBytesIsKeptAndChosen) {
     }
 }
 
+// ---------------------------------------------------------------- lists
+
+// Only a list whose file is missing stops the reading; a list that is there
+// but faulty is read as far as it goes, and the lists after it are read.
+TEST_F(StartupTest, OnlyAMissingListFileStopsTheResourceLists) {
+    struct Case {
+        const char* first;  // the text of the first list; null: no file
+        bool read;
+    };
+    const Case cases[] = {
+        {"<document></document>", true},
+        {R"(<document><resource id="" type="string">no id</resource></document>)", true},
+        {"not a list", true},
+        {nullptr, false},
+    };
+    const std::string last = kiln::kStartupResourceLists.back();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first ? c.first : "no file");
+        testsupport::TempDir folder;
+        for (const char* list : kiln::kStartupResourceLists)
+            testsupport::writeFile(folder.file(list), list == last ? R"(<document><resource id="last" type="string">)"
+                                                                     R"(read</resource></document>)"
+                                                                   : "<document></document>");
+        const std::string first = folder.file(kiln::kStartupResourceLists.front());
+        if (c.first)
+            testsupport::writeFile(first, c.first);
+        else
+            std::filesystem::remove(first);
+        testsupport::ScopedCwd cwd(folder.path());
+        kiln::ContentManager::release();
+        kiln::ResourceManager::release();
+        CapturedOutput quiet;
+        EXPECT_EQ(loadResourceLists(), c.read);
+        EXPECT_EQ(kiln::ResourceManager::getInstance().getString("last") == u"read", c.read);
+        kiln::ResourceManager::release();
+        kiln::ContentManager::release();
+    }
+}
+
 // ---------------------------------------------------------------- fonts
 
 TEST(FontList, AWindowWiderThan1280ReadsTheHDList) {
@@ -385,8 +429,10 @@ public:
     }
     void releaseProfiler() override { record("releaseProfiler"); }
 
-private:
+protected:
     void record(const std::string& name) { calls_.push_back(name); }
+
+private:
     bool deviceStarts_;
     std::vector<std::string>& calls_;
 };
@@ -534,6 +580,28 @@ TEST_F(StartupRunTest, ADeviceThatCannotStartFailsTheRunButStillShutsDown) {
     EXPECT_TRUE(out.contains("[FATAL_ERROR] runApplication() The game could not start")) << out.text();
 }
 
+// Started in a folder without its content, the run ends at the first list:
+// one error line names the folder it looked in, the shutdown runs, and the
+// profile, never chosen, is not saved.
+TEST_F(StartupRunTest, AStartOutsideItsContentNamesTheFolderAndSavesNothing) {
+    struct Services : RecordingServices {
+        using RecordingServices::RecordingServices;
+        void destroyEventNotifier() override { record("destroyEventNotifier"); }
+    } services(true, calls);
+    testsupport::TempDir empty;
+    testsupport::ScopedCwd elsewhere(empty.path());
+    CapturedOutput out;
+    EXPECT_EQ(runApplication(services), RunResult::StartFailed);
+    EXPECT_EQ(calls, kShutdownSteps);  // no listener: the device was never reached
+    EXPECT_EQ(out.count("Can't open resource list"), 1) << out.text();
+    EXPECT_TRUE(out.contains(
+        "[FATAL_ERROR] runApplication() The game could not start: its resource lists are not in the working folder '" +
+        std::filesystem::canonical(empty.path()).string() + "'"))
+        << out.text();
+    for (int slot = 0; slot < CPlayerProfile::kSlotCount; ++slot)
+        EXPECT_FALSE(CPlayerProfile::SaveFileExists(slot)) << slot;
+}
+
 }  // namespace
 
 // Every upward hook the program needs is looked at once: a missing one is
@@ -563,18 +631,39 @@ TEST_F(StartupTest, MissingEngineHooksAreNamedAndFailTheStart) {
     kiln::removeGraphicsResourceHooks();
     kiln::removeRenderResourceHooks();
 
-    // The screens' up-calls are looked at too: the route hook among them.
-    screenRouteHook() = nullptr;
-    {
-        CapturedOutput out;
-        EXPECT_FALSE(checkStartupHooks(device));
-        EXPECT_TRUE(out.contains("The hook screenRouteHook() is not installed")) << out.text();
+    // The up-calls of the screens and the scenes are looked at too. (The
+    // screen manager's installer is left out: its other hooks would outlive
+    // the test.)
+    struct Case {
+        const char* name;
+        void (*remove)();
+        void (*install)();
+    };
+    const Case cases[] = {
+        {"screenRouteHook()", [] { screenRouteHook() = nullptr; }, installScreenRoutes},
+        {"sceneManagerHooks().reloadScreens", [] { kiln::sceneManagerHooks().reloadScreens = nullptr; },
+         [] { kiln::sceneManagerHooks().reloadScreens = reloadScreens; }},
+        {"setVTAEmitterDriver",
+         [] {
+             kiln::setVTAEmitterDriver(nullptr);
+             kiln::setVTAEmitterLookup(nullptr);
+         },
+         installVTAEmitters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.remove();
+        {
+            CapturedOutput out;
+            EXPECT_FALSE(checkStartupHooks(device));
+            EXPECT_TRUE(out.contains(std::string("The hook ") + c.name + " is not installed")) << out.text();
+        }
+        c.install();
+        {
+            CapturedOutput out;
+            static_cast<void>(checkStartupHooks(device));
+            EXPECT_FALSE(out.contains(c.name)) << out.text();
+        }
+        c.remove();
     }
-    installScreenRoutes();
-    {
-        CapturedOutput out;
-        static_cast<void>(checkStartupHooks(device));
-        EXPECT_FALSE(out.contains("screenRouteHook()")) << out.text();
-    }
-    screenRouteHook() = nullptr;
 }

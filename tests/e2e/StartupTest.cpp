@@ -2,8 +2,9 @@
 // scratch save folder: it starts, draws frames, lets a second start leave it
 // alone, ends cleanly on SIGTERM and on a closed terminal's hang-ups, asks
 // before a close request ends it (a screenshot of the question is kept in the
-// test's build folder) and saves the profile; a start that cannot open its
-// device fails loudly.
+// test's build folder) and saves the profile; a lost display (on an X server
+// of the test's own) saves the profile and ends the game without a crash; a
+// start without a display, or that cannot open its device, fails loudly.
 //
 // The runs on the display need an OpenGL 3.3 context there: without one they
 // skip, or fail when G4_REQUIRE_GL=1 (scripts/test). They wait for what they
@@ -18,6 +19,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -95,6 +97,9 @@ int countOf(const std::string& text, const std::string& part) {
 
 // A started program: its environment is the test's with `overrides` (a null
 // value removes the variable); its standard output and error go to `output`.
+// It starts with the default actions for the termination signals, whatever
+// the test run inherited (`nohup scripts/test` ignores SIGHUP, and the game
+// keeps a signal ignored at its start ignored).
 class Process {
 public:
     Process(const std::string& exe, const std::vector<std::string>& args,
@@ -119,7 +124,15 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, number);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() {
@@ -166,14 +179,15 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    // Connects; a display server that has just started may refuse the first
-    // connections. Windows of other tests on the same display come and go
-    // while the tree is walked: a request about a window that has just gone
-    // fails, and that failure must not end the test program (Xlib's default
-    // handler exits), so it only counts as "not this window".
-    bool open() {
+    // Connects to `name` (the test's display when null); a display server
+    // that has just started may refuse the first connections. Windows of
+    // other tests on the same display come and go while the tree is walked: a
+    // request about a window that has just gone fails, and that failure must
+    // not end the test program (Xlib's default handler exits), so it only
+    // counts as "not this window".
+    bool open(const char* name = nullptr) {
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        return testsupport::waitUntil([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, 10s, 100ms);
+        return testsupport::waitUntil([&] { return (display_ = XOpenDisplay(name)) != nullptr; }, 10s, 100ms);
     }
 
     // The viewable window titled `title` of the process `pid`, waited for at
@@ -352,6 +366,31 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
 
 class StartupTest : public ::testing::Test {
 protected:
+    // Waits until the game has drawn over (x, y) of its window on `on`: the
+    // main menu's picture there, neither the black of an empty window nor
+    // the bare clear colour.
+    static bool waitDrawn(TestDisplay& on, Window window, int x, int y, const std::string& output) {
+        return waitWhileWriting(
+            [&] {
+                const uint32_t seen = on.pixel(window, x, y) & 0xFFFFFF;
+                return seen != 0 && seen != kClearColour;
+            },
+            output, 50ms);
+    }
+
+    // The game's window on `on` has drawn the main menu in its middle (a
+    // fullscreen start shows no intro).
+    static ::testing::AssertionResult menuDrawnOn(TestDisplay& on, const Process& game, const std::string& output) {
+        const Window window = on.waitWindow(kTitle, game.pid(), kPatience);
+        if (window == 0)
+            return ::testing::AssertionFailure()
+                   << "no window within " << kPatience.count() << " s " << lastLines(output);
+        const XWindowAttributes a = on.attributes(window);
+        if (!waitDrawn(on, window, a.width / 2, a.height / 2, output))
+            return ::testing::AssertionFailure() << "the main menu was not drawn " << lastLines(output);
+        return ::testing::AssertionSuccess();
+    }
+
     std::unique_ptr<Process> start(const testsupport::TempDir& home, std::map<std::string, const char*> env,
                                    const std::string& output) {
         env["APPDATA"] = home.path().c_str();
@@ -391,28 +430,8 @@ protected:
         ASSERT_TRUE(display.open()) << "cannot open the display " << std::getenv("DISPLAY");
     }
 
-    // Waits until the game has drawn over (x, y): the main menu's picture
-    // there, neither the black of an empty window nor the bare clear colour.
-    bool waitDrawn(Window window, int x, int y, const std::string& output) {
-        return waitWhileWriting(
-            [&] {
-                const uint32_t seen = display.pixel(window, x, y) & 0xFFFFFF;
-                return seen != 0 && seen != kClearColour;
-            },
-            output, 50ms);
-    }
-
-    // The game's window has drawn the main menu in its middle (a fullscreen
-    // start shows no intro).
     ::testing::AssertionResult menuDrawn(const Process& game, const std::string& output) {
-        const Window window = display.waitWindow(kTitle, game.pid(), kPatience);
-        if (window == 0)
-            return ::testing::AssertionFailure()
-                   << "no window within " << kPatience.count() << " s " << lastLines(output);
-        const XWindowAttributes a = display.attributes(window);
-        if (!waitDrawn(window, a.width / 2, a.height / 2, output))
-            return ::testing::AssertionFailure() << "the main menu was not drawn " << lastLines(output);
-        return ::testing::AssertionSuccess();
+        return menuDrawnOn(display, game, output);
     }
 
     // Passes the intro's pages and the trailer as a player does, clicking the
@@ -470,11 +489,11 @@ TEST_F(StartupOnDisplayTest, TwoHangUpsEndTheGameThroughItsShutdownAndSaveThePro
     auto game = start(home, {}, "out.txt");
     ASSERT_TRUE(menuDrawn(*game, home.file("out.txt")));
 
-    // A save is written to a new file renamed over the old one: a new file
-    // (or the first) after the run shows the shutdown saved.
+    // A new profile has no save until something saves it: one after the
+    // hang-ups shows the shutdown wrote it.
     const std::string save = savesOf(home) + "/save0.g4s";
     struct stat before {};
-    const bool savedBefore = ::stat(save.c_str(), &before) == 0;
+    ASSERT_NE(::stat(save.c_str(), &before), 0) << "a save before the hang-ups";
 
     // Two signals sent at once may reach the program as one: the second goes
     // once the first has been taken, while the shutdown runs.
@@ -490,7 +509,6 @@ TEST_F(StartupOnDisplayTest, TwoHangUpsEndTheGameThroughItsShutdownAndSaveThePro
     EXPECT_NE(finished.find("DeviceManager: the session is ending; the game ends"), std::string::npos);
     struct stat after {};
     ASSERT_EQ(::stat(save.c_str(), &after), 0) << "no save after the hang-ups";
-    if (savedBefore) EXPECT_NE(after.st_ino, before.st_ino) << "the save was not written again at the shutdown";
     EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 
@@ -650,6 +668,123 @@ TEST_F(StartupTest, AStartThatCannotOpenTheDeviceFails) {
     EXPECT_NE(page.find("Execution finished."), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - std::strlen(kTail)), kTail);
     EXPECT_NE(testsupport::readFile(home.file("out.txt")).find("[FATAL_ERROR]"), std::string::npos);
+}
+
+// Without any display (neither DISPLAY nor WAYLAND_DISPLAY: a login over ssh)
+// the video layer falls back by itself to a driver without a screen. The
+// game says it cannot open the display before it decides on any window size
+// (which would blame a screen that is not there), ends with exit code 1 and
+// leaves the saves as they were.
+TEST_F(StartupTest, AStartWithoutADisplaySaysSoAndLeavesTheSavesAlone) {
+    testsupport::TempDir home;
+    std::filesystem::create_directories(savesOf(home));
+    const std::string save = savesOf(home) + "/save0.g4s";
+    const std::string bytes = testsupport::readFile(testsupport::testDataFolder() + "/saves/save2.g4s");
+    ASSERT_FALSE(bytes.empty());
+    testsupport::writeFile(save, bytes);
+
+    auto game =
+        start(home, {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}, "out.txt");
+    ASSERT_EQ(game->waitExit(kPatience), std::optional<int>(1)) << lastLines(home.file("out.txt"));
+    const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
+    const std::string output = testsupport::readFile(home.file("out.txt"));
+    EXPECT_NE(page.find("<li class=\"error\">runApplication() The game could not start: Can't open the display: no "
+                        "display"),
+              std::string::npos)
+        << page;
+    for (const char* blame : {"does not fit", "not supported"}) {
+        EXPECT_EQ(page.find(blame), std::string::npos) << page;
+        EXPECT_EQ(output.find(blame), std::string::npos) << output;
+    }
+    EXPECT_EQ(page.substr(page.size() - std::strlen(kTail)), kTail);
+    EXPECT_EQ(testsupport::readFile(save), bytes) << "the save was written";
+    // Beside the log and the single-instance lock, the save is all there is.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(savesOf(home)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GLS4.lock", "game.html", "save0.g4s"}));
+}
+
+// An X server of the test's own, for a run that ends its display: started
+// with -displayfd, it writes the display it took once it accepts
+// connections, so it never clashes with the suite's display, which stays up.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::string& output) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        server_ = std::make_unique<Process>("/usr/bin/Xvfb",
+                                            std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen",
+                                                                     "0", "1920x1080x24", "-nolisten", "tcp"},
+                                            std::map<std::string, const char*>{}, output);
+        ::close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) > 0 &&
+               ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (server_->started() && !number.empty()) name_ = ":" + number;
+    }
+    ~OwnXServer() { static_cast<void>(end()); }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // ":N"; empty when the server did not start.
+    const std::string& name() const { return name_; }
+
+    // Ends the server, as a display that goes away does; true once it ended.
+    bool end() {
+        if (!server_ || !server_->started()) return true;
+        if (server_->waitExit(0ms)) return true;
+        server_->signal(SIGTERM);
+        return server_->waitExit(kPatience).has_value();
+    }
+
+private:
+    std::unique_ptr<Process> server_;
+    std::string name_;
+};
+
+// A lost display (the X server ends mid-run: a remote desktop session drops,
+// a virtual display ends) ends the game as its shutdown would for the
+// player's data: the new profile is saved at that moment, the log says why
+// in one line and its page ends as at any end, and the exit code says the
+// run failed, with no crash on the way out.
+TEST_F(StartupTest, ALostDisplaySavesTheProfileAndEndsTheGameWithoutACrash) {
+    G4_NEEDS_DISPLAY_GL();
+    testsupport::TempDir home;
+    OwnXServer server(home.file("xvfb.txt"));
+    ASSERT_FALSE(server.name().empty()) << "no X server of the test's own: "
+                                        << testsupport::readFile(home.file("xvfb.txt"));
+    auto game = start(home, {{"DISPLAY", server.name().c_str()}}, "out.txt");
+    {
+        // The test's own connection goes before the server: Xlib's default
+        // answer to its loss would end the test program.
+        TestDisplay own;
+        ASSERT_TRUE(own.open(server.name().c_str())) << "cannot open the display " << server.name();
+        ASSERT_TRUE(menuDrawnOn(own, *game, home.file("out.txt")));
+    }
+    const std::string save = savesOf(home) + "/save0.g4s";
+    struct stat before {};
+    ASSERT_NE(::stat(save.c_str(), &before), 0) << "a save before the display was lost";
+
+    ASSERT_TRUE(server.end()) << "the test's X server did not end";
+    const std::optional<int> code = game->waitExit(kPatience);
+    ASSERT_TRUE(code) << "the game runs on without its display " << lastLines(home.file("out.txt"));
+    EXPECT_EQ(*code, 1) << "(-1: ended by a signal) " << lastLines(home.file("out.txt"));
+    const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
+    EXPECT_EQ(countOf(page, "<li class=\"error\">runApplication() The connection to the display " + server.name() +
+                                " was lost: the profile is saved and the game ends\n</li>"),
+              1)
+        << page;
+    const std::string last = std::string("\t\t<li class=\"warning\">Execution finished.</li>\n") + kTail;
+    ASSERT_GE(page.size(), last.size()) << page;
+    EXPECT_EQ(page.substr(page.size() - last.size()), last);
+    EXPECT_EQ(countOf(page, "Execution finished."), 1);
+    EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 
 }  // namespace

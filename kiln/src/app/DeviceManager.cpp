@@ -1,5 +1,8 @@
 #include "kiln/src/app/DeviceManager.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "kiln/src/app/FeatureTable.h"
@@ -26,6 +29,36 @@ constexpr int64_t kLanguageMask = 0x3FF;
 int keyboardLayoutLanguage() {
     return 9;
 }
+
+std::atomic<bool> g_framesRunning{false};
+
+// An exit() while the frames run comes from the middle of one (a library
+// that gives up, a window size that no longer fits the screen). Destroying
+// the services and statics from there, in the reverse order of their
+// making, reaches for what was made later and is gone already (the renderer
+// the resources hold objects of), while the sound worker still runs against
+// an audio library torn down under it. Registered when the frames first
+// start, this runs before the exit destroys anything made before them: the
+// log's page is closed and the process ends at once with the exit's status.
+void endAtOnceDuringFrames(int status, void*) {
+    if (!g_framesRunning.load()) return;
+    Log::getInstance().close();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Marks the frames of a run for endAtOnceDuringFrames.
+class FramesRunning {
+public:
+    FramesRunning() {
+        static const bool registered = on_exit(endAtOnceDuringFrames, nullptr) == 0;
+        static_cast<void>(registered);
+        g_framesRunning.store(true);
+    }
+    ~FramesRunning() { g_framesRunning.store(false); }
+    FramesRunning(const FramesRunning&) = delete;
+    FramesRunning& operator=(const FramesRunning&) = delete;
+};
 
 }  // namespace
 
@@ -224,8 +257,11 @@ bool DeviceManager::Init() {
     // counterpart here: locking shows up as the loss of the focus.
     win32::setCursor(currentCursor_);
 
-    fireInitEvent();
-    runMainLoop();
+    {
+        const FramesRunning frames;
+        fireInitEvent();
+        runMainLoop();
+    }
 
     // The window stays (hidden) until the device manager goes, so the
     // renderer can release its resources on a live context during shutdown.

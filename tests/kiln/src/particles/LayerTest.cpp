@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,26 @@ TEST_F(ParticleManager, LoadsEveryEmitterOfEveryFolderStoppedAndFindsThemByName)
     const char junk[32] = "not a particle file";
     EXPECT_EQ(manager.loadEmittersFromMemory(junk, 0), 0);
     EXPECT_EQ(manager.emitterCount(), 4);
+}
+
+// The game's manager is made at its first use, which may come before the
+// kit's first call; an exit() mid-run (a library that gives up on a lost
+// display, a start that finds no screen) then releases its emitters from its
+// static destructor. The child starts afresh, so that the manager is made
+// first as in the game, and ends by exit() with the emitters loaded.
+TEST(ParticleManagerDeathTest, ReleasesItsEmittersWhenTheProgramExitsMidRun) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kiln::MP_Manager& manager = kiln::MP_Manager::getInstance();
+            manager.initialize(1, 1, 2, 1024, 1024, 1, 1.0f, 0.1f, true);
+            const std::vector<uint8_t> bytes = file({emitter("a"), emitter("b", "fx")});
+            if (manager.loadEmittersFromMemory(reinterpret_cast<const char*>(bytes.data()), 0) == 0) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ParticleManager, DuplicatingIntoAnEmptyTableGrowsItTenAtATime) {
