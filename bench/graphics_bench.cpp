@@ -2,8 +2,9 @@
 // (a full game screen files a few thousand), with depths in random order so
 // that the sort does real work. The objects' draws do nothing, so the time is
 // the queue's own: entry copies, reference counts, keys and the stable sort.
-// Aim: well under a millisecond for 4096 entries, and no allocation once the
-// vectors have grown (steady frames cost the same as the first few).
+// BM_FileAndFlush/N times one frame of N entries (256 and 4096); the frames
+// repeat on the same objects, so the queue's vectors grow in the first few
+// and nearly every timed frame is a steady one.
 
 #include <benchmark/benchmark.h>
 

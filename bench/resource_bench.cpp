@@ -1,6 +1,7 @@
-// PNG decoding: our reader against libpng's own simplified read of the same
-// picture into memory (bottom-up rows as well, so both do the same work).
-// The reader should stay within 15% of the library's own path.
+// PNG decoding: our reader (BM_PngReader) against libpng's own simplified
+// read of the same picture into memory (BM_LibpngSimplifiedRead, bottom-up
+// rows as well, so both do the same work); the two times side by side give
+// what our reader adds to the library's own path.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
