@@ -22,8 +22,7 @@ bool messageBoxesSuppressed() {
     if (env("G4_HEADLESS") == "1") return true;
     const std::string ci = env("CI");
     if (!ci.empty() && ci != "0" && ci != "false") return true;
-    const std::string driver = env("SDL_VIDEODRIVER");
-    if (driver == "dummy" || driver == "offscreen") return true;
+    if (isDriverWithoutDisplay(env("SDL_VIDEODRIVER"))) return true;
     return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
 }
 

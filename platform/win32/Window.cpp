@@ -55,7 +55,7 @@ bool initVideo(std::string* error) {
     // one that SDL chose because nothing else opened has no screen to show.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the variable, or a hint set in the program
-    if ((driver == "offscreen" || driver == "dummy") && (!named || !*named)) {
+    if (isDriverWithoutDisplay(driver) && (!named || !*named)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         const std::string reason =
             "no display (neither DISPLAY nor WAYLAND_DISPLAY opens one; the video layer fell back to its '" + driver +
@@ -66,6 +66,10 @@ bool initVideo(std::string* error) {
     }
     g_videoReady = true;
     return true;
+}
+
+bool isDriverWithoutDisplay(std::string_view name) {
+    return name == "dummy" || name == "offscreen";
 }
 
 void shutdownVideo() {

@@ -47,6 +47,9 @@ struct DisplayDevice {
 // ("offscreen", "dummy"): unless SDL_VIDEODRIVER named that driver, that is
 // a failure too, with the reason "no display".
 bool initVideo(std::string* error = nullptr);
+// Whether SDL's video driver `name` shows nothing on a screen ("dummy",
+// "offscreen").
+bool isDriverWithoutDisplay(std::string_view name);
 // Stops them again (every window must be gone).
 void shutdownVideo();
 bool isVideoReady();

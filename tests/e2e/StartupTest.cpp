@@ -400,12 +400,16 @@ protected:
         return process;
     }
 
-    // A finished page: the head, no error item, the last line, the tail.
-    static void expectFinishedLog(const std::string& page) {
+    // A finished page: the head, no error item but `expectedError` (once,
+    // when given), the last line, the tail.
+    static void expectFinishedLog(const std::string& page, const std::string& expectedError = "") {
         EXPECT_EQ(page.rfind("<html>\n<head>\n\t<title>Kiln Log</title>", 0), 0u) << page;
+        const int expected = expectedError.empty() ? 0 : 1;
+        if (expected) EXPECT_EQ(countOf(page, "<li class=\"error\">" + expectedError), 1) << page;
         // The device lists the compressed texture formats it accepts as error
         // items; nothing else may be an error.
-        EXPECT_EQ(countOf(page, "class=\"error\""), countOf(page, "class=\"error\">Device support DXT")) << page;
+        EXPECT_EQ(countOf(page, "class=\"error\""), countOf(page, "class=\"error\">Device support DXT") + expected)
+            << page;
         const std::string last = std::string("\t\t<li class=\"warning\">Execution finished.</li>\n") + kTail;
         ASSERT_GE(page.size(), last.size());
         EXPECT_EQ(page.substr(page.size() - last.size()), last);
@@ -776,14 +780,8 @@ TEST_F(StartupTest, ALostDisplaySavesTheProfileAndEndsTheGameWithoutACrash) {
     ASSERT_TRUE(code) << "the game runs on without its display " << lastLines(home.file("out.txt"));
     EXPECT_EQ(*code, 1) << "(-1: ended by a signal) " << lastLines(home.file("out.txt"));
     const std::string page = testsupport::readFile(savesOf(home) + "/game.html");
-    EXPECT_EQ(countOf(page, "<li class=\"error\">runApplication() The connection to the display " + server.name() +
-                                " was lost: the profile is saved and the game ends\n</li>"),
-              1)
-        << page;
-    const std::string last = std::string("\t\t<li class=\"warning\">Execution finished.</li>\n") + kTail;
-    ASSERT_GE(page.size(), last.size()) << page;
-    EXPECT_EQ(page.substr(page.size() - last.size()), last);
-    EXPECT_EQ(countOf(page, "Execution finished."), 1);
+    expectFinishedLog(page, "runApplication() The connection to the display " + server.name() +
+                                " was lost: the profile is saved and the game ends\n</li>");
     EXPECT_NE(savedDocument(home).find("\"fullscreen\" : true"), std::string::npos);
 }
 
